@@ -14,3 +14,18 @@ function(korvel_add_tests name)
     PROPERTIES LABELS "${ARG_LABELS}"
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVEL_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
+
+# korvel_add_benchmarks(<name> LINK <libs...>)
+# Builds every *_bench.cpp in the calling folder into one Google Benchmark program (only when
+# KORVEL_BUILD_BENCHMARKS is on); scripts/bench runs it. Each benchmark `BM_X` is paired with a
+# floor `BM_X_Floor` measured in the same run, and the shared main prints their ratio.
+function(korvel_add_benchmarks name)
+  if(NOT KORVEL_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  file(GLOB bench_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
+  add_executable(${name} ${bench_sources})
+  target_link_libraries(${name} PRIVATE korvel_bench_main ${ARG_LINK})
+  set_property(GLOBAL APPEND PROPERTY KORVEL_BENCHMARKS ${name})
+endfunction()
