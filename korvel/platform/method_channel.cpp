@@ -28,21 +28,32 @@ MethodChannel::MethodChannel(engine::ChannelMessenger& messenger, QString name)
 {
 }
 
-QCoro::Task<QVariant> MethodChannel::invokeMethod(const QString& method, QVariant arguments) const
+namespace {
+
+QVariant unwrap(const engine::MethodResult& result, const QString& channel, const QString& method)
 {
-    const QString channel = m_name;
-    auto* messenger = m_messenger;
-    const engine::MethodResult result = co_await messenger->send(channel, {method, std::move(arguments)});
     switch (result.kind) {
     case engine::MethodResult::Kind::Success:
-        co_return result.value;
+        return result.value;
     case engine::MethodResult::Kind::Error:
         throw PlatformException(result.errorCode, result.errorMessage);
     case engine::MethodResult::Kind::NotImplemented:
     case engine::MethodResult::Kind::MissingPlugin:
-        throw MissingPluginException(channel, method);
+        break;
     }
-    co_return {};
+    throw MissingPluginException(channel, method);
+}
+
+}  // namespace
+
+QCoro::Task<QVariant> MethodChannel::invokeMethod(QString method, QVariant arguments) const
+{
+    const QString channel = m_name;
+    // A named local, not a temporary inside the co_await: GCC 12 destroys such temporaries a
+    // second time when the coroutine later ends with an exception.
+    engine::MethodCall call{method, std::move(arguments)};
+    const engine::MethodResult result = co_await m_messenger->send(channel, std::move(call));
+    co_return unwrap(result, channel, method);
 }
 
 }  // namespace korvel

@@ -41,7 +41,7 @@ public:
     [[nodiscard]] const QString& name() const { return m_name; }
 
     // The native side's result; throws MissingPluginException or PlatformException.
-    QCoro::Task<QVariant> invokeMethod(const QString& method, QVariant arguments = {}) const;
+    QCoro::Task<QVariant> invokeMethod(QString method, QVariant arguments = {}) const;
 
 private:
     engine::ChannelMessenger* m_messenger;
