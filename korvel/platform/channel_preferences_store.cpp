@@ -49,9 +49,10 @@ QCoro::Task<> ChannelPreferencesStore::store(QString method, QString key, QVaria
     else
         m_values.remove(key);
 
-    QVariantMap arguments{{QStringLiteral("key"), key}};
+    QVariantMap map{{QStringLiteral("key"), key}};
     if (value.isValid())
-        arguments.insert(QStringLiteral("value"), value);
+        map.insert(QStringLiteral("value"), value);
+    const QVariant arguments = map;
     try {
         co_await m_channel.invokeMethod(method, arguments);
     } catch (...) {

@@ -11,9 +11,9 @@ ChannelSecureStore::ChannelSecureStore(engine::ChannelMessenger& messenger)
 
 QCoro::Task<std::optional<QString>> ChannelSecureStore::read(const QString& key)
 {
-    // Arguments are built before the co_await: GCC 12 miscompiles literal temporaries across it.
-    QVariantMap arguments{{QStringLiteral("key"), key}};
-    const QVariant value = co_await m_channel.invokeMethod(QStringLiteral("read"), std::move(arguments));
+    // Built before the co_await: GCC 12 rejects braced temporaries with literals inside one.
+    const QVariant arguments = QVariantMap{{QStringLiteral("key"), key}};
+    const QVariant value = co_await m_channel.invokeMethod(QStringLiteral("read"), arguments);
     if (!value.isValid())
         co_return std::nullopt;
     co_return value.toString();
@@ -21,14 +21,14 @@ QCoro::Task<std::optional<QString>> ChannelSecureStore::read(const QString& key)
 
 QCoro::Task<> ChannelSecureStore::write(const QString& key, const QString& value)
 {
-    QVariantMap arguments{{QStringLiteral("key"), key}, {QStringLiteral("value"), value}};
-    co_await m_channel.invokeMethod(QStringLiteral("write"), std::move(arguments));
+    const QVariant arguments = QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("value"), value}};
+    co_await m_channel.invokeMethod(QStringLiteral("write"), arguments);
 }
 
 QCoro::Task<> ChannelSecureStore::remove(const QString& key)
 {
-    QVariantMap arguments{{QStringLiteral("key"), key}};
-    co_await m_channel.invokeMethod(QStringLiteral("delete"), std::move(arguments));
+    const QVariant arguments = QVariantMap{{QStringLiteral("key"), key}};
+    co_await m_channel.invokeMethod(QStringLiteral("delete"), arguments);
 }
 
 }  // namespace korvel

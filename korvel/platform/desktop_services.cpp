@@ -11,9 +11,9 @@ ChannelUrlLauncher::ChannelUrlLauncher(engine::ChannelMessenger& messenger)
 
 QCoro::Task<> ChannelUrlLauncher::launch(const QUrl& url)
 {
-    // Arguments are built before the co_await: GCC 12 miscompiles literal temporaries across it.
-    QVariantMap arguments{{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}};
-    co_await m_channel.invokeMethod(QStringLiteral("launch"), std::move(arguments));
+    // Built before the co_await: GCC 12 rejects braced temporaries with literals inside one.
+    const QVariant arguments = QVariantMap{{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}};
+    co_await m_channel.invokeMethod(QStringLiteral("launch"), arguments);
 }
 
 ChannelShareSheet::ChannelShareSheet(engine::ChannelMessenger& messenger)
@@ -23,8 +23,8 @@ ChannelShareSheet::ChannelShareSheet(engine::ChannelMessenger& messenger)
 
 QCoro::Task<QString> ChannelShareSheet::share(const QString& text)
 {
-    QVariantMap arguments{{QStringLiteral("text"), text}};
-    const QVariant outcome = co_await m_channel.invokeMethod(QStringLiteral("share"), std::move(arguments));
+    const QVariant arguments = QVariantMap{{QStringLiteral("text"), text}};
+    const QVariant outcome = co_await m_channel.invokeMethod(QStringLiteral("share"), arguments);
     co_return outcome.toString();
 }
 
@@ -35,8 +35,8 @@ ChannelFilePicker::ChannelFilePicker(engine::ChannelMessenger& messenger)
 
 QCoro::Task<std::optional<QString>> ChannelFilePicker::pickFile(const QString& title)
 {
-    QVariantMap arguments{{QStringLiteral("title"), title}};
-    const QVariant path = co_await m_channel.invokeMethod(QStringLiteral("pickFile"), std::move(arguments));
+    const QVariant arguments = QVariantMap{{QStringLiteral("title"), title}};
+    const QVariant path = co_await m_channel.invokeMethod(QStringLiteral("pickFile"), arguments);
     if (!path.isValid() || path.toString().isEmpty())
         co_return std::nullopt;
     co_return path.toString();

@@ -96,7 +96,7 @@ QCoro::Task<bool> CrashReporter::captureException(const QString& type, const QSt
     nlohmann::ordered_json breadcrumbs = nlohmann::ordered_json::array();
     for (const Breadcrumb& breadcrumb : m_breadcrumbs)
         breadcrumbs.push_back(breadcrumbJson(breadcrumb));
-    // The event is built before the co_await: GCC 12 miscompiles literal temporaries across it.
+    // Built before the co_await: GCC 12 rejects braced temporaries with literals inside one.
     nlohmann::ordered_json event{
         {"kind", "exception"},
         {"timestamp", text(timestamp())},

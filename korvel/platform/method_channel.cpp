@@ -32,7 +32,9 @@ QCoro::Task<QVariant> MethodChannel::invokeMethod(const QString& method, QVarian
 {
     const QString channel = m_name;
     auto* messenger = m_messenger;
-    const engine::MethodResult result = co_await messenger->send(channel, {method, std::move(arguments)});
+    // Built before the co_await: GCC 12 destroys a braced temporary in a co_await expression twice.
+    engine::MethodCall call{method, std::move(arguments)};
+    const engine::MethodResult result = co_await messenger->send(channel, std::move(call));
     switch (result.kind) {
     case engine::MethodResult::Kind::Success:
         co_return result.value;
