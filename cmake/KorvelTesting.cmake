@@ -1,6 +1,6 @@
 # korvel_add_tests(<name> LINK <libs...> [LABELS <labels...>])
 # Builds every *_test.cpp in the calling folder into one GoogleTest program, run under CTest
-# headless with the given labels.
+# headless with the given labels. Test programs land in bin/ beside the programs they start.
 function(korvel_add_tests name)
   if(NOT KORVEL_BUILD_TESTS)
     return()
@@ -12,7 +12,7 @@ function(korvel_add_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABELS}"
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVEL_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # korvel_add_benchmarks(<name> LINK <libs...>)
