@@ -197,7 +197,7 @@ void ProviderContainer::invalidate(const BasicProvider<K>& provider)
 template<typename T>
 QCoro::Task<T> ProviderContainer::awaitWaiter(std::shared_ptr<detail::Waiter<T>> waiter)
 {
-    co_await detail::WaiterAwaitable<T>{waiter};
+    co_await detail::WaiterAwaitable<T>{waiter.get()};
     if (waiter->error)
         std::rethrow_exception(waiter->error);
     co_return std::move(*waiter->value);
