@@ -1,0 +1,137 @@
+#include "router/router.h"
+
+#include <QUrl>
+
+namespace korvel {
+namespace {
+
+QVariantList toVariantList(const QList<RoutePage>& pages)
+{
+    QVariantList list;
+    for (const RoutePage& page : pages)
+        list.append(QVariantMap{{"location", page.location}, {"screen", page.screen}, {"arguments", page.arguments}});
+    return list;
+}
+
+}  // namespace
+
+Router::Router(InputsSource inputs, QObject* parent) : QObject(parent), m_inputs(std::move(inputs))
+{
+    go(QStringLiteral("/"));
+}
+
+QString Router::location() const
+{
+    if (!m_rootPages.isEmpty())
+        return m_rootPages.last().location;
+    const auto& stack = m_branches.at(m_currentBranch);
+    return stack.isEmpty() ? QString() : stack.last().location;
+}
+
+Router::Resolved Router::resolve(const QString& location, const QVariant& extra) const
+{
+    const RedirectInputs inputs = m_inputs();
+    QString current = location;
+    for (int redirects = 0;; ++redirects) {
+        const QString path = QUrl(current).path();
+        std::optional<QString> target = globalRedirect(path, inputs);
+        if (target == path)
+            target.reset();
+        auto match = RouteTable::match(current, extra);
+        if (!target && match) {
+            for (int route : match->routes) {
+                target = routeRedirect(RouteTable::routes()[route].path, inputs);
+                if (target == path)
+                    target.reset();
+                if (target)
+                    break;
+            }
+        }
+        if (!target)
+            return {current, std::move(match)};
+        if (redirects == kMaxRedirects)
+            return {current, std::nullopt};
+        current = *target;
+    }
+}
+
+RoutePage Router::notFoundPage(const QString& location)
+{
+    return {location, QStringLiteral("_NotFound"), {{"location", location}}};
+}
+
+void Router::go(const QString& location, const QVariant& extra)
+{
+    const Resolved resolved = resolve(location, extra);
+    if (resolved.match && resolved.match->branch != kOutsideShell) {
+        m_currentBranch = resolved.match->branch;
+        m_branches[m_currentBranch] = resolved.match->pages;
+        m_rootPages.clear();
+        m_inShell = true;
+    } else {
+        m_rootPages = resolved.match ? resolved.match->pages : QList<RoutePage>{notFoundPage(resolved.location)};
+        m_inShell = false;
+    }
+    emit changed();
+}
+
+void Router::push(const QString& location, const QVariant& extra)
+{
+    const Resolved resolved = resolve(location, extra);
+    const RoutePage page = resolved.match ? resolved.match->pages.last() : notFoundPage(resolved.location);
+    const bool intoBranch = m_inShell && m_rootPages.isEmpty() && resolved.match
+                            && resolved.match->branch == m_currentBranch;
+    if (intoBranch)
+        m_branches[m_currentBranch].append(page);
+    else
+        m_rootPages.append(page);
+    emit changed();
+}
+
+void Router::pop()
+{
+    if (!m_rootPages.isEmpty() && (m_inShell || m_rootPages.size() > 1)) {
+        m_rootPages.removeLast();
+    } else if (m_rootPages.isEmpty() && m_branches[m_currentBranch].size() > 1) {
+        m_branches[m_currentBranch].removeLast();
+    } else {
+        return;
+    }
+    emit changed();
+}
+
+void Router::goBranch(int branch, bool initialLocation)
+{
+    if (branch < 0 || branch >= kShellBranchCount)
+        return;
+    if (initialLocation || m_branches[branch].isEmpty()) {
+        go(RouteTable::initialLocation(ShellBranch(branch)));
+        return;
+    }
+    m_currentBranch = branch;
+    m_rootPages.clear();
+    m_inShell = true;
+    emit changed();
+}
+
+QVariantList Router::branchPages(int branch) const
+{
+    if (branch < 0 || branch >= kShellBranchCount)
+        return {};
+    return toVariantList(m_branches.at(branch));
+}
+
+QVariantList Router::rootPagesForQml() const
+{
+    return toVariantList(m_rootPages);
+}
+
+void Router::refresh()
+{
+    const QString current = location();
+    const Resolved resolved = resolve(current, {});
+    if (resolved.location != current)
+        go(resolved.location);
+}
+
+}  // namespace korvel

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "router/redirects.h"
+#include "router/route_table.h"
+
+#include <QObject>
+#include <QVariantList>
+
+#include <array>
+#include <functional>
+
+namespace korvel {
+
+// The application's router: resolves locations through the redirects, keeps one page stack per
+// tab branch (each branch keeps its pages while another is shown) and a stack of full-window
+// pages over the shell. The view draws what it holds; it holds no screen state.
+class Router final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString location READ location NOTIFY changed)
+    Q_PROPERTY(int currentBranch READ currentBranch NOTIFY changed)
+    Q_PROPERTY(bool shellVisible READ shellVisible NOTIFY changed)
+    Q_PROPERTY(QVariantList rootPages READ rootPagesForQml NOTIFY changed)
+
+public:
+    using InputsSource = std::function<RedirectInputs()>;
+    static constexpr int kMaxRedirects = 5;
+
+    explicit Router(InputsSource inputs, QObject* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(Router)
+
+    [[nodiscard]] QString location() const;
+    [[nodiscard]] int currentBranch() const { return m_currentBranch; }
+    [[nodiscard]] bool shellVisible() const { return m_inShell; }
+    [[nodiscard]] const QList<RoutePage>& rootStack() const { return m_rootPages; }
+    [[nodiscard]] const QList<RoutePage>& branchStack(int branch) const { return m_branches.at(branch); }
+
+    // Replaces what is shown with the pages of `location`.
+    Q_INVOKABLE void go(const QString& location, const QVariant& extra = {});
+    // Shows `location`'s page on top of the current one.
+    Q_INVOKABLE void push(const QString& location, const QVariant& extra = {});
+    Q_INVOKABLE void pop();
+    // Shows a branch where it was left, or at its first page when `initialLocation` is set (or
+    // when it was never shown).
+    Q_INVOKABLE void goBranch(int branch, bool initialLocation = false);
+    Q_INVOKABLE QVariantList branchPages(int branch) const;
+
+    // Resolves the current location again; the sign-in state changed.
+    void refresh();
+
+signals:
+    void changed();
+
+private:
+    struct Resolved {
+        QString location;
+        std::optional<RouteMatch> match;
+    };
+    [[nodiscard]] Resolved resolve(const QString& location, const QVariant& extra) const;
+    [[nodiscard]] static RoutePage notFoundPage(const QString& location);
+    [[nodiscard]] QVariantList rootPagesForQml() const;
+
+    InputsSource m_inputs;
+    std::array<QList<RoutePage>, kShellBranchCount> m_branches;
+    QList<RoutePage> m_rootPages;
+    int m_currentBranch = int(ShellBranch::Vpn);
+    bool m_inShell = false;
+};
+
+}  // namespace korvel
