@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/state_provider.h"
+
 #include <QCoroTask>
 
 #include <optional>
@@ -25,5 +27,10 @@ public:
 private:
     static inline std::optional<bool> s_devModeOverride;
 };
+
+// The observable developer-mode flag that screens watch; it starts from the override, and the
+// settings' version line sets it after a toggle.
+inline const StateProvider<bool> devModeProvider{
+    QStringLiteral("devModeProvider"), [](Ref) { return KorvelDevConfig::devModeOverride().value_or(false); }};
 
 }  // namespace korvel
