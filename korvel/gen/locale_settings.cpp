@@ -1,12 +1,10 @@
 #include "gen/locale_settings.h"
 
 #include "gen/app_locale_utils.h"
+#include "gen/l10n_log.h"
 #include "gen/text_table.h"
 
 #include <QFile>
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcL10n)
 
 namespace korvel::l10n {
 

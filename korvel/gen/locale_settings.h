@@ -77,7 +77,8 @@ private:
 };
 
 // The current locale's tree of the process-wide settings, for C++ view models:
-// `tr().vpn.home.statusActive(duration)`.
+// `l10n::tr().vpn.home.statusActive(duration)` (qualified inside QObject members, where
+// QObject::tr would hide it).
 [[nodiscard]] const Translations& tr();
 
 }  // namespace korvel::l10n

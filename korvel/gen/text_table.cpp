@@ -1,11 +1,11 @@
 #include "gen/text_table.h"
 
+#include "gen/l10n_log.h"
 #include "gen/text_keys.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcL10n, "korvel.l10n")
 
