@@ -348,8 +348,6 @@ def gen_keys_h(base):
              "enum class TextKey : int {"]
     lines += [f"    {k.enum}," for k in keys]
     lines += ["};\n", f"inline constexpr int kTextKeyCount = {len(keys)};\n",
-              "// The dotted path of a key (\"vpn.home.statusActive\").",
-              "[[nodiscard]] QStringView textKeyPath(TextKey key);",
               "[[nodiscard]] std::optional<TextKey> findTextKey(QStringView path);",
               "[[nodiscard]] int textKeyArgCount(TextKey key);",
               "[[nodiscard]] bool textKeyIsList(TextKey key);",
@@ -374,7 +372,6 @@ def gen_keys_cpp(base):
     lines += ["}};\n", "QString raw(const char16_t* text, qsizetype size)", "{",
               "    return QString::fromRawData(reinterpret_cast<const QChar*>(text), size);", "}\n",
               "}  // namespace\n",
-              "QStringView textKeyPath(TextKey key)", "{", "    return QStringView(kKeys[static_cast<int>(key)].path);", "}\n",
               "std::optional<TextKey> findTextKey(QStringView path)", "{",
               "    static const QHash<QStringView, int> byPath = [] {",
               "        QHash<QStringView, int> map;",
@@ -437,7 +434,6 @@ def gen_tree_h(base):
               "    ~Translations();",
               "    Q_DISABLE_COPY_MOVE(Translations)\n",
               "    [[nodiscard]] TranslationMetadata meta() const { return {m_locale}; }",
-              "    [[nodiscard]] const TextTable& texts() const { return m_texts; }",
               "    // The tree's QML face, made on first use and kept with the tree.",
               "    [[nodiscard]] TrRoot* qml() const;\n",
               "private:", "    AppLocale m_locale;", "    TextTable m_texts;", "    mutable std::unique_ptr<TrRoot> m_qml;\n",
