@@ -32,7 +32,7 @@ add_custom_command(
 target_sources(App PRIVATE ${korvel_catalogue_sources})
 target_include_directories(App PUBLIC ${korvel_catalogue_out})
 # The QML type registrations include the registered types' headers by bare file name.
-target_include_directories(App PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${korvel_catalogue_out}/gen)
+target_include_directories(App PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${korvel_catalogue_out}/gen)
 if(korvel_catalogue_units)
   qt_add_resources(App korvel_l10n PREFIX /korvel/l10n BASE ${korvel_catalogue_out}/l10n
                    FILES ${korvel_catalogue_units})

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <exception>
+#include <functional>
+
+namespace korvel {
+
+// Where failures of work nobody waits for end up: start-up routes them to the console, the crash
+// reporter and analytics; until then (and in tests) they are logged.
+using UncaughtErrorHandler = std::function<void(std::exception_ptr)>;
+void setUncaughtErrorHandler(UncaughtErrorHandler handler);
+void reportUncaughtError(std::exception_ptr error);
+
+// Runs `task` to its end without anyone waiting for it; a failure goes to the uncaught-error path.
+template<typename T>
+void detach(QCoro::Task<T> task)
+{
+    [](QCoro::Task<T> running) -> QCoro::Task<> {
+        try {
+            co_await std::move(running);
+        } catch (...) {
+            reportUncaughtError(std::current_exception());
+        }
+    }(std::move(task));
+}
+
+}  // namespace korvel
