@@ -23,9 +23,8 @@ KorvelVpnDesktop::~KorvelVpnDesktop() = default;
 
 QString KorvelVpnDesktop::defaultBundledMihomoPath(const QString& programFolder)
 {
-    QDir folder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
-    folder.cdUp();
-    return QDir::cleanPath(folder.absolutePath() + QStringLiteral("/Resources/mihomo"));
+    const QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+    return QDir::cleanPath(QDir(folder).absolutePath() + QStringLiteral("/../Resources/mihomo"));
 }
 
 void KorvelVpnDesktop::publish(DesktopVpnState state)
