@@ -1,26 +1,13 @@
 #include "desktop/mihomo_sidecar.h"
 
-#include "desktop/signal_wait.h"
+#include "desktop/process_steps.h"
 #include "vpn_errors.h"
 #include "vpn_logging.h"
 
-#include <QCoroProcess>
 #include <QProcess>
 #include <QRandomGenerator>
 
 namespace korvel::vpn {
-namespace {
-
-QCoro::Task<bool> finishedWithin(Clock& clock, QProcess* process, Duration limit)
-{
-    if (process->state() == QProcess::NotRunning)
-        co_return true;
-    co_return co_await NoticeOrTimeout(clock, limit, [process](std::function<void()> notify) {
-        return std::vector{QObject::connect(process, &QProcess::finished, process, [notify] { notify(); })};
-    });
-}
-
-}  // namespace
 
 void MihomoSidecar::ProcessDeleter::operator()(QProcess* process) const
 {
@@ -66,7 +53,7 @@ QCoro::Task<> MihomoSidecar::start()
                                 QStringLiteral("-ext-ctl"),
                                 QLatin1String(kControllerHost) + QLatin1Char(':') + QString::number(m_controllerPort)};
     QProcess* raw = process.get();
-    if (!co_await qCoro(raw).start(m_executablePath, arguments, QIODevice::ReadOnly)) {
+    if (!co_await startProcess(m_clock, raw, m_executablePath, arguments)) {
         const QString reason = raw->errorString();
         throw ProcessException(QStringLiteral("mihomo could not be started from ") + m_executablePath + QStringLiteral(": ")
                                + reason);

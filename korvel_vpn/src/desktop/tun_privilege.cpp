@@ -1,5 +1,6 @@
 #include "desktop/tun_privilege.h"
 
+#include "desktop/process_steps.h"
 #include "vpn_logging.h"
 
 #include <QCoroProcess>
@@ -72,7 +73,7 @@ QCoro::Task<PrivilegeStatus> LinuxTunPrivilege::requestElevation()
     prompt.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     prompt.setStandardOutputFile(QProcess::nullDevice());
     qCInfo(lcVpn) << "[desktop_vpn] asking for the tunnel capabilities of the proxy core";
-    if (!co_await qCoro(prompt).start(m_elevationCommand.value(0), arguments)) {
+    if (!co_await startProcess(Clock::system(), &prompt, m_elevationCommand.value(0), arguments)) {
         qCWarning(lcVpn) << "[desktop_vpn] administrator prompt could not start:" << prompt.errorString();
         co_return PrivilegeStatus::denied;
     }
