@@ -175,9 +175,10 @@ TEST(VpnDiagnosticsTest, ProbeStepWithoutAnAnswerTimesOutAfterSixSeconds)
     network.setProxy(QNetworkProxy::NoProxy);
     korvel::testing::FakeClock clock;
     std::optional<VpnSystemProbeReport> report;
-    auto running = [&]() -> QCoro::Task<> {
-        report = co_await runVpnSystemProbe(network, clock, {"localhost", server.url("/slow"), server.url("/generate_204"), server.url("/ip")});
-    }();
+    // Arguments, not captures: the lambda object is gone once the coroutine first suspends.
+    auto running = [](QCoro::Task<VpnSystemProbeReport> probe, std::optional<VpnSystemProbeReport>* out) -> QCoro::Task<> {
+        *out = co_await std::move(probe);
+    }(runVpnSystemProbe(network, clock, {"localhost", server.url("/slow"), server.url("/generate_204"), server.url("/ip")}), &report);
     EXPECT_FALSE(testing::runVirtual(clock, 5750ms, [&] { return report.has_value(); }));
     EXPECT_TRUE(testing::runVirtual(clock, 1s, [&] { return report.has_value(); }));
     EXPECT_EQ(report->connectivity.logValue(), "FAIL error=TimeoutException: no answer within 6 s");
