@@ -1,5 +1,6 @@
 #include "desktop/desktop_vpn_bridge.h"
 #include "desktop/korvel_vpn_desktop.h"
+#include "desktop/mihomo_controller.h"
 #include "desktop/mihomo_sidecar.h"
 #include "vpn_errors.h"
 
@@ -9,7 +10,11 @@
 #include "kit/fake_clock.h"
 #include "kit/wait.h"
 
+#include <QCoroNetworkReply>
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -139,6 +144,16 @@ protected:
             throw StateException(*m_error);
     }
 
+    static QCoro::Task<> waitReady(MihomoController* controller, bool* ready) { *ready = co_await controller->waitUntilReady(); }
+
+    static QCoro::Task<QByteArray> readAll(QNetworkReply* reply)
+    {
+        co_await qCoro(reply).waitForFinished();
+        reply->deleteLater();
+        co_return reply->readAll();
+    }
+
+    bool m_ready = false;
     QTemporaryDir m_root;
     korvel::testing::FakeClock m_clock;
     std::vector<DesktopVpnState> m_states;
@@ -312,6 +327,24 @@ TEST_F(DesktopVpnTest, SidecarRefusesASecondStartAndDrawsFreshPortsAndSecrets)
     } catch (const StateException& error) {
         EXPECT_EQ(error.message(), "mihomo sidecar already running");
     }
+
+    // The control plane answers only the configuration's secret; its connections count traffic.
+    MihomoController wrong(MihomoSidecar::kControllerHost, sidecar.controllerPort(), "t", m_clock);
+    MihomoController right(MihomoSidecar::kControllerHost, sidecar.controllerPort(), "s", m_clock);
+    run(waitReady(&right, &m_ready));
+    EXPECT_TRUE(m_ready);
+    EXPECT_FALSE(korvel::testing::wait(wrong.isReady()));
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/connections").arg(sidecar.controllerPort())));
+    request.setRawHeader("authorization", "Bearer s");
+    for (const int round : {1, 2}) {
+        const QByteArray body = korvel::testing::wait(readAll(network.get(request)));
+        const auto totals = nlohmann::json::parse(body.toStdString());
+        EXPECT_EQ(totals.at("uploadTotal"), 1024 * round);
+        EXPECT_EQ(totals.at("downloadTotal"), 4096 * round);
+    }
+
     korvel::testing::wait(sidecar.stop());
     korvel::testing::wait(sidecar.stop());
     EXPECT_EQ(exits, 0);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -98,7 +99,14 @@ TEST_F(TunPrivilegeTest, ApprovalGrantsTheCapabilitiesOnce)
 {
     if (!canSetFileCapabilities())
         GTEST_SKIP() << "setting file capabilities needs CAP_SETFCAP";
+    // Part of the capabilities, or not effective, is not enough.
+    for (const char* partial : {"cap_net_admin+ep", "cap_net_admin,cap_net_bind_service,cap_net_raw+p"}) {
+        ASSERT_EQ(QProcess::execute(QStringLiteral("setcap"), {QLatin1String(partial), corePath()}), 0) << partial;
+        EXPECT_FALSE(LinuxTunPrivilege::hasTunCapabilities(corePath())) << partial;
+    }
+
     LinuxTunPrivilege checker = privilege("approve");
+    EXPECT_EQ(korvel::testing::wait(checker.check()), PrivilegeStatus::needsElevation);
     EXPECT_EQ(korvel::testing::wait(checker.requestElevation()), PrivilegeStatus::granted);
     EXPECT_TRUE(LinuxTunPrivilege::hasTunCapabilities(corePath()));
     EXPECT_EQ(korvel::testing::wait(checker.check()), PrivilegeStatus::granted);
