@@ -1,6 +1,7 @@
 #include "link_text.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <QStringDecoder>
 
 namespace korvel::vpn::link_text {
@@ -107,7 +108,6 @@ std::optional<UriParts> splitUri(const QString& text)
     }
 
     if (rest.startsWith(QLatin1String("//"))) {
-        parts.hasAuthority = true;
         QString authority = rest.mid(2);
         const qsizetype slash = authority.indexOf('/');
         if (slash >= 0)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -13,7 +12,6 @@ namespace korvel::vpn::link_text {
 // The components of a URI as written: userinfo, query and fragment stay encoded.
 struct UriParts {
     QString scheme;
-    bool hasAuthority = false;
     QString userInfo;
     QString host;  // lower-cased, percent-decoded, IPv6 without brackets
     std::optional<int> port;

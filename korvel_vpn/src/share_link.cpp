@@ -41,7 +41,8 @@ int integerOf(const QString& text)
     return ok ? value : 0;
 }
 
-// The decoded vmess JSON object; `stageError` receives "base64" or "json" on failure.
+// The decoded vmess JSON object; on failure `stage` names the step ("base64" or "json") and
+// `detail` says why without quoting the payload.
 std::optional<Json> decodeVmess(const QString& payload, QString* stage, QString* detail)
 {
     const auto text = link_text::decodeBase64Text(payload, detail);

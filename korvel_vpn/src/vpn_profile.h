@@ -43,8 +43,6 @@ struct VpnProfile {
 
     // The present fields only, under "Host", "Port", "SNI", ... in declaration order.
     [[nodiscard]] nlohmann::ordered_json toJson() const;
-
-    bool operator==(const VpnProfile&) const = default;
 };
 
 }  // namespace korvel::vpn

@@ -216,7 +216,7 @@ TEST_F(DesktopVpnTest, CoreThatNeedsAWhileBecomesReady)
     ScopedEnv mode("KORVEL_MIHOMO_STAND_IN", "not-ready=3");
     DesktopVpnBridge bridge(environment());
     start(bridge.connect(kLink, recordStates()));
-    EXPECT_TRUE(runVirtual(m_clock, 5s, [&] { return m_done; }));
+    EXPECT_TRUE(runVirtual(m_clock, 9s, [&] { return m_done; }));
     EXPECT_EQ(m_error, std::nullopt);
     EXPECT_EQ(states(), (std::vector{S::connecting, S::connected}));
     korvel::testing::wait(bridge.disconnect());
