@@ -1,0 +1,69 @@
+#include "desktop/desktop_vpn_bridge.h"
+
+#include "desktop/korvel_vpn_desktop.h"
+#include "desktop/mihomo_config.h"
+#include "desktop/mihomo_sidecar.h"
+#include "desktop/private_files.h"
+#include "share_link.h"
+#include "vpn_logging.h"
+
+#include "util/redact.h"
+
+#include <QPointer>
+
+namespace korvel::vpn {
+
+DesktopVpnBridge::DesktopVpnBridge(DesktopVpnEnvironment environment, QObject* parent)
+    : QObject(parent), m_environment(std::move(environment))
+{
+}
+
+DesktopVpnBridge::~DesktopVpnBridge() = default;
+
+QString DesktopVpnBridge::executablePath() const
+{
+    return KorvelVpnDesktop::defaultBundledMihomoPath(m_environment.programFolder);
+}
+
+QString DesktopVpnBridge::workFolder() const
+{
+    return m_environment.workFolder.isEmpty() ? defaultMihomoWorkFolder() : m_environment.workFolder;
+}
+
+QString DesktopVpnBridge::configPath() const
+{
+    return workFolder() + QStringLiteral("/config.yaml");
+}
+
+QCoro::Task<> DesktopVpnBridge::connect(QString link, std::function<void(KorvelVpnDesktop&)> onStates)
+{
+    QPointer guard(this);
+    co_await disconnect();
+    if (!guard)
+        co_return;
+
+    const ParsedVpnUri parsed = parseVpnUri(link);
+    const QString secret = MihomoSidecar::randomSecret();
+    const auto document = MihomoConfigBuilder::build(singboxOutboundFromProfile(parsed.kind(), parsed.profile()), secret);
+    const QString folder = workFolder();
+    ensurePrivateFolder(folder);
+    writePrivateFile(configPath(), MihomoConfigBuilder::toYamlText(document).toUtf8());
+    qCInfo(lcVpn).noquote() << "[desktop_vpn] configuration written for" << redactUri(parsed.rawUri());
+
+    const QString executable = executablePath();
+    std::shared_ptr<KorvelVpnDesktop> desktop(
+        new KorvelVpnDesktop(folder, executable, m_environment.privilegeFor(executable), *m_environment.clock),
+        [](KorvelVpnDesktop* d) { d->deleteLater(); });
+    m_current = desktop;
+    if (onStates)
+        onStates(*desktop);
+    co_await desktop->connect(configPath(), secret);
+}
+
+QCoro::Task<> DesktopVpnBridge::disconnect()
+{
+    if (auto previous = std::exchange(m_current, nullptr))
+        co_await previous->dispose();
+}
+
+}  // namespace korvel::vpn

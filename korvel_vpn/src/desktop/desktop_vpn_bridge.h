@@ -1,0 +1,55 @@
+#pragma once
+
+#include "desktop/tun_privilege.h"
+#include "util/clock.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace korvel::vpn {
+
+class KorvelVpnDesktop;
+
+// Where the bridge finds the core, writes its configuration and asks for privileges. The defaults
+// are the real ones; tests point them at stand-ins.
+struct DesktopVpnEnvironment {
+    // The folder of the running program; the core is expected at its parent's "Resources/mihomo".
+    QString programFolder;
+    // The core's private work folder; empty means "korvel-mihomo" in the user's runtime directory.
+    QString workFolder;
+    std::function<std::shared_ptr<TunPrivilege>(const QString& executablePath)> privilegeFor =
+        TunPrivilege::forCurrentPlatform;
+    Clock* clock = &Clock::system();
+};
+
+// The engine's only door to the desktop tunnel: one proxy core per connection.
+class DesktopVpnBridge final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DesktopVpnBridge(DesktopVpnEnvironment environment = {}, QObject* parent = nullptr);
+    ~DesktopVpnBridge() override;
+    Q_DISABLE_COPY_MOVE(DesktopVpnBridge)
+
+    // Stops any earlier core, parses `link`, writes the configuration with a fresh secret, then
+    // connects a new controller. `onStates` gets that controller before it starts, so the caller
+    // sees every state from the first connecting on. Throws FormatException for a link that cannot
+    // be used (before any process starts), FileException, ProcessException or StateException.
+    [[nodiscard]] QCoro::Task<> connect(QString link, std::function<void(KorvelVpnDesktop&)> onStates);
+    // Forgets the current controller at once and waits until its core is stopped.
+    [[nodiscard]] QCoro::Task<> disconnect();
+
+    [[nodiscard]] QString executablePath() const;
+    [[nodiscard]] QString workFolder() const;
+    [[nodiscard]] QString configPath() const;
+
+private:
+    DesktopVpnEnvironment m_environment;
+    std::shared_ptr<KorvelVpnDesktop> m_current;
+};
+
+}  // namespace korvel::vpn

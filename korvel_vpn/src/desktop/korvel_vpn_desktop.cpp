@@ -1,0 +1,109 @@
+#include "desktop/korvel_vpn_desktop.h"
+
+#include "desktop/mihomo_controller.h"
+#include "desktop/mihomo_sidecar.h"
+#include "vpn_errors.h"
+#include "vpn_logging.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace korvel::vpn {
+
+KorvelVpnDesktop::KorvelVpnDesktop(QString workFolder, QString executablePath, std::shared_ptr<TunPrivilege> privilege,
+                                   Clock& clock)
+    : m_workFolder(std::move(workFolder)), m_executablePath(std::move(executablePath)),
+      m_privilege(std::move(privilege)), m_clock(clock)
+{
+}
+
+KorvelVpnDesktop::~KorvelVpnDesktop() = default;
+
+QString KorvelVpnDesktop::defaultBundledMihomoPath(const QString& programFolder)
+{
+    const QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+    return QDir::cleanPath(QDir(folder).absolutePath() + QStringLiteral("/../Resources/mihomo"));
+}
+
+void KorvelVpnDesktop::publish(DesktopVpnState state)
+{
+    m_state = state;
+    if (m_streamClosed)
+        return;
+    QMetaObject::invokeMethod(this, [this, state] { Q_EMIT stateChanged(state); }, Qt::QueuedConnection);
+}
+
+void KorvelVpnDesktop::handleSidecarExit(int)
+{
+    // Nothing restarts the core: the tunnel stays reconnecting until the next disconnect or connect.
+    if (m_state == DesktopVpnState::connected)
+        publish(DesktopVpnState::reconnecting);
+}
+
+QCoro::Task<> KorvelVpnDesktop::connect(QString configPath, QString secret)
+{
+    publish(DesktopVpnState::connecting);
+
+    // Without the core there is nothing to grant privileges to: say where it belongs.
+    const QFileInfo core(m_executablePath);
+    if (!core.isFile() || !core.isExecutable())
+        throw ProcessException(QStringLiteral("The VPN core is not installed: expected an executable at ") + m_executablePath);
+
+    const std::shared_ptr<TunPrivilege> privilege = m_privilege;
+    PrivilegeStatus status = co_await privilege->check();
+    if (status == PrivilegeStatus::needsElevation)
+        status = co_await privilege->requestElevation();
+    if (status == PrivilegeStatus::denied) {
+        publish(DesktopVpnState::disconnected);
+        throw StateException(kPrivilegeDenied);
+    }
+    if (m_disposed)
+        co_return;
+
+    auto sidecar = std::make_shared<MihomoSidecar>(
+        m_executablePath, m_workFolder, configPath, secret,
+        [guard = QPointer(this)](int exitCode) {
+            if (guard)
+                guard->handleSidecarExit(exitCode);
+        },
+        m_clock);
+    co_await sidecar->start();
+    if (m_disposed) {
+        co_await sidecar->stop();
+        co_return;
+    }
+    m_sidecar = sidecar;
+
+    auto controller = std::make_shared<MihomoController>(QLatin1String(MihomoSidecar::kControllerHost),
+                                                         sidecar->controllerPort(), secret, m_clock);
+    m_controller = controller;
+    const bool ready = co_await controller->waitUntilReady();
+    if (m_disposed)
+        co_return;
+    if (ready) {
+        publish(DesktopVpnState::connected);
+        co_return;
+    }
+    co_await disconnect();
+    throw StateException(kNotReady);
+}
+
+QCoro::Task<> KorvelVpnDesktop::disconnect()
+{
+    if (auto controller = std::exchange(m_controller, nullptr))
+        controller->close();
+    if (auto sidecar = std::exchange(m_sidecar, nullptr))
+        co_await sidecar->stop();
+    publish(DesktopVpnState::disconnected);
+}
+
+QCoro::Task<> KorvelVpnDesktop::dispose()
+{
+    m_disposed = true;
+    co_await disconnect();
+    m_streamClosed = true;
+}
+
+}  // namespace korvel::vpn

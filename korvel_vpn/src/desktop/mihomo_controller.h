@@ -1,0 +1,45 @@
+#pragma once
+
+#include "util/clock.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace korvel::vpn {
+
+// A client of one core's local control plane, used to see when the core is ready.
+class MihomoController final {
+public:
+    static constexpr Duration kAnswerLimit = std::chrono::seconds(2);
+    static constexpr Duration kReadyLimit = std::chrono::seconds(10);
+    static constexpr Duration kPollInterval = std::chrono::milliseconds(250);
+
+    MihomoController(QString host, int port, QString secret, Clock& clock = Clock::system());
+    ~MihomoController();
+    Q_DISABLE_COPY_MOVE(MihomoController)
+
+    // One GET of the control plane's root with the bearer secret: ready when it answers 200; the
+    // answer's headers must arrive within two seconds. Any error counts as not ready.
+    [[nodiscard]] QCoro::Task<bool> isReady();
+    // Polls every 250 ms until ready or ten seconds have passed; false at once after `close`.
+    [[nodiscard]] QCoro::Task<bool> waitUntilReady();
+    // Aborts the open request; the controller answers nothing after this.
+    void close();
+
+private:
+    QString m_host;
+    int m_port;
+    QString m_secret;
+    Clock& m_clock;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    QPointer<QNetworkReply> m_openReply;
+    bool m_closed = false;
+};
+
+}  // namespace korvel::vpn

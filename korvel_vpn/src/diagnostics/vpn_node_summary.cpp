@@ -1,0 +1,87 @@
+#include "diagnostics/vpn_node_summary.h"
+
+#include "link_text.h"
+
+#include <set>
+
+namespace korvel::vpn {
+namespace {
+
+QString setOrDash(const std::optional<QString>& value)
+{
+    return value && !value->isEmpty() ? QStringLiteral("set") : QStringLiteral("-");
+}
+
+// Short query values are safe to show (they name modes); longer ones could be keys.
+QString shortValue(const std::optional<link_text::UriParts>& uri, const QString& name)
+{
+    const auto value = uri ? uri->nonEmptyParam(name) : std::nullopt;
+    if (!value)
+        return QStringLiteral("-");
+    return value->size() <= 32 ? *value : QStringLiteral("set");
+}
+
+}  // namespace
+
+QString vpnRemoteNodeSummary(const QString& link, const std::optional<ParsedVpnUri>& parsed)
+{
+    const auto uri = link_text::splitUri(link.trimmed());
+    const QString scheme = uri && !uri->scheme.isEmpty() ? uri->scheme : QStringLiteral("unknown");
+    // A vmess link without userinfo is one encoded payload: nothing in it is a URI host or port.
+    const bool opaque = scheme == "vmess" && (!uri || uri->userInfo.isEmpty());
+    const VpnProfile* profile = parsed ? &parsed->profile() : nullptr;
+
+    QString host = QStringLiteral("-");
+    if (profile && profile->host && !profile->host->isEmpty())
+        host = *profile->host;
+    else if (uri && !opaque && !uri->host.isEmpty())
+        host = uri->host;
+    QString port = QStringLiteral("-");
+    if (profile && profile->port)
+        port = QString::number(*profile->port);
+    else if (uri && !opaque && uri->port.value_or(0) != 0)
+        port = QString::number(*uri->port);
+
+    QString queryKeys = QStringLiteral("-");
+    if (uri && !uri->query.empty()) {
+        std::set<QString> names;
+        for (const auto& [name, value] : uri->query)
+            names.insert(name);
+        queryKeys = QStringList(names.begin(), names.end()).join(QLatin1Char(','));
+    }
+    const auto yesNo = [](bool yes) { return yes ? QStringLiteral("yes") : QStringLiteral("no"); };
+
+    QString summary = QStringLiteral("scheme=%1 host=%2 port=%3 userinfo=%4 fragment=%5 query_keys=%6")
+                          .arg(scheme, host, port, yesNo(uri && !uri->userInfo.isEmpty()),
+                               yesNo(uri && uri->rawFragment && !uri->rawFragment->isEmpty()), queryKeys);
+    if (!profile)
+        return summary;
+
+    const QString alpn = profile->alpn && !profile->alpn->isEmpty() ? profile->alpn->join(QLatin1Char(',')) : QStringLiteral("-");
+    const QString skip = profile->skipCertVerify ? (*profile->skipCertVerify ? QStringLiteral("true") : QStringLiteral("false"))
+                                                 : QStringLiteral("-");
+    const QStringList items{
+        QStringLiteral("parse=OK"),
+        QStringLiteral("kind=") + diagnosticsLabel(parsed->kind()),
+        QStringLiteral("type=") + shortValue(uri, QStringLiteral("type")),
+        QStringLiteral("security=") + shortValue(uri, QStringLiteral("security")),
+        QStringLiteral("fp=") + shortValue(uri, QStringLiteral("fp")),
+        QStringLiteral("profile_host=") + setOrDash(profile->host),
+        QStringLiteral("profile_port=") + (profile->port ? QString::number(*profile->port) : QStringLiteral("-")),
+        QStringLiteral("sni=") + setOrDash(profile->sni),
+        QStringLiteral("alpn=") + alpn,
+        QStringLiteral("transport_path=") + setOrDash(profile->transportPath),
+        QStringLiteral("transport_host=") + setOrDash(profile->transportHost),
+        QStringLiteral("cipher=") + setOrDash(profile->cipher),
+        QStringLiteral("flow=") + setOrDash(profile->flow),
+        QStringLiteral("reality_pbk=") + setOrDash(profile->publicKey),
+        QStringLiteral("reality_sid=") + setOrDash(profile->shortId),
+        QStringLiteral("hy2_obfs=") + setOrDash(profile->hysteriaObfsType),
+        QStringLiteral("hy2_obfs_password=") + setOrDash(profile->hysteriaObfsPassword),
+        QStringLiteral("hy2_ports=") + setOrDash(profile->hysteriaPorts),
+        QStringLiteral("skip_cert_verify=") + skip,
+    };
+    return summary + QLatin1Char(' ') + items.join(QLatin1Char(' '));
+}
+
+}  // namespace korvel::vpn

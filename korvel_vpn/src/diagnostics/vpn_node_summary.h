@@ -1,0 +1,15 @@
+#pragma once
+
+#include "share_link.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace korvel::vpn {
+
+// A log-safe one-line description of `link` and of what the parser made of it: never the user id,
+// passwords, keys, nor a query value longer than 32 characters.
+[[nodiscard]] QString vpnRemoteNodeSummary(const QString& link, const std::optional<ParsedVpnUri>& parsed);
+
+}  // namespace korvel::vpn

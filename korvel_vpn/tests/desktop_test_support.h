@@ -1,0 +1,92 @@
+#pragma once
+
+#include "desktop/tun_privilege.h"
+#include "kit/fake_clock.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+
+#include <signal.h>
+
+namespace korvel::vpn::testing {
+
+using namespace std::chrono_literals;
+
+// A test program's sibling in the build's bin folder (the stand-ins live there).
+inline QString binProgram(const QString& name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
+// Sets an environment variable for the child processes started while it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : m_name(name) { qputenv(name, value); }
+    ~ScopedEnv() { qunsetenv(m_name); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+};
+
+// Runs the event loop so child processes and loopback sockets make progress; returns early once
+// `done()` holds. Virtual time does not move here.
+inline void settle(const std::function<bool()>& done, int realMs = 30)
+{
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    guard.start(realMs);
+    check.start(1);
+    if (!done())
+        loop.exec();
+}
+
+// Alternates real progress and `step`s of virtual time until `done()` or `limit` of virtual time
+// has passed; gives whether `done()` held.
+inline bool runVirtual(korvel::testing::FakeClock& clock, Duration limit, const std::function<bool()>& done,
+                       Duration step = 250ms)
+{
+    for (Duration passed{0};; passed += step) {
+        settle(done);
+        if (done())
+            return true;
+        if (passed >= limit)
+            return false;
+        clock.advance(step);
+    }
+}
+
+inline qint64 readPid(const QString& workFolder)
+{
+    QFile file(workFolder + QStringLiteral("/stand-in.pid"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().toLongLong();
+}
+
+inline bool processAlive(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+// Privilege already granted: no prompt.
+class GrantedPrivilege final : public TunPrivilege {
+public:
+    QCoro::Task<PrivilegeStatus> check() override { co_return PrivilegeStatus::granted; }
+    QCoro::Task<PrivilegeStatus> requestElevation() override { co_return PrivilegeStatus::granted; }
+};
+
+}  // namespace korvel::vpn::testing

@@ -1,0 +1,161 @@
+// Stand-in for the proxy core, for tests only.
+//
+// Command line: -d <work folder> -f <configuration> -ext-ctl 127.0.0.1:<port>. It reads "secret"
+// from the configuration and answers GET / and GET /connections with 200 only to
+// "authorization: Bearer <secret>" (401 otherwise). It leaves in the work folder:
+//   stand-in.pid          its process id
+//   stand-in.args         its arguments, each ended by a NUL byte
+//   stand-in-<pid>.term   on SIGTERM: the secret the configuration held at that moment
+// KORVEL_MIHOMO_STAND_IN holds comma-separated switches:
+//   exit-at-start=<code>  exit before listening
+//   unauthorized          answer 401 even to the right secret
+//   not-ready=<n>         answer 503 to the first n authorised requests
+//   ignore-sigterm        stay alive on SIGTERM (SIGKILL still works)
+//   traffic-step=<u>:<d>  /connections totals grow by u and d bytes per request (default 1024:4096)
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <pthread.h>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::map<std::string, std::string> switches()
+{
+    std::map<std::string, std::string> result;
+    const char* raw = std::getenv("KORVEL_MIHOMO_STAND_IN");
+    std::stringstream stream(raw ? raw : "");
+    std::string item;
+    while (std::getline(stream, item, ',')) {
+        if (item.empty())
+            continue;
+        const auto eq = item.find('=');
+        result[item.substr(0, eq)] = eq == std::string::npos ? "" : item.substr(eq + 1);
+    }
+    return result;
+}
+
+std::string readSecret(const std::string& configPath)
+{
+    std::ifstream in(configPath);
+    const auto config = nlohmann::json::parse(in, nullptr, false);
+    if (config.is_object() && config.contains("secret") && config["secret"].is_string())
+        return config["secret"].get<std::string>();
+    return {};
+}
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string workFolder;
+    std::string configPath;
+    std::string control;
+    std::string recorded;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        recorded += arg;
+        recorded.push_back('\0');
+        if (i + 1 < argc && arg == "-d")
+            workFolder = argv[i + 1];
+        else if (i + 1 < argc && arg == "-f")
+            configPath = argv[i + 1];
+        else if (i + 1 < argc && arg == "-ext-ctl")
+            control = argv[i + 1];
+    }
+    const auto colon = control.rfind(':');
+    if (workFolder.empty() || configPath.empty() || colon == std::string::npos) {
+        std::cerr << "usage: mihomo_stand_in -d DIR -f CONFIG -ext-ctl HOST:PORT\n";
+        return 2;
+    }
+    const std::string host = control.substr(0, colon);
+    const int port = std::stoi(control.substr(colon + 1));
+    const auto options = switches();
+    const std::string pid = std::to_string(::getpid());
+    writeFile(workFolder + "/stand-in.args", recorded);
+    writeFile(workFolder + "/stand-in.pid", pid);
+
+    if (options.count("exit-at-start"))
+        return std::stoi(options.at("exit-at-start"));
+
+    // SIGTERM is taken by one thread with sigwait, so the server threads never see it.
+    sigset_t terminate;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &terminate, nullptr);
+    const bool ignoreTerm = options.count("ignore-sigterm") > 0;
+    std::thread([terminate, ignoreTerm, workFolder, configPath, pid] {
+        for (;;) {
+            int signal = 0;
+            sigwait(&terminate, &signal);
+            if (ignoreTerm)
+                continue;
+            writeFile(workFolder + "/stand-in-" + pid + ".term", readSecret(configPath));
+            std::_Exit(0);
+        }
+    }).detach();
+
+    const std::string secret = readSecret(configPath);
+    const bool unauthorized = options.count("unauthorized") > 0;
+    std::atomic<int> notReady = options.count("not-ready") ? std::stoi(options.at("not-ready")) : 0;
+    long long upStep = 1024;
+    long long downStep = 4096;
+    if (options.count("traffic-step")) {
+        const std::string step = options.at("traffic-step");
+        upStep = std::stoll(step.substr(0, step.find(':')));
+        downStep = std::stoll(step.substr(step.find(':') + 1));
+    }
+    std::mutex trafficMutex;
+    long long uploadTotal = 0;
+    long long downloadTotal = 0;
+
+    httplib::Server server;
+    auto authorised = [&](const httplib::Request& request, httplib::Response& response) {
+        if (unauthorized || secret.empty() || request.get_header_value("authorization") != "Bearer " + secret) {
+            response.status = 401;
+            response.set_content(R"({"message":"Unauthorized"})", "application/json");
+            return false;
+        }
+        if (notReady.fetch_sub(1) > 0) {
+            response.status = 503;
+            response.set_content(R"({"message":"starting"})", "application/json");
+            return false;
+        }
+        return true;
+    };
+    server.Get("/", [&](const httplib::Request& request, httplib::Response& response) {
+        if (authorised(request, response))
+            response.set_content(R"({"hello":"mihomo stand-in"})", "application/json");
+    });
+    server.Get("/connections", [&](const httplib::Request& request, httplib::Response& response) {
+        if (!authorised(request, response))
+            return;
+        std::lock_guard lock(trafficMutex);
+        uploadTotal += upStep;
+        downloadTotal += downStep;
+        const nlohmann::ordered_json body{
+            {"downloadTotal", downloadTotal}, {"uploadTotal", uploadTotal}, {"connections", nlohmann::json::array()}};
+        response.set_content(body.dump(), "application/json");
+    });
+    if (!server.listen(host.c_str(), port)) {
+        std::cerr << "mihomo_stand_in: cannot listen on " << control << "\n";
+        return 3;
+    }
+    return 0;
+}
