@@ -32,7 +32,10 @@ QCoro::Task<QVariant> MethodChannel::invokeMethod(const QString& method, QVarian
 {
     const QString channel = m_name;
     auto* messenger = m_messenger;
-    const engine::MethodResult result = co_await messenger->send(channel, {method, std::move(arguments)});
+    // A named call, not a braced temporary inside the co_await: GCC 12 destroys such temporaries
+    // twice in coroutines.
+    engine::MethodCall call{method, std::move(arguments)};
+    const engine::MethodResult result = co_await messenger->send(channel, std::move(call));
     switch (result.kind) {
     case engine::MethodResult::Kind::Success:
         co_return result.value;

@@ -38,15 +38,19 @@ KorvelAppIcon AppIconService::fromName(const QString& name)
     throw AppIconUnsupportedException(QStringLiteral("Unknown app-icon \"%1\" reported by the platform.").arg(name));
 }
 
+// Arguments are named values rather than temporaries inside co_await expressions: GCC 12
+// mishandles the lifetime of such temporaries in coroutines.
 QCoro::Task<bool> AppIconService::isSupported()
 {
-    const QVariant answer = co_await m_channel.invokeMethod(QStringLiteral("supportsAlternateIcons"), {});
+    const QString method = QStringLiteral("supportsAlternateIcons");
+    const QVariant answer = co_await m_channel.invokeMethod(method, QVariant());
     co_return answer.isValid() && !answer.isNull() && answer.toBool();
 }
 
 QCoro::Task<KorvelAppIcon> AppIconService::getCurrent()
 {
-    const QVariant answer = co_await m_channel.invokeMethod(QStringLiteral("getAlternateIconName"), {});
+    const QString method = QStringLiteral("getAlternateIconName");
+    const QVariant answer = co_await m_channel.invokeMethod(method, QVariant());
     const QString name = answer.toString();
     if (answer.isNull() || name.isEmpty())
         co_return KorvelAppIcon::classic;
@@ -55,15 +59,20 @@ QCoro::Task<KorvelAppIcon> AppIconService::getCurrent()
 
 QCoro::Task<AppIconChangeResult> AppIconService::set(KorvelAppIcon icon)
 {
-    if (!co_await isSupported())
+    const bool supported = co_await isSupported();
+    if (!supported)
         throw AppIconUnsupportedException(QStringLiteral("This device does not support alternate launcher icons."));
     // "iconName" is always sent; the primary icon is asked for with no name.
-    const QVariantMap arguments{
-        {QStringLiteral("iconName"), icon == KorvelAppIcon::classic ? QVariant() : QVariant(nameOf(icon))},
-    };
+    QVariant iconName;
+    if (icon != KorvelAppIcon::classic)
+        iconName = nameOf(icon);
+    QVariantMap map;
+    map.insert(QStringLiteral("iconName"), iconName);
+    const QVariant arguments(map);
+    const QString method = QStringLiteral("setAlternateIconName");
     std::optional<QString> rejection;
     try {
-        co_await m_channel.invokeMethod(QStringLiteral("setAlternateIconName"), arguments);
+        co_await m_channel.invokeMethod(method, arguments);
     } catch (const std::exception& error) {
         rejection = m_channel.platformErrorMessage(error);
         if (!rejection)

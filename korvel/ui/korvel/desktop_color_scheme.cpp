@@ -67,7 +67,8 @@ QCoro::Task<> DesktopColorScheme::readPortal()
     for (const char* method : {"ReadOne", "Read"}) {
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QString::fromLatin1(method));
         call << kGroup << kKey;
-        reply = co_await bus.asyncCall(call, kCallTimeoutMs);
+        const QDBusPendingCall pending = bus.asyncCall(call, kCallTimeoutMs);
+        reply = co_await pending;
         if (!self)
             co_return;
         if (reply.type() == QDBusMessage::ReplyMessage)
