@@ -3,6 +3,7 @@
 #include "ui/korvel/ui_log.h"
 
 #include <QCoroDBusPendingCall>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QGuiApplication>
@@ -53,8 +54,10 @@ DesktopColorScheme::DesktopColorScheme(QDBusConnection bus, QObject* parent)
         qCDebug(lcUi) << "no session bus; the palette decides the brightness";
         return;
     }
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-        SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    if (!m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+            SLOT(onSettingChanged(QDBusMessage)))) {
+        qCDebug(lcUi) << "cannot follow the desktop portal's settings:" << m_bus.lastError().message();
+    }
     QCoro::connect(readPortal(), this, [] {});
 }
 
@@ -82,11 +85,12 @@ QCoro::Task<> DesktopColorScheme::readPortal()
     update();
 }
 
-void DesktopColorScheme::onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void DesktopColorScheme::onSettingChanged(const QDBusMessage& message)
 {
-    if (group != kGroup || key != kKey)
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() != 3 || arguments[0].toString() != kGroup || arguments[1].toString() != kKey)
         return;
-    m_portalDark = portalPrefersDark(value.variant());
+    m_portalDark = portalPrefersDark(arguments[2]);
     update();
 }
 
