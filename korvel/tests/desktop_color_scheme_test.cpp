@@ -1,9 +1,9 @@
 #include "ui/korvel/desktop_color_scheme.h"
 
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,41 +16,31 @@ namespace {
 
 // A desktop portal's settings interface on a private bus. `oldPortal` answers only the older
 // Read method, which wraps the value in a second variant.
-class FakePortal final : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-
+class FakePortal final : public QDBusVirtualObject {
 public:
     uint scheme = 0;
     bool oldPortal = false;
 
-public slots:
-    QDBusVariant ReadOne(const QString& group, const QString& key)
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        if (oldPortal) {
-            sendErrorReply(QDBusError::UnknownMethod, QStringLiteral("no ReadOne here"));
-            return {};
+        const QVariantList arguments = message.arguments();
+        const bool known = arguments.size() == 2 && arguments[0].toString() == QLatin1String(kGroup)
+            && arguments[1].toString() == QLatin1String(kKey);
+        QDBusMessage reply;
+        if (message.member() == QLatin1String("ReadOne") && !oldPortal && known) {
+            reply = message.createReply(QVariant::fromValue(QDBusVariant(scheme)));
+        } else if (message.member() == QLatin1String("Read") && known) {
+            reply = message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(scheme)))));
+        } else {
+            reply = message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("not here"));
         }
-        return QDBusVariant(valueOf(group, key));
+        return connection.send(reply);
     }
 
-    QDBusVariant Read(const QString& group, const QString& key)
-    {
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(valueOf(group, key))));
-    }
+    QString introspect(const QString&) const override { return {}; }
 
-signals:
-    void SettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
-private:
-    QVariant valueOf(const QString& group, const QString& key)
-    {
-        if (group != QLatin1String("org.freedesktop.appearance") || key != QLatin1String("color-scheme")) {
-            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("unknown"));
-            return {};
-        }
-        return scheme;
-    }
+    static constexpr const char* kGroup = "org.freedesktop.appearance";
+    static constexpr const char* kKey = "color-scheme";
 };
 
 class DesktopColorSchemeTest : public ::testing::Test {
@@ -66,8 +56,7 @@ protected:
         address = QString::fromUtf8(bus.readLine()).trimmed();
         server = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, QStringLiteral("portal")));
         ASSERT_TRUE(server->isConnected());
-        ASSERT_TRUE(server->registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
-            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        ASSERT_TRUE(server->registerVirtualObject(QString::fromLatin1(kPath), &portal));
         ASSERT_TRUE(server->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     }
 
@@ -79,6 +68,17 @@ protected:
         bus.kill();
         bus.waitForFinished();
     }
+
+    void changeSetting(uint scheme)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kPath),
+            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+        signal << QString::fromLatin1(FakePortal::kGroup) << QString::fromLatin1(FakePortal::kKey)
+               << QVariant::fromValue(QDBusVariant(scheme));
+        ASSERT_TRUE(server->send(signal));
+    }
+
+    static constexpr const char* kPath = "/org/freedesktop/portal/desktop";
 
     QDBusConnection appBus() const { return QDBusConnection::connectToBus(address, QStringLiteral("app")); }
 
@@ -114,8 +114,7 @@ TEST_F(DesktopColorSchemeTest, FollowsThePortalsSettingWhileRunning)
         DesktopColorScheme scheme(appBus());
         EXPECT_TRUE(waitUntil(scheme, !paletteDark));
 
-        emit portal.SettingChanged(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
-            QDBusVariant(paletteDark ? 1u : 2u));
+        changeSetting(paletteDark ? 1u : 2u);
         EXPECT_TRUE(waitUntil(scheme, paletteDark));
         QDBusConnection::disconnectFromBus(QStringLiteral("app"));
     }
@@ -123,5 +122,3 @@ TEST_F(DesktopColorSchemeTest, FollowsThePortalsSettingWhileRunning)
 
 }  // namespace
 }  // namespace korvel::ui
-
-#include "desktop_color_scheme_test.moc"
