@@ -1,0 +1,147 @@
+#include "ui/korvel/korvel_tokens.h"
+#include "ui/korvel/widgets/network_graph.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace korvel::ui {
+namespace {
+
+TEST(NetworkGraphTest, PicksTheUnitAndTheTargetScaleFromThePeak)
+{
+    struct Case {
+        qreal peak;
+        const char* unit;
+        double target;
+    };
+    const Case cases[] = {
+        {0, "B/s", 25},
+        {21, "B/s", 25},
+        {22, "B/s", 50},  // 22 × 1.15 = 25.3
+        {700, "B/s", 1000},
+        {999, "B/s", 1200},  // 1148.85 → whole hundreds
+        {20000, "KB/s", 25},
+        {80000, "KB/s", 100},
+        {900000, "KB/s", 1100},  // 1035 → whole hundreds
+        {1000000, "MB/s", 25},
+    };
+    for (const Case& c : cases) {
+        const GraphScale scale = graphScale({0, c.peak / 2, c.peak}, {c.peak / 3});
+        EXPECT_STREQ(scale.unit.name, c.unit) << c.peak;
+        EXPECT_DOUBLE_EQ(scale.target, c.target) << c.peak;
+    }
+    // No samples, or only negative ones, read as a peak of 0.
+    EXPECT_DOUBLE_EQ(graphScale({}, {}).target, 25);
+    EXPECT_DOUBLE_EQ(graphScale({-5000}, {}).target, 25);
+}
+
+TEST(NetworkGraphTest, TheScaleEasesToItsTargetWithoutOvershooting)
+{
+    NetworkGraphAnimation animation;
+    animation.retarget({80000}, {});
+    ASSERT_DOUBLE_EQ(animation.target(), 100);
+    double previous = animation.shown();
+    int frames = 0;
+    while (animation.shown() != 100 && frames < 1000) {
+        animation.tick(frames / 60.0);
+        EXPECT_LE(animation.shown(), 100);
+        EXPECT_GE(animation.shown(), previous);
+        previous = animation.shown();
+        ++frames;
+    }
+    EXPECT_EQ(animation.shown(), 100);
+    EXPECT_LT(frames, 100);
+    EXPECT_DOUBLE_EQ(easeScale(25, 100), 34);
+    EXPECT_DOUBLE_EQ(easeScale(99.95, 100), 100);
+}
+
+TEST(NetworkGraphTest, ValueTextsAndLabels)
+{
+    struct Case {
+        double bytesPerSecond;
+        ThroughputUnit unit;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, kBytesPerSecond, "0.0"},
+        {99960, kKilobytesPerSecond, "100.0"},
+        {123400, kKilobytesPerSecond, "123"},
+        {1150000, kMegabytesPerSecond, "1.1"},
+        {512, kBytesPerSecond, "512"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatThroughput(c.bytesPerSecond, c.unit), QString::fromLatin1(c.text)) << c.text;
+
+    const int grid[] = {0, 6, 13, 19, 25};
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_EQ(gridLabel(25, i), grid[i]);
+
+    const char* times[] = {"-39s", "-29s", "-20s", "-10s", "now"};
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_EQ(timeAxisLabel(i, 40), QString::fromLatin1(times[i]));
+    EXPECT_EQ(timeAxisLabel(0, 0), "now");
+    EXPECT_EQ(timeAxisLabel(0, 1), "now");
+
+    EXPECT_EQ(graphPlot({360, 160}), QRectF(QPointF(28, 40), QPointF(352, 144)));
+}
+
+QImage paintFrame(bool connected, const QList<qreal>& down, const QList<qreal>& up, const KorvelTokens& tokens)
+{
+    QImage image(360, 160, QImage::Format_ARGB32_Premultiplied);
+    image.fill(tokens.background());
+    NetworkGraphAnimation animation;
+    animation.retarget(down, up);
+    for (int i = 0; i < 200; ++i)
+        animation.tick(i / 60.0);
+    QPainter painter(&image);
+    paintNetworkGraph(painter, image.size(), tokens, connected, down, up, animation);
+    return image;
+}
+
+TEST(NetworkGraphTest, ConnectedDrawsClampedSeriesInsideThePlot)
+{
+    const KorvelTokens& tokens = KorvelTokens::dark();
+    // The last sample is far above the scale of the others' peak once the scale has settled on
+    // it... and so the series reaches the plot's top edge, and never above it.
+    QList<qreal> down(40, 50000);
+    down.last() = 90000;
+    const QImage image = paintFrame(true, down, QList<qreal>(40, 10000), tokens);
+    const QRectF plot = graphPlot(image.size());
+    const QColor accent = QColor::fromRgba(kAccent);
+    int accentAbovePlot = 0;
+    int accentInPlot = 0;
+    for (int x = int(plot.left()) + 2; x < int(plot.right()) - 10; ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor pixel = image.pixelColor(x, y);
+            const bool isAccent = std::abs(pixel.red() - accent.red()) < 10 && std::abs(pixel.green() - accent.green()) < 10
+                && pixel.blue() < 20;
+            if (!isAccent)
+                continue;
+            (y < plot.top() - 1 ? accentAbovePlot : accentInPlot) += 1;
+        }
+    }
+    EXPECT_GT(accentInPlot, 50);
+    // Only the readout's value above the plot is in the accent; the series stays inside.
+    EXPECT_LT(accentAbovePlot, 200);
+}
+
+TEST(NetworkGraphTest, DisconnectedDrawsTheRedDashedBaseline)
+{
+    const KorvelTokens& tokens = KorvelTokens::light();
+    const QImage image = paintFrame(false, QList<qreal>(40, 0), QList<qreal>(40, 0), tokens);
+    const QRectF plot = graphPlot(image.size());
+    const int y = int(plot.bottom() - 1);
+    int reddish = 0;
+    for (int x = int(plot.left()); x < int(plot.right()); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        reddish += pixel.red() > pixel.green() + 40 ? 1 : 0;
+    }
+    // 3-pixel dashes every 7 pixels: about 3/7 of the row.
+    EXPECT_GT(reddish, plot.width() * 0.3);
+    EXPECT_LT(reddish, plot.width() * 0.65);
+}
+
+}  // namespace
+}  // namespace korvel::ui

@@ -1,0 +1,70 @@
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvel::ui {
+namespace {
+
+struct PrimitiveCase {
+    const char* name;
+    const char* qml;         // the component, with `probe` reading what the case checks
+    QVariant expected;
+};
+
+TEST(PrimitivesTest, LayoutAndBehaviourOfTheBuildingBlocks)
+{
+    const PrimitiveCase cases[] = {
+        {"multi-line input gets the multi-line keyboard",
+            "KorvelInput { maxLines: 5; property var probe: effectiveKeyboardType }", int(Qt::ImhMultiLine)},
+        {"single-line input gets plain text", "KorvelInput { property var probe: effectiveKeyboardType }",
+            int(Qt::ImhNone)},
+        {"a given keyboard kind wins",
+            "KorvelInput { maxLines: 5; keyboardType: Qt.ImhDigitsOnly; property var probe: effectiveKeyboardType }",
+            int(Qt::ImhDigitsOnly)},
+        {"the last row has no bottom line",
+            "KorvelRow { last: true; title: 'a'; property var probe: children[children.length - 1].visible }", false},
+        {"other rows have one",
+            "KorvelRow { title: 'a'; property var probe: children[children.length - 1].visible }", true},
+        {"a plain button is as wide as its caption and padding",
+            "KorvelBtn { label: 'Go'; property var probe: implicitWidth - children[1].children[0].implicitWidth }",
+            36.0},
+        {"an icon adds its gap and size",
+            "KorvelBtn { label: 'Go'; icon: 'zap'; property var probe: implicitWidth - children[1].children[0].implicitWidth }",
+            58.0},
+        {"lg buttons are 50 high", "KorvelBtn { label: 'Go'; property var probe: height }", 50.0},
+        {"md buttons are 42 high", "KorvelBtn { label: 'Go'; size: 'md'; property var probe: height }", 42.0},
+        {"a disabled button is dimmed", "KorvelBtn { label: 'Go'; disabled: true; property var probe: opacity }", 0.45},
+        {"the navigation bar is at least 44 high", "KorvelNavBar { title: 'T'; property var probe: implicitHeight }",
+            44.0},
+        {"the home indicator is 22 high", "KorvelHomeIndicator { property var probe: implicitHeight }", 22.0},
+        {"the hourly chart is 160 high", "KorvelHourlyTrafficChart { property var probe: height }", 160.0},
+        {"the ribbon is laid out at 300 by 60",
+            "KorvelRibbon { property var probe: implicitWidth * 1000 + implicitHeight }", 300060.0},
+        {"the wordmark reads korvel in every tone",
+            "KorvelWordmark { tone: 'bold'; property var probe: children[1].text }", QStringLiteral("korvel")},
+        {"chips show their label in capitals",
+            "KorvelChip { label: 'Live'; property var probe: children[1].children[1].text }", QStringLiteral("LIVE")},
+        {"section headers show theirs in capitals",
+            "KorvelSectionHeader { label: 'Account'; property var probe: children[0].text }", QStringLiteral("ACCOUNT")},
+    };
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    for (const PrimitiveCase& c : cases) {
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import QtQuick\nimport Korvel\n") + c.qml, QUrl(QStringLiteral("qrc:/case.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        ASSERT_TRUE(object) << c.name << ": " << component.errorString().toStdString();
+        const QVariant probe = object->property("probe");
+        if (c.expected.typeId() == QMetaType::Double)
+            EXPECT_NEAR(probe.toDouble(), c.expected.toDouble(), 1e-9) << c.name;
+        else
+            EXPECT_EQ(probe, c.expected) << c.name << ": " << probe.toString().toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace korvel::ui

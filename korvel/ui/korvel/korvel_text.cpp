@@ -1,0 +1,77 @@
+#include "ui/korvel/korvel_text.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+namespace korvel::ui {
+namespace {
+
+// QFont takes only whole pixel sizes, and sizes such as 8.5 exist: the size is given in points
+// at the resolution that fonts without a paint device resolve with (the primary screen's).
+qreal pointsForPixels(qreal pixels)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    return pixels * 72.0 / dpi;
+}
+
+QFont makeFont(const QStringList& families, qreal size, qreal letterPx, int weight)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setPointSizeF(pointsForPixels(size));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterPx);
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+KorvelTextStyle style(const char* family, qreal defaultLetter, const QColor& color, qreal size,
+    const KorvelTextOptions& options)
+{
+    const qreal letter = options.letter.value_or(defaultLetter);
+    KorvelTextStyle result{color, makeFont({QString::fromLatin1(family)}, size, letter * size, options.weight), {}};
+    if (options.height)
+        result.lineHeight = *options.height * size;
+    return result;
+}
+
+}  // namespace
+
+KorvelTextStyle KorvelText::mono(const QColor& color, qreal size, const KorvelTextOptions& options)
+{
+    return style(kMonoFamily, kMonoLetter, color, size, options);
+}
+
+KorvelTextStyle KorvelText::sans(const QColor& color, qreal size, const KorvelTextOptions& options)
+{
+    return style(kSansFamily, kSansLetter, color, size, options);
+}
+
+QFont KorvelText::monoFont(qreal size, qreal letter, int weight) const
+{
+    return mono({}, size, {.letter = std::isnan(letter) ? std::nullopt : std::optional(letter), .weight = weight})
+        .font;
+}
+
+QFont KorvelText::sansFont(qreal size, qreal letter, int weight) const
+{
+    return sans({}, size, {.letter = std::isnan(letter) ? std::nullopt : std::optional(letter), .weight = weight})
+        .font;
+}
+
+QFont KorvelText::wordmarkInitialFont() const
+{
+    return makeFont({QStringLiteral("SystematicTT"), QString::fromLatin1(kMonoFamily), QStringLiteral("monospace")},
+        20.8, 0, 400);
+}
+
+QFont KorvelText::wordmarkFont() const
+{
+    return makeFont({QString::fromLatin1(kMonoFamily), QStringLiteral("SF Mono"), QStringLiteral("Menlo"),
+                        QStringLiteral("Consolas"), QStringLiteral("Liberation Mono"), QStringLiteral("monospace")},
+        16, -1.92, 800);
+}
+
+}  // namespace korvel::ui

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <limits>
+#include <optional>
+
+namespace korvel::ui {
+
+// A text style: colour, font and, when set, the line height in pixels.
+struct KorvelTextStyle {
+    QColor color;
+    QFont font;
+    std::optional<qreal> lineHeight;
+};
+
+// The named arguments of the two style factories. `height` is the line height as a multiple of
+// the size (none: the font's own), `letter` the letter spacing as a fraction of the size (none:
+// the family's default), `weight` the font weight (100 to 900).
+struct KorvelTextOptions {
+    std::optional<qreal> height;
+    std::optional<qreal> letter;
+    int weight = 400;
+};
+
+// The two text-style factories: a monospaced and a sans-serif family. QML reads the same rules
+// through this singleton's font functions; KorvelLabel applies them.
+class KorvelText final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_DISABLE_COPY_MOVE(KorvelText)
+
+public:
+    static constexpr const char* kMonoFamily = "JetBrainsMono";
+    static constexpr const char* kSansFamily = "SpaceGrotesk";
+    static constexpr qreal kMonoLetter = 0.14;
+    static constexpr qreal kSansLetter = -0.01;
+
+    explicit KorvelText(QObject* parent = nullptr) : QObject(parent) {}
+
+    [[nodiscard]] static KorvelTextStyle mono(const QColor& color, qreal size, const KorvelTextOptions& options = {});
+    [[nodiscard]] static KorvelTextStyle sans(const QColor& color, qreal size, const KorvelTextOptions& options = {});
+
+    // The fonts of the two factories for QML; a NaN `letter` takes the family's default.
+    Q_INVOKABLE [[nodiscard]] QFont monoFont(qreal size, qreal letter = std::numeric_limits<qreal>::quiet_NaN(),
+        int weight = 400) const;
+    Q_INVOKABLE [[nodiscard]] QFont sansFont(qreal size, qreal letter = std::numeric_limits<qreal>::quiet_NaN(),
+        int weight = 400) const;
+
+    // The wordmark's two fonts, each with its own fallback families.
+    Q_INVOKABLE [[nodiscard]] QFont wordmarkInitialFont() const;
+    Q_INVOKABLE [[nodiscard]] QFont wordmarkFont() const;
+};
+
+}  // namespace korvel::ui

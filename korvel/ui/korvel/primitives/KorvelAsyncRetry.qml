@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Shapes
+import Korvel
+
+// The view of a value that loads over the network. The owner binds the value's state — `loading`,
+// `hasData`, `hasError` and the error's `errorStatus` (the back end's HTTP status, 0 when no
+// back-end answer came) — and gives `content`, the view of the data. It shows the loading face
+// only on the first load, keeps showing the data or the error during a reload, and shows
+// `reconnectingText` with "RETRY NOW" on an error. `retry` is emitted on that tap, and by itself
+// `retryAfter` milliseconds after a transient error (anything but a back-end answer below 500).
+Item {
+    id: root
+
+    property bool loading: false
+    property bool hasData: false
+    property bool hasError: false
+    property int errorStatus: 0
+    property int retryAfter: 3000
+    property string loadingText: "Loading…"
+    property string reconnectingText: "Reconnecting…"
+    property Component content
+
+    signal retry()
+
+    implicitWidth: face.implicitWidth
+    implicitHeight: face.implicitHeight
+
+    AsyncRetryController {
+        id: controller
+        loading: root.loading
+        hasData: root.hasData
+        hasError: root.hasError
+        errorStatus: root.errorStatus
+        retryAfter: root.retryAfter
+        onRetry: root.retry()
+    }
+
+    Loader {
+        id: face
+        anchors.fill: parent
+        sourceComponent: controller.face === AsyncRetryController.Data ? root.content : reconnecting
+    }
+
+    Component {
+        id: reconnecting
+
+        Reconnecting {
+            text: controller.face === AsyncRetryController.Error ? root.reconnectingText : root.loadingText
+            showRetry: controller.face === AsyncRetryController.Error
+            onRetry: root.retry()
+        }
+    }
+
+    component Reconnecting: Item {
+        id: reconnectingFace
+
+        property string text
+        property bool showRetry: false
+
+        signal retry()
+
+        implicitWidth: column.implicitWidth
+        implicitHeight: column.implicitHeight
+
+        Column {
+            id: column
+            anchors.centerIn: parent
+            spacing: 12
+
+            Shape {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 22
+                height: 22
+
+                ShapePath {
+                    strokeColor: "#ff4200"
+                    strokeWidth: 2
+                    fillColor: "transparent"
+
+                    PathAngleArc {
+                        centerX: 11
+                        centerY: 11
+                        radiusX: 10
+                        radiusY: 10
+                        startAngle: 0
+                        sweepAngle: 270
+                    }
+                }
+
+                RotationAnimator on rotation {
+                    from: 0
+                    to: 360
+                    duration: 1000
+                    loops: Animation.Infinite
+                    running: reconnectingFace.visible
+                }
+            }
+
+            KorvelLabel {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: reconnectingFace.text
+                mono: true
+                size: 11
+                letter: 0.1
+                color: KorvelTheme.tokens.inkMuted
+            }
+
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: reconnectingFace.showRetry
+                implicitWidth: retryLabel.implicitWidth + 32
+                implicitHeight: retryLabel.implicitHeight + 12
+
+                Accessible.role: Accessible.Button
+                Accessible.name: retryLabel.text
+                Accessible.onPressAction: reconnectingFace.retry()
+
+                KorvelLabel {
+                    id: retryLabel
+                    anchors.centerIn: parent
+                    text: "RETRY NOW"
+                    mono: true
+                    size: 10
+                    weight: Font.DemiBold
+                    letter: 0.14
+                    color: "#ff4200"
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: reconnectingFace.retry()
+                }
+            }
+        }
+    }
+}

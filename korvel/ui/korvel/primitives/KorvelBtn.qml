@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel
+
+// The one button: a flat, square-cornered block with a centred single-line caption and an
+// optional trailing icon. `variant`: primary, secondary, ghost, outline, danger, tonal; `size`:
+// lg, md, sm; `tone`: editorial, technical, bold (capitals); `icon`: a KorvelIcon name or "".
+// `tap` is emitted on a completed tap while enabled.
+Item {
+    id: root
+
+    property string label
+    property string variant: "primary"
+    property string size: "lg"
+    property string tone: "technical"
+    property bool fullWidth: false
+    property bool disabled: false
+    property string icon: ""
+
+    signal tap()
+
+    readonly property real iconSpace: icon !== "" ? 8 + 14 : 0
+
+    implicitWidth: caption.implicitWidth + iconSpace + 36
+    implicitHeight: look.height
+    width: fullWidth && parent ? parent.width : implicitWidth
+    Layout.fillWidth: fullWidth
+    opacity: look.opacity
+    scale: look.scale
+
+    Behavior on scale {
+        NumberAnimation { duration: 80; easing.type: Easing.Linear }
+    }
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.onPressAction: if (!root.disabled) root.tap()
+
+    KorvelBtnLook {
+        id: look
+        tokens: root.KorvelTheme.tokens
+        variant: root.variant
+        size: root.size
+        tone: root.tone
+        label: root.label
+        disabled: root.disabled
+        pressed: touch.pressed
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: look.fill
+        border.width: look.hasBorder ? 1 : 0
+        border.color: look.border
+    }
+
+    Row {
+        anchors.centerIn: parent
+        spacing: 8
+
+        KorvelLabel {
+            id: caption
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(implicitWidth, root.width - 36 - root.iconSpace))
+            text: look.caption
+            color: look.foreground
+            size: look.fontSize
+            weight: Font.DemiBold
+            letter: look.letter
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+
+        KorvelIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.icon !== ""
+            name: root.icon
+            size: 14
+            color: look.foreground
+        }
+    }
+
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        enabled: !root.disabled
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.tap()
+    }
+}

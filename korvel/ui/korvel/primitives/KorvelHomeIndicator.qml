@@ -1,0 +1,6 @@
+import QtQuick
+
+// The empty strip under tab bars and sheets.
+Item {
+    implicitHeight: 22
+}

@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel
+
+// A labelled text field on the sunken surface. `text` holds the text; `edited` reports each change
+// the user makes. `maxLines` above 1 makes a wrapping multi-line field that many lines tall.
+// `keyboardType` takes Qt.inputMethodHints (by default plain text for one line, multi-line
+// otherwise); `textInputAction` the Enter key's kind (Qt.EnterKey…). The text always shows in
+// clear.
+Rectangle {
+    id: root
+
+    property string label
+    property string text
+    property string hint
+    property int keyboardType: -1
+    property int textInputAction: Qt.EnterKeyDefault
+    property bool autofocus: false
+    property Item trailing: null
+    property int maxLines: 1
+
+    readonly property int effectiveKeyboardType: keyboardType >= 0
+        ? keyboardType : (maxLines > 1 ? Qt.ImhMultiLine : Qt.ImhNone)
+    readonly property bool fieldFocused: field.item ? field.item.activeFocus : false
+
+    signal edited(string text)
+
+    function focusField() {
+        if (field.item)
+            field.item.forceActiveFocus();
+    }
+
+    implicitWidth: 240
+    implicitHeight: column.implicitHeight + 20
+    color: KorvelTheme.tokens.surfaceSunken
+    border.width: 1
+    border.color: KorvelTheme.tokens.hairline
+
+    FontMetrics {
+        id: metrics
+        font: KorvelText.sansFont(15, 0)
+    }
+
+    ColumnLayout {
+        id: column
+        x: 14
+        y: 10
+        width: parent.width - 28
+        spacing: 0
+
+        KorvelLabel {
+            text: root.label.toUpperCase()
+            mono: true
+            size: 9
+            letter: 0.14
+            color: KorvelTheme.tokens.inkMuted
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 0
+
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: root.maxLines * metrics.height + 6
+
+                Loader {
+                    id: field
+                    anchors.fill: parent
+                    anchors.topMargin: 3
+                    anchors.bottomMargin: 3
+                    sourceComponent: root.maxLines > 1 ? multiLine : singleLine
+                    onLoaded: if (root.autofocus) item.forceActiveFocus()
+                }
+
+                KorvelLabel {
+                    y: 3
+                    width: parent.width
+                    visible: root.text.length === 0
+                    text: root.hint
+                    size: 15
+                    letter: 0
+                    color: KorvelTheme.tokens.inkFaint
+                    elide: Text.ElideRight
+                }
+            }
+
+            KorvelSlot {
+                Layout.leftMargin: 8
+                item: root.trailing
+            }
+        }
+    }
+
+    Component {
+        id: singleLine
+
+        TextInput {
+            text: root.text
+            font: metrics.font
+            color: root.KorvelTheme.tokens.ink
+            selectionColor: "#ff4200"
+            selectedTextColor: "white"
+            selectByMouse: true
+            clip: true
+            inputMethodHints: root.effectiveKeyboardType
+            EnterKey.type: root.textInputAction
+            cursorDelegate: Rectangle { width: 1.5; color: "#ff4200" }
+            onTextChanged: if (text !== root.text) { root.text = text; root.edited(text); }
+        }
+    }
+
+    Component {
+        id: multiLine
+
+        TextEdit {
+            text: root.text
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            font: metrics.font
+            color: root.KorvelTheme.tokens.ink
+            selectionColor: "#ff4200"
+            selectedTextColor: "white"
+            selectByMouse: true
+            clip: true
+            inputMethodHints: root.effectiveKeyboardType
+            EnterKey.type: root.textInputAction
+            cursorDelegate: Rectangle { width: 1.5; color: "#ff4200" }
+            onTextChanged: if (text !== root.text) { root.text = text; root.edited(text); }
+        }
+    }
+}

@@ -1,0 +1,20 @@
+import QtQuick
+import Korvel
+
+// Every text of the design system. Plain text only: screens put back-end and user text in here,
+// and markup in it must never render or load anything. The style is one of the two families at
+// `size` pixels, with `letter` spacing as a fraction of the size (the family's default when not
+// set) and, when set, a line height of `lineHeightFactor` times the size.
+Text {
+    property bool mono: false
+    property real size: 14
+    property real letter: NaN
+    property int weight: Font.Normal
+    property real lineHeightFactor: 0
+
+    textFormat: Text.PlainText
+    color: KorvelTheme.tokens.ink
+    font: mono ? KorvelText.monoFont(size, letter, weight) : KorvelText.sansFont(size, letter, weight)
+    lineHeightMode: lineHeightFactor > 0 ? Text.FixedHeight : Text.ProportionalHeight
+    lineHeight: lineHeightFactor > 0 ? lineHeightFactor * size : 1
+}

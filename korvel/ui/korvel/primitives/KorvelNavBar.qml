@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel
+
+// The top bar: a back chevron (with `showBack`; emits `back`), the centred title and an optional
+// trailing element; the side without an element keeps 40 pixels of space.
+Item {
+    id: root
+
+    property string title
+    property bool showBack: false
+    property Item trailing: null
+
+    signal back()
+
+    implicitWidth: row.implicitWidth + 16
+    implicitHeight: Math.max(44, row.implicitHeight + 8)
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        anchors.topMargin: 4
+        anchors.bottomMargin: 4
+        spacing: 0
+
+        Item {
+            visible: root.showBack
+            implicitWidth: 34
+            implicitHeight: 34
+
+            Accessible.role: Accessible.Button
+            Accessible.name: "Back"
+            Accessible.onPressAction: root.back()
+
+            KorvelIcon {
+                anchors.centerIn: parent
+                name: "chevLeft"
+                size: 18
+                color: "#ff4200"
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.back()
+            }
+        }
+
+        Item {
+            visible: !root.showBack
+            implicitWidth: 40
+        }
+
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: titleLabel.implicitHeight
+
+            KorvelLabel {
+                id: titleLabel
+                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.title !== ""
+                horizontalAlignment: Text.AlignHCenter
+                text: root.title
+                size: 16
+                weight: Font.DemiBold
+                letter: -0.01
+                elide: Text.ElideRight
+            }
+        }
+
+        KorvelSlot {
+            item: root.trailing
+        }
+
+        Item {
+            visible: root.trailing === null
+            implicitWidth: 40
+        }
+    }
+}

@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel
+
+// A list row: title with an optional subtitle, an optional value, and the trailing element,
+// with a hairline under it unless it is the `last` row of its group. A `tappable` row shows the
+// press highlight and emits `tap`.
+Item {
+    id: root
+
+    property string title
+    property string subtitle
+    property string value
+    property Item trailing: null
+    property bool last: false
+    property bool tappable: false
+
+    signal tap()
+
+    implicitWidth: content.implicitWidth + 28
+    implicitHeight: content.implicitHeight + 24
+
+    Accessible.role: tappable ? Accessible.Button : Accessible.ListItem
+    Accessible.name: title
+    Accessible.onPressAction: if (root.tappable) root.tap()
+
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        enabled: root.tappable
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.tap()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: touch.pressed
+        color: Qt.rgba(1, 0x42 / 255, 0, 0.06)
+    }
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: 14
+        anchors.rightMargin: 14
+        anchors.topMargin: 12
+        anchors.bottomMargin: 12
+        spacing: 0
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            KorvelLabel {
+                Layout.fillWidth: true
+                text: root.title
+                size: 14
+                weight: Font.Medium
+                letter: -0.01
+                wrapMode: Text.Wrap
+            }
+
+            KorvelLabel {
+                Layout.fillWidth: true
+                visible: root.subtitle !== ""
+                text: root.subtitle
+                size: 12
+                letter: 0
+                color: KorvelTheme.tokens.inkMuted
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+
+        KorvelLabel {
+            Layout.leftMargin: 12
+            visible: root.value !== ""
+            text: root.value
+            mono: true
+            size: 11
+            letter: 0.08
+            color: KorvelTheme.tokens.inkMuted
+        }
+
+        KorvelSlot {
+            Layout.leftMargin: 8
+            item: root.trailing
+        }
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        visible: !root.last
+        color: KorvelTheme.tokens.hairline
+    }
+}

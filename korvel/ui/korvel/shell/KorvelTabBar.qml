@@ -1,0 +1,88 @@
+import QtQuick
+import Korvel
+
+// The four tabs of the window, in branch order. `current` is the selected tab's index; `select`
+// is emitted with the index of the tapped tab. The labels are fixed English texts.
+Rectangle {
+    id: root
+
+    property int current: 0
+
+    signal select(int tab)
+
+    readonly property var tabs: [
+        { icon: "shield", label: "VPN" },
+        { icon: "sim", label: "eSIM" },
+        { icon: "share", label: "Affiliate" },
+        { icon: "more", label: "More" }
+    ]
+
+    implicitWidth: 360
+    implicitHeight: row.implicitHeight + 10
+    color: KorvelTheme.tokens.background
+
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: KorvelTheme.tokens.hairline
+    }
+
+    Row {
+        id: row
+        x: 6
+        y: 10
+        width: parent.width - 12
+
+        Repeater {
+            model: root.tabs
+
+            delegate: Item {
+                id: tab
+
+                required property var modelData
+                required property int index
+                readonly property bool selected: index === root.current
+                readonly property color tint: selected ? "#ff4200" : KorvelTheme.tokens.inkMuted
+
+                width: row.width / root.tabs.length
+                implicitHeight: column.implicitHeight + 10
+
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.label + " tab"
+                Accessible.checkable: true
+                Accessible.checked: selected
+                Accessible.onPressAction: root.select(index)
+
+                Column {
+                    id: column
+                    y: 4
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 3
+
+                    KorvelIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: tab.modelData.icon
+                        size: 20
+                        color: tab.tint
+                    }
+
+                    KorvelLabel {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: tab.modelData.label.toUpperCase()
+                        mono: true
+                        size: 8.5
+                        letter: 0.08
+                        weight: tab.selected ? Font.DemiBold : Font.Normal
+                        color: tab.tint
+                    }
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.select(tab.index)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,7 @@
+#include "ui/korvel/ui_log.h"
+
+namespace korvel::ui {
+
+Q_LOGGING_CATEGORY(lcUi, "korvel.ui")
+
+}  // namespace korvel::ui

@@ -1,0 +1,358 @@
+#include "ui/korvel/widgets/network_graph.h"
+
+#include "ui/korvel/widgets/canvas_text.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace korvel::ui {
+namespace {
+
+constexpr std::array<double, 10> kScaleSteps{25, 50, 75, 100, 150, 200, 300, 500, 750, 1000};
+constexpr qreal kLabelRight = 22;
+
+// The canvas greys: white on the dark set, near-black on the light set.
+QColor grey(const KorvelTokens& tokens, qreal opacity)
+{
+    return withOpacity(tokens.isDark() ? 0xFFFFFFFF : 0xFF0A0A0A, opacity);
+}
+
+// The small axis labels: JetBrainsMono 8 with 0.64 pixels of letter spacing.
+KorvelTextStyle axisStyle(const KorvelTokens& tokens)
+{
+    return KorvelText::mono(tokens.inkMuted(), 8, {.letter = 0.08});
+}
+
+void dashedHorizontal(QPainter& painter, qreal left, qreal right, qreal y, qreal dash, qreal period)
+{
+    for (qreal x = left; x < right; x += period)
+        painter.drawLine(QLineF(x, y, std::min(x + dash, right), y));
+}
+
+qreal seriesHeight(qreal sample, const NetworkGraphAnimation& animation, qreal halfHeight)
+{
+    const qreal value = std::clamp(sample / animation.unit().divisor, 0.0, animation.shown());
+    return value / animation.shown() * halfHeight;
+}
+
+void paintReadouts(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected,
+    const QList<qreal>& down, const QList<qreal>& up, const NetworkGraphAnimation& animation)
+{
+    const qreal lastDown = down.isEmpty() ? 0 : down.last();
+    const qreal lastUp = up.isEmpty() ? 0 : up.last();
+    const KorvelTextStyle caption = KorvelText::mono(tokens.inkMuted(), 9, {.letter = 0.18});
+    const auto valueRuns = [&](qreal value, const QColor& color) {
+        const QColor shown = connected ? color : tokens.inkMuted();
+        QList<TextRun> runs{{connected ? formatThroughput(value, animation.unit()) : QStringLiteral("\u2014"),
+            KorvelText::mono(shown, 14, {.letter = 0.04, .weight = 600})}};
+        if (connected) {
+            runs.append({u' ' + QString::fromLatin1(animation.unit().name),
+                KorvelText::mono(tokens.inkMuted(), 9, {.letter = 0.1})});
+        }
+        return runs;
+    };
+    const qreal right = size.width() - 8;
+
+    drawRuns(painter, {{QStringLiteral("DOWNLINK"), caption}}, {28, 4});
+    drawRuns(painter, valueRuns(lastDown, QColor::fromRgba(kAccent)), {28, 17});
+
+    const QList<TextRun> upCaption{{QStringLiteral("UPLINK"), caption}};
+    drawRuns(painter, upCaption, {right - runsWidth(painter, upCaption), 4});
+    const QList<TextRun> upValue = valueRuns(lastUp, tokens.positive());
+    drawRuns(painter, upValue, {right - runsWidth(painter, upValue), 17});
+}
+
+void paintGrid(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens,
+    const NetworkGraphAnimation& animation)
+{
+    const qreal cy = plot.center().y();
+    const qreal hh = plot.height() / 2;
+    const KorvelTextStyle label = axisStyle(tokens);
+    for (int i = 0; i <= 4; ++i) {
+        const qreal b = i / 4.0 * hh;
+        if (i == 0) {
+            painter.setPen(QPen(grey(tokens, 0.18), 1));
+            painter.drawLine(QLineF(plot.left(), cy, plot.right(), cy));
+        } else {
+            painter.setPen(QPen(grey(tokens, 0.06), 1));
+            dashedHorizontal(painter, plot.left(), plot.right(), cy - b, 2, 5);
+            dashedHorizontal(painter, plot.left(), plot.right(), cy + b, 2, 5);
+        }
+        const QList<TextRun> runs{{QString::number(gridLabel(animation.shown(), i)), label}};
+        drawRuns(painter, runs, {kLabelRight - runsWidth(painter, runs), cy - b - 4});
+    }
+    const QList<TextRun> unit{{QString::fromLatin1(animation.unit().name).toUpper(),
+        KorvelText::mono(tokens.inkMuted(), 7, {.letter = 0.16})}};
+    drawRuns(painter, unit, {kLabelRight - runsWidth(painter, unit), 28});
+}
+
+void paintTimeAxis(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens, int sampleCount)
+{
+    const KorvelTextStyle label = axisStyle(tokens);
+    for (int i = 0; i <= 4; ++i) {
+        const qreal x = plot.left() + i / 4.0 * plot.width();
+        painter.setPen(QPen(grey(tokens, 0.18), 1));
+        painter.drawLine(QLineF(x, plot.bottom(), x, plot.bottom() + 3));
+        const QList<TextRun> runs{{timeAxisLabel(i, sampleCount), label}};
+        const qreal width = runsWidth(painter, runs);
+        const qreal left = i == 0 ? x : (i == 4 ? x - width : x - width / 2);
+        drawRuns(painter, runs, {left, plot.bottom() + 4});
+    }
+}
+
+void paintOneSeries(QPainter& painter, const QRectF& plot, const QList<qreal>& samples, bool above,
+    const QColor& color, qreal lineWidth, const NetworkGraphAnimation& animation)
+{
+    if (samples.isEmpty())
+        return;
+    const qreal cy = plot.center().y();
+    const qreal hh = plot.height() / 2;
+    const qreal step = samples.size() == 1 ? 0 : plot.width() / (samples.size() - 1);
+    QPainterPath line;
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        const qreal h = seriesHeight(samples[i], animation, hh);
+        const QPointF p(plot.left() + i * step, above ? cy - h : cy + h);
+        if (i == 0)
+            line.moveTo(p);
+        else
+            line.lineTo(p);
+    }
+    QPainterPath area = line;
+    area.lineTo(line.currentPosition().x(), cy);
+    area.lineTo(plot.left(), cy);
+    area.closeSubpath();
+    QLinearGradient fade(0, above ? plot.top() : plot.bottom(), 0, cy);
+    fade.setColorAt(0, withOpacity(color, 0.38));
+    fade.setColorAt(1, withOpacity(color, 0));
+    painter.fillPath(area, fade);
+    painter.strokePath(line, QPen(color, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+void paintNowMarkers(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens, const QList<qreal>& down,
+    const QList<qreal>& up, const NetworkGraphAnimation& animation)
+{
+    if (down.isEmpty() || up.isEmpty())
+        return;
+    const QColor accent = QColor::fromRgba(kAccent);
+    painter.setPen(QPen(withOpacity(accent, 0.35), 0.8));
+    for (qreal y = plot.top(); y < plot.bottom(); y += 3)
+        painter.drawLine(QLineF(plot.right(), y, plot.right(), std::min(y + 1, plot.bottom())));
+
+    const qreal cy = plot.center().y();
+    const qreal hh = plot.height() / 2;
+    const qreal pulse = std::sin(animation.t() * 3) * 0.4 + 1;
+    painter.setPen(Qt::NoPen);
+    const QPointF downAt(plot.right(), cy - seriesHeight(down.last(), animation, hh));
+    painter.setBrush(withOpacity(accent, 0.3));
+    painter.drawEllipse(downAt, 4 * pulse, 4 * pulse);
+    painter.setBrush(accent);
+    painter.drawEllipse(downAt, 2.6, 2.6);
+    const QPointF upAt(plot.right(), cy + seriesHeight(up.last(), animation, hh));
+    painter.setBrush(withOpacity(tokens.positive(), 0.25));
+    painter.drawEllipse(upAt, 3 * pulse, 3 * pulse);
+    painter.setBrush(tokens.positive());
+    painter.drawEllipse(upAt, 2.2, 2.2);
+    painter.setBrush(Qt::NoBrush);
+}
+
+void paintScanlineGlow(QPainter& painter, const QRectF& plot, const NetworkGraphAnimation& animation)
+{
+    const QColor accent = QColor::fromRgba(kAccent);
+    QLinearGradient glow(plot.left(), 0, plot.right(), 0);
+    glow.setColorAt(0, withOpacity(accent, 0));
+    glow.setColorAt(0.85, withOpacity(accent, 0));
+    glow.setColorAt(1, withOpacity(accent, (std::sin(animation.t() * 2) * 0.25 + 0.55) * 0.22));
+    painter.fillRect(plot, glow);
+}
+
+void paintDisconnected(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens,
+    const NetworkGraphAnimation& animation)
+{
+    painter.setPen(QPen(withOpacity(tokens.danger(), 0.5), 1.2));
+    dashedHorizontal(painter, plot.left(), plot.right(), plot.bottom() - 1, 3, 7);
+
+    const qreal opacity = std::clamp(std::sin(animation.t() * 2.5) * 0.15 + 0.5, 0.0, 1.0);
+    const QList<TextRun> runs{{QStringLiteral("NO SIGNAL"),
+        KorvelText::mono(withOpacity(tokens.danger(), opacity), 10, {.letter = 0.24, .weight = 600})}};
+    const QFontMetricsF metrics(runs.first().style.font, painter.device());
+    drawRuns(painter, runs,
+        {plot.center().x() - runsWidth(painter, runs) / 2, plot.center().y() - metrics.height() / 2});
+}
+
+}  // namespace
+
+QList<qreal> toNumbers(const QVariantList& values)
+{
+    QList<qreal> numbers;
+    numbers.reserve(values.size());
+    for (const QVariant& value : values)
+        numbers.append(value.toDouble());
+    return numbers;
+}
+
+QVariantList toVariants(const QList<qreal>& values)
+{
+    QVariantList variants;
+    variants.reserve(values.size());
+    for (qreal value : values)
+        variants.append(value);
+    return variants;
+}
+
+GraphScale graphScale(const QList<qreal>& down, const QList<qreal>& up)
+{
+    qreal peak = 0;
+    for (const QList<qreal>* samples : {&down, &up}) {
+        for (qreal sample : *samples)
+            peak = std::max(peak, sample);
+    }
+    const ThroughputUnit unit =
+        peak >= 1000000 ? kMegabytesPerSecond : (peak >= 1000 ? kKilobytesPerSecond : kBytesPerSecond);
+    const double v = peak / unit.divisor * 1.15;
+    if (std::isnan(v))
+        return {unit, 25};
+    for (double step : kScaleSteps) {
+        if (step >= v)
+            return {unit, step};
+    }
+    return {unit, std::ceil(v / 100) * 100};
+}
+
+double easeScale(double shown, double target)
+{
+    const double diff = target - shown;
+    return std::abs(diff) >= 0.1 ? shown + diff * 0.12 : target;
+}
+
+QString formatThroughput(double bytesPerSecond, const ThroughputUnit& unit)
+{
+    const double v = bytesPerSecond / unit.divisor;
+    return QString::number(v, 'f', v < 100 ? 1 : 0);
+}
+
+int gridLabel(double shown, int i)
+{
+    return int(std::round(shown * i / 4));
+}
+
+QString timeAxisLabel(int i, int sampleCount)
+{
+    // No samples reads as one: every tick is "now" rather than "--1s".
+    const int span = std::max(sampleCount - 1, 0);
+    const int k = int(std::round((1 - i / 4.0) * span));
+    return k == 0 ? QStringLiteral("now") : QStringLiteral("-%1s").arg(k);
+}
+
+QRectF graphPlot(QSizeF size)
+{
+    return QRectF(QPointF(28, 40), QPointF(size.width() - 8, size.height() - 16));
+}
+
+void NetworkGraphAnimation::retarget(const QList<qreal>& down, const QList<qreal>& up)
+{
+    const GraphScale scale = graphScale(down, up);
+    m_unit = scale.unit;
+    m_target = scale.target;
+}
+
+void NetworkGraphAnimation::tick(double elapsedSeconds)
+{
+    m_shown = easeScale(m_shown, m_target);
+    m_t = elapsedSeconds;
+}
+
+void paintNetworkGraph(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected,
+    const QList<qreal>& down, const QList<qreal>& up, const NetworkGraphAnimation& animation)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF plot = graphPlot(size);
+    paintReadouts(painter, size, tokens, connected, down, up, animation);
+    painter.fillRect(plot, grey(tokens, 0.015));
+    paintGrid(painter, plot, tokens, animation);
+    paintTimeAxis(painter, plot, tokens, int(std::max(down.size(), up.size())));
+    if (connected) {
+        painter.save();
+        painter.setClipRect(plot);
+        paintOneSeries(painter, plot, up, false, tokens.positive(), 1.5, animation);
+        paintOneSeries(painter, plot, down, true, QColor::fromRgba(kAccent), 1.8, animation);
+        painter.restore();
+        paintNowMarkers(painter, plot, tokens, down, up, animation);
+        paintScanlineGlow(painter, plot, animation);
+    } else {
+        paintDisconnected(painter, plot, tokens, animation);
+    }
+    painter.restore();
+}
+
+TunnelHeroPainter::TunnelHeroPainter(QQuickItem* parent) : ThemedPaintedItem(parent)
+{
+    m_animation.retarget(m_down, m_up);
+}
+
+void TunnelHeroPainter::setConnected(bool connected)
+{
+    if (connected == m_connected)
+        return;
+    m_connected = connected;
+    emit connectedChanged();
+    changed();
+}
+
+void TunnelHeroPainter::setDownSamples(const QList<qreal>& samples)
+{
+    m_down = samples;
+    emit downSamplesChanged();
+    changed();
+}
+
+void TunnelHeroPainter::setUpSamples(const QList<qreal>& samples)
+{
+    m_up = samples;
+    emit upSamplesChanged();
+    changed();
+}
+
+QVariantList TunnelHeroPainter::downSampleList() const
+{
+    return toVariants(m_down);
+}
+
+void TunnelHeroPainter::setDownSampleList(const QVariantList& samples)
+{
+    setDownSamples(toNumbers(samples));
+}
+
+QVariantList TunnelHeroPainter::upSampleList() const
+{
+    return toVariants(m_up);
+}
+
+void TunnelHeroPainter::setUpSampleList(const QVariantList& samples)
+{
+    setUpSamples(toNumbers(samples));
+}
+
+void TunnelHeroPainter::tick(qreal elapsedSeconds)
+{
+    m_animation.tick(elapsedSeconds);
+    update();
+}
+
+void TunnelHeroPainter::paint(QPainter* painter)
+{
+    paintNetworkGraph(*painter, size(), tokens(), m_connected, m_down, m_up, m_animation);
+}
+
+void TunnelHeroPainter::changed()
+{
+    m_animation.retarget(m_down, m_up);
+    update();
+}
+
+}  // namespace korvel::ui

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "ui/korvel/korvel_tokens.h"
+#include "ui/korvel/themed_painted_item.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class QPainter;
+
+namespace korvel::ui {
+
+// Numbers handed over from QML as a list of variants.
+[[nodiscard]] QList<qreal> toNumbers(const QVariantList& values);
+[[nodiscard]] QVariantList toVariants(const QList<qreal>& values);
+
+// A display unit of throughput; decimal (powers of 1000).
+struct ThroughputUnit {
+    const char* name;
+    double divisor;
+
+    friend bool operator==(const ThroughputUnit& a, const ThroughputUnit& b) { return a.divisor == b.divisor; }
+};
+inline constexpr ThroughputUnit kBytesPerSecond{"B/s", 1};
+inline constexpr ThroughputUnit kKilobytesPerSecond{"KB/s", 1000};
+inline constexpr ThroughputUnit kMegabytesPerSecond{"MB/s", 1000000};
+
+// The unit and the scale that the graph eases towards for the given samples (bytes per second).
+struct GraphScale {
+    ThroughputUnit unit;
+    double target;
+};
+[[nodiscard]] GraphScale graphScale(const QList<qreal>& down, const QList<qreal>& up);
+
+// One frame's easing step of the shown scale towards its target: 12 % of the gap, and the target
+// itself once the gap is below 0.1.
+[[nodiscard]] double easeScale(double shown, double target);
+
+// A readout value in `unit`: one decimal below 100, none from 100 on.
+[[nodiscard]] QString formatThroughput(double bytesPerSecond, const ThroughputUnit& unit);
+// The scale label of grid line `i` (0 to 4): a quarter step of the shown scale, rounded.
+[[nodiscard]] int gridLabel(double shown, int i);
+// The time-axis label of tick `i` (0 to 4) over `sampleCount` one-second samples: "-39s" … "now".
+[[nodiscard]] QString timeAxisLabel(int i, int sampleCount);
+// The plot area of a graph of `size`.
+[[nodiscard]] QRectF graphPlot(QSizeF size);
+
+// The animated side of the graph: the shown scale easing towards the target, and the time that
+// drives the pulses.
+class NetworkGraphAnimation {
+public:
+    void retarget(const QList<qreal>& down, const QList<qreal>& up);
+    void tick(double elapsedSeconds);
+
+    [[nodiscard]] double t() const { return m_t; }
+    [[nodiscard]] double shown() const { return m_shown; }
+    [[nodiscard]] double target() const { return m_target; }
+    [[nodiscard]] const ThroughputUnit& unit() const { return m_unit; }
+
+private:
+    double m_t = 0;
+    double m_shown = 25;
+    double m_target = 25;
+    ThroughputUnit m_unit = kBytesPerSecond;
+};
+
+// Paints one frame of the live throughput graph into a `size` area at the painter's origin.
+void paintNetworkGraph(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected,
+    const QList<qreal>& down, const QList<qreal>& up, const NetworkGraphAnimation& animation);
+
+// The painter of KorvelNetworkGraph: draws the samples it is given and advances by `tick`, which
+// the graph calls once per displayed frame.
+// Not final: QML derives from the types it creates.
+class TunnelHeroPainter : public ThemedPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_DISABLE_COPY_MOVE(TunnelHeroPainter)
+    Q_PROPERTY(bool connected READ connected WRITE setConnected NOTIFY connectedChanged)
+    // Bytes per second, oldest first. Lists of numbers, as QML hands them over.
+    Q_PROPERTY(QVariantList downSamples READ downSampleList WRITE setDownSampleList NOTIFY downSamplesChanged)
+    Q_PROPERTY(QVariantList upSamples READ upSampleList WRITE setUpSampleList NOTIFY upSamplesChanged)
+
+public:
+    explicit TunnelHeroPainter(QQuickItem* parent = nullptr);
+
+    [[nodiscard]] bool connected() const { return m_connected; }
+    void setConnected(bool connected);
+    [[nodiscard]] const QList<qreal>& downSamples() const { return m_down; }
+    void setDownSamples(const QList<qreal>& samples);
+    [[nodiscard]] const QList<qreal>& upSamples() const { return m_up; }
+    void setUpSamples(const QList<qreal>& samples);
+    [[nodiscard]] QVariantList downSampleList() const;
+    void setDownSampleList(const QVariantList& samples);
+    [[nodiscard]] QVariantList upSampleList() const;
+    void setUpSampleList(const QVariantList& samples);
+    [[nodiscard]] const NetworkGraphAnimation& animation() const { return m_animation; }
+
+    // One frame: `elapsedSeconds` since the graph started.
+    Q_INVOKABLE void tick(qreal elapsedSeconds);
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void connectedChanged();
+    void downSamplesChanged();
+    void upSamplesChanged();
+
+private:
+    void changed();
+
+    bool m_connected = false;
+    QList<qreal> m_down;
+    QList<qreal> m_up;
+    NetworkGraphAnimation m_animation;
+};
+
+}  // namespace korvel::ui
