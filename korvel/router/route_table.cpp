@@ -1,5 +1,6 @@
 #include "router/route_table.h"
 
+#include <QHash>
 #include <QUrl>
 
 namespace korvel {
@@ -169,6 +170,14 @@ QString RouteTable::initialLocation(ShellBranch branch)
         break;
     }
     return QStringLiteral("/more");
+}
+
+QUrl RouteTable::pageUrl(const QString& screen)
+{
+    static const QHash<QString, QString> pages{
+        {QStringLiteral("_Splash"), QStringLiteral("router/SplashPage.qml")},
+    };
+    return QUrl(QStringLiteral("qrc:/Korvel/") + pages.value(screen, QStringLiteral("router/PlaceholderScreen.qml")));
 }
 
 std::optional<RouteMatch> RouteTable::match(const QString& location, const QVariant& extra)

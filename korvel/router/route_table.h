@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QUrlQuery>
 #include <QVariantMap>
 
@@ -48,6 +49,8 @@ class RouteTable final {
 public:
     [[nodiscard]] static const QList<RouteDefinition>& routes();
     [[nodiscard]] static QString initialLocation(ShellBranch branch);
+    // The QML page that builds a screen: the router owns this mapping.
+    [[nodiscard]] static QUrl pageUrl(const QString& screen);
 
     // The pages a location builds, or none when no route matches (or a strict parameter is not
     // a number). `extra` is the navigation's extra value, handed to the screens that take one.

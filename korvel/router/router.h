@@ -4,6 +4,7 @@
 #include "router/route_table.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QVariantList>
 
 #include <array>
@@ -43,6 +44,8 @@ public:
     // when it was never shown).
     Q_INVOKABLE void goBranch(int branch, bool initialLocation = false);
     Q_INVOKABLE QVariantList branchPages(int branch) const;
+    // The page that builds a screen; screens not built yet show a placeholder.
+    Q_INVOKABLE QUrl pageUrl(const QString& screen) const { return RouteTable::pageUrl(screen); }
 
     // Resolves the current location again; the sign-in state changed.
     void refresh();

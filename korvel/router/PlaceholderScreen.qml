@@ -1,0 +1,25 @@
+import QtQuick
+import Korvel
+
+// Stands in for a screen that is not built yet: shows which screen the route builds.
+KorvelScaffold {
+    property var route
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 8
+
+        KorvelLabel {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: route ? route.screen : ""
+            size: 16
+            weight: Font.DemiBold
+        }
+        KorvelLabel {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: route ? route.location : ""
+            mono: true
+            size: 11
+        }
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import Korvel
+
+// Draws what the router holds: the tab shell with one page host per branch (a branch's page
+// stays alive while another branch is shown) and the full-window pages over it.
+Item {
+    id: view
+
+    required property var router
+
+    // The page host of one stack: shows the stack's top page, built anew when the top changes.
+    component PageHost: Loader {
+        property var pages: []
+        readonly property var top: pages.length > 0 ? pages[pages.length - 1] : null
+
+        function show() {
+            if (top)
+                setSource(view.router.pageUrl(top.screen), {"route": top});
+            else
+                source = "";
+        }
+
+        onTopChanged: show()
+    }
+
+    Item {
+        id: shell
+
+        readonly property int currentIndex: view.router.currentBranch
+
+        function goBranch(index, initialLocation) {
+            view.router.goBranch(index, initialLocation);
+        }
+
+        Repeater {
+            model: 4
+
+            PageHost {
+                required property int index
+
+                anchors.fill: parent
+                visible: index === shell.currentIndex
+                active: pages.length > 0
+                pages: {
+                    view.router.location; // re-read on every navigation
+                    return view.router.branchPages(index);
+                }
+            }
+        }
+    }
+
+    KorvelShellPage {
+        anchors.fill: parent
+        visible: view.router.shellVisible
+        navigationShell: shell
+    }
+
+    PageHost {
+        anchors.fill: parent
+        visible: pages.length > 0
+        pages: view.router.rootPages
+    }
+}
