@@ -1,4 +1,5 @@
 #include "korvel/engine/app_host.h"
+#include "platform/fonts.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -7,6 +8,7 @@
 // The application library's entry point, run by the engine inside its view.
 extern "C" Q_DECL_EXPORT void korvelAppMain(korvel::engine::AppHost& host)
 {
+    korvel::loadBundledFonts();
     QQmlEngine& engine = host.qmlEngine();
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Korvel/Main.qml")));

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/method_channel.h"
+
+#include <QUrl>
+
+#include <optional>
+
+namespace korvel {
+
+// Opens web pages and mail links outside the app. Throws PlatformException for any other scheme
+// ("unsupported_scheme") or when nothing opened the link ("launch_failed").
+class UrlLauncher {
+public:
+    virtual ~UrlLauncher() = default;
+    virtual QCoro::Task<> launch(const QUrl& url) = 0;
+};
+
+// Shares a text or link. On the desktop the text is put on the clipboard and the outcome is
+// "copied", which the caller tells the user.
+class ShareSheet {
+public:
+    virtual ~ShareSheet() = default;
+    virtual QCoro::Task<QString> share(const QString& text) = 0;
+};
+
+// Lets the user choose one file; nothing when the choice is cancelled.
+class FilePicker {
+public:
+    virtual ~FilePicker() = default;
+    virtual QCoro::Task<std::optional<QString>> pickFile(const QString& title) = 0;
+};
+
+class ChannelUrlLauncher final : public UrlLauncher {
+public:
+    explicit ChannelUrlLauncher(engine::ChannelMessenger& messenger);
+    QCoro::Task<> launch(const QUrl& url) override;
+
+private:
+    MethodChannel m_channel;
+};
+
+class ChannelShareSheet final : public ShareSheet {
+public:
+    explicit ChannelShareSheet(engine::ChannelMessenger& messenger);
+    QCoro::Task<QString> share(const QString& text) override;
+
+private:
+    MethodChannel m_channel;
+};
+
+class ChannelFilePicker final : public FilePicker {
+public:
+    explicit ChannelFilePicker(engine::ChannelMessenger& messenger);
+    QCoro::Task<std::optional<QString>> pickFile(const QString& title) override;
+
+private:
+    MethodChannel m_channel;
+};
+
+}  // namespace korvel

@@ -1,0 +1,136 @@
+#include "platform/event_reporting.h"
+
+#include "korvel/engine/plugin_channels.h"
+#include "platform/platform_log.h"
+
+#include <QCoroNetworkReply>
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSet>
+
+namespace korvel {
+namespace {
+
+constexpr int kSendTimeoutMs = 10000;
+
+std::string text(const QString& value)
+{
+    return value.toStdString();
+}
+
+QString timestamp()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+bool isPrivateKey(const QString& key)
+{
+    static const QSet<QString> keys{
+        QStringLiteral("host"), QStringLiteral("address"), QStringLiteral("egress_ip"),
+        QStringLiteral("ip"), QStringLiteral("ip_address"), QStringLiteral("email"),
+        QStringLiteral("subscription_id"), QStringLiteral("sub_id"), QStringLiteral("uuid"),
+    };
+    return keys.contains(key.toLower());
+}
+
+nlohmann::ordered_json breadcrumbJson(const Breadcrumb& breadcrumb)
+{
+    nlohmann::ordered_json data = nlohmann::ordered_json::object();
+    for (auto it = breadcrumb.data.constBegin(); it != breadcrumb.data.constEnd(); ++it)
+        data[text(it.key())] = text(isPrivateKey(it.key()) ? QStringLiteral("[redacted]") : it.value().toString());
+    return {
+        {"category", text(breadcrumb.category)},
+        {"level", text(breadcrumb.level)},
+        {"message", text(breadcrumb.message)},
+        {"data", std::move(data)},
+    };
+}
+
+}  // namespace
+
+EventSender::EventSender(QNetworkAccessManager& network, QUrl endpoint) : m_network(&network), m_endpoint(std::move(endpoint)) {}
+
+QCoro::Task<bool> EventSender::send(nlohmann::ordered_json event)
+{
+    if (!enabled())
+        co_return false;
+    QNetworkRequest request(m_endpoint);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setTransferTimeout(kSendTimeoutMs);
+    std::unique_ptr<QNetworkReply> reply(co_await m_network->post(request, QByteArray::fromStdString(event.dump())));
+    if (reply->error() != QNetworkReply::NoError) {
+        qCWarning(lcPlatform) << "event not delivered:" << reply->errorString();
+        co_return false;
+    }
+    co_return true;
+}
+
+CrashReporter::CrashReporter(QNetworkAccessManager& network, engine::ChannelMessenger& messenger, CrashReporterOptions options)
+    : m_sender(network, options.endpoint),
+      m_channel(messenger, QLatin1String(engine::channels::kCrashReporter)),
+      m_options(std::move(options))
+{
+}
+
+QCoro::Task<> CrashReporter::start()
+{
+    if (enabled())
+        co_await m_channel.invokeMethod(QStringLiteral("init"));
+}
+
+void CrashReporter::addBreadcrumb(Breadcrumb breadcrumb)
+{
+    if (!enabled())
+        return;
+    m_breadcrumbs.push_back(std::move(breadcrumb));
+    if (m_breadcrumbs.size() > kMaxBreadcrumbs)
+        m_breadcrumbs.pop_front();
+}
+
+QCoro::Task<bool> CrashReporter::captureException(const QString& type, const QString& message)
+{
+    if (!enabled())
+        co_return false;
+    nlohmann::ordered_json breadcrumbs = nlohmann::ordered_json::array();
+    for (const Breadcrumb& breadcrumb : m_breadcrumbs)
+        breadcrumbs.push_back(breadcrumbJson(breadcrumb));
+    // Built before the co_await: GCC 12 rejects braced temporaries with literals inside one.
+    nlohmann::ordered_json event{
+        {"kind", "exception"},
+        {"timestamp", text(timestamp())},
+        {"environment", text(m_options.environment)},
+        {"release", text(m_options.release)},
+        {"type", text(type)},
+        {"message", text(message)},
+        {"breadcrumbs", std::move(breadcrumbs)},
+    };
+    co_return co_await m_sender.send(std::move(event));
+}
+
+AnalyticsClient::AnalyticsClient(QNetworkAccessManager& network, engine::ChannelMessenger& messenger, QUrl endpoint)
+    : m_sender(network, std::move(endpoint)), m_channel(messenger, QLatin1String(engine::channels::kAnalytics))
+{
+}
+
+QCoro::Task<> AnalyticsClient::start()
+{
+    if (enabled())
+        co_await m_channel.invokeMethod(QStringLiteral("init"));
+}
+
+QCoro::Task<bool> AnalyticsClient::captureError(const QString& type, const QString& message)
+{
+    if (!enabled())
+        co_return false;
+    nlohmann::ordered_json event{
+        {"event", "error"},
+        {"timestamp", text(timestamp())},
+        {"type", text(type)},
+        {"message", text(message)},
+    };
+    co_return co_await m_sender.send(std::move(event));
+}
+
+}  // namespace korvel

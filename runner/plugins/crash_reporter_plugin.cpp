@@ -1,0 +1,13 @@
+#include "korvel/engine/plugin_channels.h"
+#include "plugins/plugin_support.h"
+#include "plugins/plugins.h"
+
+namespace korvel::runner::plugins {
+
+// Events are posted by the application's own client; the native side only acknowledges start-up.
+void registerCrashReporter(engine::PluginRegistrar& registrar)
+{
+    answerInitOnly(registrar.messenger(), engine::channels::kCrashReporter);
+}
+
+}  // namespace korvel::runner::plugins

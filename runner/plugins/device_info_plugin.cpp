@@ -1,0 +1,26 @@
+#include "korvel/engine/plugin_channels.h"
+#include "plugins/plugins.h"
+
+#include <QSysInfo>
+#include <QVariantMap>
+
+namespace korvel::runner::plugins {
+
+void registerDeviceInfo(engine::PluginRegistrar& registrar)
+{
+    registrar.messenger().setMethodHandler(QLatin1String(engine::channels::kDeviceInfo), [](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
+        if (call.method != QLatin1String("getInfo"))
+            co_return engine::MethodResult::notImplemented();
+        co_return engine::MethodResult::success(QVariantMap{
+            {QStringLiteral("productName"), QSysInfo::prettyProductName()},
+            {QStringLiteral("productType"), QSysInfo::productType()},
+            {QStringLiteral("productVersion"), QSysInfo::productVersion()},
+            {QStringLiteral("kernelType"), QSysInfo::kernelType()},
+            {QStringLiteral("kernelVersion"), QSysInfo::kernelVersion()},
+            {QStringLiteral("cpuArchitecture"), QSysInfo::currentCpuArchitecture()},
+            {QStringLiteral("hostName"), QSysInfo::machineHostName()},
+        });
+    });
+}
+
+}  // namespace korvel::runner::plugins
