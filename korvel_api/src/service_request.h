@@ -28,6 +28,9 @@
 //     // ids go into a path as one percent-encoded segment:
 //     m_api.endpoint("/me/devices/" + ServiceRequester::segment(sid));
 //
+// Build a JSON body in a variable before the co_await: GCC 12 rejects a braced Json{{"k", v}}
+// inside a co_await expression ("array used as initializer").
+//
 // `send` returns the answer object (for envelope services: the envelope itself, read with the
 // envelope helpers below) or throws KorvelApiException, KorvelTransportException, or — where the
 // row says so — the JSON parser's own Json::parse_error. Model readers that run on the result
