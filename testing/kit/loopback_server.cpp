@@ -110,6 +110,9 @@ LoopbackServer::LoopbackServer() : m_state(std::make_shared<State>()), m_server(
     if (m_port <= 0)
         throw std::runtime_error("loopback server: no free port");
     m_thread = std::thread([server = m_server.get()] { server->listen_after_bind(); });
+    // stop() is a no-op until the accept loop runs, so do not hand out a server before then.
+    while (!m_server->is_running())
+        std::this_thread::yield();
 }
 
 LoopbackServer::~LoopbackServer()
