@@ -81,15 +81,19 @@ QCoro::Task<bool> DriveTransfer::finishOrStall(QNetworkReply* reply)
     };
     auto watch = std::make_shared<Watch>();
     QPointer<QNetworkReply> guarded(reply);
-    auto arm = [this, watch, guarded] {
-        watch->deadline = m_clock.singleShot(m_idleTimeout, [watch, guarded] {
+    std::weak_ptr<Watch> weakWatch = watch;
+    auto arm = [this, watch, weakWatch, guarded] {
+        watch->deadline = m_clock.singleShot(m_idleTimeout, [weakWatch, guarded] {
+            if (!guarded)
+                return;
             // Aborting from the event loop, not from inside the timer callback, keeps the
             // waiting coroutine from resuming under the clock's feet.
             QMetaObject::invokeMethod(
                 guarded.data(),
-                [watch, guarded] {
-                    if (guarded && !guarded->isFinished()) {
-                        watch->stalled = true;
+                [weakWatch, guarded] {
+                    const auto stalledWatch = weakWatch.lock();
+                    if (stalledWatch && guarded && !guarded->isFinished()) {
+                        stalledWatch->stalled = true;
                         guarded->abort();
                     }
                 },

@@ -58,11 +58,12 @@ struct HeadAwaiter {
     void await_resume() const {}
 };
 
-// Failures of the network itself, as opposed to an HTTP status the reply maps to an error code.
+// Failures of the network itself after the head, as opposed to the codes the reply derives from
+// an HTTP status (a 400 reads as ProtocolInvalidOperationError, for one).
 bool isNetworkFailure(QNetworkReply::NetworkError error)
 {
     return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
-        || (error >= QNetworkReply::ProtocolUnknownError && error <= QNetworkReply::ProtocolFailure);
+        || error == QNetworkReply::ProtocolFailure;
 }
 
 class ReplyStream final : public HttpResponseStream {

@@ -325,12 +325,17 @@ QCoro::Task<Json> ServiceRequester::send(QByteArray method, QUrl url, std::optio
 
     const bool allowed = std::find(m_profile.methods.begin(), m_profile.methods.end(), method) != m_profile.methods.end();
     const QString unsupported = m_profile.unsupportedMethodPrefix + QString::fromLatin1(method);
+    QByteArray bytes;
+    if (body)
+        bytes = json::serialize(*body);
+    // Everything is built before the co_await: GCC 12 mis-compiles conditionals and temporaries
+    // inside a co_await expression.
+    auto bounded = withTimeout(m_clock, m_profile.timeout,
+                               exchange(m_http, allowed, unsupported, method, url, std::move(headers), std::move(bytes)),
+                               std::string("call timed out"));
     HttpResponse response;
     try {
-        response = co_await withTimeout(m_clock, m_profile.timeout,
-                                        exchange(m_http, allowed, unsupported, method, url, std::move(headers),
-                                                 body ? json::serialize(*body) : QByteArray()),
-                                        "call timed out");
+        response = co_await std::move(bounded);
     } catch (const TimeoutError&) {
         throw KorvelTransportException(QStringLiteral("timeout contacting ") + where, std::current_exception());
     } catch (...) {

@@ -38,7 +38,8 @@ LoopbackServer::LoopbackServer() : m_state(std::make_shared<State>()), m_server(
 {
     // One request per connection: stopping never waits for an idle keep-alive connection.
     m_server->set_keep_alive_max_count(1);
-    auto handler = [state = m_state](const httplib::Request& request, httplib::Response& response) {
+    auto answer = [state = m_state](const httplib::Request& request, std::string body, std::vector<ReceivedPart> parts,
+                                    httplib::Response& response) {
         ReceivedRequest seen;
         seen.method = request.method;
         const auto mark = request.target.find('?');
@@ -48,7 +49,8 @@ LoopbackServer::LoopbackServer() : m_state(std::make_shared<State>()), m_server(
             seen.query = request.target.substr(mark + 1);
         for (const auto& [name, value] : request.headers)
             seen.headers.emplace_back(name, value);
-        seen.body = request.body;
+        seen.body = std::move(body);
+        seen.parts = std::move(parts);
 
         std::unique_lock lock(state->mutex);
         state->received.push_back(std::move(seen));
@@ -71,16 +73,46 @@ LoopbackServer::LoopbackServer() : m_state(std::make_shared<State>()), m_server(
         if (!reply.body.empty())
             response.set_content(reply.body, contentType.c_str());
     };
-    for (auto route : {&httplib::Server::Get, &httplib::Server::Post, &httplib::Server::Put, &httplib::Server::Delete,
-                       &httplib::Server::Options}) {
-        (m_server.get()->*route)(".*", handler);
-    }
-    m_server->Patch(".*", handler);
+    auto plain = [answer](const httplib::Request& request, httplib::Response& response) {
+        answer(request, request.body, {}, response);
+    };
+    // Bodies are read as they arrive; a multipart upload is recorded part by part.
+    auto withBody = [answer](const httplib::Request& request, httplib::Response& response,
+                             const httplib::ContentReader& reader) {
+        std::string body;
+        std::vector<ReceivedPart> parts;
+        if (request.is_multipart_form_data()) {
+            reader(
+                [&parts](const httplib::MultipartFormData& header) {
+                    parts.push_back({header.name, header.filename, header.content_type, {}});
+                    return true;
+                },
+                [&parts](const char* data, size_t length) {
+                    parts.back().content.append(data, length);
+                    return true;
+                });
+        } else {
+            reader([&body](const char* data, size_t length) {
+                body.append(data, length);
+                return true;
+            });
+        }
+        answer(request, std::move(body), std::move(parts), response);
+    };
+    m_server->Get(".*", plain);
+    m_server->Options(".*", plain);
+    m_server->Post(".*", withBody);
+    m_server->Put(".*", withBody);
+    m_server->Patch(".*", withBody);
+    m_server->Delete(".*", withBody);
 
     m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0)
         throw std::runtime_error("loopback server: no free port");
     m_thread = std::thread([server = m_server.get()] { server->listen_after_bind(); });
+    // stop() is a no-op until the accept loop runs, so do not hand out a server before then.
+    while (!m_server->is_running())
+        std::this_thread::yield();
 }
 
 LoopbackServer::~LoopbackServer()

@@ -33,6 +33,14 @@ struct ScriptedReply {
     [[nodiscard]] static ScriptedReply json(int status, std::string body);
 };
 
+// One part of a multipart upload.
+struct ReceivedPart {
+    std::string name;
+    std::string filename;
+    std::string contentType;
+    std::string content;
+};
+
 // What the server received, as sent: the path keeps its percent-encoding; the query is the raw
 // text after "?" (empty when there was none).
 struct ReceivedRequest {
@@ -41,7 +49,9 @@ struct ReceivedRequest {
     std::string query;
     bool hasQuery = false;
     std::vector<std::pair<std::string, std::string>> headers;
+    // The body; empty for a multipart upload, whose parts are in `parts`.
     std::string body;
+    std::vector<ReceivedPart> parts;
 
     // The first header of that name (case-blind), or none.
     [[nodiscard]] std::optional<std::string> header(std::string_view name) const;

@@ -85,7 +85,9 @@ QCoro::Task<T> withTimeout(Clock& clock, Duration limit, QCoro::Task<T> task, st
         r->timer.reset();
         r->wake();
     }(race, std::move(task));
-    co_return co_await detail::TimeoutRaceAwaiter<T>{race, std::move(what)};
+    // A named awaiter: GCC 12 destroys a temporary one in a co_await expression twice.
+    detail::TimeoutRaceAwaiter<T> settled{race, std::move(what)};
+    co_return co_await settled;
 }
 
 }  // namespace korvel
