@@ -1,12 +1,15 @@
 #include "app_delegate.h"
 #include "main_window.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    QElapsedTimer started;
+    started.start();
     QGuiApplication application(argc, argv);
     application.setApplicationName(QStringLiteral("Korvel"));
     application.setOrganizationName(QStringLiteral("Korvel"));
@@ -14,6 +17,15 @@ int main(int argc, char** argv)
     korvel::runner::AppDelegate::apply(application);
 
     auto window = korvel::runner::MainWindow::load(korvel::runner::WindowDescription::fromResource());
+    // The start-up probe (scripts/bench): report the first frame, wait while it reads our memory.
+    if (qEnvironmentVariableIntValue("KORVEL_REPORT_FIRST_FRAME") == 1) {
+        QObject::connect(window.get(), &QQuickWindow::frameSwapped, &application, [&started] {
+            std::printf("first-frame-ms %lld\n", static_cast<long long>(started.elapsed()));
+            std::fflush(stdout);
+            (void)std::getchar();
+            QCoreApplication::quit();
+        }, Qt::SingleShotConnection);
+    }
     window->show();
 
     if (const auto failure = window->engineView()->runApp(QCoreApplication::applicationDirPath())) {

@@ -32,7 +32,6 @@ private:
     std::weak_ptr<detail::ListenerBase> m_listener;
 };
 
-template<typename V>
 struct ListenOptions {
     // Call back at once with the current value, too.
     bool fireImmediately = false;
@@ -44,7 +43,8 @@ struct ListenOptions {
 // Holds the providers' values for one run (or one test). A provider computes on first use and
 // keeps its value; it recomputes when a provider it watches changes or when it is invalidated,
 // and an auto-dispose provider is dropped when nothing listens to it or watches it any more.
-// Everything happens on the thread that owns the container; callbacks must not destroy it.
+// Everything happens on the thread that owns the container; callbacks must not destroy it, and
+// futures still awaited when it is destroyed never finish.
 class ProviderContainer final {
 public:
     explicit ProviderContainer(std::vector<Override> overrides = {});
@@ -62,7 +62,7 @@ public:
     template<typename K>
     [[nodiscard]] ProviderSubscription listen(const BasicProvider<K>& provider,
                                               std::function<void(const typename K::Value&)> onChange,
-                                              ListenOptions<typename K::Value> options = {});
+                                              ListenOptions options = {});
 
     // The asynchronous provider's next settled value: its data, or its error thrown.
     template<typename T>
@@ -157,7 +157,7 @@ typename K::Value ProviderContainer::read(const BasicProvider<K>& provider)
 template<typename K>
 ProviderSubscription ProviderContainer::listen(const BasicProvider<K>& provider,
                                                std::function<void(const typename K::Value&)> onChange,
-                                               ListenOptions<typename K::Value> options)
+                                               ListenOptions options)
 {
     Batch batch(*this);
     auto& element = elementFor(provider);
@@ -197,7 +197,7 @@ void ProviderContainer::invalidate(const BasicProvider<K>& provider)
 template<typename T>
 QCoro::Task<T> ProviderContainer::awaitWaiter(std::shared_ptr<detail::Waiter<T>> waiter)
 {
-    co_await detail::WaiterAwaitable<T>{waiter};
+    co_await detail::WaiterAwaitable<T>{waiter.get()};
     if (waiter->error)
         std::rethrow_exception(waiter->error);
     co_return std::move(*waiter->value);

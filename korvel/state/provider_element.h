@@ -145,9 +145,10 @@ struct Waiter {
     }
 };
 
+// Holds a plain pointer: the awaiting coroutine owns the waiter.
 template<typename T>
 struct WaiterAwaitable {
-    std::shared_ptr<Waiter<T>> waiter;
+    Waiter<T>* waiter;
     bool await_ready() const noexcept { return waiter->done; }
     void await_suspend(std::coroutine_handle<> handle) noexcept { waiter->continuation = handle; }
     void await_resume() const noexcept {}

@@ -157,6 +157,32 @@ TEST(ProviderContainerTest, AutoDisposeGoesWithItsLastListenerAndKeepAliveStays)
     }
 }
 
+TEST(ProviderContainerTest, DependencyNoLongerWatchedAfterARecomputeIsDropped)
+{
+    bool useFirst = true;
+    Counters firstCounters;
+    const Provider<int> first{"firstProvider",
+                              [&](Ref ref) {
+                                  ref.onDispose([&] { ++firstCounters.disposed; });
+                                  return 1;
+                              },
+                              Lifetime::AutoDispose};
+    const Provider<int> second{"secondProvider", [](Ref) { return 2; }, Lifetime::AutoDispose};
+    const Provider<int> chosen{"chosenProvider", [&](Ref ref) { return useFirst ? ref.watch(first) : ref.watch(second); }};
+    ProviderContainer container;
+    auto subscription = container.listen(chosen, [](const int&) {});
+    container.invalidate(chosen);
+    EXPECT_TRUE(container.exists(first)) << "watched again by the new computation";
+    EXPECT_EQ(firstCounters.disposed, 0);
+
+    useFirst = false;
+    container.invalidate(chosen);
+
+    EXPECT_EQ(container.read(chosen), 2);
+    EXPECT_FALSE(container.exists(first));
+    EXPECT_EQ(firstCounters.disposed, 1);
+}
+
 TEST(ProviderContainerTest, AutoDisposeProviderOnlyReadGoesOnceTheEventIsHandled)
 {
     const Provider<int> item{"itemProvider", [](Ref) { return 1; }, Lifetime::AutoDispose};

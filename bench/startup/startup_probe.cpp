@@ -1,0 +1,137 @@
+// korvel_startup_probe PROGRAM FLOOR [ROUNDS]
+//
+// Starts PROGRAM and FLOOR in turn, ROUNDS times each (default 5), headless and with
+// KORVEL_REPORT_FIRST_FRAME=1: each prints "first-frame-ms <n>" on its first frame and then waits
+// for its standard input to close. The probe takes the time from exec to that line and the
+// resident memory (VmRSS) at that moment, then lets the program quit. It prints the medians and
+// PROGRAM's ratios to FLOOR.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+
+struct Sample {
+    double firstFrameMs = 0;
+    long rssKb = 0;
+};
+
+std::optional<long> residentKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:"))
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return std::nullopt;
+}
+
+// Reads the child's output until the first-frame line; false on end of output or time-out.
+bool awaitFirstFrame(int fd)
+{
+    std::string buffer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd entry{fd, POLLIN, 0};
+        if (left <= 0 || poll(&entry, 1, static_cast<int>(left)) <= 0)
+            return false;
+        char chunk[4096];
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n <= 0)
+            return false;
+        buffer.append(chunk, static_cast<size_t>(n));
+        if (buffer.find("first-frame-ms ") != std::string::npos && buffer.find('\n', buffer.find("first-frame-ms ")) != std::string::npos)
+            return true;
+    }
+}
+
+std::optional<Sample> measure(const char* program)
+{
+    int input[2];
+    int output[2];
+    if (pipe(input) != 0 || pipe(output) != 0)
+        return std::nullopt;
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid < 0)
+        return std::nullopt;
+    if (pid == 0) {
+        dup2(input[0], STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        close(input[0]);
+        close(input[1]);
+        close(output[0]);
+        close(output[1]);
+        setenv("KORVEL_REPORT_FIRST_FRAME", "1", 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(input[0]);
+    close(output[1]);
+    std::optional<Sample> sample;
+    if (awaitFirstFrame(output[0])) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        if (const auto rss = residentKb(pid))
+            sample = Sample{ms, *rss};
+    }
+    close(input[1]);  // lets the program quit
+    if (!sample)
+        kill(pid, SIGKILL);
+    close(output[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return sample;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s PROGRAM FLOOR [ROUNDS]\n", argv[0]);
+        return 2;
+    }
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    std::vector<double> times[2];
+    std::vector<double> memory[2];
+    for (int round = 0; round < rounds; ++round) {
+        for (int which = 0; which < 2; ++which) {
+            const auto sample = measure(argv[1 + which]);
+            if (!sample) {
+                std::fprintf(stderr, "startup probe: %s showed no first frame within %d s\n", argv[1 + which], kTimeoutMs / 1000);
+                return 1;
+            }
+            times[which].push_back(sample->firstFrameMs);
+            memory[which].push_back(static_cast<double>(sample->rssKb));
+        }
+    }
+    const char* labels[2] = {"program", "floor"};
+    for (int which = 0; which < 2; ++which) {
+        std::printf("startup %s (%s): first frame %.1f ms, resident %.1f MiB\n", labels[which], argv[1 + which],
+                    median(times[which]), median(memory[which]) / 1024);
+    }
+    std::printf("startup time: %.2f x floor\n", median(times[0]) / median(times[1]));
+    std::printf("startup memory: %.2f x floor\n", median(memory[0]) / median(memory[1]));
+    return 0;
+}
