@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Korvel
 
 // The landing page of a sign-in link; all state and texts come from the view model.
 Item {
