@@ -20,15 +20,6 @@ QHttpMultiPart* MultipartBody::take()
     return m_parts;
 }
 
-QByteArray HttpRequest::header(const QByteArray& name) const
-{
-    for (const auto& [key, value] : headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
-}
-
 QCoro::Task<HttpResponse> HttpClient::request(QByteArray method, QUrl url, HttpHeaders headers, QByteArray body)
 {
     HttpRequest buffered{std::move(method), std::move(url), std::move(headers), std::move(body)};

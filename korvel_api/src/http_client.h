@@ -47,7 +47,6 @@ struct HttpRequest {
     int maxRedirects = 5;
 
     [[nodiscard]] bool isBuffered() const { return !multipart; }
-    [[nodiscard]] QByteArray header(const QByteArray& name) const;
 };
 
 // A response whose head has arrived; the body is read separately.

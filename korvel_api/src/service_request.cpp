@@ -1,7 +1,5 @@
 #include "service_request.h"
 
-#include <QLoggingCategory>
-
 #include <algorithm>
 #include <stdexcept>
 

@@ -106,7 +106,6 @@ public:
     ServiceRequester(const ServiceProfile& profile, QUrl baseUrl, HttpClient& http, Clock& clock = Clock::system());
 
     [[nodiscard]] const QUrl& baseUrl() const { return m_baseUrl; }
-    [[nodiscard]] const ServiceProfile& profile() const { return m_profile; }
 
     // The base URL with every trailing "/" removed from its path, then `path` (which begins with
     // "/" and carries its segments already encoded). With a query, the query is set even when it
