@@ -28,7 +28,7 @@ template<typename T>
 using CallResult = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
 template<typename T>
-QCoro::Task<CallResult<T>> runAuthorized(const std::function<QCoro::Task<T>(QString)>& call, QString accessToken)
+QCoro::Task<CallResult<T>> runAuthorized(std::function<QCoro::Task<T>(QString)> call, QString accessToken)
 {
     auto running = call(std::move(accessToken));
     if constexpr (std::is_void_v<T>) {
