@@ -2,7 +2,8 @@
 
 #include "features/auth/application/auth_controller.h"
 #include "features/auth/application/magic_link_session.h"
-#include "state/provider.h"
+#include "features/auth/application/with_auto_refresh.h"
+#include "state/provider_container.h"
 
 #include <memory>
 
@@ -36,5 +37,16 @@ extern const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider;
 
 // The older device session: restored on first use; watchers hear when its state changes.
 extern const Provider<std::shared_ptr<AuthController>> authControllerProvider;
+
+// withAutoRefresh on the session and sign-in client of the container, read (not watched) at the
+// time of the call.
+template<typename T>
+QCoro::Task<T> withAutoRefresh(Ref ref, std::function<QCoro::Task<T>(QString accessToken)> call)
+{
+    const std::shared_ptr<MagicLinkSession> session = ref.read(magicLinkSessionProvider);
+    const std::shared_ptr<MagicLinkAuthClient> client = ref.read(magicLinkClientProvider);
+    auto running = withAutoRefresh<T>(*session, *client, std::move(call));
+    co_return co_await std::move(running);
+}
 
 }  // namespace korvel
