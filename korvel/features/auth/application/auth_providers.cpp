@@ -1,0 +1,78 @@
+#include "features/auth/application/auth_providers.h"
+
+#include "auth_client.h"
+#include "features/auth/data/auth_repository.h"
+#include "features/auth/data/magic_link_auth_client.h"
+#include "state/provider_container.h"
+
+#include <stdexcept>
+
+namespace korvel {
+
+namespace {
+
+// Recomputes the provider of `ref` (and so its watchers) on each `changed()` of `notifier`.
+template<typename Notifier>
+std::shared_ptr<Notifier> notifying(const Ref& ref, std::shared_ptr<Notifier> notifier)
+{
+    const auto connection = QObject::connect(notifier.get(), &Notifier::changed, [ref] { ref.invalidateSelf(); });
+    ref.onDispose([connection] { QObject::disconnect(connection); });
+    return notifier;
+}
+
+}  // namespace
+
+const Provider<std::shared_ptr<AuthClient>> authClientProvider{
+    QStringLiteral("authClientProvider"), [](Ref) -> std::shared_ptr<AuthClient> {
+        throw std::logic_error("override authClientProvider in main with the prod base URL");
+    }};
+
+const Provider<std::shared_ptr<MagicLinkAuthClient>> magicLinkClientProvider{
+    QStringLiteral("magicLinkClientProvider"), [](Ref) -> std::shared_ptr<MagicLinkAuthClient> {
+        throw std::logic_error("override magicLinkClientProvider in main with the client on the API host resolver");
+    }};
+
+const Provider<std::shared_ptr<MagicLinkSession>> magicLinkSessionInstanceProvider{
+    QStringLiteral("magicLinkSessionInstanceProvider"), [](Ref) -> std::shared_ptr<MagicLinkSession> {
+        throw std::logic_error("override magicLinkSessionInstanceProvider in main with the restored session");
+    }};
+
+const Provider<std::shared_ptr<MagicLinkSession>> magicLinkSessionProvider{
+    QStringLiteral("magicLinkSessionProvider"),
+    [](Ref ref) { return notifying(ref, ref.watch(magicLinkSessionInstanceProvider)); }};
+
+const Provider<bool> magicLinkSignedInProvider{QStringLiteral("magicLinkSignedInProvider"), [](Ref ref) {
+    const auto session = ref.watch(magicLinkSessionInstanceProvider);
+    const bool signedIn = session->isSignedIn();
+    const auto connection = QObject::connect(session.get(), &MagicLinkSession::changed, [ref, session, signedIn] {
+        if (session->isSignedIn() != signedIn)
+            ref.invalidateSelf();
+    });
+    ref.onDispose([connection] { QObject::disconnect(connection); });
+    return signedIn;
+}};
+
+const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{
+    QStringLiteral("authRepositoryProvider"), [](Ref) -> std::shared_ptr<AuthRepository> {
+        throw std::logic_error("override authRepositoryProvider in main with the keychain's repository");
+    }};
+
+namespace {
+
+// The controller itself, made once per repository; its changes reach watchers through
+// authControllerProvider.
+const Provider<std::shared_ptr<AuthController>> authControllerInstanceProvider{
+    QStringLiteral("authControllerInstanceProvider"), [](Ref ref) {
+        const auto repository = ref.watch(authRepositoryProvider);
+        // The controller keeps its repository alive.
+        return std::shared_ptr<AuthController>(new AuthController(*repository),
+                                               [repository](AuthController* controller) { delete controller; });
+    }};
+
+}  // namespace
+
+const Provider<std::shared_ptr<AuthController>> authControllerProvider{
+    QStringLiteral("authControllerProvider"),
+    [](Ref ref) { return notifying(ref, ref.watch(authControllerInstanceProvider)); }};
+
+}  // namespace korvel

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "errors.h"
+#include "features/auth/application/magic_link_session.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <variant>
+
+namespace korvel {
+
+class MagicLinkAuthClient;
+
+// The 401 a call gets when the session moved on while it ran, so no stale answer reaches a user.
+[[nodiscard]] KorvelApiException unauthorizedError();
+// A back-end answer with status 401.
+[[nodiscard]] bool isUnauthorized(const std::exception_ptr& error);
+
+namespace detail {
+
+template<typename T>
+using CallResult = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+template<typename T>
+QCoro::Task<CallResult<T>> runAuthorized(std::function<QCoro::Task<T>(QString)> call, QString accessToken)
+{
+    auto running = call(std::move(accessToken));
+    if constexpr (std::is_void_v<T>) {
+        co_await std::move(running);
+        co_return std::monostate{};
+    } else {
+        co_return co_await std::move(running);
+    }
+}
+
+}  // namespace detail
+
+// Runs an authenticated back-end call with the session's access token. On a 401 the token pair
+// is refreshed once for all calls waiting at that moment and the call is repeated once; a refresh
+// refused with 401 or 403 ends the session. Signed out, it fails with a state error
+// (std::logic_error) without calling.
+template<typename T>
+QCoro::Task<T> withAutoRefresh(MagicLinkSession& session, MagicLinkAuthClient& client,
+                               std::function<QCoro::Task<T>(QString accessToken)> call)
+{
+    using Result = detail::CallResult<T>;
+    const MagicLinkSession::Bundle started = session.bundle();
+    if (!started)
+        throw std::logic_error("BFF call attempted while signed out");
+
+    std::optional<Result> result;
+    std::exception_ptr failure;
+    try {
+        auto first = detail::runAuthorized<T>(call, started->tokens().accessToken());
+        result = co_await std::move(first);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (result) {
+        if (session.bundle() != started)
+            throw unauthorizedError();
+        if constexpr (std::is_void_v<T>)
+            co_return;
+        else
+            co_return std::move(*result);
+    }
+    if (!isUnauthorized(failure))
+        std::rethrow_exception(failure);
+
+    auto renewing = session.renewAfterUnauthorized(client);
+    const std::optional<MagicLinkSession::Renewal> renewal = co_await std::move(renewing);
+    if (!renewal)
+        std::rethrow_exception(failure);
+
+    std::optional<Result> repeated;
+    std::exception_ptr repeatFailure;
+    try {
+        auto second = detail::runAuthorized<T>(call, renewal->tokens.accessToken());
+        repeated = co_await std::move(second);
+    } catch (...) {
+        repeatFailure = std::current_exception();
+    }
+    session.flushPendingNotification();
+    if (repeatFailure)
+        std::rethrow_exception(repeatFailure);
+    const MagicLinkSession::Bundle& current = session.bundle();
+    if (!current || current->userId() != renewal->refreshed->userId())
+        throw unauthorizedError();
+    if constexpr (std::is_void_v<T>)
+        co_return;
+    else
+        co_return std::move(*repeated);
+}
+
+}  // namespace korvel

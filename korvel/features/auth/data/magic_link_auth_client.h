@@ -1,0 +1,88 @@
+#pragma once
+
+#include "features/auth/data/mobile_auth_bundle.h"
+#include "http_client.h"
+#include "util/clock.h"
+#include "util/json.h"
+
+#include <QCoroTask>
+#include <QUrl>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace korvel {
+
+class ApiHostResolver;
+
+// A failure of the sign-in client: the back end answered outside 2xx (`statusCode` set), or no
+// answer arrived (`cause` set).
+class MagicLinkException final : public std::exception {
+public:
+    MagicLinkException(QString message, std::optional<int> statusCode, std::exception_ptr cause = nullptr);
+
+    [[nodiscard]] const QString& message() const { return m_message; }
+    [[nodiscard]] std::optional<int> statusCode() const { return m_statusCode; }
+    [[nodiscard]] std::exception_ptr cause() const { return m_cause; }
+    // "MagicLinkException(<status or ->): <message>", then " (cause: <cause>)" when there is one.
+    [[nodiscard]] QString toString() const;
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    QString m_message;
+    std::optional<int> m_statusCode;
+    std::exception_ptr m_cause;
+    std::string m_what;
+};
+
+struct MagicLinkRequestResult {
+    bool sent = false;
+};
+
+// The client of the back end's sign-in endpoints. It has its own fail-over transport with a
+// longer attempt time-out than the shared one, over the same host resolver, and reads error
+// bodies as plain text.
+class MagicLinkAuthClient final {
+public:
+    static constexpr Duration kAttemptTimeout = std::chrono::seconds(20);
+    static constexpr Duration kCallTimeout = std::chrono::seconds(45);
+    // Longest error body quoted in a message, in UTF-16 code units.
+    static constexpr int kMaxQuotedBody = 240;
+
+    // `inner` is the plain platform client each attempt goes through.
+    MagicLinkAuthClient(ApiHostResolver& resolver, std::unique_ptr<HttpClient> inner, Clock& clock = Clock::system());
+    ~MagicLinkAuthClient();
+    MagicLinkAuthClient(const MagicLinkAuthClient&) = delete;
+    MagicLinkAuthClient& operator=(const MagicLinkAuthClient&) = delete;
+
+    // "https://" and the maker's host.
+    [[nodiscard]] static QUrl defaultBaseUrl();
+    [[nodiscard]] const QUrl& baseUrl() const { return m_baseUrl; }
+
+    [[nodiscard]] QCoro::Task<MagicLinkRequestResult> requestLink(QString email) const;
+    [[nodiscard]] QCoro::Task<MobileAuthBundle> verifyLink(QString token) const;
+    [[nodiscard]] QCoro::Task<MobileAuthBundle> googleSignIn(QString idToken) const;
+    [[nodiscard]] QCoro::Task<MobileTokenPair> refresh(QString refreshToken) const;
+    // Done on 2xx and on 404 (nothing left to revoke).
+    QCoro::Task<> logout(QString refreshToken) const;
+    // True on 2xx and 404, false on 401.
+    [[nodiscard]] QCoro::Task<bool> whoami(QString accessToken) const;
+
+    // Closes the transport; the client is not used afterwards.
+    void close();
+
+private:
+    [[nodiscard]] QUrl endpoint(const QString& path) const;
+    // One call; gives the answer object (its "data" object when it has one).
+    [[nodiscard]] QCoro::Task<Json> send(QByteArray method, QString path, std::optional<Json> body,
+                                         std::optional<QString> accessToken) const;
+
+    QUrl m_baseUrl;
+    std::unique_ptr<HttpClient> m_http;
+    Clock* m_clock;
+};
+
+}  // namespace korvel

@@ -1,0 +1,171 @@
+#include "features/auth/application/auth_controller.h"
+#include "features/auth/data/auth_repository.h"
+#include "features/auth/data/auth_storage.h"
+#include "features/auth/data/device_fingerprint.h"
+
+#include "auth_client.h"
+#include "network_http_client.h"
+#include "platform/system_info.h"
+
+#include "kit/app/memory_secure_store.h"
+#include "kit/fake_clock.h"
+#include "kit/loopback_server.h"
+#include "kit/wait.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace korvel {
+namespace {
+
+using testing::ScriptedReply;
+
+const QString kRefreshKey = QString::fromLatin1(AuthStorage::kRefreshTokenKey);
+const QString kSessionKey = QString::fromLatin1(AuthStorage::kSessionIdKey);
+const QString kServerDeviceKey = QString::fromLatin1(AuthStorage::kServerDeviceIdKey);
+const QString kClientDeviceKey = QString::fromLatin1(AuthStorage::kClientDeviceIdKey);
+
+constexpr char kUser[] = R"({"id":"u1","email":"a@b.c","provider":"email","created_at":"2026-01-02T03:04:05Z"})";
+
+class OlderDeviceSessionTest : public ::testing::Test {
+protected:
+    void storeSession(bool refresh = true, bool session = true, bool device = true)
+    {
+        if (refresh)
+            testing::wait(keychain.write(kRefreshKey, QStringLiteral("r1")));
+        if (session)
+            testing::wait(keychain.write(kSessionKey, QStringLiteral("s1")));
+        if (device)
+            testing::wait(keychain.write(kServerDeviceKey, QStringLiteral("d1")));
+        testing::wait(keychain.write(kClientDeviceKey, QStringLiteral("client-1")));
+    }
+
+    // The controller's value once its restore has settled.
+    std::optional<AuthState> restoredState(AuthRepository& repo)
+    {
+        AuthController controller(repo, clock);
+        if (controller.state().isLoading()) {
+            QEventLoop loop;
+            QObject::connect(&controller, &AuthController::changed, &loop, &QEventLoop::quit);
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        EXPECT_FALSE(controller.state().isLoading());
+        return controller.state().value();
+    }
+
+    testing::LoopbackServer server;
+    testing::FakeClock clock;
+    NetworkHttpClient http;
+    AuthClient client{server.url(QStringLiteral("/api")), http, clock};
+    testing::MemorySecureStore keychain;
+    AuthStorage storage{keychain};
+    AuthRepository repository{client, storage};
+};
+
+TEST_F(OlderDeviceSessionTest, NothingStoredGivesNoneWithoutACall)
+{
+    const std::array<std::array<bool, 3>, 3> partial{{{false, true, true}, {true, false, true}, {true, true, false}}};
+    for (const auto& [refresh, session, device] : partial) {
+        storeSession(refresh, session, device);
+        EXPECT_FALSE(restoredState(repository));
+        testing::wait(storage.clearSession());
+    }
+    EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(OlderDeviceSessionTest, RestoreRenewsTheTokensAndReadsTheUser)
+{
+    server.on("POST", "/api/auth/refresh", ScriptedReply::json(200, R"({"access_token":"a2","refresh_token":"r2"})"));
+    server.on("GET", "/api/auth/me", ScriptedReply::json(200, kUser));
+    storeSession();
+
+    const auto state = restoredState(repository);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->user.id, "u1");
+    EXPECT_EQ(keychain.entries().value(kRefreshKey), "r2");
+    EXPECT_EQ(keychain.entries().value(kSessionKey), "s1");
+    EXPECT_EQ(repository.cachedAccessToken(), "a2");
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(Json::parse(received[0].body), Json::parse(R"({"session_id":"s1","refresh_token":"r1","device_id":"d1"})"));
+    EXPECT_EQ(received[1].header("Authorization"), "Bearer a2");
+}
+
+TEST_F(OlderDeviceSessionTest, ARefusedRefreshClearsTheSessionButNotTheDeviceId)
+{
+    server.on("POST", "/api/auth/refresh", ScriptedReply::json(401, R"({"status":401,"code":"unauthorized"})"));
+    storeSession();
+    EXPECT_FALSE(restoredState(repository));
+    EXPECT_FALSE(keychain.entries().contains(kRefreshKey));
+    EXPECT_FALSE(keychain.entries().contains(kSessionKey));
+    EXPECT_FALSE(keychain.entries().contains(kServerDeviceKey));
+    EXPECT_EQ(keychain.entries().value(kClientDeviceKey), "client-1");
+}
+
+TEST(OlderDeviceSessionUnreachableTest, AnUnreachableBackEndKeepsTheStoredSession)
+{
+    testing::DroppingServer dropping;
+    testing::FakeClock clock;
+    NetworkHttpClient http;
+    AuthClient client{dropping.url(QStringLiteral("/api")), http, clock};
+    testing::MemorySecureStore keychain;
+    AuthStorage storage{keychain};
+    AuthRepository repository{client, storage};
+    testing::wait(storage.saveTokens(QStringLiteral("r1"), QStringLiteral("d1"), QStringLiteral("s1")));
+
+    EXPECT_FALSE(testing::wait(repository.tryRestore()));
+    EXPECT_EQ(keychain.entries().value(kRefreshKey), "r1");
+    EXPECT_EQ(keychain.entries().size(), 3);
+}
+
+TEST_F(OlderDeviceSessionTest, LogoutWithoutARestoredSessionOnlyClearsTheKeys)
+{
+    storeSession();
+    testing::wait(repository.logout());
+    EXPECT_TRUE(server.received().empty());
+    EXPECT_EQ(keychain.entries().keys(), QStringList{kClientDeviceKey});
+}
+
+class FixedSystemInfo final : public SystemInfo {
+public:
+    QCoro::Task<DeviceInfo> deviceInfo() override
+    {
+        DeviceInfo info;
+        info.productVersion = QStringLiteral("12");
+        info.cpuArchitecture = QStringLiteral("x86_64");
+        co_return info;
+    }
+    QCoro::Task<PackageInfo> packageInfo() override
+    {
+        PackageInfo info;
+        info.version = QStringLiteral("1.4.0");
+        info.buildNumber = QStringLiteral("77");
+        co_return info;
+    }
+};
+
+TEST(DeviceFingerprintTest, MakesTheDeviceIdOnceAndKeepsIt)
+{
+    testing::MemorySecureStore keychain;
+    AuthStorage storage{keychain};
+    FixedSystemInfo system;
+    DeviceFingerprint fingerprint{storage, system};
+
+    const DeviceInput first = testing::wait(fingerprint.resolve());
+    EXPECT_EQ(QUuid::fromString(first.deviceId).version(), QUuid::Random);
+    EXPECT_EQ(keychain.entries().value(kClientDeviceKey), first.deviceId);
+    EXPECT_EQ(first.platform, "macos");
+    EXPECT_EQ(first.appVersion, "1.4.0");
+    EXPECT_EQ(first.osVersion, "12");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(testing::wait(fingerprint.resolve()).deviceId, first.deviceId);
+
+    keychain.failWith(QStringLiteral("locked"));
+    EXPECT_THROW(testing::wait(fingerprint.resolve()), PlatformException);
+}
+
+}  // namespace
+}  // namespace korvel

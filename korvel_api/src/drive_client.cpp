@@ -1,0 +1,278 @@
+#include "drive_client.h"
+
+#include "errors.h"
+#include "util/timeout.h"
+
+#include <QCoroNetworkReply>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace korvel {
+namespace {
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+// A quoted multipart header parameter: quotes and line breaks are percent-encoded so a file name
+// cannot end the parameter or inject header lines.
+QByteArray quotedParameter(const QString& value)
+{
+    QByteArray bytes = value.toUtf8();
+    bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + bytes + '"';
+}
+
+int httpStatus(const QNetworkReply& reply)
+{
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+Problem transferProblem(const QString& titlePrefix, int status, const char* code, std::optional<QString> detail = std::nullopt)
+{
+    Problem problem = Problem::fallback(status, std::move(detail));
+    problem.title = titlePrefix + QString::number(status);
+    problem.code = QLatin1String(code);
+    return problem;
+}
+
+std::exception_ptr networkFailure(const QNetworkReply& reply)
+{
+    return std::make_exception_ptr(NetworkError(reply.errorString().toStdString()));
+}
+
+}  // namespace
+
+DriveTransfer::DriveTransfer(Clock& clock, QStringList allowedSchemes, Duration idleTimeout)
+    : m_clock(clock),
+      m_allowedSchemes(std::move(allowedSchemes)),
+      m_idleTimeout(idleTimeout),
+      m_network(std::make_unique<QNetworkAccessManager>())
+{
+    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+DriveTransfer::~DriveTransfer() = default;
+
+QUrl DriveTransfer::checkedUrl(const QString& text, const char* purpose) const
+{
+    const QUrl url(text, QUrl::StrictMode);
+    // The signed URL is a credential of its own: the messages name only its scheme.
+    if (!url.isValid() || url.host().isEmpty())
+        throw std::invalid_argument(std::string(purpose) + " refused: not an absolute URL");
+    if (!m_allowedSchemes.contains(url.scheme(), Qt::CaseInsensitive)) {
+        throw std::invalid_argument(std::string(purpose) + " refused: scheme \"" + url.scheme().toStdString()
+                                    + "\" is not allowed");
+    }
+    return url;
+}
+
+QCoro::Task<bool> DriveTransfer::finishOrStall(QNetworkReply* reply)
+{
+    struct Watch {
+        bool stalled = false;
+        std::unique_ptr<TimerHandle> deadline;
+    };
+    auto watch = std::make_shared<Watch>();
+    QPointer<QNetworkReply> guarded(reply);
+    std::weak_ptr<Watch> weakWatch = watch;
+    auto arm = [this, watch, weakWatch, guarded] {
+        watch->deadline = m_clock.singleShot(m_idleTimeout, [weakWatch, guarded] {
+            if (!guarded)
+                return;
+            // Aborting from the event loop, not from inside the timer callback, keeps the
+            // waiting coroutine from resuming under the clock's feet.
+            QMetaObject::invokeMethod(
+                guarded.data(),
+                [weakWatch, guarded] {
+                    const auto stalledWatch = weakWatch.lock();
+                    if (stalledWatch && guarded && !guarded->isFinished()) {
+                        stalledWatch->stalled = true;
+                        guarded->abort();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    };
+    arm();
+    QObject progress;
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &progress, arm);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &progress, arm);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &progress, arm);
+    if (!reply->isFinished())
+        co_await qCoro(reply).waitForFinished();
+    watch->deadline.reset();
+    co_return watch->stalled;
+}
+
+QCoro::Task<> DriveTransfer::upload(UploadTicket ticket, QByteArray bytes, QString fileName)
+{
+    const QUrl url = checkedUrl(ticket.uploadUrl, "upload");
+    const QByteArray method = ticket.method.toUpper().toLatin1();
+    if (method != "POST" && method != "PUT")
+        throw std::invalid_argument("upload refused: method \"" + ticket.method.toStdString() + "\" is not POST or PUT");
+
+    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   "form-data; name=" + quotedParameter(ticket.field) + "; filename=" + quotedParameter(fileName));
+    part.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+    part.setBody(bytes);
+    form->append(part);
+
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "application/json");
+    request.setMaximumRedirectsAllowed(5);
+    ReplyPtr reply(method == "PUT" ? m_network->put(request, form) : m_network->post(request, form));
+    form->setParent(reply.get());
+
+    const bool stalled = co_await finishOrStall(reply.get());
+    if (stalled)
+        throw KorvelTransportException("timeout uploading", std::make_exception_ptr(TimeoutError("upload stalled")));
+    const int status = httpStatus(*reply);
+    if (status == 0)
+        throw KorvelTransportException("network error uploading", networkFailure(*reply));
+    if (status < 200 || status > 299) {
+        throw KorvelApiException(
+            transferProblem("upload HTTP ", status, "drive.upload_failed", DriveClient::uploadErrorMessage(reply->readAll())));
+    }
+}
+
+QCoro::Task<QByteArray> DriveTransfer::download(QString urlText)
+{
+    const QUrl url = checkedUrl(urlText, "download");
+    QNetworkRequest request(url);
+    request.setMaximumRedirectsAllowed(5);
+    ReplyPtr reply(m_network->get(request));
+
+    const bool stalled = co_await finishOrStall(reply.get());
+    if (stalled)
+        throw KorvelTransportException("timeout downloading", std::make_exception_ptr(TimeoutError("download stalled")));
+    const int status = httpStatus(*reply);
+    if (status == 0)
+        throw KorvelTransportException("network error downloading", networkFailure(*reply));
+    if (status < 200 || status > 299)
+        throw KorvelApiException(transferProblem("download HTTP ", status, "drive.download_failed"));
+    if (reply->error() != QNetworkReply::NoError)
+        throw KorvelTransportException("network error downloading", networkFailure(*reply));
+    co_return reply->readAll();
+}
+
+DriveClient::DriveClient(QUrl baseUrl, HttpClient& http, Clock& clock, QStringList transferSchemes)
+    : m_api(ServiceProfile::drive, std::move(baseUrl), http, clock),
+      m_transfer(std::make_unique<DriveTransfer>(clock, std::move(transferSchemes)))
+{
+}
+
+DriveClient::~DriveClient() = default;
+
+QCoro::Task<std::vector<Volume>> DriveClient::volumes(QString token) const
+{
+    const Json answer = co_await m_api.send("GET", m_api.endpoint("/me/drive/volumes"), token);
+    std::vector<Volume> volumes;
+    for (const Json& row : envelope::dataList(answer))
+        volumes.push_back(Volume::fromJson(row));
+    co_return volumes;
+}
+
+QCoro::Task<Volume> DriveClient::createVolume(QString token, QString name, qint64 quotaBytes) const
+{
+    Json body = Json::object();
+    body["name"] = json::toStd(name);
+    body["quota_bytes"] = quotaBytes;
+    body["kind"] = "managed";
+    const Json answer = co_await m_api.send("POST", m_api.endpoint("/me/drive/volumes"), token, std::move(body));
+    co_return Volume::fromJson(envelope::requiredDataObject(answer));
+}
+
+QCoro::Task<> DriveClient::deleteVolume(QString token, qint64 id) const
+{
+    const QUrl url = m_api.endpoint("/me/drive/volumes/" + ServiceRequester::segment(QString::number(id)));
+    static_cast<void>(co_await m_api.send("DELETE", url, token));
+}
+
+QCoro::Task<std::vector<DriveFile>> DriveClient::files(QString token, qint64 volumeId) const
+{
+    const QUrl url = m_api.endpoint("/me/drive/files", QUrlQuery{{"volume_id", QString::number(volumeId)}});
+    const Json answer = co_await m_api.send("GET", url, token);
+    std::vector<DriveFile> files;
+    for (const Json& row : envelope::dataList(answer))
+        files.push_back(DriveFile::fromJson(row));
+    co_return files;
+}
+
+QCoro::Task<> DriveClient::deleteFile(QString token, qint64 id) const
+{
+    const QUrl url = m_api.endpoint("/me/drive/files/" + ServiceRequester::segment(QString::number(id)));
+    static_cast<void>(co_await m_api.send("DELETE", url, token));
+}
+
+QCoro::Task<UploadTicket> DriveClient::uploadUrl(QString token, qint64 volumeId) const
+{
+    Json body = Json::object();
+    body["volume_id"] = volumeId;
+    body["path"] = "/";
+    const Json answer = co_await m_api.send("POST", m_api.endpoint("/me/drive/files/upload-url"), token, std::move(body));
+    co_return UploadTicket::fromJson(envelope::requiredDataObject(answer));
+}
+
+QCoro::Task<> DriveClient::uploadBytes(UploadTicket ticket, QByteArray bytes, QString fileName) const
+{
+    co_await m_transfer->upload(std::move(ticket), std::move(bytes), std::move(fileName));
+}
+
+QCoro::Task<DownloadTicket> DriveClient::downloadUrl(QString token, qint64 fileId) const
+{
+    const QUrl url =
+        m_api.endpoint("/me/drive/files/" + ServiceRequester::segment(QString::number(fileId)) + "/download-url");
+    const Json answer = co_await m_api.send("GET", url, token);
+    co_return DownloadTicket::fromJson(envelope::requiredDataObject(answer));
+}
+
+QCoro::Task<QByteArray> DriveClient::downloadBytes(QString url) const
+{
+    co_return co_await m_transfer->download(std::move(url));
+}
+
+QCoro::Task<ShareResult> DriveClient::createShare(QString token, qint64 fileId) const
+{
+    Json body = Json::object();
+    body["file_id"] = fileId;
+    body["days"] = 7;
+    const Json answer = co_await m_api.send("POST", m_api.endpoint("/me/drive/shares"), token, std::move(body));
+    co_return ShareResult::fromJson(envelope::requiredDataObject(answer));
+}
+
+std::optional<QString> DriveClient::uploadErrorMessage(const QByteArray& body)
+{
+    Json parsed;
+    try {
+        parsed = json::parse(body);
+    } catch (const Json::parse_error&) {
+        return std::nullopt;
+    }
+    if (!parsed.is_object())
+        return std::nullopt;
+    const auto error = parsed.find("error");
+    if (error == parsed.end() || !error->is_object())
+        return std::nullopt;
+    const auto details = error->find("details");
+    if (details != error->end() && details->is_object() && !details->empty()) {
+        const Json& first = details->begin().value();
+        if (first.is_array() && !first.empty())
+            return json::textForm(first.front());
+        return json::textForm(first);
+    }
+    const auto message = error->find("message");
+    if (message != error->end() && message->is_string())
+        return json::toQString(message->get<std::string>());
+    return std::nullopt;
+}
+
+}  // namespace korvel

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "http_client.h"
+#include "models/drive_models.h"
+#include "service_request.h"
+#include "util/clock.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace korvel {
+
+// Moves a file's bytes to or from the signed URL of a drive ticket. The URL names the storage
+// host on purpose, so the request goes there as given: never rewritten to the API host and never
+// with the user's bearer token. A transfer fails only when no bytes move for `idleTimeout`, so a
+// large file on a slow line is not cut off mid-way.
+class DriveTransfer final {
+public:
+    explicit DriveTransfer(Clock& clock = Clock::system(), QStringList allowedSchemes = {QStringLiteral("https")},
+                           Duration idleTimeout = std::chrono::seconds(30));
+    ~DriveTransfer();
+    DriveTransfer(const DriveTransfer&) = delete;
+    DriveTransfer& operator=(const DriveTransfer&) = delete;
+
+    // One multipart/form-data request with the ticket's method (POST or PUT only).
+    QCoro::Task<> upload(UploadTicket ticket, QByteArray bytes, QString fileName);
+    [[nodiscard]] QCoro::Task<QByteArray> download(QString url);
+
+private:
+    [[nodiscard]] QUrl checkedUrl(const QString& text, const char* purpose) const;
+    // Waits until `reply` finishes; true when it was aborted because nothing moved for too long.
+    [[nodiscard]] QCoro::Task<bool> finishOrStall(QNetworkReply* reply);
+
+    Clock& m_clock;
+    QStringList m_allowedSchemes;
+    Duration m_idleTimeout;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};
+
+// The file drive: volumes, files, upload and download tickets with their byte transfers, and
+// share links. Metadata calls use the envelope convention with strict object reads, 30 seconds each.
+class DriveClient final {
+public:
+    DriveClient(QUrl baseUrl, HttpClient& http, Clock& clock = Clock::system(),
+                QStringList transferSchemes = {QStringLiteral("https")});
+    ~DriveClient();
+
+    [[nodiscard]] const QUrl& baseUrl() const { return m_api.baseUrl(); }
+
+    [[nodiscard]] QCoro::Task<std::vector<Volume>> volumes(QString token) const;
+    [[nodiscard]] QCoro::Task<Volume> createVolume(QString token, QString name, qint64 quotaBytes) const;
+    QCoro::Task<> deleteVolume(QString token, qint64 id) const;
+    [[nodiscard]] QCoro::Task<std::vector<DriveFile>> files(QString token, qint64 volumeId) const;
+    QCoro::Task<> deleteFile(QString token, qint64 id) const;
+    [[nodiscard]] QCoro::Task<UploadTicket> uploadUrl(QString token, qint64 volumeId) const;
+    QCoro::Task<> uploadBytes(UploadTicket ticket, QByteArray bytes, QString fileName) const;
+    [[nodiscard]] QCoro::Task<DownloadTicket> downloadUrl(QString token, qint64 fileId) const;
+    [[nodiscard]] QCoro::Task<QByteArray> downloadBytes(QString url) const;
+    // Every share is valid for 7 days.
+    [[nodiscard]] QCoro::Task<ShareResult> createShare(QString token, qint64 fileId) const;
+
+    // The upload answer's most specific message: the first field detail, else the error message.
+    [[nodiscard]] static std::optional<QString> uploadErrorMessage(const QByteArray& body);
+
+private:
+    ServiceRequester m_api;
+    std::unique_ptr<DriveTransfer> m_transfer;
+};
+
+}  // namespace korvel

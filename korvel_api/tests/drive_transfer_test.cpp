@@ -1,0 +1,222 @@
+#include "drive_client.h"
+
+#include "service_client_fixture.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <chrono>
+
+namespace korvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::LoopbackServer;
+using testing::ScriptedReply;
+using testing::failureOf;
+using testing::wait;
+
+// Records the raw bytes of one request and answers 201 (the loopback server parses multipart
+// bodies away, and the form itself is what is under test here).
+class RawRecorder final {
+public:
+    RawRecorder()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QTcpSocket* socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                m_raw += socket->readAll();
+                if (complete()) {
+                    socket->write("HTTP/1.1 201 Created\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                }
+            });
+        });
+    }
+
+    [[nodiscard]] QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+    [[nodiscard]] QByteArray raw() const { return m_raw; }
+
+private:
+    bool complete() const
+    {
+        const qsizetype headEnd = m_raw.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return false;
+        qsizetype length = 0;
+        for (const QByteArray& line : m_raw.left(headEnd).split('\n')) {
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        }
+        return m_raw.size() - headEnd - 4 >= length;
+    }
+
+    QTcpServer m_server;
+    QByteArray m_raw;
+};
+
+// Tickets name a storage host of their own: `storage` plays it, `server` the API host.
+class DriveTransferTest : public testing::ServiceClientTest {
+protected:
+    UploadTicket ticket(const QString& method = "POST", const QString& field = "file") const
+    {
+        return UploadTicket{storage.url("/upload?sig=abc").toString(), method, field};
+    }
+
+    LoopbackServer storage;
+    DriveClient client{baseUrl(), http, clock, {QStringLiteral("http")}};
+};
+
+TEST_F(DriveTransferTest, UploadGoesToTheTicketHostWithoutToken)
+{
+    storage.on("POST", "/upload", ScriptedReply::json(201, "{}"));
+    wait(client.uploadBytes(ticket(), "hello bytes", "notes.txt"));
+
+    EXPECT_TRUE(server.received().empty()) << "nothing reaches the API host";
+    const auto seen = storage.received();
+    ASSERT_EQ(seen.size(), 1u);
+    const auto& request = seen[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, "/upload");
+    EXPECT_EQ(request.query, "sig=abc");
+    EXPECT_EQ(request.header("Authorization"), std::nullopt);
+    EXPECT_EQ(request.header("Accept"), "application/json");
+    EXPECT_EQ(request.header("Content-Type").value_or("").rfind("multipart/form-data; boundary=", 0), 0u);
+}
+
+TEST_F(DriveTransferTest, UploadHonoursPut)
+{
+    storage.on("PUT", "/upload", ScriptedReply::json(200, ""));
+    wait(client.uploadBytes(ticket("put"), "x", "f"));
+    EXPECT_EQ(storage.received().at(0).method, "PUT");
+}
+
+TEST_F(DriveTransferTest, TheFormCarriesOneFilePart)
+{
+    RawRecorder recorder;
+    const UploadTicket blobTicket{recorder.url("/upload").toString(), "POST", "blob"};
+    wait(client.uploadBytes(blobTicket, "hello bytes", "a\"b\r\nX-Evil: 1.txt"));
+
+    const QByteArray raw = recorder.raw();
+    EXPECT_TRUE(raw.contains(R"(Content-Disposition: form-data; name="blob"; filename="a%22b%0D%0AX-Evil: 1.txt")"))
+        << "a file name cannot break out of its header parameter";
+    EXPECT_FALSE(raw.contains("\r\nX-Evil"));
+    EXPECT_TRUE(raw.contains("Content-Type: application/octet-stream\r\n\r\nhello bytes\r\n"));
+    EXPECT_EQ(raw.count("Content-Disposition"), 1);
+}
+
+TEST_F(DriveTransferTest, UnsafeTicketsAreRefusedBeforeSending)
+{
+    DriveClient httpsOnly{baseUrl(), http, clock};
+    const struct {
+        const char* name;
+        std::function<QCoro::Task<>()> call;
+    } cases[] = {
+        {"http upload with the default schemes", [&] { return httpsOnly.uploadBytes(ticket(), "x", "f"); }},
+        {"http download with the default schemes",
+         [&]() -> QCoro::Task<> { static_cast<void>(co_await httpsOnly.downloadBytes(storage.url("/blob").toString())); }},
+        {"method DELETE", [&] { return client.uploadBytes(ticket("DELETE"), "x", "f"); }},
+        {"relative URL", [&] { return client.uploadBytes(UploadTicket{"/upload", "POST", "file"}, "x", "f"); }},
+        {"empty URL", [&] { return client.uploadBytes(UploadTicket{}, "x", "f"); }},
+        {"file scheme", [&]() -> QCoro::Task<> { static_cast<void>(co_await client.downloadBytes("file:///etc/passwd")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto error = failureOf<std::invalid_argument>(c.call());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(QString::fromUtf8(error->what()).contains("sig=abc"), false) << "the signature stays out of messages";
+    }
+    EXPECT_TRUE(storage.received().empty());
+    EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(DriveTransferTest, UploadErrorsCarryTheMostSpecificMessage)
+{
+    const struct {
+        const char* body;
+        std::optional<QString> detail;
+    } cases[] = {
+        {R"({"error": {"message": "too big", "details": {"file": ["max 10 MB", "other"]}}})", "max 10 MB"},
+        {R"({"error": {"message": "too big", "details": {"file": "max 10 MB"}}})", "max 10 MB"},
+        {R"({"error": {"message": "too big", "details": {}}})", "too big"},
+        {R"({"error": {"message": 5}})", std::nullopt},
+        {R"({"error": "too big"})", std::nullopt},
+        {"<html>413</html>", std::nullopt},
+        {"", std::nullopt},
+    };
+    const int statuses[] = {413, 400};
+    for (const int status : statuses) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(status) + " " + c.body);
+            storage.on("POST", "/upload", ScriptedReply::json(status, c.body));
+            const auto error = failureOf<KorvelApiException>(client.uploadBytes(ticket(), "x", "f"));
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->problem().title, "upload HTTP " + QString::number(status));
+            EXPECT_EQ(error->problem().status, status);
+            EXPECT_EQ(error->problem().code, "drive.upload_failed");
+            EXPECT_EQ(error->problem().type, "about:blank");
+            EXPECT_EQ(error->problem().detail, c.detail);
+        }
+    }
+}
+
+TEST_F(DriveTransferTest, DownloadFetchesTheTicketHostWithoutHeaders)
+{
+    storage.on("GET", "/blob", ScriptedReply{200, {{"Content-Type", "application/octet-stream"}}, std::string("\x00\x01payload", 9)});
+    const QByteArray bytes = wait(client.downloadBytes(storage.url("/blob?sig=xyz").toString()));
+    EXPECT_EQ(bytes, QByteArray("\x00\x01payload", 9));
+    const auto request = storage.received().at(0);
+    EXPECT_EQ(request.query, "sig=xyz");
+    EXPECT_EQ(request.header("Authorization"), std::nullopt);
+    EXPECT_TRUE(server.received().empty());
+
+    storage.on("GET", "/blob", ScriptedReply::json(403, R"({"error": "expired"})"));
+    const auto denied = failureOf<KorvelApiException>(client.downloadBytes(storage.url("/blob").toString()));
+    ASSERT_TRUE(denied);
+    EXPECT_EQ(denied->problem().title, "download HTTP 403");
+    EXPECT_EQ(denied->problem().code, "drive.download_failed");
+    EXPECT_EQ(denied->problem().detail, std::nullopt);
+}
+
+TEST_F(DriveTransferTest, ATransferFailsOnlyAfterTheIdleLimitWithoutProgress)
+{
+    ScriptedReply held = ScriptedReply::json(200, "late");
+    held.holdHead = true;
+    storage.on("GET", "/blob", held);
+
+    auto slow = client.downloadBytes(storage.url("/blob").toString());
+    ASSERT_TRUE(storage.waitForRequests(1));
+    clock.advance(29s);
+    EXPECT_FALSE(slow.isReady()) << "no fixed per-attempt limit cuts a transfer short";
+    storage.release();
+    EXPECT_EQ(wait(std::move(slow)), "late");
+
+    ScriptedReply stalled = ScriptedReply::json(200, "never");
+    stalled.holdHead = true;
+    LoopbackServer stuck;
+    stuck.on("GET", "/blob", stalled);
+    auto stuckTask = client.downloadBytes(stuck.url("/blob").toString());
+    ASSERT_TRUE(stuck.waitForRequests(1));
+    clock.advance(30s);
+    const auto timeout = failureOf<KorvelTransportException>(std::move(stuckTask));
+    ASSERT_TRUE(timeout);
+    EXPECT_EQ(timeout->message(), "timeout downloading");
+    EXPECT_TRUE(timeout->cause());
+}
+
+TEST_F(DriveTransferTest, UnreachableHostIsANetworkError)
+{
+    testing::DroppingServer dropping;
+    const auto error = failureOf<KorvelTransportException>(client.uploadBytes(
+        UploadTicket{dropping.url("/upload").toString(), "POST", "file"}, "x", "f"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(), "network error uploading");
+    EXPECT_TRUE(error->cause());
+}
+
+}  // namespace
+}  // namespace korvel
