@@ -32,9 +32,9 @@ bool spinUntil(const std::function<bool()>& condition, int guardMs = 5000)
     return true;
 }
 
-// A server that speaks raw HTTP bytes on the event loop: it records the request and either
-// answers 201 once the request is complete or writes only what the test hands it (the loopback
-// server parses multipart bodies away and answers in one piece).
+// A server that speaks raw HTTP bytes on the event loop: it records the request as sent (the exact
+// multipart part headers) and either answers 201 once the request is complete or writes only what
+// the test hands it, so an answer can trickle in between clock steps.
 class RawServer final {
 public:
     explicit RawServer(bool answerWhenComplete = true)
