@@ -47,6 +47,33 @@ std::exception_ptr networkFailure(const QNetworkReply& reply)
     return std::make_exception_ptr(NetworkError(reply.errorString().toStdString()));
 }
 
+// The upload answer's most specific message: the first field detail, else the error message.
+std::optional<QString> uploadErrorMessage(const QByteArray& body)
+{
+    Json parsed;
+    try {
+        parsed = json::parse(body);
+    } catch (const Json::parse_error&) {
+        return std::nullopt;
+    }
+    if (!parsed.is_object())
+        return std::nullopt;
+    const auto error = parsed.find("error");
+    if (error == parsed.end() || !error->is_object())
+        return std::nullopt;
+    const auto details = error->find("details");
+    if (details != error->end() && details->is_object() && !details->empty()) {
+        const Json& first = details->begin().value();
+        if (first.is_array() && !first.empty())
+            return json::textForm(first.front());
+        return json::textForm(first);
+    }
+    const auto message = error->find("message");
+    if (message != error->end() && message->is_string())
+        return json::toQString(message->get<std::string>());
+    return std::nullopt;
+}
+
 }  // namespace
 
 DriveTransfer::DriveTransfer(Clock& clock, QStringList allowedSchemes, Duration idleTimeout)
@@ -140,7 +167,7 @@ QCoro::Task<> DriveTransfer::upload(UploadTicket ticket, QByteArray bytes, QStri
         throw KorvelTransportException("network error uploading", networkFailure(*reply));
     if (status < 200 || status > 299) {
         throw KorvelApiException(
-            transferProblem("upload HTTP ", status, "drive.upload_failed", DriveClient::uploadErrorMessage(reply->readAll())));
+            transferProblem("upload HTTP ", status, "drive.upload_failed", uploadErrorMessage(reply->readAll())));
     }
 }
 
@@ -247,32 +274,6 @@ QCoro::Task<ShareResult> DriveClient::createShare(QString token, qint64 fileId) 
     body["days"] = 7;
     const Json answer = co_await m_api.send("POST", m_api.endpoint("/me/drive/shares"), token, std::move(body));
     co_return ShareResult::fromJson(envelope::requiredDataObject(answer));
-}
-
-std::optional<QString> DriveClient::uploadErrorMessage(const QByteArray& body)
-{
-    Json parsed;
-    try {
-        parsed = json::parse(body);
-    } catch (const Json::parse_error&) {
-        return std::nullopt;
-    }
-    if (!parsed.is_object())
-        return std::nullopt;
-    const auto error = parsed.find("error");
-    if (error == parsed.end() || !error->is_object())
-        return std::nullopt;
-    const auto details = error->find("details");
-    if (details != error->end() && details->is_object() && !details->empty()) {
-        const Json& first = details->begin().value();
-        if (first.is_array() && !first.empty())
-            return json::textForm(first.front());
-        return json::textForm(first);
-    }
-    const auto message = error->find("message");
-    if (message != error->end() && message->is_string())
-        return json::toQString(message->get<std::string>());
-    return std::nullopt;
 }
 
 }  // namespace korvel

@@ -69,9 +69,6 @@ public:
     // Every share is valid for 7 days.
     [[nodiscard]] QCoro::Task<ShareResult> createShare(QString token, qint64 fileId) const;
 
-    // The upload answer's most specific message: the first field detail, else the error message.
-    [[nodiscard]] static std::optional<QString> uploadErrorMessage(const QByteArray& body);
-
 private:
     ServiceRequester m_api;
     std::unique_ptr<DriveTransfer> m_transfer;

@@ -2,10 +2,13 @@
 
 #include "service_client_fixture.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <chrono>
+#include <functional>
 
 namespace korvel {
 namespace {
@@ -16,20 +19,34 @@ using testing::ScriptedReply;
 using testing::failureOf;
 using testing::wait;
 
-// Records the raw bytes of one request and answers 201 (the loopback server parses multipart
-// bodies away, and the form itself is what is under test here).
-class RawRecorder final {
+// Runs the event loop until `condition` holds; false when the guard runs out first.
+bool spinUntil(const std::function<bool()>& condition, int guardMs = 5000)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!condition()) {
+        if (guard.elapsed() > guardMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// A server that speaks raw HTTP bytes on the event loop: it records the request as sent (the exact
+// multipart part headers) and either answers 201 once the request is complete or writes only what
+// the test hands it, so an answer can trickle in between clock steps.
+class RawServer final {
 public:
-    RawRecorder()
+    explicit RawServer(bool answerWhenComplete = true)
     {
         m_server.listen(QHostAddress::LocalHost);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            QTcpSocket* socket = m_server.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                m_raw += socket->readAll();
-                if (complete()) {
-                    socket->write("HTTP/1.1 201 Created\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-                    socket->disconnectFromHost();
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, answerWhenComplete] {
+            m_socket = m_server.nextPendingConnection();
+            QObject::connect(m_socket, &QTcpSocket::readyRead, m_socket, [this, answerWhenComplete] {
+                m_raw += m_socket->readAll();
+                if (answerWhenComplete && complete()) {
+                    m_socket->write("HTTP/1.1 201 Created\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    m_socket->disconnectFromHost();
                 }
             });
         });
@@ -40,6 +57,11 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
     }
     [[nodiscard]] QByteArray raw() const { return m_raw; }
+    [[nodiscard]] bool waitForRequest()
+    {
+        return spinUntil([this] { return complete(); });
+    }
+    void write(const QByteArray& bytes) { m_socket->write(bytes); }
 
 private:
     bool complete() const
@@ -56,7 +78,31 @@ private:
     }
 
     QTcpServer m_server;
+    QTcpSocket* m_socket = nullptr;
     QByteArray m_raw;
+};
+
+// The fake clock, counting how often a time-out is (re)armed.
+class ArmCountingClock final : public Clock {
+public:
+    explicit ArmCountingClock(testing::FakeClock& inner) : m_inner(inner) {}
+
+    TimePoint now() const override { return m_inner.now(); }
+    QDateTime currentDateTime() const override { return m_inner.currentDateTime(); }
+    std::unique_ptr<TimerHandle> singleShot(Duration delay, std::function<void()> callback) override
+    {
+        ++m_armed;
+        return m_inner.singleShot(delay, std::move(callback));
+    }
+    std::unique_ptr<TimerHandle> periodic(Duration interval, std::function<void()> callback) override
+    {
+        return m_inner.periodic(interval, std::move(callback));
+    }
+    [[nodiscard]] int armed() const { return m_armed; }
+
+private:
+    testing::FakeClock& m_inner;
+    int m_armed = 0;
 };
 
 // Tickets name a storage host of their own: `storage` plays it, `server` the API host.
@@ -97,7 +143,7 @@ TEST_F(DriveTransferTest, UploadHonoursPut)
 
 TEST_F(DriveTransferTest, TheFormCarriesOneFilePart)
 {
-    RawRecorder recorder;
+    RawServer recorder;
     const UploadTicket blobTicket{recorder.url("/upload").toString(), "POST", "blob"};
     wait(client.uploadBytes(blobTicket, "hello bytes", "a\"b\r\nX-Evil: 1.txt"));
 
@@ -206,6 +252,25 @@ TEST_F(DriveTransferTest, ATransferFailsOnlyAfterTheIdleLimitWithoutProgress)
     ASSERT_TRUE(timeout);
     EXPECT_EQ(timeout->message(), "timeout downloading");
     EXPECT_TRUE(timeout->cause());
+}
+
+TEST_F(DriveTransferTest, MovingBytesRestartTheIdleLimit)
+{
+    ArmCountingClock counting(clock);
+    DriveClient watched{baseUrl(), http, counting, {QStringLiteral("http")}};
+    RawServer trickle(false);
+
+    auto download = watched.downloadBytes(trickle.url("/blob").toString());
+    ASSERT_TRUE(trickle.waitForRequest());
+    clock.advance(20s);
+    const int armedBefore = counting.armed();
+    trickle.write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nabc");
+    ASSERT_TRUE(spinUntil([&] { return counting.armed() > armedBefore; })) << "progress re-arms the idle limit";
+
+    clock.advance(20s);
+    EXPECT_FALSE(download.isReady()) << "40 s in, but only 20 s without progress";
+    trickle.write("def");
+    EXPECT_EQ(wait(std::move(download)), "abcdef");
 }
 
 TEST_F(DriveTransferTest, UnreachableHostIsANetworkError)
