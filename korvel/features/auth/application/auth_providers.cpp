@@ -1,6 +1,8 @@
 #include "features/auth/application/auth_providers.h"
 
+#include "api/shared_providers.h"
 #include "auth_client.h"
+#include "features/auth/data/auth_storage.h"
 #include "features/auth/data/auth_repository.h"
 #include "features/auth/data/magic_link_auth_client.h"
 #include "state/provider_container.h"
@@ -24,17 +26,26 @@ std::shared_ptr<Notifier> notifying(const Ref& ref, std::shared_ptr<Notifier> no
 
 const Provider<std::shared_ptr<AuthClient>> authClientProvider{
     QStringLiteral("authClientProvider"), [](Ref) -> std::shared_ptr<AuthClient> {
-        throw std::logic_error("override authClientProvider in main with the prod base URL");
+        throw UnimplementedError("override authClientProvider in main with the prod base URL");
     }};
 
 const Provider<std::shared_ptr<MagicLinkAuthClient>> magicLinkClientProvider{
-    QStringLiteral("magicLinkClientProvider"), [](Ref) -> std::shared_ptr<MagicLinkAuthClient> {
-        throw std::logic_error("override magicLinkClientProvider in main with the client on the API host resolver");
+    QStringLiteral("magicLinkClientProvider"), [](Ref ref) {
+        auto resolver = ref.watch(apiHostResolverProvider);
+        auto client = std::make_shared<MagicLinkAuthClient>(*resolver, createKorvelHttpClient());
+        ref.onDispose([client] { client->close(); });
+        // The client keeps the resolver it fails over on alive.
+        auto holder = std::make_shared<std::pair<std::shared_ptr<ApiHostResolver>, std::shared_ptr<MagicLinkAuthClient>>>(resolver, client);
+        return std::shared_ptr<MagicLinkAuthClient>(holder, client.get());
     }};
 
 const Provider<std::shared_ptr<MagicLinkSession>> magicLinkSessionInstanceProvider{
-    QStringLiteral("magicLinkSessionInstanceProvider"), [](Ref) -> std::shared_ptr<MagicLinkSession> {
-        throw std::logic_error("override magicLinkSessionInstanceProvider in main with the restored session");
+    QStringLiteral("magicLinkSessionInstanceProvider"), [](Ref ref) {
+        auto store = ref.watch(secureStoreProvider);
+        auto client = ref.watch(magicLinkClientProvider);
+        // The session keeps its keychain and client alive.
+        return std::shared_ptr<MagicLinkSession>(new MagicLinkSession(*store, client.get()),
+                                                 [store, client](MagicLinkSession* session) { delete session; });
     }};
 
 const Provider<std::shared_ptr<MagicLinkSession>> magicLinkSessionProvider{
@@ -53,8 +64,13 @@ const Provider<bool> magicLinkSignedInProvider{QStringLiteral("magicLinkSignedIn
 }};
 
 const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{
-    QStringLiteral("authRepositoryProvider"), [](Ref) -> std::shared_ptr<AuthRepository> {
-        throw std::logic_error("override authRepositoryProvider in main with the keychain's repository");
+    QStringLiteral("authRepositoryProvider"), [](Ref ref) {
+        auto client = ref.watch(authClientProvider);
+        auto storage = std::make_shared<AuthStorage>(*ref.watch(secureStoreProvider));
+        auto store = ref.watch(secureStoreProvider);
+        // The repository keeps its client and storage (and the keychain under it) alive.
+        return std::shared_ptr<AuthRepository>(new AuthRepository(*client, *storage),
+                                               [client, storage, store](AuthRepository* repository) { delete repository; });
     }};
 
 namespace {

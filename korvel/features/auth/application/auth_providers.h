@@ -16,12 +16,11 @@ class MagicLinkAuthClient;
 // The older session's client of the "/auth" service; start-up overrides it.
 extern const Provider<std::shared_ptr<AuthClient>> authClientProvider;
 
-// The one sign-in client of the run, on its own transport over the shared host resolver; start-up
-// overrides it.
+// The one sign-in client of the run, on its own transport over the shared host resolver.
 extern const Provider<std::shared_ptr<MagicLinkAuthClient>> magicLinkClientProvider;
 
-// The one session object of the run; start-up overrides it with the session on the restored
-// bundle. Read it through magicLinkSessionProvider, which tells watchers of every change.
+// The one session object of the run (signed out unless start-up puts in the session on the
+// restored bundle). Read it through magicLinkSessionProvider, which tells watchers of every change.
 extern const Provider<std::shared_ptr<MagicLinkSession>> magicLinkSessionInstanceProvider;
 
 // The session; every session notification (sign-in, sign-out, the end of a token refresh)
@@ -31,8 +30,7 @@ extern const Provider<std::shared_ptr<MagicLinkSession>> magicLinkSessionProvide
 // True while the session holds a bundle; its watchers hear only when the flag flips.
 extern const Provider<bool> magicLinkSignedInProvider;
 
-// The older device session's repository; start-up overrides it (it needs the keychain and
-// authClientProvider).
+// The older device session's repository, over the keychain and authClientProvider.
 extern const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider;
 
 // The older device session: restored on first use; watchers hear when its state changes.
