@@ -5,21 +5,23 @@ import Korvel
 KorvelScaffold {
     property var route
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 8
+    Item {
+        Column {
+            anchors.centerIn: parent
+            spacing: 8
 
-        KorvelLabel {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: route ? route.screen : ""
-            size: 16
-            weight: Font.DemiBold
-        }
-        KorvelLabel {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: route ? route.location : ""
-            mono: true
-            size: 11
+            KorvelLabel {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: route ? route.screen : ""
+                size: 16
+                weight: Font.DemiBold
+            }
+            KorvelLabel {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: route ? route.location : ""
+                mono: true
+                size: 11
+            }
         }
     }
 }

@@ -11,16 +11,16 @@ Item {
     // The page host of one stack: shows the stack's top page, built anew when the top changes.
     component PageHost: Loader {
         property var pages: []
-        readonly property var top: pages.length > 0 ? pages[pages.length - 1] : null
+        readonly property var topPage: pages.length > 0 ? pages[pages.length - 1] : null
 
         function show() {
-            if (top)
-                setSource(view.router.pageUrl(top.screen), {"route": top});
+            if (topPage)
+                setSource(view.router.pageUrl(topPage.screen), {"route": topPage});
             else
                 source = "";
         }
 
-        onTopChanged: show()
+        onTopPageChanged: show()
     }
 
     Item {

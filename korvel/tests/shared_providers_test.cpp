@@ -1,3 +1,4 @@
+#include "api/service_client_providers.h"
 #include "api/shared_providers.h"
 #include "features/auth/application/auth_providers.h"
 #include "kit/app/memory_preferences_store.h"
@@ -55,6 +56,9 @@ TEST(SharedProvidersTest, ServicesNotPutInByStartUpNameThemselves)
     EXPECT_EQ(messageOf([&] { container.read(sharedPreferencesProvider); }),
               "override sharedPreferencesProvider in main with the bootstrapped instance");
     EXPECT_EQ(messageOf([&] { container.read(authClientProvider); }), "override authClientProvider in main with the prod base URL");
+    EXPECT_EQ(messageOf([&] { container.read(ticketsClientProvider); }),
+              "override ticketsClientProvider in main with the customer-panel BFF base URL");
+    EXPECT_EQ(messageOf([&] { container.read(mailClientProvider); }), "override mailClientProvider in main with the prod base URL");
 }
 
 TEST(SharedProvidersTest, TheTransportIsBuiltOverTheResolverFromThePreferences)

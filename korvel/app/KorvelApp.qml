@@ -1,0 +1,19 @@
+import QtQuick
+import Korvel
+
+// The root page: the router's pages under the resolved colour set, mirrored for right-to-left
+// locales.
+Item {
+    id: root
+
+    required property QtObject app
+
+    LayoutMirroring.enabled: Tr.rightToLeft
+    LayoutMirroring.childrenInherit: true
+    KorvelTheme.tokens: KorvelThemeProvider.tokens
+
+    RouterView {
+        anchors.fill: parent
+        router: root.app.router
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "state/provider_container.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QQmlEngine;
+class QQuickItem;
+
+namespace korvel {
+
+class KorvelLocaleController;
+class Router;
+namespace ui {
+class KorvelThemeController;
+}
+
+// The app root: the container with the start-up overrides for the whole run, the router, the
+// language choice and the appearance, and the root page that draws them.
+class KorvelApp final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* router READ routerObject CONSTANT)
+
+public:
+    explicit KorvelApp(std::vector<Override> overrides, QObject* parent = nullptr);
+    ~KorvelApp() override;
+    Q_DISABLE_COPY_MOVE(KorvelApp)
+
+    [[nodiscard]] ProviderContainer& container() { return m_container; }
+    [[nodiscard]] Router& router() const { return *m_router; }
+
+    // Builds the root page in `engine`; null (with the reason logged) when it cannot load.
+    [[nodiscard]] QQuickItem* createRootItem(QQmlEngine& engine);
+
+private:
+    [[nodiscard]] QObject* routerObject() const;
+
+    ProviderContainer m_container;
+    std::shared_ptr<Router> m_router;
+    std::shared_ptr<KorvelLocaleController> m_locale;
+    std::unique_ptr<ui::KorvelThemeController> m_theme;
+};
+
+}  // namespace korvel

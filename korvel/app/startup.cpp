@@ -1,0 +1,148 @@
+#include "app/startup.h"
+
+#include "affiliate_client.h"
+#include "agent_client.h"
+#include "api/service_client_providers.h"
+#include "api/shared_providers.h"
+#include "app/korvel_app.h"
+#include "app/startup_steps.h"
+#include "auth_client.h"
+#include "dev_config.h"
+#include "drive_client.h"
+#include "esim_client.h"
+#include "features/auth/application/auth_providers.h"
+#include "features/auth/data/error_text.h"
+#include "features/auth/data/magic_link_auth_client.h"
+#include "korvel/engine/app_host.h"
+#include "mail_client.h"
+#include "platform/channel_names.h"
+#include "platform/channel_preferences_store.h"
+#include "platform/channel_secure_store.h"
+#include "platform/event_reporting.h"
+#include "tickets_client.h"
+#include "uncaught_errors.h"
+#include "vault_client.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include <chrono>
+
+namespace korvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+Q_LOGGING_CATEGORY(lcStartup, "korvel.startup")
+
+// Build settings: empty endpoints leave the reporters switched off.
+constexpr char kCrashReporterEndpoint[] = KORVEL_CRASH_REPORTER_ENDPOINT;
+constexpr char kAnalyticsEndpoint[] = KORVEL_ANALYTICS_ENDPOINT;
+
+constexpr char kLiveActivityKey[] = "korvel.live_activity.enabled";
+
+template<typename Client>
+Override clientOverride(const Provider<std::shared_ptr<Client>>& provider, const QUrl& base, HttpClient& transport)
+{
+    return provider.overrideWithValue(std::make_shared<Client>(base, transport));
+}
+
+}  // namespace
+
+Startup::Startup(engine::AppHost& host, QObject* parent) : QObject(parent), m_host(host) {}
+
+Startup::~Startup() = default;
+
+QCoro::Task<> Startup::run()
+{
+    m_crashReporter = std::make_unique<CrashReporter>(
+        m_network, m_host.messenger(),
+        CrashReporterOptions{QUrl(QLatin1String(kCrashReporterEndpoint)), QStringLiteral("development"),
+                             QCoreApplication::applicationVersion()});
+    m_analytics = std::make_unique<AnalyticsClient>(m_network, m_host.messenger(), QUrl(QLatin1String(kAnalyticsEndpoint)));
+    co_await m_crashReporter->start();
+    detach(m_analytics->start());
+    setUncaughtErrorHandler([this](std::exception_ptr error) { reportError(std::move(error)); });
+
+    auto& localeSettings = l10n::LocaleSettings::instance();
+    co_await switchToDeviceLocale(localeSettings, l10n::AppLocaleUtils::findDeviceLocale(), Clock::system());
+
+    std::shared_ptr<PreferencesStore> preferences = co_await ChannelPreferencesStore::open(m_host.messenger());
+    KorvelDevConfig::loadFromPrefs(*preferences);
+
+    m_keychain = std::make_shared<ChannelSecureStore>(m_host.messenger());
+    auto* reporter = m_crashReporter.get();
+    auto bundle = co_await restoreSignedInBundle(
+        *m_keychain, [reporter](Breadcrumb crumb) { reporter->addBreadcrumb(std::move(crumb)); }, Clock::system());
+
+    bootstrap(std::move(preferences), std::move(bundle));
+}
+
+void Startup::bootstrap(std::shared_ptr<PreferencesStore> preferences, std::optional<MobileAuthBundle> bundle)
+{
+    // Errors the QML engine reports go to the console as before, and to the reporters.
+    QObject::connect(&m_host.qmlEngine(), &QQmlEngine::warnings, this, [this](const QList<QQmlError>& warnings) {
+        for (const QQmlError& warning : warnings) {
+            qCWarning(lcStartup, "%s", qPrintable(warning.toString()));
+            reportError(std::make_exception_ptr(std::runtime_error(warning.toString().toStdString())));
+        }
+    });
+    m_host.qmlEngine().setOutputWarningsToStandardError(false);
+
+    m_hostStore = std::make_unique<SharedPrefsHostStore>(*preferences);
+    m_resolver = std::make_shared<ApiHostResolver>(resolveApiCandidates(), *m_hostStore);
+    m_transport = std::make_shared<RetryingHttpClient>(*m_resolver, createKorvelHttpClient(), 8s);
+
+    const MethodChannel liveActivity(m_host.messenger(), QLatin1String(channels::kLiveActivityPrefs));
+    detach(sendLiveActivityEnabled(liveActivity, preferences->getBool(QLatin1String(kLiveActivityKey)).value_or(false)));
+
+    m_app = std::make_unique<KorvelApp>(overrides(std::move(preferences), std::move(bundle)));
+    if (auto* root = m_app->createRootItem(m_host.qmlEngine()))
+        m_host.setRootItem(root);
+}
+
+std::vector<Override> Startup::overrides(std::shared_ptr<PreferencesStore> preferences, std::optional<MobileAuthBundle> bundle)
+{
+    // Every client gets the candidate current now; fail-over changes the host per request.
+    const QUrl base = m_resolver->current();
+    HttpClient& transport = *m_transport;
+    auto* reporter = m_crashReporter.get();
+    auto keychain = m_keychain;
+    auto restored = bundle ? std::make_shared<const MobileAuthBundle>(std::move(*bundle)) : MagicLinkSession::Bundle{};
+    return {
+        sharedPreferencesProvider.overrideWithValue(std::move(preferences)),
+        secureStoreProvider.overrideWithValue(m_keychain),
+        magicLinkSessionInstanceProvider.overrideWith([keychain, restored, reporter](Ref ref) {
+            auto client = ref.watch(magicLinkClientProvider);
+            auto session = std::shared_ptr<MagicLinkSession>(
+                new MagicLinkSession(*keychain, client.get(), restored, Clock::system(),
+                                     [reporter](Breadcrumb crumb) { reporter->addBreadcrumb(std::move(crumb)); }),
+                [client](MagicLinkSession* s) { delete s; });
+            if (restored)
+                detach(session->probeFreshness());
+            return session;
+        }),
+        apiHostResolverProvider.overrideWithValue(m_resolver),
+        apiHttpClientProvider.overrideWithValue(m_transport),
+        clientOverride(authClientProvider, base, transport),
+        clientOverride(esimClientProvider, base, transport),
+        clientOverride(ticketsClientProvider, base, transport),
+        clientOverride(affiliateClientProvider, base, transport),
+        clientOverride(driveClientProvider, base, transport),
+        clientOverride(agentClientProvider, base, transport),
+        clientOverride(vaultClientProvider, base, transport),
+        clientOverride(mailClientProvider, base, transport),
+    };
+}
+
+void Startup::reportError(std::exception_ptr error)
+{
+    const QString text = errorText(error);
+    qCWarning(lcStartup, "uncaught: %s", qPrintable(text));
+    detach(m_crashReporter->captureException(QStringLiteral("Error"), text));
+    detach(m_analytics->captureError(QStringLiteral("Error"), text));
+}
+
+}  // namespace korvel

@@ -1,0 +1,65 @@
+#include "api/shared_providers.h"
+#include "app/korvel_app.h"
+#include "auth_client.h"
+#include "network_http_client.h"
+#include "features/auth/application/auth_providers.h"
+#include "features/auth/data/auth_repository.h"
+#include "kit/app/memory_preferences_store.h"
+#include "kit/app/memory_secure_store.h"
+#include "kit/app/render_item.h"
+#include "router/router.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace korvel {
+namespace {
+
+// Fails the test on any warning while the root page is built and drawn.
+class WarningsAreErrors {
+public:
+    WarningsAreErrors() { s_previous = qInstallMessageHandler(&WarningsAreErrors::handle); }
+    ~WarningsAreErrors() { qInstallMessageHandler(s_previous); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg)
+            ADD_FAILURE() << message.toStdString();
+        s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+TEST(KorvelAppTest, AGuestStartsOnTheHomeTabOfTheShell)
+{
+    auto prefs = std::make_shared<testing::MemoryPreferencesStore>();
+    auto keychain = std::make_shared<testing::MemorySecureStore>();
+    NetworkHttpClient http;
+    KorvelApp app({sharedPreferencesProvider.overrideWithValue(prefs), secureStoreProvider.overrideWithValue(keychain),
+                   authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
+
+    // The older device session restores in the background; then the splash gives way to "/home".
+    for (int turn = 0; turn < 200 && app.router().location() == QLatin1String("/"); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(app.router().location(), "/home");
+    EXPECT_TRUE(app.router().shellVisible());
+
+    WarningsAreErrors warnings;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    std::unique_ptr<QQuickItem> root(app.createRootItem(engine));
+    ASSERT_TRUE(root);
+    const QImage image = testing::renderItem(*root, QSize(430, 900), 3);
+    EXPECT_FALSE(image.isNull());
+    image.save(QStringLiteral("korvel-app-home.png"));
+    int inked = 0;
+    for (int x = 0; x < image.width(); ++x)
+        inked += image.pixel(x, 840) != image.pixel(0, 840) ? 1 : 0;
+    EXPECT_GT(inked, 20) << "the tab bar's icons and labels are drawn near the bottom";
+}
+
+}  // namespace
+}  // namespace korvel
