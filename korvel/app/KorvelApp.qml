@@ -15,5 +15,6 @@ Item {
     RouterView {
         anchors.fill: parent
         router: root.app.router
+        viewModels: root.app
     }
 }

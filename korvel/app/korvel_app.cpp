@@ -1,6 +1,8 @@
 #include "app/korvel_app.h"
 
 #include "api/shared_providers.h"
+#include "features/auth/application/auth_providers.h"
+#include "features/auth/presentation/magic_link_verify_view_model.h"
 #include "features/settings/application/locale_controller.h"
 #include "korvel_theme_controller.h"
 #include "korvel_theme_provider.h"
@@ -27,6 +29,21 @@ KorvelApp::~KorvelApp() = default;
 QObject* KorvelApp::routerObject() const
 {
     return m_router.get();
+}
+
+QObject* KorvelApp::createViewModel(const QString& screen, const QVariantMap& arguments)
+{
+    QObject* viewModel = nullptr;
+    if (screen == QLatin1String("MagicLinkVerifyScreen")) {
+        auto router = m_router;
+        viewModel = new MagicLinkVerifyViewModel(arguments.value(QStringLiteral("token")).toString(),
+                                                 *m_container.read(magicLinkSessionInstanceProvider),
+                                                 *m_container.read(magicLinkClientProvider),
+                                                 [router](const QString& location) { router->go(location); });
+    }
+    if (viewModel)
+        QQmlEngine::setObjectOwnership(viewModel, QQmlEngine::JavaScriptOwnership);
+    return viewModel;
 }
 
 QQuickItem* KorvelApp::createRootItem(QQmlEngine& engine)

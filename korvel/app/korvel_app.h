@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVariantMap>
 
 #include <memory>
 #include <vector>
@@ -35,6 +36,10 @@ public:
 
     // Builds the root page in `engine`; null (with the reason logged) when it cannot load.
     [[nodiscard]] QQuickItem* createRootItem(QQmlEngine& engine);
+
+    // The view model a screen's page draws, made for one showing of the page (the page's QML
+    // owns it); null for screens that take none.
+    Q_INVOKABLE QObject* createViewModel(const QString& screen, const QVariantMap& arguments);
 
 private:
     [[nodiscard]] QObject* routerObject() const;

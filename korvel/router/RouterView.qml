@@ -7,6 +7,8 @@ Item {
     id: view
 
     required property var router
+    // Makes the view model of a page being shown: createViewModel(screen, arguments).
+    required property var viewModels
 
     // The page host of one stack: shows the stack's top page, built anew when the top changes.
     component PageHost: Loader {
@@ -15,7 +17,10 @@ Item {
 
         function show() {
             if (topPage)
-                setSource(view.router.pageUrl(topPage.screen), {"route": topPage});
+                setSource(view.router.pageUrl(topPage.screen), {
+                    "route": topPage,
+                    "viewModel": view.viewModels.createViewModel(topPage.screen, topPage.arguments)
+                });
             else
                 source = "";
         }

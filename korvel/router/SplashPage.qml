@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic
 // The page at "/" while the sign-in state is still being restored.
 Rectangle {
     property var route
+    property var viewModel
 
     color: "#101014"
 

@@ -176,6 +176,7 @@ QUrl RouteTable::pageUrl(const QString& screen)
 {
     static const QHash<QString, QString> pages{
         {QStringLiteral("_Splash"), QStringLiteral("router/SplashPage.qml")},
+        {QStringLiteral("MagicLinkVerifyScreen"), QStringLiteral("features/auth/presentation/MagicLinkVerifyPage.qml")},
     };
     return QUrl(QStringLiteral("qrc:/Korvel/") + pages.value(screen, QStringLiteral("router/PlaceholderScreen.qml")));
 }

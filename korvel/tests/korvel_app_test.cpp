@@ -4,6 +4,7 @@
 #include "network_http_client.h"
 #include "features/auth/application/auth_providers.h"
 #include "features/auth/data/auth_repository.h"
+#include "features/auth/presentation/magic_link_verify_view_model.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
 #include "kit/app/render_item.h"
@@ -59,6 +60,20 @@ TEST(KorvelAppTest, AGuestStartsOnTheHomeTabOfTheShell)
     for (int x = 0; x < image.width(); ++x)
         inked += image.pixel(x, 840) != image.pixel(0, 840) ? 1 : 0;
     EXPECT_GT(inked, 20) << "the tab bar's icons and labels are drawn near the bottom";
+}
+
+TEST(KorvelAppTest, TheVerificationRouteGetsItsViewModelWithTheLinksToken)
+{
+    NetworkHttpClient http;
+    KorvelApp app({sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
+                   secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
+                   authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
+    EXPECT_EQ(app.router().pageUrl("MagicLinkVerifyScreen").path(), "/Korvel/features/auth/presentation/MagicLinkVerifyPage.qml");
+    std::unique_ptr<QObject> viewModel(app.createViewModel("MagicLinkVerifyScreen", {{"token", "a&b"}}));
+    auto* verify = qobject_cast<MagicLinkVerifyViewModel*>(viewModel.get());
+    ASSERT_TRUE(verify);
+    EXPECT_EQ(verify->token(), "a&b");
+    EXPECT_EQ(app.createViewModel("KorvelVpnHomeScreen", {}), nullptr);
 }
 
 }  // namespace

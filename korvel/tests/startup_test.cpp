@@ -122,6 +122,7 @@ TEST(StartupTest, TheRouterFollowsSignInButNotTokenRefreshes)
     // A redirect would now leave the diagnostics route; a notification that keeps the user signed
     // in (a token refresh) must not re-run it.
     testing::MemoryPreferencesStore devPrefs;
+    KorvelDevConfig::loadFromPrefs(devPrefs);
     EXPECT_TRUE(testing::wait(KorvelDevConfig::toggle(devPrefs)));
     router->go("/settings/vpn-diagnostics");
     EXPECT_FALSE(testing::wait(KorvelDevConfig::toggle(devPrefs)));

@@ -6,6 +6,7 @@ import Korvel
 Item {
     id: root
 
+    property var route
     required property MagicLinkVerifyViewModel viewModel
 
     Column {
