@@ -57,10 +57,12 @@ TEST(StartupTest, ASessionRestoreSlowerThanTenSecondsCountsAsSignedOut)
         testing::wait(store.write(MagicLinkSession::kStorageKey, entry));
         std::optional<MobileAuthBundle> restored;
         bool done = false;
-        auto restoring = [&]() -> QCoro::Task<> {
+        // A named closure: the coroutine reads its captures for as long as it runs.
+        auto restore = [&]() -> QCoro::Task<> {
             restored = co_await restoreSignedInBundle(store, {}, clock);
             done = true;
-        }();
+        };
+        auto restoring = restore();
         clock.advance(10s);
         clock.advance(1s);
         EXPECT_TRUE(done) << c.name;
@@ -89,10 +91,11 @@ TEST(StartupTest, ALocaleSwitchSlowerThanTwoSecondsDoesNotHoldTheStart)
     testing::FakeClock clock;
     l10n::LocaleSettings settings(std::make_shared<SlowUnits>(clock, 5s));
     bool started = false;
-    auto switching = [&]() -> QCoro::Task<> {
+    auto start = [&]() -> QCoro::Task<> {
         co_await switchToDeviceLocale(settings, l10n::AppLocale::frFr, clock);
         started = true;
-    }();
+    };
+    auto switching = start();
     clock.advance(2s);
     EXPECT_TRUE(started);
     EXPECT_NE(settings.currentLocale(), l10n::AppLocale::frFr);
