@@ -60,7 +60,9 @@ inline bool runVirtual(korvel::testing::FakeClock& clock, Duration limit, const 
                        Duration step = 250ms)
 {
     for (Duration passed{0};; passed += step) {
-        settle(done);
+        // Real time for the child process between virtual steps; generous, so a loaded machine
+        // (sanitizers, parallel tests) still starts the core before virtual time runs out.
+        settle(done, 100);
         if (done())
             return true;
         if (passed >= limit)
