@@ -2,7 +2,6 @@
 #include "platform/method_channel.h"
 #include "platform/platform_providers.h"
 #include "ui/korvel/widgets/app_icon_platform_channel.h"
-#include "uncaught_errors.h"
 
 #include "channel_hub.h"
 

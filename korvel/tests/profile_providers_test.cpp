@@ -80,6 +80,14 @@ TEST_F(ProfileProvidersTest, AFailedFetchShowsOnlyAUsableEntryOfTheSameUser)
     }
 }
 
+TEST_F(ProfileProvidersTest, AKeychainThatCannotBeReadIsTheError)
+{
+    app.signIn(QStringLiteral("u1"));
+    app.backend.server.on("GET", "/api/me/profile", testing::ScriptedReply::json(503, R"({"status":503,"title":"down"})"));
+    app.keychain->failWith(QStringLiteral("locked"));
+    EXPECT_THROW(static_cast<void>(load()), PlatformException);
+}
+
 TEST_F(ProfileProvidersTest, AnotherUserNeverSeesTheFirstUsersProfile)
 {
     app.backend.server.on("GET", "/api/me/profile", testing::ScriptedReply::json(200, kAnswer));

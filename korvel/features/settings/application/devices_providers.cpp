@@ -26,7 +26,7 @@ QCoro::Task<DevicesSummary> registerAndList(std::shared_ptr<DevicesClient> clien
     } catch (const KorvelApiException&) {
         throw;
     } catch (const std::exception&) {
-        currentSid.reset();
+        // No usable answer: the list is shown without marking this installation.
     }
     auto listing = client->list(accessToken);
     const DevicesSummary listed = co_await std::move(listing);
