@@ -98,6 +98,21 @@ TEST_F(DevicesProvidersTest, RegistersThisDeviceThenMarksItInTheList)
     EXPECT_EQ(sent.front().body, R"({"hardware_id":"dev-1","platform":"macos","name":"MacBookPro18,3 · macOS","app_version":"2.3.0"})");
 }
 
+TEST_F(DevicesProvidersTest, ARegistrationThatNeverAnswersOnlyLosesTheCurrentId)
+{
+    app.signIn();
+    testing::ScriptedReply silent = testing::ScriptedReply::json(201, R"({"id":"s2"})");
+    silent.holdHead = true;
+    app.backend.server.on("POST", "/api/me/devices", silent);
+    auto pending = container.future(devicesSummaryProvider);
+    ASSERT_TRUE(app.backend.server.waitForRequests(1));
+    app.backend.clock.advance(std::chrono::seconds(30));
+
+    const DevicesSummary summary = testing::wait(std::move(pending));
+    EXPECT_EQ(summary.currentSid, QStringLiteral("s1"));
+    EXPECT_EQ(summary.otherCount, 9);
+}
+
 TEST_F(DevicesProvidersTest, ARefusedRegistrationFailsTheSummary)
 {
     app.signIn();
