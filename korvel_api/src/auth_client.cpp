@@ -9,7 +9,10 @@ AuthClient::AuthClient(QUrl baseUrl, HttpClient& http, Clock& clock)
 
 QCoro::Task<User> AuthClient::me(QString accessToken) const
 {
-    const Json answer = co_await m_api.send("GET", m_api.endpoint(QStringLiteral("/auth/me")), accessToken);
+    QUrl url = m_api.endpoint(QStringLiteral("/auth/me"));
+    std::optional<QString> token = std::move(accessToken);
+    auto sending = m_api.send("GET", std::move(url), std::move(token));
+    const Json answer = co_await std::move(sending);
     co_return User::fromJson(answer);
 }
 
@@ -19,18 +22,26 @@ QCoro::Task<TokenPair> AuthClient::refresh(QString deviceId, QString refreshToke
     body["session_id"] = json::toStd(sessionId);
     body["refresh_token"] = json::toStd(refreshToken);
     body["device_id"] = json::toStd(deviceId);
-    const Json answer = co_await m_api.send("POST", m_api.endpoint(QStringLiteral("/auth/refresh")), std::nullopt, std::move(body));
+    QUrl url = m_api.endpoint(QStringLiteral("/auth/refresh"));
+    auto sending = m_api.send("POST", std::move(url), std::nullopt, std::move(body));
+    const Json answer = co_await std::move(sending);
     co_return TokenPair::fromJson(answer);
 }
 
 QCoro::Task<> AuthClient::logout(QString accessToken) const
 {
-    static_cast<void>(co_await m_api.send("POST", m_api.endpoint(QStringLiteral("/auth/logout")), accessToken, Json::object()));
+    QUrl url = m_api.endpoint(QStringLiteral("/auth/logout"));
+    std::optional<QString> token = std::move(accessToken);
+    auto sending = m_api.send("POST", std::move(url), std::move(token), Json::object());
+    static_cast<void>(co_await std::move(sending));
 }
 
 QCoro::Task<SessionList> AuthClient::listSessions(QString accessToken) const
 {
-    const Json answer = co_await m_api.send("GET", m_api.endpoint(QStringLiteral("/auth/sessions")), accessToken);
+    QUrl url = m_api.endpoint(QStringLiteral("/auth/sessions"));
+    std::optional<QString> token = std::move(accessToken);
+    auto sending = m_api.send("GET", std::move(url), std::move(token));
+    const Json answer = co_await std::move(sending);
     co_return SessionList::fromJson(answer);
 }
 

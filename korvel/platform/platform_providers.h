@@ -1,0 +1,16 @@
+#pragma once
+
+#include "korvel/engine/channel_messenger.h"
+#include "platform/system_info.h"
+#include "state/provider_container.h"
+
+#include <memory>
+
+namespace korvel {
+
+// The engine's channel messenger; start-up puts in the host's (it outlives the container).
+extern const Provider<std::shared_ptr<engine::ChannelMessenger>> channelMessengerProvider;
+// The device and package facts, over the messenger.
+extern const Provider<std::shared_ptr<SystemInfo>> systemInfoProvider;
+
+}  // namespace korvel

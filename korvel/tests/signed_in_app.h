@@ -1,0 +1,59 @@
+#pragma once
+
+#include "api/shared_providers.h"
+#include "features/auth/application/auth_providers.h"
+#include "network_http_client.h"
+#include "state/provider_container.h"
+
+#include "auth_backend.h"
+
+#include "kit/app/memory_secure_store.h"
+#include "kit/wait.h"
+
+#include <memory>
+#include <vector>
+
+namespace korvel::testing {
+
+// A container whose session and service clients talk to one loopback back end; signed out until
+// signIn(). Service clients are built on `baseUrl()` and `http`.
+struct SignedInApp {
+    SignInBackend backend;
+    NetworkHttpClient http;
+    std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
+    std::shared_ptr<MagicLinkSession> session =
+        std::make_shared<MagicLinkSession>(*keychain, &backend.client, MagicLinkSession::Bundle{}, backend.clock);
+
+    [[nodiscard]] QUrl baseUrl() const { return backend.server.url(QStringLiteral("/api")); }
+
+    // The session, the sign-in client and the keychain, then `more`.
+    [[nodiscard]] std::vector<Override> overrides(std::vector<Override> more = {})
+    {
+        std::vector<Override> all{
+            magicLinkSessionInstanceProvider.overrideWithValue(session),
+            magicLinkClientProvider.overrideWithValue(std::shared_ptr<MagicLinkAuthClient>(std::shared_ptr<void>(), &backend.client)),
+            secureStoreProvider.overrideWithValue(keychain),
+        };
+        for (Override& o : more)
+            all.push_back(std::move(o));
+        return all;
+    }
+
+    void signIn(const QString& userId = QStringLiteral("u1"), const QString& accessToken = QStringLiteral("a1"))
+    {
+        wait(session->signIn(MobileAuthBundle(MobileTokenPair(accessToken, QStringLiteral("r1")), userId,
+                                              QStringLiteral("someone@example.com"), std::nullopt)));
+    }
+
+    // Requests other than the sign-in service's own.
+    [[nodiscard]] std::vector<ReceivedRequest> serviceRequests() const
+    {
+        std::vector<ReceivedRequest> result;
+        for (const auto& request : backend.server.received())
+            if (request.path.rfind("/api/auth/", 0) != 0)
+                result.push_back(request);
+        return result;
+    }
+};
+
+}  // namespace korvel::testing
