@@ -2,6 +2,7 @@
 
 #include "api/shared_providers.h"
 #include "features/auth/application/auth_providers.h"
+#include "features/push/application/push_providers.h"
 #include "features/auth/presentation/magic_link_verify_view_model.h"
 #include "features/settings/application/locale_controller.h"
 #include "korvel_theme_controller.h"
@@ -22,6 +23,45 @@ KorvelApp::KorvelApp(std::vector<Override> overrides, QObject* parent)
     // Its first read applies the stored language choice in place of the device's.
     m_locale = m_container.read(korvelLocaleProvider);
     m_theme = std::make_unique<ui::KorvelThemeController>(*m_container.read(sharedPreferencesProvider));
+    listenForSignIns();
+}
+
+void KorvelApp::listenForSignIns()
+{
+    auto magicLinkSignedIn = std::make_shared<bool>(false);
+    m_magicLinkSignIns = m_container.listen(
+        magicLinkSignedInProvider,
+        [this, magicLinkSignedIn](const bool& signedIn) {
+            const bool cameIn = signedIn && !*magicLinkSignedIn;
+            *magicLinkSignedIn = signedIn;
+            if (!cameIn)
+                return;
+            if (const auto bundle = m_container.read(magicLinkSessionInstanceProvider)->bundle())
+                registerForPush(bundle->userId());
+        },
+        {.fireImmediately = true});
+
+    auto olderSignedIn = std::make_shared<bool>(false);
+    m_olderSessionSignIns = m_container.listen(
+        authControllerProvider,
+        [this, olderSignedIn](const std::shared_ptr<AuthController>& controller) {
+            const auto& state = controller->state();
+            const bool signedIn = state.hasValue() && state.value().has_value();
+            const bool cameIn = signedIn && !*olderSignedIn;
+            *olderSignedIn = signedIn;
+            if (cameIn)
+                registerForPush(state.value()->user.id);
+        },
+        {.fireImmediately = true});
+}
+
+void KorvelApp::registerForPush(const QString& userId)
+{
+    // The language tag goes along once the language choice has loaded.
+    std::optional<QString> locale;
+    if (m_locale->state().hasValue())
+        locale = l10n::AppLocaleUtils::languageTag(m_locale->state().value().locale);
+    detach(m_container.read(pushRegistrarProvider)->registerDevice(userId, locale));
 }
 
 KorvelApp::~KorvelApp() = default;

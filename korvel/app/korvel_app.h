@@ -43,11 +43,16 @@ public:
 
 private:
     [[nodiscard]] QObject* routerObject() const;
+    // Registers the device for push on each sign-in, by magic link or by the older session.
+    void listenForSignIns();
+    void registerForPush(const QString& userId);
 
     ProviderContainer m_container;
     std::shared_ptr<Router> m_router;
     std::shared_ptr<KorvelLocaleController> m_locale;
     std::unique_ptr<ui::KorvelThemeController> m_theme;
+    ProviderSubscription m_magicLinkSignIns;
+    ProviderSubscription m_olderSessionSignIns;
 };
 
 }  // namespace korvel

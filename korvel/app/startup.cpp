@@ -13,12 +13,16 @@
 #include "features/auth/application/auth_providers.h"
 #include "features/auth/data/error_text.h"
 #include "features/auth/data/magic_link_auth_client.h"
+#include "features/push/application/push_providers.h"
+#include "features/settings/application/devices_providers.h"
+#include "features/settings/application/profile_providers.h"
 #include "korvel/engine/app_host.h"
 #include "mail_client.h"
 #include "platform/channel_names.h"
 #include "platform/channel_preferences_store.h"
 #include "platform/channel_secure_store.h"
 #include "platform/event_reporting.h"
+#include "platform/platform_providers.h"
 #include "tickets_client.h"
 #include "uncaught_errors.h"
 #include "vault_client.h"
@@ -124,10 +128,15 @@ std::vector<Override> Startup::overrides(std::shared_ptr<PreferencesStore> prefe
                 detach(session->probeFreshness());
             return session;
         }),
+        // Not owned: the engine's messenger outlives the container.
+        channelMessengerProvider.overrideWithValue(std::shared_ptr<engine::ChannelMessenger>(std::shared_ptr<void>(), &m_host.messenger())),
         apiHostResolverProvider.overrideWithValue(m_resolver),
         apiHttpClientProvider.overrideWithValue(m_transport),
         clientOverride(authClientProvider, base, transport),
         clientOverride(esimClientProvider, base, transport),
+        clientOverride(devicesClientProvider, base, transport),
+        clientOverride(pushClientProvider, base, transport),
+        clientOverride(profileClientProvider, base, transport),
         clientOverride(ticketsClientProvider, base, transport),
         clientOverride(affiliateClientProvider, base, transport),
         clientOverride(driveClientProvider, base, transport),

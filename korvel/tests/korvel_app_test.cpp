@@ -5,6 +5,10 @@
 #include "features/auth/application/auth_providers.h"
 #include "features/auth/data/auth_repository.h"
 #include "features/auth/presentation/magic_link_verify_view_model.h"
+#include "features/push/application/push_providers.h"
+#include "features/push/data/push_token_source.h"
+#include "kit/wait.h"
+#include "push_client.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
 #include "kit/app/render_item.h"
@@ -74,6 +78,38 @@ TEST(KorvelAppTest, TheVerificationRouteGetsItsViewModelWithTheLinksToken)
     ASSERT_TRUE(verify);
     EXPECT_EQ(verify->token(), "a&b");
     EXPECT_EQ(app.createViewModel("KorvelVpnHomeScreen", {}), nullptr);
+}
+
+// Counts the token requests that each push registration starts with; answers none.
+class CountingTokenSource final : public PushTokenSource {
+public:
+    QCoro::Task<std::optional<QString>> tokenFor(QString id, PushPlatform) const override
+    {
+        asked.append(id);
+        co_return std::nullopt;
+    }
+    mutable QStringList asked;
+};
+
+TEST(KorvelAppTest, EachMagicLinkSignInRegistersForPushOnce)
+{
+    NetworkHttpClient http;
+    auto tokens = std::make_shared<CountingTokenSource>();
+    KorvelApp app({sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
+                   secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
+                   authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http)),
+                   pushTokenSourceProvider.overrideWithValue(tokens),
+                   pushClientProvider.overrideWithValue(std::make_shared<PushClient>(QUrl("http://127.0.0.1:9/api"), http))});
+    auto session = app.container().read(magicLinkSessionInstanceProvider);
+    const MobileAuthBundle bundle(MobileTokenPair("a", "r"), "u1", "u1@example.com", std::nullopt);
+
+    testing::wait(session->signIn(bundle));
+    testing::wait(session->signIn(bundle));  // a token refresh: still signed in
+    EXPECT_EQ(tokens->asked, QStringList{"u1"});
+
+    testing::wait(session->signOut());
+    testing::wait(session->signIn(bundle));
+    EXPECT_EQ(tokens->asked, (QStringList{"u1", "u1"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app_icon_service.h"
 
+#include "platform/channel_names.h"
 #include "platform/method_channel.h"
 
 namespace korvel::ui {
@@ -10,7 +11,7 @@ namespace korvel::ui {
 // side for it, so every call fails there with MissingPluginException.
 class AppIconPlatformChannel final : public widgets::AppIconChannel {
 public:
-    static constexpr const char* kChannelName = "korvel/app_icon";
+    static constexpr const char* kChannelName = channels::kAlternateAppIcon;
 
     explicit AppIconPlatformChannel(engine::ChannelMessenger& messenger);
 
