@@ -15,6 +15,7 @@ DeviceInfo DeviceInfo::fromVariant(const QVariant& value)
         map.value(QStringLiteral("kernelVersion")).toString(),
         map.value(QStringLiteral("cpuArchitecture")).toString(),
         map.value(QStringLiteral("hostName")).toString(),
+        map.value(QStringLiteral("model")).toString(),
     };
 }
 

@@ -13,6 +13,8 @@ struct DeviceInfo {
     QString kernelVersion;
     QString cpuArchitecture;
     QString hostName;
+    // The machine's model identifier; empty when the system does not tell it.
+    QString model;
 
     [[nodiscard]] static DeviceInfo fromVariant(const QVariant& value);
 };

@@ -24,7 +24,7 @@ public:
         co_return answer;
     }
 
-    DeviceInfo device{.productVersion = QStringLiteral("14.5"), .cpuArchitecture = QStringLiteral("MacBookPro18,3")};
+    DeviceInfo device{.productVersion = QStringLiteral("14.5"), .model = QStringLiteral("MacBookPro18,3")};
     PackageInfo package{.version = QStringLiteral("2.3.0")};
 };
 

@@ -135,7 +135,7 @@ public:
     {
         DeviceInfo info;
         info.productVersion = QStringLiteral("12");
-        info.cpuArchitecture = QStringLiteral("x86_64");
+        info.model = QStringLiteral("Macmini9,1");
         co_return info;
     }
     QCoro::Task<PackageInfo> packageInfo() override
@@ -160,6 +160,7 @@ TEST(DeviceFingerprintTest, MakesTheDeviceIdOnceAndKeepsIt)
     EXPECT_EQ(first.platform, "macos");
     EXPECT_EQ(first.appVersion, "1.4.0");
     EXPECT_EQ(first.osVersion, "12");
+    EXPECT_EQ(first.model, "Macmini9,1");
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(testing::wait(fingerprint.resolve()).deviceId, first.deviceId);
 

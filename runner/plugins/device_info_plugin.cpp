@@ -1,10 +1,21 @@
 #include "korvel/engine/plugin_channels.h"
 #include "plugins/plugins.h"
 
+#include <QFile>
 #include <QSysInfo>
 #include <QVariantMap>
 
 namespace korvel::runner::plugins {
+namespace {
+
+// The machine's model as its firmware names it; empty where the system does not say.
+QString machineModel()
+{
+    QFile file(QStringLiteral("/sys/class/dmi/id/product_name"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+}
+
+}  // namespace
 
 void registerDeviceInfo(engine::PluginRegistrar& registrar)
 {
@@ -19,6 +30,7 @@ void registerDeviceInfo(engine::PluginRegistrar& registrar)
             {QStringLiteral("kernelVersion"), QSysInfo::kernelVersion()},
             {QStringLiteral("cpuArchitecture"), QSysInfo::currentCpuArchitecture()},
             {QStringLiteral("hostName"), QSysInfo::machineHostName()},
+            {QStringLiteral("model"), machineModel()},
         });
     });
 }

@@ -25,7 +25,7 @@ QCoro::Task<DeviceInput> DeviceFingerprint::resolve()
     const PackageInfo package = co_await std::move(packaging);
     auto describing = m_systemInfo.deviceInfo();
     const DeviceInfo device = co_await std::move(describing);
-    co_return DeviceInput{*deviceId, QString::fromLatin1(kPlatform), device.cpuArchitecture, device.productVersion,
+    co_return DeviceInput{*deviceId, QString::fromLatin1(kPlatform), device.model, device.productVersion,
                           package.version};
 }
 
