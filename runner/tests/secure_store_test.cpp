@@ -1,6 +1,7 @@
 #include "plugins/secure_store_plugin.h"
 
 #include "channel_hub.h"
+#include "features/auth/application/magic_link_session.h"
 #include "platform/channel_secure_store.h"
 
 #include "kit/wait.h"
@@ -32,6 +33,24 @@ TEST_F(KeychainTest, WrittenEntryReadsBack)
 
     testing::wait(m_store.write("korvel.auth.bundle.v1", "second"));
     EXPECT_EQ(testing::wait(m_store.read("korvel.auth.bundle.v1")), QStringLiteral("second"));
+}
+
+TEST_F(KeychainTest, ASignedInSessionSurvivesARestart)
+{
+    const MobileAuthBundle bundle(MobileTokenPair("access-1", "refresh-1"), "u1", "u1@example.com", 7);
+    {
+        MagicLinkSession session(m_store, nullptr);
+        testing::wait(session.signIn(bundle));
+    }
+    // A new run reads the keychain again.
+    ChannelSecureStore afterRestart(m_hub);
+    const auto restored = testing::wait(MagicLinkSession::restore(afterRestart, {}));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->toJson(), bundle.toJson());
+
+    MagicLinkSession session(afterRestart, nullptr, std::make_shared<const MobileAuthBundle>(*restored));
+    testing::wait(session.signOut());
+    EXPECT_EQ(testing::wait(MagicLinkSession::restore(afterRestart, {})), std::nullopt);
 }
 
 TEST_F(KeychainTest, DeletedEntryIsGone)
