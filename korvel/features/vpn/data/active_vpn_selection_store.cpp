@@ -142,6 +142,9 @@ QCoro::Task<std::optional<ActiveVpnSelection>> SecureActiveVpnSelectionStore::lo
 
     try {
         co_return ActiveVpnSelection::fromJson(json::parse(stored->toUtf8()));
+    } catch (const Json::exception&) {
+        // The parser's message quotes the text, which holds the link.
+        qCWarning(vpn::lcVpn).noquote() << "[vpn] remembered selection is not JSON, removed";
     } catch (const std::exception& error) {
         qCWarning(vpn::lcVpn).noquote() << "[vpn] remembered selection unreadable, removed:" << error.what();
     }

@@ -132,6 +132,9 @@ QCoro::Task<std::optional<CachedRemoteVpnSnapshot>> SecureRemoteVpnCacheStore::r
         const Json document = json::parse(stored->toUtf8());
         if (document.is_object())
             co_return CachedRemoteVpnSnapshot::fromJson(document);
+    } catch (const Json::exception&) {
+        // The parser's message quotes the text, which holds share links.
+        qCWarning(vpn::lcVpn).noquote() << "[vpn] remote cache is not JSON, ignored";
     } catch (const std::exception& error) {
         qCWarning(vpn::lcVpn).noquote() << "[vpn] remote cache unreadable, ignored:" << error.what();
     }
