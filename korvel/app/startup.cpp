@@ -16,6 +16,7 @@
 #include "features/push/application/push_providers.h"
 #include "features/settings/application/devices_providers.h"
 #include "features/settings/application/profile_providers.h"
+#include "features/vpn/application/vpn_account_providers.h"
 #include "korvel/engine/app_host.h"
 #include "mail_client.h"
 #include "platform/channel_names.h"
@@ -137,6 +138,7 @@ std::vector<Override> Startup::overrides(std::shared_ptr<PreferencesStore> prefe
         clientOverride(devicesClientProvider, base, transport),
         clientOverride(pushClientProvider, base, transport),
         clientOverride(profileClientProvider, base, transport),
+        clientOverride(vpnClientProvider, base, transport),
         clientOverride(ticketsClientProvider, base, transport),
         clientOverride(affiliateClientProvider, base, transport),
         clientOverride(driveClientProvider, base, transport),
