@@ -221,7 +221,8 @@ QCoro::Task<> V2rayEngine::connectByService(QString serviceId, QString serviceNa
             failure = QStringLiteral("No tunnels in subscription");
         } else {
             QString first = lines.first();
-            co_await connectByUri(std::move(first), serviceName);
+            QString label = serviceName;
+            co_await connectByUri(std::move(first), std::move(label));
         }
     } catch (const KorvelApiException& e) {
         failure = QStringLiteral("Sublink: ") + e.problem().title;
@@ -418,10 +419,12 @@ QCoro::Task<> V2rayEngine::setKillSwitch(bool enabled)
         co_return;
     m_killSwitch = enabled;
     Q_EMIT changed();
-    co_await persist(QStringLiteral("killSwitch"), [enabled](PreferencesStore& store) -> QCoro::Task<> {
+    QString setting = QStringLiteral("killSwitch");
+    std::function<QCoro::Task<>(PreferencesStore&)> write = [enabled](PreferencesStore& store) -> QCoro::Task<> {
         const QString key = QLatin1String(kKillSwitchKey);
         co_await store.setBool(key, enabled);
-    });
+    };
+    co_await persist(std::move(setting), std::move(write));
 }
 
 QCoro::Task<> V2rayEngine::setIpv6(bool enabled)
@@ -430,10 +433,12 @@ QCoro::Task<> V2rayEngine::setIpv6(bool enabled)
         co_return;
     m_ipv6 = enabled;
     Q_EMIT changed();
-    co_await persist(QStringLiteral("ipv6"), [enabled](PreferencesStore& store) -> QCoro::Task<> {
+    QString setting = QStringLiteral("ipv6");
+    std::function<QCoro::Task<>(PreferencesStore&)> write = [enabled](PreferencesStore& store) -> QCoro::Task<> {
         const QString key = QLatin1String(kIpv6Key);
         co_await store.setBool(key, enabled);
-    });
+    };
+    co_await persist(std::move(setting), std::move(write));
 }
 
 QCoro::Task<> V2rayEngine::setRoutingMode(VpnRoutingMode mode)
@@ -442,9 +447,11 @@ QCoro::Task<> V2rayEngine::setRoutingMode(VpnRoutingMode mode)
         co_return;
     m_routingMode = mode;
     Q_EMIT changed();
-    co_await persist(QStringLiteral("routingMode"), [mode](PreferencesStore& store) -> QCoro::Task<> {
+    QString setting = QStringLiteral("routingMode");
+    std::function<QCoro::Task<>(PreferencesStore&)> write = [mode](PreferencesStore& store) -> QCoro::Task<> {
         co_await writeRoutingMode(store, mode);
-    });
+    };
+    co_await persist(std::move(setting), std::move(write));
 }
 
 QCoro::Task<> V2rayEngine::setDnsServers(QStringList servers)
@@ -454,10 +461,12 @@ QCoro::Task<> V2rayEngine::setDnsServers(QStringList servers)
         co_return;
     m_dnsServers = sanitized;
     Q_EMIT changed();
-    co_await persist(QStringLiteral("dnsServers"), [sanitized](PreferencesStore& store) -> QCoro::Task<> {
+    QString setting = QStringLiteral("dnsServers");
+    std::function<QCoro::Task<>(PreferencesStore&)> write = [sanitized](PreferencesStore& store) -> QCoro::Task<> {
         const QString key = QLatin1String(kDnsServersKey);
         co_await store.setStringList(key, sanitized);
-    });
+    };
+    co_await persist(std::move(setting), std::move(write));
 }
 
 QCoro::Task<vpn::VpnSmartRouteValidationResult> V2rayEngine::setSmartRouteRules(QString text)
@@ -468,10 +477,12 @@ QCoro::Task<vpn::VpnSmartRouteValidationResult> V2rayEngine::setSmartRouteRules(
     const QString rules = result.normalizedText;
     m_smartRouteRules = rules;
     Q_EMIT changed();
-    co_await persist(QStringLiteral("smartRouteRules"), [rules](PreferencesStore& store) -> QCoro::Task<> {
+    QString setting = QStringLiteral("smartRouteRules");
+    std::function<QCoro::Task<>(PreferencesStore&)> write = [rules](PreferencesStore& store) -> QCoro::Task<> {
         const QString key = QLatin1String(kSmartRouteRulesKey);
         co_await store.setString(key, rules);
-    });
+    };
+    co_await persist(std::move(setting), std::move(write));
     co_return result;
 }
 
