@@ -37,6 +37,14 @@ public:
         if (auto notify = state->onSet)
             notify();
     }
+    // The same from a provider's computation (or a callback it registered).
+    void set(const Ref& ref, T value) const
+    {
+        auto state = ref.read(m_cell);
+        state->value = std::move(value);
+        if (auto notify = state->onSet)
+            notify();
+    }
 
 private:
     struct Cell {
