@@ -3,6 +3,8 @@
 #include "errors.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/fake_clock.h"
+#include "kit/loopback_server.h"
+#include "network_http_client.h"
 #include "kit/wait.h"
 
 #include "../../korvel_vpn/tests/desktop_test_support.h"
@@ -15,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <coroutine>
 
@@ -30,6 +34,7 @@ using vpn::testing::runVirtual;
 using vpn::testing::ScopedEnv;
 using vpn::testing::settle;
 using S = EngineStage;
+using korvel::testing::ScriptedReply;
 
 const QString kLink = QStringLiteral("vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net?sni=www.example.com");
 const QString kOtherLink = QStringLiteral("ss://") + QString::fromLatin1(QByteArray("aes-256-gcm:pw").toBase64())
@@ -89,12 +94,7 @@ protected:
         options.desktop.privilegeFor = [prompt = m_prompt](const QString&) { return prompt; };
         options.desktop.clock = &m_clock;
         options.clock = &m_clock;
-        options.fetchServiceLinks = [this](QString token, QString serviceId) -> QCoro::Task<QStringList> {
-            m_fetched.append(token + QLatin1Char('/') + serviceId);
-            if (m_fetchError)
-                std::rethrow_exception(m_fetchError);
-            co_return m_serviceLinks;
-        };
+        options.account = std::make_shared<MobileVpnClient>(m_backend.url(), std::make_shared<NetworkHttpClient>(), m_clock);
         auto engine = std::make_unique<V2rayEngine>(std::move(options));
         engine->setLog(&m_log);
         QObject::connect(engine.get(), &V2rayEngine::changed, engine.get(), [this, e = engine.get()] {
@@ -131,9 +131,7 @@ protected:
     vpn::VpnLogBuffer m_log{m_clock};
     std::shared_ptr<Prompt> m_prompt;
     std::vector<EngineStage> m_stages;
-    QStringList m_serviceLinks;
-    QStringList m_fetched;
-    std::exception_ptr m_fetchError;
+    korvel::testing::LoopbackServer m_backend;
     bool m_done = false;
     QCoro::Task<> m_running;
 };
@@ -177,8 +175,12 @@ TEST_F(VpnEngineTest, FollowsTheBridgeAndTheUsersActions)
         for (const Step step : c.steps) {
             switch (step) {
             case Step::connect:
-                start(engine->connectByUri(kLink, QStringLiteral("Tokyo")));
-                until([&] { return m_done; }, c.prompt == Prompt::Mode::held ? 1s : 13s);
+                if (c.prompt == Prompt::Mode::held) {
+                    start(engine->connectByUri(kLink, QStringLiteral("Tokyo")));
+                    until([] { return false; }, 1s);
+                } else {
+                    connect(*engine);
+                }
                 break;
             case Step::connectHysteria:
                 connect(*engine, kHysteriaLink);
@@ -269,42 +271,58 @@ TEST_F(VpnEngineTest, QuittingTheApplicationStopsTheCore)
     EXPECT_TRUE(m_log.asText().contains(QStringLiteral("disconnect requested reason=app_lifecycle_detached stage=connected")));
 }
 
+// The account's subscription-link answer carrying `body`.
+ScriptedReply sublinkAnswer(const QString& body)
+{
+    const nlohmann::json answer = {{"service_id", 40}, {"source_url", "https://sub.example/x"},
+                                   {"sublink_body", body.toStdString()}, {"fetched_at", "2026-12-14T10:00:00Z"}};
+    return ScriptedReply::json(200, answer.dump());
+}
+
 TEST_F(VpnEngineTest, ConnectsByTheAccountsService)
 {
     auto engine = makeEngine();
-    m_serviceLinks = {kLink, kOtherLink};
-    start(engine->connectByService(QStringLiteral("40"), QStringLiteral("Premium"), QStringLiteral("tok")));
+    const MobileService service{40, QStringLiteral("Premium"), QStringLiteral("Active"), std::nullopt, true};
+    m_backend.on("GET", "/api/me/vpn/sub", sublinkAnswer(kLink + QLatin1Char('\n') + kOtherLink));
+    start(engine->connectByService(service, QStringLiteral("tok")));
     ASSERT_TRUE(until([&] { return m_done; }));
-    EXPECT_EQ(m_fetched, QStringList{QStringLiteral("tok/40")});
+    const auto seen = m_backend.received();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].query, "service_id=40");
+    EXPECT_EQ(seen[0].header("Authorization"), "Bearer tok");
     EXPECT_EQ(engine->snapshot().stage, S::connected);
     EXPECT_EQ(engine->snapshot().label, QStringLiteral("Premium"));
     korvel::testing::wait(engine->disconnect(QStringLiteral("home_toggle")));
 
     const struct {
         const char* name;
-        QStringList links;
-        std::exception_ptr error;
+        ScriptedReply answer;
         QString expected;
     } failures[] = {
-        {"no lines", {}, nullptr, QStringLiteral("No tunnels in subscription")},
-        {"back-end answer", {}, std::make_exception_ptr(KorvelApiException([] {
-             Problem problem;
-             problem.status = 401;
-             problem.title = QStringLiteral("Unauthorized");
-             return problem;
-         }())),
+        {"no lines", sublinkAnswer(QStringLiteral("  \n ")), QStringLiteral("No tunnels in subscription")},
+        {"back-end answer", ScriptedReply::json(401, R"({"title":"Unauthorized","status":401})"),
          QStringLiteral("Sublink: Unauthorized")},
-        {"other failure", {}, std::make_exception_ptr(std::runtime_error("boom")), QStringLiteral("boom")},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.name);
-        m_serviceLinks = f.links;
-        m_fetchError = f.error;
-        korvel::testing::wait(engine->connectByService(QStringLiteral("40"), QStringLiteral("Premium"), QStringLiteral("tok")));
+        m_backend.on("GET", "/api/me/vpn/sub", f.answer);
+        korvel::testing::wait(engine->connectByService(service, QStringLiteral("tok")));
         EXPECT_EQ(engine->snapshot().stage, S::failed);
         EXPECT_EQ(engine->snapshot().error, f.expected);
         EXPECT_EQ(engine->snapshot().label, QStringLiteral("Premium"));
     }
+}
+
+TEST_F(VpnEngineTest, ServiceConnectWithoutTheBackEndNamesTheDataLayersMessage)
+{
+    korvel::testing::DroppingServer dropping;
+    V2rayEngine::Options options;
+    options.account = std::make_shared<MobileVpnClient>(dropping.url(), std::make_shared<NetworkHttpClient>(), m_clock);
+    V2rayEngine engine(std::move(options));
+    const MobileService service{40, QStringLiteral("Premium"), QStringLiteral("Active"), std::nullopt, true};
+    korvel::testing::wait(engine.connectByService(service, QStringLiteral("tok")));
+    EXPECT_EQ(engine.snapshot().stage, S::failed);
+    EXPECT_TRUE(engine.snapshot().error->startsWith(QStringLiteral("Sublink: network error contacting "))) << engine.snapshot().error->toStdString();
 }
 
 TEST_F(VpnEngineTest, ConfigurationWithoutLinksIsRefusedAfterPublishingFailed)

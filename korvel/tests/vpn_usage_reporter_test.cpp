@@ -1,7 +1,7 @@
 #include "features/vpn/application/vpn_usage_reporter.h"
 
 #include "network_http_client.h"
-#include "vpn_client.h"
+#include "features/vpn/data/mobile_vpn_client.h"
 
 #include "kit/fake_clock.h"
 #include "kit/loopback_server.h"
@@ -26,7 +26,7 @@ protected:
         m_clock.setDateTime(kStart);
         m_server.on("POST", "/api/me/vpn/usage", ScriptedReply::json(200, "{}"));
         m_reporter = std::make_unique<VpnUsageReporter>(
-            std::make_shared<VpnClient>(m_server.url("/api/"), m_http, m_clock),
+            std::make_shared<MobileVpnClient>(m_server.url(), m_http, m_clock),
             VpnUsageReporter::Sources{
                 .accessToken = [this] {
                     if (m_token.isEmpty())
@@ -66,7 +66,7 @@ protected:
 
     korvel::testing::LoopbackServer m_server;
     korvel::testing::FakeClock m_clock;
-    NetworkHttpClient m_http;
+    std::shared_ptr<NetworkHttpClient> m_http = std::make_shared<NetworkHttpClient>();
     QString m_token = QStringLiteral("tok");
     int m_sessions = 0;
     std::optional<QString> m_accountNode;

@@ -205,39 +205,38 @@ QCoro::Task<> V2rayEngine::connectByUri(QString link, QString label)
     publish(EngineSnapshot::plain(EngineStage::failed, failure, m_connectionLabel));
 }
 
-QCoro::Task<> V2rayEngine::connectByService(QString serviceId, QString serviceName, QString accessToken)
+QCoro::Task<> V2rayEngine::connectByService(MobileService service, QString accessToken)
 {
     QPointer guard(this);
     const quint64 generation = ++m_generation;
-    publish(EngineSnapshot::plain(EngineStage::connecting, std::nullopt, serviceName));
+    publish(EngineSnapshot::plain(EngineStage::connecting, std::nullopt, service.name));
     std::optional<QString> failure;
     try {
-        if (!m_options.fetchServiceLinks)
-            throw std::logic_error("V2rayEngine: no account service link source");
-        const QStringList lines = co_await m_options.fetchServiceLinks(std::move(accessToken), std::move(serviceId));
+        const std::shared_ptr<MobileVpnClient> account = m_options.account;
+        if (!account)
+            throw std::logic_error("V2rayEngine: no account VPN client");
+        auto fetching = account->fetchSublink(std::move(accessToken), service.id);
+        const MobileSublink sublink = co_await std::move(fetching);
         if (!guard || generation != m_generation)
             co_return;
+        const QStringList lines = sublink.uriLines();
         if (lines.isEmpty()) {
             failure = QStringLiteral("No tunnels in subscription");
         } else {
             QString first = lines.first();
-            QString label = serviceName;
+            QString label = service.name;
             co_await connectByUri(std::move(first), std::move(label));
         }
     } catch (const KorvelApiException& e) {
         failure = QStringLiteral("Sublink: ") + e.problem().title;
+    } catch (const MobileVpnException& e) {
+        failure = QStringLiteral("Sublink: ") + e.message();
     } catch (...) {
-        const auto error = std::current_exception();
-        const std::optional<QString> dataMessage = m_options.dataErrorMessage ? m_options.dataErrorMessage(error) : std::nullopt;
-        if (dataMessage) {
-            failure = QStringLiteral("Sublink: ") + *dataMessage;
-        } else {
-            failure = errorText(error);
-            qCWarning(lcVpn).noquote() << "[v2ray] connectByService failed: " + *failure;
-        }
+        failure = errorText(std::current_exception());
+        qCWarning(lcVpn).noquote() << "[v2ray] connectByService failed: " + *failure;
     }
     if (guard && failure && generation == m_generation)
-        publish(EngineSnapshot::plain(EngineStage::failed, failure, serviceName));
+        publish(EngineSnapshot::plain(EngineStage::failed, failure, service.name));
 }
 
 QCoro::Task<> V2rayEngine::connectByConfig(KorvelVpnConfig config, QString label)

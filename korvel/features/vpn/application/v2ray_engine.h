@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/vpn/application/engine_snapshot.h"
+#include "features/vpn/data/mobile_vpn_client.h"
 
 #include "desktop/desktop_vpn_bridge.h"
 #include "desktop/desktop_vpn_state.h"
@@ -54,19 +55,13 @@ public:
     static constexpr char kSmartRouteRulesKey[] = "korvel.vpn.smart_route_rules";
     static constexpr char kBlockedDomainsKey[] = "korvel.vpn.blocked_domains.v1";
 
-    // The link lines of an account service's subscription link. Throws KorvelApiException for a
-    // back-end answer, or the account data layer's error.
-    using ServiceLinksFetch = std::function<QCoro::Task<QStringList>(QString accessToken, QString serviceId)>;
-    // The message of an account data-layer error, none for any other failure.
-    using DataErrorMessage = std::function<std::optional<QString>(const std::exception_ptr&)>;
-
     struct Options {
+        // The account's VPN data client, for connects by the account's service.
+        std::shared_ptr<MobileVpnClient> account;
         // None: every setting keeps its default and nothing is written.
         std::shared_ptr<PreferencesStore> preferences;
         vpn::DesktopVpnEnvironment desktop;
         Clock* clock = &Clock::system();
-        ServiceLinksFetch fetchServiceLinks;
-        DataErrorMessage dataErrorMessage;
     };
 
     explicit V2rayEngine(Options options, QObject* parent = nullptr);
@@ -83,7 +78,7 @@ public:
     // Connects to one share link; the outcome is in the snapshot, the call never fails.
     QCoro::Task<> connectByUri(QString link, QString label);
     // Connects to the first link of an account service's subscription link; never fails.
-    QCoro::Task<> connectByService(QString serviceId, QString serviceName, QString accessToken);
+    QCoro::Task<> connectByService(MobileService service, QString accessToken);
     // Connects to the first link of a subscription configuration; throws EngineRefusedException
     // (emptyUris) after publishing failed when it holds none.
     QCoro::Task<> connectByConfig(KorvelVpnConfig config, QString label);

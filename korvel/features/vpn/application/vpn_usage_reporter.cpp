@@ -1,7 +1,7 @@
 #include "features/vpn/application/vpn_usage_reporter.h"
 
 #include "uncaught_errors.h"
-#include "vpn_client.h"
+#include "features/vpn/data/mobile_vpn_client.h"
 
 #include "share_link.h"
 #include "util/redact.h"
@@ -12,21 +12,21 @@ namespace korvel {
 namespace {
 
 // One report; every failure is dropped, the next report goes out as usual.
-QCoro::Task<> sendReport(std::shared_ptr<VpnClient> client, QString token, QString sessionId, qint64 up, qint64 down,
+QCoro::Task<> sendReport(std::shared_ptr<MobileVpnClient> client, QString token, QString sessionId, qint64 up, qint64 down,
                          std::optional<QString> nodeId, QDateTime startedAt, std::optional<QDateTime> endedAt,
                          std::optional<qint64> duration)
 {
     try {
         std::optional<QDateTime> started = startedAt;
-        co_await client->reportUsage(std::move(token), std::move(sessionId), up, down, std::move(nodeId),
-                                     std::move(started), std::move(endedAt), duration);
+        co_await client->reportUsage(std::move(token), down, up, duration, std::move(endedAt), std::move(nodeId),
+                                     std::move(sessionId), std::move(started));
     } catch (...) {
     }
 }
 
 }  // namespace
 
-VpnUsageReporter::VpnUsageReporter(std::shared_ptr<VpnClient> client, Sources sources)
+VpnUsageReporter::VpnUsageReporter(std::shared_ptr<MobileVpnClient> client, Sources sources)
     : m_client(std::move(client)), m_sources(std::move(sources)), m_clock(*m_sources.clock)
 {
 }

@@ -13,7 +13,7 @@
 
 namespace korvel {
 
-class VpnClient;
+class MobileVpnClient;
 
 // Reports each connected VPN session's traffic to the back end: every 300 seconds while it runs
 // and once more, with the end time and duration, when it ends. Reports go out with the current
@@ -32,7 +32,7 @@ public:
         Clock* clock = &Clock::system();
     };
 
-    VpnUsageReporter(std::shared_ptr<VpnClient> client, Sources sources);
+    VpnUsageReporter(std::shared_ptr<MobileVpnClient> client, Sources sources);
     ~VpnUsageReporter();
     VpnUsageReporter(const VpnUsageReporter&) = delete;
     VpnUsageReporter& operator=(const VpnUsageReporter&) = delete;
@@ -56,7 +56,7 @@ private:
     void end();
     void send(bool final);
 
-    std::shared_ptr<VpnClient> m_client;
+    std::shared_ptr<MobileVpnClient> m_client;
     Sources m_sources;
     Clock& m_clock;
     std::optional<Session> m_session;
