@@ -275,17 +275,18 @@ TEST_F(VpnSelectionTest, InterleavedLocalNodeSavesKeepEveryNode)
     EXPECT_EQ(idsOf(testing::wait(store.load())), (std::vector<QString>{"b", "a"}));
 }
 
-TEST_F(VpnSelectionTest, InterleavedSelectionWritesEndInTheLastOne)
+TEST_F(VpnSelectionTest, AClearDuringTheTakeOverIsNotUndone)
 {
+    testing::wait(preferences->setString(kSelectionKey, R"({"kind":"service","serviceId":0,"label":"Pro"})"));
     auto slow = std::make_shared<testing::YieldingSecureStore>();
     SecureActiveVpnSelectionStore store(slow, preferences);
-    auto saving = store.save(ActiveVpnSelection::sublink(QStringLiteral("A"), kVless));
+    auto loading = store.load();
     auto clearing = store.clear();
-    auto savingAgain = store.save(ActiveVpnSelection::service(QStringLiteral("Pro"), 0));
-    testing::wait(std::move(saving));
+    EXPECT_TRUE(testing::wait(std::move(loading)));
     testing::wait(std::move(clearing));
-    testing::wait(std::move(savingAgain));
-    EXPECT_EQ(testing::wait(store.load()), ActiveVpnSelection::service(QStringLiteral("Pro"), 0));
+    EXPECT_FALSE(slow->entries().contains(kSelectionKey));
+    EXPECT_FALSE(preferences->contains(kSelectionKey));
+    EXPECT_EQ(testing::wait(store.load()), std::nullopt);
 }
 
 }  // namespace

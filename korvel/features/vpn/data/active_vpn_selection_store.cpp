@@ -162,7 +162,8 @@ QCoro::Task<> SecureActiveVpnSelectionStore::save(ActiveVpnSelection selection)
     auto acquiring = m_lock.acquire();
     const StoreLock::Guard guard = co_await acquiring;
     const QString text = QString::fromUtf8(json::serialize(selection.toJson()));
-    auto writing = m_store->write(QLatin1String(kKey), text);
+    const QString key = QLatin1String(kKey);
+    auto writing = m_store->write(key, text);
     co_await std::move(writing);
 }
 

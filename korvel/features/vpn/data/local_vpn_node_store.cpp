@@ -117,7 +117,8 @@ QCoro::Task<> SecureLocalVpnNodeStore::write(std::vector<LocalVpnNode> nodes)
     for (const auto& node : nodes)
         list.push_back(json::toStd(QString::fromUtf8(json::serialize(node.toJson()))));
     const QString text = QString::fromUtf8(json::serialize(list));
-    auto writing = m_store->write(QLatin1String(kKey), text);
+    const QString key = QLatin1String(kKey);
+    auto writing = m_store->write(key, text);
     co_await std::move(writing);
 }
 

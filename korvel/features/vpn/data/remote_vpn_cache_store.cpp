@@ -124,7 +124,9 @@ QString SecureRemoteVpnCacheStore::keyFor(const QString& userId)
 
 QCoro::Task<std::optional<CachedRemoteVpnSnapshot>> SecureRemoteVpnCacheStore::read(QString userId)
 {
-    auto reading = m_store->read(keyFor(userId));
+    // The keychain's operations take their key by reference: it must outlive the wait.
+    const QString key = keyFor(userId);
+    auto reading = m_store->read(key);
     const std::optional<QString> stored = co_await std::move(reading);
     if (!stored || stored->isEmpty())
         co_return std::nullopt;
@@ -145,7 +147,8 @@ QCoro::Task<> SecureRemoteVpnCacheStore::save(QString userId, CachedRemoteVpnSna
 {
     snapshot.updatedAt = m_clock.currentDateTime();
     const QString text = QString::fromUtf8(json::serialize(snapshot.toJson()));
-    auto writing = m_store->write(keyFor(userId), text);
+    const QString key = keyFor(userId);
+    auto writing = m_store->write(key, text);
     co_await std::move(writing);
 }
 
