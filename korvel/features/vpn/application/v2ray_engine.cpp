@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <cxxabi.h>
@@ -79,6 +80,13 @@ V2rayEngine::V2rayEngine(Options options, QObject* parent)
     hydratePersistedSettings();
     if (auto* app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, this, &V2rayEngine::stopBeforeQuit);
+    // The desktop has no background throughput source: coming back only leaves a log line.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                logLine(QStringLiteral("app lifecycle resumed stage=") + stageName(m_snapshot.stage));
+        });
+    }
 }
 
 V2rayEngine::~V2rayEngine()
