@@ -23,10 +23,10 @@ protected:
     Duration run(QCoro::Task<> task)
     {
         bool done = false;
-        auto runner = [&]() -> QCoro::Task<> {
+        auto runner = [](QCoro::Task<> task, bool* done) -> QCoro::Task<> {
             co_await std::move(task);
-            done = true;
-        }();
+            *done = true;
+        }(std::move(task), &done);
         const TimePoint start = m_clock.now();
         EXPECT_TRUE(testing::runVirtual(m_clock, 2s, [&] { return done; }, 10ms));
         testing::settle([] { return false; }, 5);
