@@ -2,6 +2,7 @@
 
 #include "desktop/korvel_vpn_desktop.h"
 #include "desktop/mihomo_config.h"
+#include "desktop/mihomo_controller.h"
 #include "desktop/mihomo_sidecar.h"
 #include "desktop/private_files.h"
 #include "share_link.h"
@@ -64,6 +65,14 @@ QCoro::Task<> DesktopVpnBridge::disconnect()
 {
     if (auto previous = std::exchange(m_current, nullptr))
         co_await previous->dispose();
+}
+
+QCoro::Task<std::optional<TrafficTotals>> DesktopVpnBridge::trafficTotals()
+{
+    const std::shared_ptr<KorvelVpnDesktop> current = m_current;
+    if (!current)
+        co_return std::nullopt;
+    co_return co_await current->trafficTotals();
 }
 
 }  // namespace korvel::vpn

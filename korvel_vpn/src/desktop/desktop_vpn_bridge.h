@@ -9,10 +9,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace korvel::vpn {
 
 class KorvelVpnDesktop;
+struct TrafficTotals;
 
 // Where the bridge finds the core, writes its configuration and asks for privileges. The defaults
 // are the real ones; tests point them at stand-ins.
@@ -42,6 +44,8 @@ public:
     [[nodiscard]] QCoro::Task<> connect(QString link, std::function<void(KorvelVpnDesktop&)> onStates);
     // Forgets the current controller at once and waits until its core is stopped.
     [[nodiscard]] QCoro::Task<> disconnect();
+    // The current core's byte totals from its control plane; none without a connected core.
+    [[nodiscard]] QCoro::Task<std::optional<TrafficTotals>> trafficTotals();
 
     [[nodiscard]] QString executablePath() const;
     [[nodiscard]] QString workFolder() const;

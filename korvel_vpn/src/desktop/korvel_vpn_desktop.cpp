@@ -99,6 +99,14 @@ QCoro::Task<> KorvelVpnDesktop::disconnect()
     publish(DesktopVpnState::disconnected);
 }
 
+QCoro::Task<std::optional<TrafficTotals>> KorvelVpnDesktop::trafficTotals()
+{
+    const std::shared_ptr<MihomoController> controller = m_controller;
+    if (!controller || m_state != DesktopVpnState::connected)
+        co_return std::nullopt;
+    co_return co_await controller->trafficTotals();
+}
+
 QCoro::Task<> KorvelVpnDesktop::dispose()
 {
     m_disposed = true;

@@ -9,10 +9,12 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace korvel::vpn {
 
 class MihomoController;
+struct TrafficTotals;
 class MihomoSidecar;
 
 // The desktop tunnel controller of one connection: privilege, core process, readiness and its
@@ -38,6 +40,8 @@ public:
     [[nodiscard]] QCoro::Task<> connect(QString configPath, QString secret);
     // Closes the control client, stops the core, publishes disconnected.
     [[nodiscard]] QCoro::Task<> disconnect();
+    // The running core's byte totals; none unless connected or when the core does not answer.
+    [[nodiscard]] QCoro::Task<std::optional<TrafficTotals>> trafficTotals();
     // Marks this controller finished, disconnects, then publishes nothing more.
     [[nodiscard]] QCoro::Task<> dispose();
 

@@ -8,6 +8,8 @@
 #include <QNetworkReply>
 #include <QUrl>
 
+#include <nlohmann/json.hpp>
+
 namespace korvel::vpn {
 
 MihomoController::MihomoController(QString host, int port, QString secret, Clock& clock)
@@ -23,20 +25,25 @@ MihomoController::~MihomoController()
     close();
 }
 
-QCoro::Task<bool> MihomoController::isReady()
+QNetworkRequest MihomoController::request(const QString& path) const
 {
-    if (m_closed)
-        co_return false;
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(m_host);
     url.setPort(m_port);
+    url.setPath(path);
     QNetworkRequest request(url);
     request.setRawHeader("authorization", "Bearer " + m_secret.toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
+    return request;
+}
 
+QCoro::Task<bool> MihomoController::isReady()
+{
+    if (m_closed)
+        co_return false;
     // The reply lives until this try ends, even when `close` runs meanwhile.
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(m_network->get(request),
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(m_network->get(request(QStringLiteral("/"))),
                                                                    [](QNetworkReply* r) { r->deleteLater(); });
     QNetworkReply* raw = reply.get();
     m_openReply = raw;
@@ -67,6 +74,42 @@ QCoro::Task<bool> MihomoController::waitUntilReady()
         co_await m_clock.sleep(kPollInterval);
     }
     co_return false;
+}
+
+QCoro::Task<std::optional<TrafficTotals>> MihomoController::trafficTotals()
+{
+    if (m_closed)
+        co_return std::nullopt;
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        m_network->get(request(QStringLiteral("/connections"))), [](QNetworkReply* r) { r->deleteLater(); });
+    QNetworkReply* raw = reply.get();
+    m_openReply = raw;
+    if (!raw->isFinished()) {
+        const bool answered = co_await NoticeOrTimeout(m_clock, kAnswerLimit, [raw](std::function<void()> notify) {
+            return std::vector{QObject::connect(raw, &QNetworkReply::finished, raw, [notify] { notify(); })};
+        });
+        if (!answered) {
+            raw->abort();
+            co_return std::nullopt;
+        }
+    }
+    const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (raw->error() != QNetworkReply::NoError || status != 200)
+        co_return std::nullopt;
+    const auto body = nlohmann::json::parse(raw->readAll().toStdString(), nullptr, false);
+    if (!body.is_object())
+        co_return std::nullopt;
+    const auto total = [&body](const char* key) -> std::optional<qint64> {
+        const auto found = body.find(key);
+        if (found == body.end() || !found->is_number_integer() || found->get<long long>() < 0)
+            return std::nullopt;
+        return qint64(found->get<long long>());
+    };
+    const auto upload = total("uploadTotal");
+    const auto download = total("downloadTotal");
+    if (!upload || !download)
+        co_return std::nullopt;
+    co_return TrafficTotals{*upload, *download};
 }
 
 void MihomoController::close()

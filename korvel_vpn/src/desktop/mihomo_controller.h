@@ -7,11 +7,19 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace korvel::vpn {
+
+// The byte totals the core has carried since it started.
+struct TrafficTotals {
+    qint64 upload = 0;
+    qint64 download = 0;
+};
 
 // A client of one core's local control plane, used to see when the core is ready.
 class MihomoController final {
@@ -29,10 +37,15 @@ public:
     [[nodiscard]] QCoro::Task<bool> isReady();
     // Polls every 250 ms until ready or ten seconds have passed; false at once after `close`.
     [[nodiscard]] QCoro::Task<bool> waitUntilReady();
+    // One GET of "/connections": its "uploadTotal" and "downloadTotal"; none when the core does not
+    // answer 200 within two seconds or the answer lacks them.
+    [[nodiscard]] QCoro::Task<std::optional<TrafficTotals>> trafficTotals();
     // Aborts the open request; the controller answers nothing after this.
     void close();
 
 private:
+    [[nodiscard]] QNetworkRequest request(const QString& path) const;
+
     QString m_host;
     int m_port;
     QString m_secret;

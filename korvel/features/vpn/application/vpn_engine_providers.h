@@ -1,0 +1,20 @@
+#pragma once
+
+#include "features/vpn/application/engine_snapshot.h"
+#include "features/vpn/application/v2ray_engine.h"
+#include "features/vpn/application/vpn_usage_reporter.h"
+#include "state/provider_container.h"
+
+#include <memory>
+
+namespace korvel {
+
+// The one engine of the run, with the account client, the preferences (none when they cannot be
+// read) and the engine log; every engine change recomputes its watchers.
+extern const Provider<std::shared_ptr<V2rayEngine>> v2rayEngineProvider;
+// The engine's current snapshot, recomputed on every engine change.
+extern const Provider<EngineSnapshot> engineSnapshotProvider;
+// The usage reporter, following the engine's snapshots from its first use on; kept for the run.
+extern const Provider<std::shared_ptr<VpnUsageReporter>> vpnUsageReporterProvider;
+
+}  // namespace korvel
