@@ -1,6 +1,7 @@
 #include "features/vpn/data/traffic_history.h"
 
 #include "platform/channel_names.h"
+#include "platform/platform_providers.h"
 #include "uncaught_errors.h"
 
 #include <QPointer>
@@ -101,8 +102,12 @@ QCoro::Task<> TrafficHistoryController::refresh()
 }
 
 const Provider<std::shared_ptr<TrafficHistoryChannel>> trafficHistoryChannelProvider{
-    QStringLiteral("trafficHistoryChannelProvider"), [](Ref) -> std::shared_ptr<TrafficHistoryChannel> {
-        throw std::logic_error("override trafficHistoryChannelProvider in main with the engine's channel messenger");
+    QStringLiteral("trafficHistoryChannelProvider"), [](Ref ref) {
+        auto messenger = ref.watch(channelMessengerProvider);
+        // The channel keeps the messenger it calls through alive.
+        auto holder = std::make_shared<std::pair<std::shared_ptr<engine::ChannelMessenger>, TrafficHistoryChannel>>(
+            messenger, TrafficHistoryChannel(*messenger));
+        return std::shared_ptr<TrafficHistoryChannel>(holder, &holder->second);
     }};
 
 namespace {
