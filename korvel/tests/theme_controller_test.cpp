@@ -1,6 +1,7 @@
 #include "ui/korvel/korvel_theme_controller.h"
 #include "ui/korvel/korvel_theme_provider.h"
 
+#include "kit/app/failing_preferences_store.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/wait.h"
 
@@ -57,31 +58,11 @@ TEST(ThemeControllerTest, SetModeBeforeLoadingSwitchesAtOnceAndStoresTheName)
     EXPECT_EQ(changed, 1);
 }
 
-// A store whose writes fail, as a full disk would.
-class FailingStore final : public PreferencesStore {
-public:
-    bool contains(const QString&) const override { return false; }
-    std::optional<QString> getString(const QString&) const override { return std::nullopt; }
-    std::optional<QStringList> getStringList(const QString&) const override { return std::nullopt; }
-    std::optional<bool> getBool(const QString&) const override { return std::nullopt; }
-    std::optional<double> getDouble(const QString&) const override { return std::nullopt; }
-    QCoro::Task<> setString(const QString&, const QString&) override { return fail(); }
-    QCoro::Task<> setStringList(const QString&, const QStringList&) override { return fail(); }
-    QCoro::Task<> setBool(const QString&, bool) override { return fail(); }
-    QCoro::Task<> setDouble(const QString&, double) override { return fail(); }
-    QCoro::Task<> remove(const QString&) override { return fail(); }
-
-private:
-    static QCoro::Task<> fail()
-    {
-        throw std::runtime_error("disk full");
-        co_return;
-    }
-};
+using testing::FailingPreferencesStore;
 
 TEST(ThemeControllerTest, AFailedWriteReachesTheCallerAndKeepsTheNewMode)
 {
-    FailingStore store;
+    FailingPreferencesStore store;
     KorvelThemeController controller(store);
     testing::wait(controller.build());
     EXPECT_THROW(testing::wait(controller.setMode(KorvelMode::dark)), std::runtime_error);

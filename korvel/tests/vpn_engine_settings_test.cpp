@@ -1,5 +1,6 @@
 #include "features/vpn/application/v2ray_engine.h"
 
+#include "kit/app/failing_preferences_store.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/wait.h"
 
@@ -13,27 +14,7 @@ namespace {
 using korvel::testing::MemoryPreferencesStore;
 using korvel::testing::wait;
 
-// A store whose writes fail, as a full disk would.
-class FailingPreferencesStore final : public PreferencesStore {
-public:
-    bool contains(const QString&) const override { return false; }
-    std::optional<QString> getString(const QString&) const override { return std::nullopt; }
-    std::optional<QStringList> getStringList(const QString&) const override { return std::nullopt; }
-    std::optional<bool> getBool(const QString&) const override { return std::nullopt; }
-    std::optional<double> getDouble(const QString&) const override { return std::nullopt; }
-    QCoro::Task<> setString(const QString&, const QString&) override { return fail(); }
-    QCoro::Task<> setStringList(const QString&, const QStringList&) override { return fail(); }
-    QCoro::Task<> setBool(const QString&, bool) override { return fail(); }
-    QCoro::Task<> setDouble(const QString&, double) override { return fail(); }
-    QCoro::Task<> remove(const QString&) override { return fail(); }
-
-private:
-    static QCoro::Task<> fail()
-    {
-        throw std::runtime_error("disk full");
-        co_return;
-    }
-};
+using testing::FailingPreferencesStore;
 
 std::unique_ptr<V2rayEngine> engineOn(std::shared_ptr<PreferencesStore> prefs)
 {
