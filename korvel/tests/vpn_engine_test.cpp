@@ -199,8 +199,9 @@ TEST_F(VpnEngineTest, FollowsTheBridgeAndTheUsersActions)
                 const bool wasLive = engine->isLive();
                 start(engine->switchServer(kOtherLink, QStringLiteral("Osaka")));
                 ASSERT_TRUE(until([&] { return m_done; }));
-                if (wasLive)
+                if (wasLive) {
                     EXPECT_GE(m_clock.now() - before, 300ms) << "the pause between the disconnect and the connect";
+                }
                 break;
             }
             case Step::watchdog:

@@ -77,8 +77,9 @@ TEST_F(VpnSelectionTest, StoredSelectionsReadOrAreRemoved)
         EXPECT_EQ(loaded->kind(), *c.kind) << c.stored;
         const auto node = loaded->toVpnNode();
         EXPECT_EQ(node.has_value(), c.nodeName.has_value()) << c.stored;
-        if (node)
+        if (node) {
             EXPECT_EQ(node->name(), *c.nodeName) << c.stored;
+        }
     }
 }
 
