@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <vector>
+
 namespace {
 
 using namespace korvel::vpn;
@@ -49,12 +51,21 @@ void BM_ParseLinksAndWriteConfig(benchmark::State& state)
 }
 BENCHMARK(BM_ParseLinksAndWriteConfig);
 
+// The floor writes the same volume as JSON: the 10,000 parsed servers and the one configuration,
+// already built, so the ratio shows what reading the links costs.
 void BM_ParseLinksAndWriteConfig_Floor(benchmark::State& state)
 {
+    std::vector<nlohmann::ordered_json> servers;
+    for (const QString& link : mixedLinks(10000))
+        servers.push_back(parseVpnUri(link).profile().toJson());
     const ParsedVpnUri chosen = parseVpnUri(mixedLinks(1).first());
     const auto document = MihomoConfigBuilder::build(singboxOutboundFromProfile(chosen.kind(), chosen.profile()), kSecret);
     for (auto _ : state) {
+        std::size_t written = 0;
+        for (const auto& server : servers)
+            written += server.dump().size();
         const std::string text = document.dump(2);
+        benchmark::DoNotOptimize(written);
         benchmark::DoNotOptimize(text);
     }
 }
