@@ -1,25 +1,32 @@
 #include "app/startup.h"
 #include "korvel/engine/app_host.h"
-#include "platform/fonts.h"
 #include "uncaught_errors.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
-// The application library's entry point, run by the engine inside its view: the splash shows
-// while start-up runs, then the app root takes its place.
+// The application library's entry point, run by the engine inside its view. The first frame
+// only needs the splash; start-up begins once that frame is on screen, and the app root then
+// takes the splash's place.
 extern "C" Q_DECL_EXPORT void korvelAppMain(korvel::engine::AppHost& host)
 {
-    korvel::loadBundledFonts();
     QQmlEngine& engine = host.qmlEngine();
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent splash(&engine, QUrl(QStringLiteral("qrc:/Korvel/router/SplashPage.qml")));
-    if (auto* page = qobject_cast<QQuickItem*>(splash.create()))
-        host.setRootItem(page);
-    else
-        qCritical("korvel: the splash did not load: %s", qPrintable(splash.errorString()));
-
     auto* startup = new korvel::Startup(host, &engine);
-    korvel::detach(startup->run());
+    const auto start = [startup] { korvel::detach(startup->run()); };
+
+    QQmlComponent splash(&engine, QUrl(QStringLiteral("qrc:/Korvel/router/SplashPage.qml")));
+    auto* page = qobject_cast<QQuickItem*>(splash.create());
+    if (!page) {
+        qCritical("korvel: the splash did not load: %s", qPrintable(splash.errorString()));
+        start();
+        return;
+    }
+    host.setRootItem(page);
+    if (QQuickWindow* window = page->window())
+        QObject::connect(window, &QQuickWindow::frameSwapped, startup, start, Qt::SingleShotConnection);
+    else
+        start();
 }

@@ -23,6 +23,7 @@
 #include "platform/channel_preferences_store.h"
 #include "platform/channel_secure_store.h"
 #include "platform/event_reporting.h"
+#include "platform/fonts.h"
 #include "platform/platform_providers.h"
 #include "tickets_client.h"
 #include "uncaught_errors.h"
@@ -62,6 +63,7 @@ Startup::~Startup() = default;
 
 QCoro::Task<> Startup::run()
 {
+    loadBundledFonts();
     m_crashReporter = std::make_unique<CrashReporter>(
         m_network, m_host.messenger(),
         CrashReporterOptions{QUrl(QLatin1String(kCrashReporterEndpoint)), QStringLiteral("development"),

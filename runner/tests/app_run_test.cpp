@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -24,8 +25,10 @@ TEST(AppRunTest, StartsIntoTheAppRootAndTearsDownWhenTheWindowCloses)
     ASSERT_EQ(window->engineView()->runApp(QCoreApplication::applicationDirPath()), std::nullopt);
     EXPECT_TRUE(rootTypeName(*window).startsWith("SplashPage")) << rootTypeName(*window).toStdString();
 
-    for (int turn = 0; turn < 2000 && !rootTypeName(*window).startsWith("KorvelApp"); ++turn)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Start-up talks to the keychain and the preferences file: run the loop until the root is in.
+    QDeadlineTimer deadline(15000);
+    while (!rootTypeName(*window).startsWith("KorvelApp") && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_TRUE(rootTypeName(*window).startsWith("KorvelApp")) << rootTypeName(*window).toStdString();
 
     // Closing ends the run (quitting on the last window is tested with a running loop elsewhere);
