@@ -5,24 +5,13 @@
 #include "features/auth/data/auth_storage.h"
 #include "features/auth/data/auth_repository.h"
 #include "features/auth/data/magic_link_auth_client.h"
+#include "state/notifier_provider.h"
 #include "state/provider_container.h"
 
 #include <stdexcept>
 
 namespace korvel {
 
-namespace {
-
-// Recomputes the provider of `ref` (and so its watchers) on each `changed()` of `notifier`.
-template<typename Notifier>
-std::shared_ptr<Notifier> notifying(const Ref& ref, std::shared_ptr<Notifier> notifier)
-{
-    const auto connection = QObject::connect(notifier.get(), &Notifier::changed, [ref] { ref.invalidateSelf(); });
-    ref.onDispose([connection] { QObject::disconnect(connection); });
-    return notifier;
-}
-
-}  // namespace
 
 const Provider<std::shared_ptr<AuthClient>> authClientProvider{
     QStringLiteral("authClientProvider"), [](Ref) -> std::shared_ptr<AuthClient> {
@@ -50,7 +39,7 @@ const Provider<std::shared_ptr<MagicLinkSession>> magicLinkSessionInstanceProvid
 
 const Provider<std::shared_ptr<MagicLinkSession>> magicLinkSessionProvider{
     QStringLiteral("magicLinkSessionProvider"),
-    [](Ref ref) { return notifying(ref, ref.watch(magicLinkSessionInstanceProvider)); }};
+    [](Ref ref) { return watchNotifier(ref, magicLinkSessionInstanceProvider); }};
 
 const Provider<bool> magicLinkSignedInProvider{QStringLiteral("magicLinkSignedInProvider"), [](Ref ref) {
     const auto session = ref.watch(magicLinkSessionInstanceProvider);
@@ -89,6 +78,6 @@ const Provider<std::shared_ptr<AuthController>> authControllerInstanceProvider{
 
 const Provider<std::shared_ptr<AuthController>> authControllerProvider{
     QStringLiteral("authControllerProvider"),
-    [](Ref ref) { return notifying(ref, ref.watch(authControllerInstanceProvider)); }};
+    [](Ref ref) { return watchNotifier(ref, authControllerInstanceProvider); }};
 
 }  // namespace korvel

@@ -2,6 +2,7 @@
 
 #include "platform/method_channel.h"
 #include "platform/platform_providers.h"
+#include "state/notifier_provider.h"
 #include "ui/korvel/widgets/app_icon_platform_channel.h"
 
 namespace korvel {
@@ -93,10 +94,7 @@ const AsyncProvider<KorvelAppIcon> currentAppIconProvider{QStringLiteral("curren
 const Provider<std::shared_ptr<AppIconController>> appIconControllerProvider{
     QStringLiteral("appIconControllerProvider"),
     [](Ref ref) {
-        auto controller = ref.watch(appIconControllerInstanceProvider);
-        const auto connection = QObject::connect(controller.get(), &AppIconController::changed, [ref] { ref.invalidateSelf(); });
-        ref.onDispose([connection] { QObject::disconnect(connection); });
-        return controller;
+        return watchNotifier(ref, appIconControllerInstanceProvider);
     },
     Lifetime::AutoDispose};
 

@@ -5,6 +5,7 @@
 #include "features/vpn/application/vpn_account_providers.h"
 #include "features/vpn/application/vpn_log_provider.h"
 #include "features/vpn/application/vpn_selection_providers.h"
+#include "state/notifier_provider.h"
 
 #include <QUuid>
 
@@ -30,10 +31,7 @@ const Provider<std::shared_ptr<V2rayEngine>> v2rayEngineInstanceProvider{
 }  // namespace
 
 const Provider<std::shared_ptr<V2rayEngine>> v2rayEngineProvider{QStringLiteral("v2rayEngineProvider"), [](Ref ref) {
-    auto engine = ref.watch(v2rayEngineInstanceProvider);
-    const auto connection = QObject::connect(engine.get(), &V2rayEngine::changed, [ref] { ref.invalidateSelf(); });
-    ref.onDispose([connection] { QObject::disconnect(connection); });
-    return engine;
+    return watchNotifier(ref, v2rayEngineInstanceProvider);
 }};
 
 const Provider<EngineSnapshot> engineSnapshotProvider{

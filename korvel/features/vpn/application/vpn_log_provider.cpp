@@ -1,5 +1,7 @@
 #include "features/vpn/application/vpn_log_provider.h"
 
+#include "state/notifier_provider.h"
+
 namespace korvel {
 namespace {
 
@@ -9,10 +11,7 @@ const Provider<std::shared_ptr<vpn::VpnLogBuffer>> vpnLogBufferInstanceProvider{
 }  // namespace
 
 const Provider<std::shared_ptr<vpn::VpnLogBuffer>> vpnLogProvider{QStringLiteral("vpnLogProvider"), [](Ref ref) {
-    auto buffer = ref.watch(vpnLogBufferInstanceProvider);
-    const auto connection = QObject::connect(buffer.get(), &vpn::VpnLogBuffer::changed, [ref] { ref.invalidateSelf(); });
-    ref.onDispose([connection] { QObject::disconnect(connection); });
-    return buffer;
+    return watchNotifier(ref, vpnLogBufferInstanceProvider);
 }};
 
 }  // namespace korvel

@@ -2,6 +2,7 @@
 
 #include "platform/channel_names.h"
 #include "platform/platform_providers.h"
+#include "state/notifier_provider.h"
 #include "uncaught_errors.h"
 
 #include <QPointer>
@@ -120,11 +121,7 @@ const Provider<std::shared_ptr<TrafficHistoryController>> trafficHistoryControll
 
 const Provider<std::shared_ptr<TrafficHistoryController>> trafficHistoryProvider{
     QStringLiteral("trafficHistoryProvider"), [](Ref ref) {
-        auto controller = ref.watch(trafficHistoryControllerInstanceProvider);
-        const auto connection = QObject::connect(controller.get(), &TrafficHistoryController::changed,
-                                                 [ref] { ref.invalidateSelf(); });
-        ref.onDispose([connection] { QObject::disconnect(connection); });
-        return controller;
+        return watchNotifier(ref, trafficHistoryControllerInstanceProvider);
     }};
 
 }  // namespace korvel

@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "features/auth/application/auth_providers.h"
 #include "features/vpn/application/vpn_account_providers.h"
+#include "state/notifier_provider.h"
 
 #include <QPointer>
 
@@ -153,11 +154,7 @@ const Provider<std::shared_ptr<VpnSessionController>> vpnSessionControllerInstan
 const Provider<std::shared_ptr<VpnSessionController>> vpnSessionProvider{
     QStringLiteral("vpnSessionProvider"),
     [](Ref ref) {
-        auto controller = ref.watch(vpnSessionControllerInstanceProvider);
-        const auto connection = QObject::connect(controller.get(), &VpnSessionController::changed,
-                                                 [ref] { ref.invalidateSelf(); });
-        ref.onDispose([connection] { QObject::disconnect(connection); });
-        return controller;
+        return watchNotifier(ref, vpnSessionControllerInstanceProvider);
     },
     Lifetime::AutoDispose};
 
