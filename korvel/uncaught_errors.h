@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QString>
 
 #include <exception>
 #include <functional>
@@ -12,6 +13,10 @@ namespace korvel {
 using UncaughtErrorHandler = std::function<void(std::exception_ptr)>;
 void setUncaughtErrorHandler(UncaughtErrorHandler handler);
 void reportUncaughtError(std::exception_ptr error);
+
+// The class name of a failure without its namespaces ("KorvelApiException"), for logs and
+// reports; "unknown" for something that is not a std::exception.
+[[nodiscard]] QString errorTypeName(const std::exception_ptr& error);
 
 // Runs `task` to its end without anyone waiting for it; a failure goes to the uncaught-error path.
 template<typename T>

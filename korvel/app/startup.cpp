@@ -152,10 +152,11 @@ std::vector<Override> Startup::overrides(std::shared_ptr<PreferencesStore> prefe
 
 void Startup::reportError(std::exception_ptr error)
 {
+    const QString type = errorTypeName(error);
     const QString text = errorText(error);
-    qCWarning(lcStartup, "uncaught: %s", qPrintable(text));
-    detach(m_crashReporter->captureException(QStringLiteral("Error"), text));
-    detach(m_analytics->captureError(QStringLiteral("Error"), text));
+    qCWarning(lcStartup, "uncaught %s: %s", qPrintable(type), qPrintable(text));
+    detach(m_crashReporter->captureException(type, text));
+    detach(m_analytics->captureError(type, text));
 }
 
 }  // namespace korvel

@@ -15,31 +15,11 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include <cxxabi.h>
-
-#include <typeinfo>
-
 namespace korvel {
 
 using vpn::lcVpn;
 
 namespace {
-
-// The dynamic type name of a failure, for the console.
-QString errorTypeName(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
-        const QString name = QString::fromLatin1(status == 0 && demangled ? demangled : typeid(e).name());
-        std::free(demangled);
-        return name;
-    } catch (...) {
-        return QStringLiteral("unknown");
-    }
-}
 
 bool watchdogStage(EngineStage stage)
 {

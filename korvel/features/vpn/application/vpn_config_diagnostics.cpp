@@ -2,6 +2,7 @@
 
 #include "features/vpn/application/vpn_account_providers.h"
 #include "features/vpn/data/mobile_vpn_client.h"
+#include "uncaught_errors.h"
 
 #include "diagnostics/vpn_node_summary.h"
 #include "share_link.h"
@@ -11,11 +12,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
-#include <cxxabi.h>
-
 #include <nlohmann/json.hpp>
-
-#include <typeinfo>
 
 namespace korvel {
 
@@ -83,22 +80,6 @@ ParsedLink readLink(const QString& rawUri)
         link.error = e.message();
     }
     return link;
-}
-
-QString errorTypeName(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
-        QString name = QString::fromLatin1(status == 0 && demangled ? demangled : typeid(e).name());
-        std::free(demangled);
-        // The bare class name, as the screen shows it.
-        return name.section(QStringLiteral("::"), -1);
-    } catch (...) {
-        return QStringLiteral("unknown");
-    }
 }
 
 QString normalizeRemark(const QString& remark)
