@@ -15,10 +15,7 @@ QUrl AgentClient::agentUrl(qint64 id) const
 QCoro::Task<std::vector<Agent>> AgentClient::list(QString token) const
 {
     const Json answer = co_await m_api.send("GET", m_api.endpoint("/me/agents"), token);
-    std::vector<Agent> agents;
-    for (const Json& row : envelope::dataList(answer))
-        agents.push_back(Agent::fromJson(row));
-    co_return agents;
+    co_return envelope::listOf<Agent>(answer);
 }
 
 QCoro::Task<Agent> AgentClient::create(QString token, QString name, QStringList scopes, qint64 spendCapCents) const

@@ -202,10 +202,7 @@ DriveClient::~DriveClient() = default;
 QCoro::Task<std::vector<Volume>> DriveClient::volumes(QString token) const
 {
     const Json answer = co_await m_api.send("GET", m_api.endpoint("/me/drive/volumes"), token);
-    std::vector<Volume> volumes;
-    for (const Json& row : envelope::dataList(answer))
-        volumes.push_back(Volume::fromJson(row));
-    co_return volumes;
+    co_return envelope::listOf<Volume>(answer);
 }
 
 QCoro::Task<Volume> DriveClient::createVolume(QString token, QString name, qint64 quotaBytes) const
@@ -228,10 +225,7 @@ QCoro::Task<std::vector<DriveFile>> DriveClient::files(QString token, qint64 vol
 {
     const QUrl url = m_api.endpoint("/me/drive/files", QUrlQuery{{"volume_id", QString::number(volumeId)}});
     const Json answer = co_await m_api.send("GET", url, token);
-    std::vector<DriveFile> files;
-    for (const Json& row : envelope::dataList(answer))
-        files.push_back(DriveFile::fromJson(row));
-    co_return files;
+    co_return envelope::listOf<DriveFile>(answer);
 }
 
 QCoro::Task<> DriveClient::deleteFile(QString token, qint64 id) const

@@ -37,10 +37,7 @@ QCoro::Task<MailMessageDetail> MailClient::message(QString token, QString id) co
 QCoro::Task<std::vector<MailAlias>> MailClient::aliases(QString token) const
 {
     const Json answer = co_await m_api.send("GET", m_api.endpoint("/me/mail/aliases"), token);
-    std::vector<MailAlias> aliases;
-    for (const Json& row : envelope::dataList(answer))
-        aliases.push_back(MailAlias::fromJson(row));
-    co_return aliases;
+    co_return envelope::listOf<MailAlias>(answer);
 }
 
 QCoro::Task<MailAlias> MailClient::createAlias(QString token, QString type, std::optional<QString> label,

@@ -134,6 +134,15 @@ private:
 namespace envelope {
 // The JSON-object elements of a "data" list; anything else gives an empty list.
 [[nodiscard]] std::vector<Json> dataList(const Json& envelope);
+// The "data" list read as records of type T.
+template<typename T>
+[[nodiscard]] std::vector<T> listOf(const Json& envelope)
+{
+    std::vector<T> records;
+    for (const Json& row : dataList(envelope))
+        records.push_back(T::fromJson(row));
+    return records;
+}
 // "data" absent or null gives an empty object; another non-object type throws DataFormatError.
 [[nodiscard]] Json dataObject(const Json& envelope);
 // "data" must be an object; anything else throws DataFormatError.

@@ -10,10 +10,7 @@ VaultClient::VaultClient(QUrl baseUrl, HttpClient& http, Clock& clock)
 QCoro::Task<std::vector<VaultItem>> VaultClient::list(QString token) const
 {
     const Json answer = co_await m_api.send("GET", m_api.endpoint("/me/vault/items"), token);
-    std::vector<VaultItem> items;
-    for (const Json& row : envelope::dataList(answer))
-        items.push_back(VaultItem::fromJson(row));
-    co_return items;
+    co_return envelope::listOf<VaultItem>(answer);
 }
 
 QCoro::Task<VaultItem> VaultClient::create(QString token, QString ciphertext, QString iv) const
