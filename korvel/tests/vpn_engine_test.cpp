@@ -286,7 +286,8 @@ TEST_F(VpnEngineTest, ConnectsByTheAccountsService)
     const MobileService service{40, QStringLiteral("Premium"), QStringLiteral("Active"), std::nullopt, true};
     m_backend.on("GET", "/api/me/vpn/sub", sublinkAnswer(kLink + QLatin1Char('\n') + kOtherLink));
     start(engine->connectByService(service, QStringLiteral("tok")));
-    ASSERT_TRUE(until([&] { return m_done; }));
+    // "connected" arrives with the core's state report, which may follow the connect's own return.
+    ASSERT_TRUE(until([&] { return m_done && engine->snapshot().stage != S::connecting; }));
     const auto seen = m_backend.received();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].query, "service_id=40");

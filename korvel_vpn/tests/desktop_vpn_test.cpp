@@ -17,6 +17,7 @@
 #include <QNetworkReply>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -360,6 +361,21 @@ TEST_F(DesktopVpnTest, SidecarRefusesASecondStartAndDrawsFreshPortsAndSecrets)
     }
     EXPECT_GT(ports.size(), 40u);
     EXPECT_EQ(secrets.size(), 50u);
+}
+
+TEST(MihomoSidecarPort, SkipsAPortThatIsAlreadyTaken)
+{
+    const quint32 seed = 20261214;
+    QRandomGenerator preview(seed);
+    const int first = 41000 + int(preview.bounded(20000u));
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, quint16(first)));
+
+    QRandomGenerator source(seed);
+    const int port = MihomoSidecar::randomControllerPort(source);
+    EXPECT_NE(port, first);
+    EXPECT_GE(port, 41000);
+    EXPECT_LE(port, 60999);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTcpServer>
 
 namespace korvel::vpn {
 
@@ -35,9 +36,17 @@ QString MihomoSidecar::randomSecret()
     return QString::fromLatin1(bytes.toHex());
 }
 
-int MihomoSidecar::randomControllerPort()
+int MihomoSidecar::randomControllerPort(QRandomGenerator& source)
 {
-    return 41000 + int(QRandomGenerator::system()->bounded(20000u));
+    constexpr int kDraws = 16;
+    int port = 0;
+    for (int draw = 0; draw < kDraws; ++draw) {
+        port = 41000 + int(source.bounded(20000u));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress(QLatin1String(kControllerHost)), quint16(port)))
+            break;
+    }
+    return port;
 }
 
 QCoro::Task<> MihomoSidecar::start()

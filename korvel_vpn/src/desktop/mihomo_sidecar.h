@@ -3,6 +3,7 @@
 #include "util/clock.h"
 
 #include <QCoroTask>
+#include <QRandomGenerator>
 #include <QString>
 
 #include <functional>
@@ -39,8 +40,10 @@ public:
 
     // A fresh control secret: 24 random bytes as 48 lower-case hexadecimal digits.
     [[nodiscard]] static QString randomSecret();
-    // A fresh control port from 41000 to 60999.
-    [[nodiscard]] static int randomControllerPort();
+    // A fresh control port from 41000 to 60999, drawn from `source`. Draws that a loopback listener
+    // cannot take right now are skipped: the range overlaps the system's outgoing ports, and a
+    // taken port would make the core exit at once.
+    [[nodiscard]] static int randomControllerPort(QRandomGenerator& source = *QRandomGenerator::system());
 
 private:
     struct ProcessDeleter {
