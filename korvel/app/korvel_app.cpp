@@ -5,6 +5,7 @@
 #include "features/push/application/push_providers.h"
 #include "features/auth/presentation/magic_link_verify_view_model.h"
 #include "features/settings/application/locale_controller.h"
+#include "korvel_material_theme.h"
 #include "korvel_theme_controller.h"
 #include "korvel_theme_provider.h"
 #include "router/app_router.h"
@@ -88,11 +89,18 @@ QObject* KorvelApp::createViewModel(const QString& screen, const QVariantMap& ar
 
 QQuickItem* KorvelApp::createRootItem(QQmlEngine& engine)
 {
-    ui::KorvelThemeProvider::of(engine)->setController(m_theme.get());
+    auto* theme = ui::KorvelThemeProvider::of(engine);
+    theme->setController(m_theme.get());
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Korvel/app/KorvelApp.qml")));
     auto* root = qobject_cast<QQuickItem*>(component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue<QObject*>(this)}}));
-    if (!root)
+    if (!root) {
         qCritical("korvel: the app root did not load: %s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    // The stock controls below the root follow the resolved set.
+    const auto followTheme = [root, theme] { ui::applyPalette(*root, ui::korvelMaterialTheme(theme->tokens())); };
+    followTheme();
+    connect(theme, &ui::KorvelThemeProvider::tokensChanged, root, followTheme);
     return root;
 }
 

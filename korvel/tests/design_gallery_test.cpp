@@ -5,7 +5,6 @@
 #include "kit/app/render_item.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -47,14 +46,6 @@ void collectItems(QQuickItem* item, QList<QQuickItem*>& items)
         collectItems(child, items);
 }
 
-QString galleryDir()
-{
-    // Beside bin/ in the build tree.
-    const QString dir = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../gallery"));
-    QDir().mkpath(dir);
-    return QDir::cleanPath(dir);
-}
-
 struct GalleryCase {
     const char* mode;
     QRgb background;
@@ -84,7 +75,7 @@ TEST(DesignGalleryTest, RendersEveryComponentInBothColourSetsWithoutWarnings)
 
         const QSize size(int(gallery->implicitWidth()), int(gallery->implicitHeight()));
         const QImage image = testing::renderItem(*gallery, size, 40);
-        const QString path = galleryDir() + QStringLiteral("/gallery-%1.png").arg(QString::fromLatin1(c.mode));
+        const QString path = testing::galleryPath(QStringLiteral("gallery-%1.png").arg(QString::fromLatin1(c.mode)));
         EXPECT_TRUE(image.save(path)) << path.toStdString();
 
         EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(u'\n').toStdString();

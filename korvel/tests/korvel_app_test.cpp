@@ -13,8 +13,11 @@
 #include "kit/app/memory_secure_store.h"
 #include "kit/app/render_item.h"
 #include "router/router.h"
+#include "ui/korvel/korvel_theme_controller.h"
+#include "ui/korvel/korvel_theme_provider.h"
 
 #include <QCoreApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -59,7 +62,7 @@ TEST(KorvelAppTest, AGuestStartsOnTheHomeTabOfTheShell)
     ASSERT_TRUE(root);
     const QImage image = testing::renderItem(*root, QSize(430, 900), 3);
     EXPECT_FALSE(image.isNull());
-    image.save(QStringLiteral("korvel-app-home.png"));
+    EXPECT_TRUE(image.save(testing::galleryPath(QStringLiteral("app-home.png"))));
     int inked = 0;
     for (int x = 0; x < image.width(); ++x)
         inked += image.pixel(x, 840) != image.pixel(0, 840) ? 1 : 0;
@@ -110,6 +113,42 @@ TEST(KorvelAppTest, EachMagicLinkSignInRegistersForPushOnce)
     testing::wait(session->signOut());
     testing::wait(session->signIn(bundle));
     EXPECT_EQ(tokens->asked, (QStringList{"u1", "u1"}));
+}
+
+TEST(KorvelAppTest, StockControlsFollowTheResolvedSet)
+{
+    auto prefs = std::make_shared<testing::MemoryPreferencesStore>(QVariantMap{{"korvel.theme.mode", QStringLiteral("light")}});
+    NetworkHttpClient http;
+    KorvelApp app({sharedPreferencesProvider.overrideWithValue(prefs),
+                   secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
+                   authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    std::unique_ptr<QQuickItem> root(app.createRootItem(engine));
+    ASSERT_TRUE(root);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick.Controls.Basic\nButton { text: \"Go\" }", QUrl());
+    std::unique_ptr<QObject> button(component.create());
+    ASSERT_TRUE(button) << component.errorString().toStdString();
+    qobject_cast<QQuickItem*>(button.get())->setParentItem(root.get());
+
+    const auto colour = [&](const char* role) {
+        const QObject* palette = button->property("palette").value<QObject*>();
+        return palette ? palette->property(role).value<QColor>() : QColor();
+    };
+    const struct {
+        ui::KorvelMode mode;
+        QRgb window;
+    } cases[] = {{ui::KorvelMode::light, ui::KorvelTokens::light().background().rgba()},
+                 {ui::KorvelMode::dark, ui::KorvelTokens::dark().background().rgba()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        testing::wait(ui::KorvelThemeProvider::of(engine)->controller()->setMode(c.mode));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(colour("window").rgba(), c.window);
+        EXPECT_EQ(colour("button").rgba(), ui::kAccent);
+        EXPECT_EQ(colour("buttonText"), QColor(Qt::white));
+    }
 }
 
 }  // namespace

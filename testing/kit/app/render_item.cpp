@@ -2,6 +2,7 @@
 
 #include <QAnimationDriver>
 #include <QCoreApplication>
+#include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -49,6 +50,13 @@ QImage renderItem(QQuickItem& item, QSize size, int frames)
     clock.uninstall();
     item.setParentItem(nullptr);
     return image;
+}
+
+QString galleryPath(const QString& name)
+{
+    const QDir dir(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../gallery")));
+    dir.mkpath(QStringLiteral("."));
+    return dir.filePath(name);
 }
 
 }  // namespace korvel::testing
