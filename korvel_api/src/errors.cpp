@@ -58,13 +58,14 @@ QString KorvelApiException::toString() const
 }
 
 KorvelTransportException::KorvelTransportException(QString message, std::exception_ptr cause)
-    : m_message(std::move(message)), m_cause(std::move(cause)), m_what(toString().toStdString())
+    : MessageException(std::move(message), std::move(cause))
 {
+    describe(toString());
 }
 
 QString KorvelTransportException::toString() const
 {
-    return QStringLiteral("KorvelTransportException(%1)").arg(m_message);
+    return QStringLiteral("KorvelTransportException(%1)").arg(message());
 }
 
 }  // namespace korvel

@@ -34,6 +34,28 @@ struct Problem {
     friend bool operator==(const Problem&, const Problem&) = default;
 };
 
+// Base of the failures that carry a message and, optionally, the failure underneath; `what()` is
+// the text the subclass composes for logs.
+class MessageException : public std::exception {
+public:
+    [[nodiscard]] const QString& message() const { return m_message; }
+    [[nodiscard]] std::exception_ptr cause() const { return m_cause; }
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+protected:
+    MessageException(QString message, std::exception_ptr cause)
+        : m_message(std::move(message)), m_cause(std::move(cause))
+    {
+    }
+    // Called by the subclass's constructor once its own members are in place.
+    void describe(const QString& text) { m_what = text.toStdString(); }
+
+private:
+    QString m_message;
+    std::exception_ptr m_cause;
+    std::string m_what;
+};
+
 // The back end answered with an error.
 class KorvelApiException final : public std::exception {
 public:
@@ -49,20 +71,12 @@ private:
 };
 
 // No usable answer: a time-out, a network failure, an empty or malformed body, an unexpected shape.
-class KorvelTransportException final : public std::exception {
+// `cause()` is the underlying failure; null for a wrong shape or an empty body.
+class KorvelTransportException final : public MessageException {
 public:
     explicit KorvelTransportException(QString message, std::exception_ptr cause = nullptr);
 
-    [[nodiscard]] const QString& message() const { return m_message; }
-    // The underlying failure; null for a wrong shape or an empty body.
-    [[nodiscard]] std::exception_ptr cause() const { return m_cause; }
     [[nodiscard]] QString toString() const;
-    const char* what() const noexcept override { return m_what.c_str(); }
-
-private:
-    QString m_message;
-    std::exception_ptr m_cause;
-    std::string m_what;
 };
 
 }  // namespace korvel

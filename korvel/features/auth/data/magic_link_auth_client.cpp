@@ -10,17 +10,17 @@
 namespace korvel {
 
 MagicLinkException::MagicLinkException(QString message, std::optional<int> statusCode, std::exception_ptr cause)
-    : m_message(std::move(message)), m_statusCode(statusCode), m_cause(std::move(cause)),
-      m_what(toString().toStdString())
+    : MessageException(std::move(message), std::move(cause)), m_statusCode(statusCode)
 {
+    describe(toString());
 }
 
 QString MagicLinkException::toString() const
 {
     const QString status = m_statusCode ? QString::number(*m_statusCode) : QStringLiteral("-");
-    QString text = QStringLiteral("MagicLinkException(%1): %2").arg(status, m_message);
-    if (m_cause)
-        text += QStringLiteral(" (cause: %1)").arg(errorText(m_cause));
+    QString text = QStringLiteral("MagicLinkException(%1): %2").arg(status, message());
+    if (cause())
+        text += QStringLiteral(" (cause: %1)").arg(errorText(cause()));
     return text;
 }
 

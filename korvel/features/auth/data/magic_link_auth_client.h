@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/auth/data/mobile_auth_bundle.h"
+#include "errors.h"
 #include "http_client.h"
 #include "util/clock.h"
 #include "util/json.h"
@@ -20,22 +21,16 @@ class ApiHostResolver;
 
 // A failure of the sign-in client: the back end answered outside 2xx (`statusCode` set), or no
 // answer arrived (`cause` set).
-class MagicLinkException final : public std::exception {
+class MagicLinkException final : public MessageException {
 public:
     MagicLinkException(QString message, std::optional<int> statusCode, std::exception_ptr cause = nullptr);
 
-    [[nodiscard]] const QString& message() const { return m_message; }
     [[nodiscard]] std::optional<int> statusCode() const { return m_statusCode; }
-    [[nodiscard]] std::exception_ptr cause() const { return m_cause; }
     // "MagicLinkException(<status or ->): <message>", then " (cause: <cause>)" when there is one.
     [[nodiscard]] QString toString() const;
-    const char* what() const noexcept override { return m_what.c_str(); }
 
 private:
-    QString m_message;
     std::optional<int> m_statusCode;
-    std::exception_ptr m_cause;
-    std::string m_what;
 };
 
 struct MagicLinkRequestResult {

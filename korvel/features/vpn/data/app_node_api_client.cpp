@@ -47,13 +47,14 @@ int requiredPort(const Json& object)
 }  // namespace
 
 AppNodeApiException::AppNodeApiException(QString message, std::optional<int> statusCode)
-    : m_message(std::move(message)), m_statusCode(statusCode), m_what(toString().toStdString())
+    : MessageException(std::move(message), nullptr), m_statusCode(statusCode)
 {
+    describe(toString());
 }
 
 QString AppNodeApiException::toString() const
 {
-    return m_statusCode ? QStringLiteral("%1 (HTTP %2)").arg(m_message).arg(*m_statusCode) : m_message;
+    return m_statusCode ? QStringLiteral("%1 (HTTP %2)").arg(message()).arg(*m_statusCode) : message();
 }
 
 AppProxyConfig AppProxyConfig::fromJson(const Json& object)

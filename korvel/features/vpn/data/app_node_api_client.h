@@ -1,5 +1,6 @@
 #pragma once
 
+#include "errors.h"
 #include "http_client.h"
 #include "util/clock.h"
 #include "util/json.h"
@@ -19,20 +20,16 @@
 namespace korvel {
 
 // A failure of the node panel: an error status, undecodable JSON, a wrong shape or a missing field.
-class AppNodeApiException final : public std::exception {
+class AppNodeApiException final : public MessageException {
 public:
     explicit AppNodeApiException(QString message, std::optional<int> statusCode = std::nullopt);
 
-    [[nodiscard]] const QString& message() const { return m_message; }
     [[nodiscard]] std::optional<int> statusCode() const { return m_statusCode; }
     // The message, followed by " (HTTP <status>)" when there is a status.
     [[nodiscard]] QString toString() const;
-    const char* what() const noexcept override { return m_what.c_str(); }
 
 private:
-    QString m_message;
     std::optional<int> m_statusCode;
-    std::string m_what;
 };
 
 // One proxy the panel lists for the user.

@@ -124,13 +124,14 @@ QString trimmedOrEmpty(const std::optional<QString>& text)
 }  // namespace
 
 MobileVpnException::MobileVpnException(const QString& message, std::exception_ptr cause)
-    : m_message(cut(message, kMessageLimit)), m_cause(std::move(cause)), m_what(toString().toStdString())
+    : MessageException(cut(message, kMessageLimit), std::move(cause))
 {
+    describe(toString());
 }
 
 QString MobileVpnException::toString() const
 {
-    return QStringLiteral("MobileVpnException(-): ") + m_message;
+    return QStringLiteral("MobileVpnException(-): ") + message();
 }
 
 MobileSublink MobileSublink::fromJson(const Json& object)

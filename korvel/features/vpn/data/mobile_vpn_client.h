@@ -1,5 +1,6 @@
 #pragma once
 
+#include "errors.h"
 #include "http_client.h"
 #include "models/vpn_models.h"
 #include "util/clock.h"
@@ -24,20 +25,12 @@ namespace korvel {
 
 // The failure of the account VPN data layer: a transport failure of its own calls, or a read
 // while signed out. Messages longer than 200 characters are cut.
-class MobileVpnException final : public std::exception {
+class MobileVpnException final : public MessageException {
 public:
     explicit MobileVpnException(const QString& message, std::exception_ptr cause = nullptr);
 
-    [[nodiscard]] const QString& message() const { return m_message; }
-    [[nodiscard]] std::exception_ptr cause() const { return m_cause; }
     // "MobileVpnException(-): <message>".
     [[nodiscard]] QString toString() const;
-    const char* what() const noexcept override { return m_what.c_str(); }
-
-private:
-    QString m_message;
-    std::exception_ptr m_cause;
-    std::string m_what;
 };
 
 // The account's VPN service, as the account summary offers it.
