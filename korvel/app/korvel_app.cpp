@@ -98,9 +98,10 @@ QQuickItem* KorvelApp::createRootItem(QQmlEngine& engine)
         return nullptr;
     }
     // The stock controls below the root follow the resolved set.
-    const auto followTheme = [root, theme] { ui::applyPalette(*root, ui::korvelMaterialTheme(theme->tokens())); };
-    followTheme();
-    connect(theme, &ui::KorvelThemeProvider::tokensChanged, root, followTheme);
+    auto* transition = new ui::MaterialThemeTransition(*root);
+    transition->show(ui::korvelMaterialTheme(theme->tokens()));
+    connect(theme, &ui::KorvelThemeProvider::tokensChanged, transition,
+            [transition, theme] { transition->show(ui::korvelMaterialTheme(theme->tokens())); });
     return root;
 }
 

@@ -12,6 +12,7 @@
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
 #include "kit/app/render_item.h"
+#include "kit/app/virtual_frames.h"
 #include "router/router.h"
 #include "ui/korvel/korvel_theme_controller.h"
 #include "ui/korvel/korvel_theme_provider.h"
@@ -115,7 +116,7 @@ TEST(KorvelAppTest, EachMagicLinkSignInRegistersForPushOnce)
     EXPECT_EQ(tokens->asked, (QStringList{"u1", "u1"}));
 }
 
-TEST(KorvelAppTest, StockControlsFollowTheResolvedSet)
+TEST(KorvelAppTest, StockControlsFollowTheResolvedSetBlendingOver200Ms)
 {
     auto prefs = std::make_shared<testing::MemoryPreferencesStore>(QVariantMap{{"korvel.theme.mode", QStringLiteral("light")}});
     NetworkHttpClient http;
@@ -124,6 +125,7 @@ TEST(KorvelAppTest, StockControlsFollowTheResolvedSet)
                    authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
+    testing::VirtualFrames frames;
     std::unique_ptr<QQuickItem> root(app.createRootItem(engine));
     ASSERT_TRUE(root);
     QQmlComponent component(&engine);
@@ -134,20 +136,32 @@ TEST(KorvelAppTest, StockControlsFollowTheResolvedSet)
 
     const auto colour = [&](const char* role) {
         const QObject* palette = button->property("palette").value<QObject*>();
-        return palette ? palette->property(role).value<QColor>() : QColor();
+        return palette ? palette->property(role).value<QColor>().rgba() : QRgb(0);
     };
+    const QRgb light = ui::KorvelTokens::light().background().rgba();
+    const QRgb dark = ui::KorvelTokens::dark().background().rgba();
+    EXPECT_EQ(colour("window"), light) << "the first set applies at once";
+    EXPECT_EQ(colour("button"), ui::kAccent);
+    EXPECT_EQ(colour("buttonText"), QColor(Qt::white).rgba());
+
     const struct {
         ui::KorvelMode mode;
-        QRgb window;
-    } cases[] = {{ui::KorvelMode::light, ui::KorvelTokens::light().background().rgba()},
-                 {ui::KorvelMode::dark, ui::KorvelTokens::dark().background().rgba()}};
+        QRgb from;
+        QRgb to;
+    } cases[] = {{ui::KorvelMode::dark, light, dark}, {ui::KorvelMode::light, dark, light}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.mode));
         testing::wait(ui::KorvelThemeProvider::of(engine)->controller()->setMode(c.mode));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(colour("window").rgba(), c.window);
-        EXPECT_EQ(colour("button").rgba(), ui::kAccent);
-        EXPECT_EQ(colour("buttonText"), QColor(Qt::white));
+        frames.step();  // the frame on which the blend starts
+        frames.step(100);
+        const QRgb halfway = colour("window");
+        EXPECT_NE(halfway, c.from);
+        EXPECT_NE(halfway, c.to);
+        EXPECT_GT(qRed(halfway), std::min(qRed(c.from), qRed(c.to)));
+        EXPECT_LT(qRed(halfway), std::max(qRed(c.from), qRed(c.to)));
+        frames.step(120);
+        EXPECT_EQ(colour("window"), c.to);
+        EXPECT_EQ(colour("button"), ui::kAccent);
     }
 }
 

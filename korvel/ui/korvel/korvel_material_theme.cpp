@@ -23,6 +23,13 @@ constexpr std::array kRoles{
     std::pair{QPalette::Mid, "mid"},
 };
 
+QColor mix(const QColor& from, const QColor& to, qreal t)
+{
+    const auto channel = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
+}
+
 }  // namespace
 
 QPalette korvelMaterialTheme(const KorvelTokens& tokens)
@@ -44,10 +51,39 @@ QPalette korvelMaterialTheme(const KorvelTokens& tokens)
     return palette;
 }
 
-void applyPalette(QQuickItem& root, const QPalette& palette)
+MaterialThemeTransition::MaterialThemeTransition(QQuickItem& root) : QObject(&root), m_root(root)
 {
-    // An item's palette is a QML object whose colour properties stand for every colour group.
-    QObject* target = root.property("palette").value<QObject*>();
+    m_animation.setDuration(kDurationMs);
+    m_animation.setStartValue(0.0);
+    m_animation.setEndValue(1.0);
+    connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const qreal t = value.toReal();
+        QPalette blended;
+        for (const auto& [role, name] : kRoles)
+            blended.setColor(role, mix(m_from.color(role), m_to.color(role), t));
+        apply(blended);
+    });
+}
+
+void MaterialThemeTransition::show(const QPalette& target)
+{
+    m_animation.stop();
+    if (!m_showing) {
+        m_showing = true;
+        apply(target);
+        return;
+    }
+    m_from = m_shown;
+    m_to = target;
+    m_animation.start();
+}
+
+void MaterialThemeTransition::apply(const QPalette& palette)
+{
+    m_shown = palette;
+    // An item's palette is a QML object whose colour properties stand for every colour group;
+    // colours set there count as chosen, so controls below take them over their style's own.
+    QObject* target = m_root.property("palette").value<QObject*>();
     if (!target)
         return;
     for (const auto& [role, name] : kRoles)

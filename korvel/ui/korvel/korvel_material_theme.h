@@ -2,7 +2,9 @@
 
 #include "ui/korvel/korvel_tokens.h"
 
+#include <QObject>
 #include <QPalette>
+#include <QVariantAnimation>
 
 class QQuickItem;
 
@@ -14,8 +16,29 @@ namespace korvel::ui {
 // Korvel components themselves read the set, not this palette.
 [[nodiscard]] QPalette korvelMaterialTheme(const KorvelTokens& tokens);
 
-// Sets `palette`'s colours on `root` as explicitly chosen ones, so that every control below it
-// takes them over its style's own.
-void applyPalette(QQuickItem& root, const QPalette& palette);
+// Keeps the palette of one root item, and so of every stock control below it, on the palette it
+// is shown: the first one at once, later ones blended in from the colours on screen over 200 ms.
+class MaterialThemeTransition final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MaterialThemeTransition)
+
+public:
+    static constexpr int kDurationMs = 200;
+
+    // A child of `root`.
+    explicit MaterialThemeTransition(QQuickItem& root);
+
+    void show(const QPalette& target);
+
+private:
+    void apply(const QPalette& palette);
+
+    QQuickItem& m_root;
+    QVariantAnimation m_animation;
+    QPalette m_from;
+    QPalette m_to;
+    QPalette m_shown;
+    bool m_showing = false;
+};
 
 }  // namespace korvel::ui

@@ -1,31 +1,13 @@
 #include "kit/app/render_item.h"
 
-#include <QAnimationDriver>
+#include "kit/app/virtual_frames.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 namespace korvel::testing {
-namespace {
-
-// Frames in virtual time: each step advances every running animation and frame ticker by one
-// 60 Hz frame, however long the rendering took.
-class VirtualFrames final : public QAnimationDriver {
-public:
-    qint64 elapsed() const override { return m_elapsedMs; }
-
-    void step()
-    {
-        m_elapsedMs += 16;
-        advance();
-    }
-
-private:
-    qint64 m_elapsedMs = 0;
-};
-
-}  // namespace
 
 QImage renderItem(QQuickItem& item, QSize size, int frames)
 {
@@ -39,15 +21,13 @@ QImage renderItem(QQuickItem& item, QSize size, int frames)
     window.show();
     QCoreApplication::processEvents();
 
-    VirtualFrames clock;
-    clock.install();
     QImage image;
+    VirtualFrames clock;
     for (int i = 0; i < std::max(frames, 1); ++i) {
         clock.step();
         QCoreApplication::processEvents();
         image = window.grabWindow();
     }
-    clock.uninstall();
     item.setParentItem(nullptr);
     return image;
 }
