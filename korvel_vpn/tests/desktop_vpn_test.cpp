@@ -271,6 +271,42 @@ TEST_F(DesktopVpnTest, SecondConnectStopsTheFirstCoreBeforeWritingItsConfigurati
     korvel::testing::wait(bridge.disconnect());
 }
 
+TEST_F(DesktopVpnTest, AConnectOvertakenWhileTheOldCoreStopsStartsNothing)
+{
+    enum class Then { disconnect, connectAgain };
+    for (const Then then : {Then::disconnect, Then::connectAgain}) {
+        SCOPED_TRACE(int(then));
+        DesktopVpnBridge bridge(environment());
+        run(bridge.connect(kLink, recordStates()));
+        const qint64 firstPid = readPid(workFolder());
+
+        // This connect is still waiting for the first core to stop when the next call comes.
+        QCoro::Task<> overtaken = bridge.connect(kOtherLink, recordStates());
+        qint64 owned = -1;
+        if (then == Then::disconnect) {
+            korvel::testing::wait(bridge.disconnect());
+        } else {
+            run(bridge.connect(kLink, recordStates()));
+            owned = readPid(workFolder());
+        }
+        const QString secret = QFile::exists(workFolder() + "/config.yaml") ? configSecret() : QString();
+        korvel::testing::wait(std::move(overtaken));
+        settle([] { return false; }, 200);
+
+        EXPECT_FALSE(processAlive(firstPid));
+        EXPECT_EQ(readPid(workFolder()), then == Then::disconnect ? firstPid : owned) << "no core was started after";
+        if (then == Then::connectAgain) {
+            EXPECT_TRUE(processAlive(owned));
+            EXPECT_EQ(configSecret(), secret) << "the current core's configuration stays in place";
+        }
+        korvel::testing::wait(bridge.disconnect());
+        if (owned > 0) {
+            EXPECT_FALSE(processAlive(owned));
+        }
+        QFile::remove(workFolder() + "/stand-in.pid");
+    }
+}
+
 TEST_F(DesktopVpnTest, DisconnectWhileThePromptIsOpenStartsNoCore)
 {
     auto prompt = std::make_shared<PendingPrompt>();

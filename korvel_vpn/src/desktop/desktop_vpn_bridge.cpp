@@ -39,8 +39,11 @@ QString DesktopVpnBridge::configPath() const
 QCoro::Task<> DesktopVpnBridge::connect(QString link, std::function<void(KorvelVpnDesktop&)> onStates)
 {
     QPointer guard(this);
-    co_await disconnect();
-    if (!guard)
+    const quint64 request = ++m_requests;
+    co_await stopCurrent();
+    // A disconnect or a newer connect while the old core stopped has the last word: starting a
+    // core now would leave one running that nobody owns.
+    if (!guard || request != m_requests)
         co_return;
 
     const ParsedVpnUri parsed = parseVpnUri(link);
@@ -62,6 +65,12 @@ QCoro::Task<> DesktopVpnBridge::connect(QString link, std::function<void(KorvelV
 }
 
 QCoro::Task<> DesktopVpnBridge::disconnect()
+{
+    ++m_requests;
+    co_await stopCurrent();
+}
+
+QCoro::Task<> DesktopVpnBridge::stopCurrent()
 {
     if (auto previous = std::exchange(m_current, nullptr))
         co_await previous->dispose();

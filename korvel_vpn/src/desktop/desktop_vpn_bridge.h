@@ -39,7 +39,8 @@ public:
 
     // Stops any earlier core, parses `link`, writes the configuration with a fresh secret, then
     // connects a new controller. `onStates` gets that controller before it starts, so the caller
-    // sees every state from the first connecting on. Throws FormatException for a link that cannot
+    // sees every state from the first connecting on. A connect overtaken by a disconnect or another
+    // connect while the earlier core stops ends without starting anything. Throws FormatException for a link that cannot
     // be used (before any process starts), FileException, ProcessException or StateException.
     [[nodiscard]] QCoro::Task<> connect(QString link, std::function<void(KorvelVpnDesktop&)> onStates);
     // Forgets the current controller at once and waits until its core is stopped.
@@ -52,8 +53,13 @@ public:
     [[nodiscard]] QString configPath() const;
 
 private:
+    // Forgets the current controller at once and waits until its core is stopped.
+    [[nodiscard]] QCoro::Task<> stopCurrent();
+
     DesktopVpnEnvironment m_environment;
     std::shared_ptr<KorvelVpnDesktop> m_current;
+    // Counts connects and disconnects, so a connect can tell whether it was overtaken.
+    quint64 m_requests = 0;
 };
 
 }  // namespace korvel::vpn
