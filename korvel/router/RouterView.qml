@@ -10,12 +10,19 @@ Item {
     // Makes the view model of a page being shown: createViewModel(screen, arguments).
     required property var viewModels
 
-    // The page host of one stack: shows the stack's top page, built anew when the top changes.
+    // The page host of one stack: shows the stack's top page, built anew only when the top page
+    // itself changes. Every navigation hands each host a fresh list; a page that is still on top
+    // must keep its view model and state.
     component PageHost: Loader {
         property var pages: []
         readonly property var topPage: pages.length > 0 ? pages[pages.length - 1] : null
+        property string shownPage: ""
 
         function show() {
+            const page = topPage ? [pages.length, topPage.screen, topPage.location, JSON.stringify(topPage.arguments)].join("\n") : "";
+            if (page === shownPage)
+                return;
+            shownPage = page;
             if (topPage)
                 setSource(view.router.pageUrl(topPage.screen), {
                     "route": topPage,

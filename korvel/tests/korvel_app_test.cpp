@@ -18,6 +18,7 @@
 #include "ui/korvel/korvel_theme_provider.h"
 
 #include <QCoreApplication>
+#include <map>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -68,6 +69,49 @@ TEST(KorvelAppTest, AGuestStartsOnTheHomeTabOfTheShell)
     for (int x = 0; x < image.width(); ++x)
         inked += image.pixel(x, 840) != image.pixel(0, 840) ? 1 : 0;
     EXPECT_GT(inked, 20) << "the tab bar's icons and labels are drawn near the bottom";
+}
+
+// The pages the root page shows, by the branch index of their host (-1 for hosts outside the shell).
+std::map<int, QObject*> shownPages(QQuickItem& item)
+{
+    std::map<int, QObject*> pages;
+    for (QQuickItem* child : item.childItems()) {
+        if (child->inherits("QQuickLoader")) {
+            const QVariant index = child->property("index");
+            if (auto* page = child->property("item").value<QObject*>())
+                pages[index.isValid() ? index.toInt() : -1] = page;
+        }
+        pages.merge(shownPages(*child));
+    }
+    return pages;
+}
+
+TEST(KorvelAppTest, ATabsPageLivesOnWhileOtherTabsAreShown)
+{
+    NetworkHttpClient http;
+    KorvelApp app({sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
+                   secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
+                   authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
+    for (int turn = 0; turn < 200 && app.router().location() == QLatin1String("/"); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(app.router().location(), "/home");
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    std::unique_ptr<QQuickItem> root(app.createRootItem(engine));
+    ASSERT_TRUE(root);
+    const int home = app.router().currentBranch();
+    QObject* homePage = shownPages(*root)[home];
+    ASSERT_TRUE(homePage);
+
+    const int other = (home + 1) % 4;
+    app.router().goBranch(other);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownPages(*root)[other]);
+    EXPECT_EQ(shownPages(*root)[home], homePage) << "the hidden tab keeps its page";
+    app.router().goBranch(home);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownPages(*root)[home], homePage) << "coming back shows the same page, not a new one";
 }
 
 TEST(KorvelAppTest, TheVerificationRouteGetsItsViewModelWithTheLinksToken)
