@@ -1,5 +1,9 @@
 #include "features/auth/application/magic_link_session.h"
 #include "features/auth/presentation/magic_link_verify_view_model.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+#include "ui/korvel/korvel_theme.h"
+#include "ui/korvel/korvel_tokens.h"
 
 #include "auth_backend.h"
 
@@ -10,24 +14,40 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 namespace korvel {
 namespace {
 
-// The texts and button labels the page shows, top to bottom.
-QStringList visibleTexts(QQuickItem* item)
+// The visible items of the page that inherit `className`, top to bottom.
+QList<QQuickItem*> visibleItems(QQuickItem* item, const char* className)
+{
+    QList<QQuickItem*> found;
+    if (!item->isVisible())
+        return found;
+    if (item->inherits(className))
+        found.append(item);
+    for (QQuickItem* child : item->childItems())
+        found += visibleItems(child, className);
+    return found;
+}
+
+// The texts the page shows, button captions included, top to bottom.
+QStringList visibleTexts(QQuickItem* page)
 {
     QStringList texts;
-    if (!item->isVisible())
-        return texts;
-    if (item->inherits("QQuickText") || item->inherits("QQuickAbstractButton")) {
-        texts.append(item->property("text").toString());
-        return texts;
-    }
-    for (QQuickItem* child : item->childItems())
-        texts += visibleTexts(child);
+    for (QQuickItem* text : visibleItems(page, "QQuickText"))
+        texts.append(text->property("text").toString());
     return texts;
+}
+
+QStringList visibleIcons(QQuickItem* page)
+{
+    QStringList names;
+    for (QQuickItem* icon : visibleItems(page, "korvel::ui::KorvelIcon"))
+        names.append(icon->property("name").toString());
+    return names;
 }
 
 class MagicLinkVerifyPageTest : public ::testing::Test, protected testing::SignInBackend {
@@ -52,27 +72,65 @@ protected:
     MagicLinkVerifyViewModel::Navigate navigate = [this](const QString& location) { visited.append(location); };
 };
 
-TEST_F(MagicLinkVerifyPageTest, FailureShowsItsTextsAndNoHomeNavigation)
+TEST_F(MagicLinkVerifyPageTest, FailureShowsItsCatalogueTextsAndNoHomeNavigation)
 {
     MagicLinkVerifyViewModel viewModel(QString(), session, client, navigate);
     const auto page = show(viewModel);
     ASSERT_TRUE(page);
-    EXPECT_EQ(visibleTexts(page.get()), (QStringList{MagicLinkVerifyViewModel::failedTitle(), MagicLinkVerifyViewModel::failedBody(),
-                                                     MagicLinkVerifyViewModel::backToSignInLabel()}));
+    const auto& texts = l10n::tr().auth.verify;
+    EXPECT_EQ(visibleTexts(page.get()), (QStringList{texts.failedTitle(), texts.failedBody(), texts.backToSignIn()}));
+    EXPECT_EQ(texts.backToSignIn(), QStringLiteral("Back to sign-in"));
+    EXPECT_EQ(visibleIcons(page.get()), QStringList{"x"});
     QCoreApplication::processEvents();
     EXPECT_TRUE(visited.isEmpty());
 }
 
-TEST_F(MagicLinkVerifyPageTest, SuccessGoesHomeOnceShown)
+TEST_F(MagicLinkVerifyPageTest, SuccessShowsTheCheckAndGoesHomeOnceShown)
 {
     testing::wait(session.signIn(MobileAuthBundle(MobileTokenPair("a", "r"), "u1", "e", std::nullopt)));
     MagicLinkVerifyViewModel viewModel(QStringLiteral("t"), session, client, navigate);
     const auto page = show(viewModel);
     ASSERT_TRUE(page);
-    EXPECT_EQ(visibleTexts(page.get()), QStringList{MagicLinkVerifyViewModel::signedInText()});
+    EXPECT_EQ(visibleTexts(page.get()), QStringList{l10n::tr().auth.verify.signedIn()});
+    EXPECT_EQ(visibleIcons(page.get()), QStringList{"check"});
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(visited, QStringList{"/home"});
+}
+
+TEST_F(MagicLinkVerifyPageTest, PendingShowsTheSigningInText)
+{
+    MagicLinkVerifyViewModel viewModel(QStringLiteral("t"), session, client, navigate);
+    const auto page = show(viewModel);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(viewModel.stage(), MagicLinkVerifyViewModel::Stage::Pending);
+    EXPECT_EQ(visibleTexts(page.get()), QStringList{l10n::tr().auth.verify.signingIn()});
+    EXPECT_TRUE(visibleIcons(page.get()).isEmpty());
+}
+
+TEST_F(MagicLinkVerifyPageTest, TheDarkSetDrawsInkOnTheSurface)
+{
+    if (QQuickWindow::sceneGraphBackend() != QLatin1String("software"))
+        QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
+    MagicLinkVerifyViewModel viewModel(QString(), session, client, navigate);
+    const auto page = show(viewModel);
+    ASSERT_TRUE(page);
+    const ui::KorvelTokens& dark = ui::KorvelTokens::dark();
+    ui::KorvelTheme::attachedTo(page.get())->setTokens(dark);
+    QQuickWindow window;
+    window.resize(360, 640);
+    page->setParentItem(window.contentItem());
+    page->setSize(QSizeF(360, 640));
+    window.show();
+    QCoreApplication::processEvents();
+    const QImage frame = window.grabWindow();
+    page->setParentItem(nullptr);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame.pixelColor(4, 4).rgb(), dark.surface().rgb());
+    EXPECT_EQ(frame.pixelColor(355, 635).rgb(), dark.surface().rgb());
+    const QList<QQuickItem*> texts = visibleItems(page.get(), "QQuickText");
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first()->property("color").value<QColor>(), dark.ink());
 }
 
 }  // namespace

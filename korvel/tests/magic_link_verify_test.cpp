@@ -110,7 +110,6 @@ TEST_F(MagicLinkVerifyTest, ARefusedTokenShowsTheFailure)
         EXPECT_EQ(screen->stage(), Failure) << status;
         EXPECT_FALSE(session.isSignedIn());
     }
-    EXPECT_EQ(MagicLinkVerifyViewModel::failedTitle(), "We couldn't verify your sign-in link.");
 }
 
 }  // namespace

@@ -1,62 +1,123 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Shapes
 import Korvel
 
-// The landing page of a sign-in link; all state and texts come from the view model.
-Item {
+// The landing page of a sign-in link: the stage comes from the view model, the texts from the
+// catalogue in the current locale.
+Rectangle {
     id: root
 
     property var route
     required property MagicLinkVerifyViewModel viewModel
+
+    readonly property int stage: viewModel.stage
+
+    color: KorvelTheme.tokens.surface
 
     Column {
         anchors.centerIn: parent
         width: parent.width - 48
         spacing: 16
 
-        BusyIndicator {
+        Shape {
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.viewModel.stage === MagicLinkVerifyViewModel.Pending
-            running: visible
+            visible: root.stage === MagicLinkVerifyViewModel.Pending
+            width: 22
+            height: 22
+
+            ShapePath {
+                strokeColor: KorvelTheme.tokens.accent
+                strokeWidth: 2
+                fillColor: "transparent"
+
+                PathAngleArc {
+                    centerX: 11
+                    centerY: 11
+                    radiusX: 10
+                    radiusY: 10
+                    startAngle: 0
+                    sweepAngle: 270
+                }
+            }
+
+            RotationAnimator on rotation {
+                from: 0
+                to: 360
+                duration: 1000
+                loops: Animation.Infinite
+                running: root.stage === MagicLinkVerifyViewModel.Pending
+            }
         }
-        Text {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            visible: root.viewModel.stage !== MagicLinkVerifyViewModel.Failure
-            text: root.viewModel.stage === MagicLinkVerifyViewModel.Success ? root.viewModel.signedInText
-                                                                            : root.viewModel.signingInText
-        }
-        Text {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            visible: root.viewModel.stage === MagicLinkVerifyViewModel.Failure
-            text: root.viewModel.failedTitle
-        }
-        Text {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: 13
-            visible: root.viewModel.stage === MagicLinkVerifyViewModel.Failure
-            text: root.viewModel.failedBody
-        }
-        Button {
+
+        // A check mark on success, a cross on failure, each in a ring of its colour.
+        Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.viewModel.stage === MagicLinkVerifyViewModel.Failure
-            text: root.viewModel.backToSignInLabel
-            onClicked: root.viewModel.backToSignIn()
+            visible: root.stage !== MagicLinkVerifyViewModel.Pending
+            width: 48
+            height: 48
+            radius: 24
+            color: "transparent"
+            border.width: 2
+            border.color: glyph.color
+
+            KorvelIcon {
+                id: glyph
+                anchors.centerIn: parent
+                name: root.stage === MagicLinkVerifyViewModel.Success ? "check" : "x"
+                size: 26
+                color: root.stage === MagicLinkVerifyViewModel.Success ? KorvelTheme.tokens.positive
+                                                                       : KorvelTheme.tokens.danger
+            }
+        }
+
+        KorvelLabel {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            visible: root.stage !== MagicLinkVerifyViewModel.Failure
+            size: 16
+            text: root.stage === MagicLinkVerifyViewModel.Success ? Tr.auth.verify.signedIn : Tr.auth.verify.signingIn
+        }
+
+        KorvelLabel {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            visible: root.stage === MagicLinkVerifyViewModel.Failure
+            size: 18
+            weight: Font.DemiBold
+            text: Tr.auth.verify.failedTitle
+        }
+
+        KorvelLabel {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            visible: root.stage === MagicLinkVerifyViewModel.Failure
+            size: 13
+            color: KorvelTheme.tokens.inkSecondary
+            text: Tr.auth.verify.failedBody
+        }
+
+        // A plain parent as wide as the column, so a long caption is cut to fit.
+        Item {
+            width: parent.width
+            height: back.height
+            visible: root.stage === MagicLinkVerifyViewModel.Failure
+
+            KorvelBtn {
+                id: back
+                anchors.horizontalCenter: parent.horizontalCenter
+                label: Tr.auth.verify.backToSignIn
+                onTap: root.viewModel.backToSignIn()
+            }
         }
     }
 
     // Home once the success stage has been drawn; a page removed before that goes nowhere.
     Timer {
         interval: 0
-        running: root.viewModel.stage === MagicLinkVerifyViewModel.Success
+        running: root.stage === MagicLinkVerifyViewModel.Success
         onTriggered: root.viewModel.successShown()
     }
 }

@@ -9,28 +9,6 @@
 
 namespace korvel {
 
-namespace {
-
-struct CatalogueText {
-    const char* key;
-    const char* base;
-};
-
-// Until the text catalogue carries the group, the base texts stand here with their keys.
-constexpr CatalogueText kSigningIn{"auth.verify.signingIn", "Signing you in\u2026"};
-constexpr CatalogueText kSignedIn{"auth.verify.signedIn", "Signed in"};
-constexpr CatalogueText kFailedTitle{"auth.verify.failedTitle", "We couldn't verify your sign-in link."};
-constexpr CatalogueText kFailedBody{"auth.verify.failedBody",
-                                    "The link may have expired or already been used. Request a fresh one to continue."};
-constexpr CatalogueText kBackToSignIn{"auth.verify.backToSignIn", "Back to sign-in"};
-
-QString textOf(const CatalogueText& text)
-{
-    return QString::fromUtf8(text.base);
-}
-
-}  // namespace
-
 QString magicLinkVerifyLocation(const QString& token)
 {
     return QStringLiteral("/login/verify?token=") + QString::fromLatin1(QUrl::toPercentEncoding(token));
@@ -42,12 +20,6 @@ MagicLinkVerifyViewModel::MagicLinkVerifyViewModel(QString token, MagicLinkSessi
 {
     verify(session, client);
 }
-
-QString MagicLinkVerifyViewModel::signingInText() { return textOf(kSigningIn); }
-QString MagicLinkVerifyViewModel::signedInText() { return textOf(kSignedIn); }
-QString MagicLinkVerifyViewModel::failedTitle() { return textOf(kFailedTitle); }
-QString MagicLinkVerifyViewModel::failedBody() { return textOf(kFailedBody); }
-QString MagicLinkVerifyViewModel::backToSignInLabel() { return textOf(kBackToSignIn); }
 
 void MagicLinkVerifyViewModel::verify(MagicLinkSession& session, MagicLinkAuthClient& client)
 {

@@ -17,18 +17,14 @@ class MagicLinkSession;
 
 // The sign-in link verification screen: exchanges the link's token for the signed-in bundle,
 // signs the session in, then goes home; or shows the failure with a way back to the welcome
-// screen. Verification starts when the view model is made.
+// screen. Verification starts when the view model is made. The page takes its texts from the
+// catalogue group "auth.verify" by stage.
 class MagicLinkVerifyViewModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the router for the sign-in link route")
     Q_DISABLE_COPY_MOVE(MagicLinkVerifyViewModel)
     Q_PROPERTY(Stage stage READ stage NOTIFY stageChanged)
-    Q_PROPERTY(QString signingInText READ signingInText CONSTANT)
-    Q_PROPERTY(QString signedInText READ signedInText CONSTANT)
-    Q_PROPERTY(QString failedTitle READ failedTitle CONSTANT)
-    Q_PROPERTY(QString failedBody READ failedBody CONSTANT)
-    Q_PROPERTY(QString backToSignInLabel READ backToSignInLabel CONSTANT)
 
 public:
     enum class Stage { Pending, Success, Failure };
@@ -45,13 +41,6 @@ public:
 
     [[nodiscard]] Stage stage() const { return m_stage; }
     [[nodiscard]] const QString& token() const { return m_token; }
-
-    // Catalogue keys of the screen's texts (group "auth.verify") and their base texts.
-    [[nodiscard]] static QString signingInText();
-    [[nodiscard]] static QString signedInText();
-    [[nodiscard]] static QString failedTitle();
-    [[nodiscard]] static QString failedBody();
-    [[nodiscard]] static QString backToSignInLabel();
 
     // The success stage has been drawn: go home, once.
     Q_INVOKABLE void successShown();
