@@ -1,10 +1,12 @@
 #include "ui/korvel/primitives/async_retry.h"
 
+#include "errors.h"
 #include "kit/fake_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 
 namespace korvel::ui {
 namespace {
@@ -20,11 +22,11 @@ protected:
         QObject::connect(&controller, &AsyncRetryController::retry, [this] { ++retries; });
     }
 
-    void fail(int status)
+    void fail(bool transient)
     {
         controller.setLoading(false);
         controller.setHasError(true);
-        controller.setErrorStatus(status);
+        controller.setErrorTransient(transient);
     }
 
     testing::FakeClock clock;
@@ -32,28 +34,36 @@ protected:
     int retries = 0;
 };
 
+std::exception_ptr apiError(const char* problem)
+{
+    return std::make_exception_ptr(KorvelApiException(Problem::fromJson(Json::parse(problem))));
+}
+
 TEST_F(AsyncRetryTest, RetriesTransientErrorsAfterThreeSeconds)
 {
     struct Case {
         const char* name;
-        int status;
+        std::exception_ptr error;
         bool retried;
     };
     const Case cases[] = {
-        {"transport error", 0, true},
-        {"500", 500, true},
-        {"503", 503, true},
-        {"404", 404, false},
-        {"401", 401, false},
-        {"499", 499, false},
+        {"problem with status 0", apiError(R"({"status":0,"title":"Odd"})"), false},
+        {"404", apiError(R"({"status":404,"code":"not_found"})"), false},
+        {"401", apiError(R"({"status":401})"), false},
+        {"499", apiError(R"({"status":499})"), false},
+        {"500", apiError(R"({"status":500})"), true},
+        {"503", apiError(R"({"status":503})"), true},
+        {"transport error", std::make_exception_ptr(KorvelTransportException(QStringLiteral("timed out"))), true},
+        {"other error", std::make_exception_ptr(std::runtime_error("type error")), true},
     };
     for (const Case& c : cases) {
+        ASSERT_EQ(isTransientError(c.error), c.retried) << c.name;
         AsyncRetryController view;
         view.setClock(clock);
         int count = 0;
         QObject::connect(&view, &AsyncRetryController::retry, [&] { ++count; });
         view.setHasError(true);
-        view.setErrorStatus(c.status);
+        view.setErrorTransient(isTransientError(c.error));
         clock.advance(2999ms);
         EXPECT_EQ(count, 0) << c.name;
         clock.advance(1ms);
@@ -61,11 +71,12 @@ TEST_F(AsyncRetryTest, RetriesTransientErrorsAfterThreeSeconds)
         clock.advance(10s);
         EXPECT_EQ(count, c.retried ? 1 : 0) << c.name << ": one retry per error shown";
     }
+    EXPECT_FALSE(isTransientError(nullptr));
 }
 
 TEST_F(AsyncRetryTest, DataArrivingInTimeCancelsTheRetry)
 {
-    fail(503);
+    fail(true);
     clock.advance(2s);
     controller.setHasError(false);
     controller.setHasData(true);
@@ -76,7 +87,7 @@ TEST_F(AsyncRetryTest, DataArrivingInTimeCancelsTheRetry)
 
 TEST_F(AsyncRetryTest, EachNewFailureRetriesAgain)
 {
-    fail(0);
+    fail(true);
     clock.advance(3s);
     ASSERT_EQ(retries, 1);
     // The retry reloads: an error being reloaded counts as loading and keeps the error face.
@@ -84,17 +95,17 @@ TEST_F(AsyncRetryTest, EachNewFailureRetriesAgain)
     EXPECT_EQ(controller.face(), Face::Error);
     clock.advance(5s);
     EXPECT_EQ(retries, 1);
-    fail(502);
+    fail(true);
     clock.advance(3s);
     EXPECT_EQ(retries, 2);
 }
 
-TEST_F(AsyncRetryTest, AStatusArrivingAfterTheFlagDecides)
+TEST_F(AsyncRetryTest, TransienceArrivingAfterTheFlagDecides)
 {
-    // The flag and the status are separate bindings; a 404 that lands just after the flag is
-    // not retried.
+    // The error flag and its transience are separate bindings; a 404 whose transience lands just
+    // after the flag is not retried.
     controller.setHasError(true);
-    controller.setErrorStatus(404);
+    controller.setErrorTransient(false);
     clock.advance(5s);
     EXPECT_EQ(retries, 0);
     EXPECT_EQ(clock.pendingTimers(), 0);
@@ -135,9 +146,6 @@ TEST_F(AsyncRetryTest, FacesOfTheValue)
         view.setHasError(c.hasError);
         EXPECT_EQ(view.face(), c.face) << c.loading << c.hasData << c.hasError;
     }
-    EXPECT_TRUE(isTransientError(0));
-    EXPECT_TRUE(isTransientError(500));
-    EXPECT_FALSE(isTransientError(499));
 }
 
 }  // namespace

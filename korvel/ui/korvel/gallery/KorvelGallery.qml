@@ -377,7 +377,7 @@ KorvelScaffold {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 110
                     hasError: true
-                    errorStatus: 404
+                    errorTransient: false
                 }
 
                 KorvelAsyncRetry {

@@ -3,18 +3,18 @@ import QtQuick.Shapes
 import Korvel
 
 // The view of a value that loads over the network. The owner binds the value's state — `loading`,
-// `hasData`, `hasError` and the error's `errorStatus` (the back end's HTTP status, 0 when no
-// back-end answer came) — and gives `content`, the view of the data. It shows the loading face
-// only on the first load, keeps showing the data or the error during a reload, and shows
+// `hasData`, `hasError` and `errorTransient` (isTransientError of the error in C++: false only for
+// a back-end answer below 500) — and gives `content`, the view of the data. It shows the loading
+// face only on the first load, keeps showing the data or the error during a reload, and shows
 // `reconnectingText` with "RETRY NOW" on an error. `retry` is emitted on that tap, and by itself
-// `retryAfter` milliseconds after a transient error (anything but a back-end answer below 500).
+// `retryAfter` milliseconds after a transient error.
 Item {
     id: root
 
     property bool loading: false
     property bool hasData: false
     property bool hasError: false
-    property int errorStatus: 0
+    property bool errorTransient: true
     property int retryAfter: 3000
     property string loadingText: "Loading…"
     property string reconnectingText: "Reconnecting…"
@@ -30,7 +30,7 @@ Item {
         loading: root.loading
         hasData: root.hasData
         hasError: root.hasError
-        errorStatus: root.errorStatus
+        errorTransient: root.errorTransient
         retryAfter: root.retryAfter
         onRetry: root.retry()
     }

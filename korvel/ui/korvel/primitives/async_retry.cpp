@@ -1,10 +1,20 @@
 #include "ui/korvel/primitives/async_retry.h"
 
+#include "errors.h"
+
 namespace korvel::ui {
 
-bool isTransientError(int status)
+bool isTransientError(std::exception_ptr error)
 {
-    return status <= 0 || status >= 500;
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const KorvelApiException& e) {
+        return e.problem().status >= 500;
+    } catch (...) {
+        return true;
+    }
 }
 
 AsyncRetryController::AsyncRetryController(QObject* parent) : QObject(parent), m_clock(&Clock::system()) {}
@@ -35,11 +45,11 @@ void AsyncRetryController::setHasError(bool hasError)
     changed();
 }
 
-void AsyncRetryController::setErrorStatus(int status)
+void AsyncRetryController::setErrorTransient(bool transient)
 {
-    if (status == m_errorStatus)
+    if (transient == m_errorTransient)
         return;
-    m_errorStatus = status;
+    m_errorTransient = transient;
     emit stateChanged();
     updateRetry();
 }
@@ -60,8 +70,8 @@ AsyncRetryController::Face AsyncRetryController::face() const
 }
 
 // The retry is keyed on whether an error shows: one is armed when a transient error starts
-// showing and cancelled when it stops. The status may arrive just after the flag (they are
-// separate bindings), so a status change while the error shows arms or cancels it too.
+// showing and cancelled when it stops. Whether the error is transient may arrive just after the
+// flag (they are separate bindings), so a change of it while the error shows arms or cancels it too.
 void AsyncRetryController::changed()
 {
     emit stateChanged();
@@ -75,7 +85,7 @@ void AsyncRetryController::changed()
 
 void AsyncRetryController::updateRetry()
 {
-    if (!m_showingError || !isTransientError(m_errorStatus)) {
+    if (!m_showingError || !m_errorTransient) {
         m_pendingRetry.reset();
         return;
     }

@@ -5,14 +5,15 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <exception>
 #include <memory>
 
 namespace korvel::ui {
 
-// Whether an error retries by itself: all but a back-end answer with a status below 500.
-// `status` is the back end's HTTP status, or 0 (or less) when no back-end answer came (a
-// transport failure or any other error).
-[[nodiscard]] bool isTransientError(int status);
+// Whether an error retries by itself: all but a back-end answer (KorvelApiException) whose
+// problem status is below 500; a null pointer carries no error and is not. Screens set
+// `errorTransient` of KorvelAsyncRetry from this.
+[[nodiscard]] bool isTransientError(std::exception_ptr error);
 
 // The view model of KorvelAsyncRetry: which face the view of an asynchronous value shows, and
 // the automatic retry of transient errors. While the value shows an error (it carries one and is
@@ -26,7 +27,7 @@ class AsyncRetryController : public QObject {
     Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY stateChanged)
     Q_PROPERTY(bool hasData READ hasData WRITE setHasData NOTIFY stateChanged)
     Q_PROPERTY(bool hasError READ hasError WRITE setHasError NOTIFY stateChanged)
-    Q_PROPERTY(int errorStatus READ errorStatus WRITE setErrorStatus NOTIFY stateChanged)
+    Q_PROPERTY(bool errorTransient READ errorTransient WRITE setErrorTransient NOTIFY stateChanged)
     Q_PROPERTY(int retryAfter READ retryAfter WRITE setRetryAfter NOTIFY retryAfterChanged)
     Q_PROPERTY(Face face READ face NOTIFY stateChanged)
 
@@ -46,8 +47,9 @@ public:
     void setHasData(bool hasData);
     [[nodiscard]] bool hasError() const { return m_hasError; }
     void setHasError(bool hasError);
-    [[nodiscard]] int errorStatus() const { return m_errorStatus; }
-    void setErrorStatus(int status);
+    // Whether the error shown retries by itself (see isTransientError); true unless set.
+    [[nodiscard]] bool errorTransient() const { return m_errorTransient; }
+    void setErrorTransient(bool transient);
     [[nodiscard]] int retryAfter() const { return int(m_retryAfter.count()); }
     void setRetryAfter(int milliseconds);
 
@@ -71,7 +73,7 @@ private:
     bool m_loading = false;
     bool m_hasData = false;
     bool m_hasError = false;
-    int m_errorStatus = 0;
+    bool m_errorTransient = true;
     bool m_showingError = false;
     std::unique_ptr<TimerHandle> m_pendingRetry;
 };
