@@ -37,6 +37,24 @@ TEST(PrimitivesTest, LayoutAndBehaviourOfTheBuildingBlocks)
             58.0},
         {"lg buttons are 50 high", "KorvelBtn { label: 'Go'; property var probe: height }", 50.0},
         {"md buttons are 42 high", "KorvelBtn { label: 'Go'; size: 'md'; property var probe: height }", 42.0},
+        {"a long caption is capped at a narrow parent's width",
+            "Item { width: 120; property var probe: btn.width\n"
+            "KorvelBtn { id: btn; label: 'A caption far too long for this parent'; icon: 'chevRight' } }",
+            120.0},
+        {"the capped caption ends with an ellipsis",
+            "Item { width: 120; property var probe: btn.children[1].children[0].truncated\n"
+            "KorvelBtn { id: btn; label: 'A caption far too long for this parent'; icon: 'chevRight' } }",
+            true},
+        {"the capped button keeps its trailing icon inside",
+            "Item { width: 120; property Item row: btn.children[1]\n"
+            "property var probe: row.children[1].visible && row.x >= 18 && row.x + row.width <= btn.width - 18\n"
+            "KorvelBtn { id: btn; label: 'A caption far too long for this parent'; icon: 'chevRight' } }",
+            true},
+        {"a column, sized by its children, leaves the button its content width",
+            "Column { property var probe: btn.width === btn.implicitWidth && btn.implicitWidth > 120\n"
+            "Item { width: 120; height: 1 }\n"
+            "KorvelBtn { id: btn; label: 'A caption far too long for this parent' } }",
+            true},
         {"a disabled button is dimmed", "KorvelBtn { label: 'Go'; disabled: true; property var probe: opacity }", 0.45},
         {"the navigation bar is at least 44 high", "KorvelNavBar { title: 'T'; property var probe: implicitHeight }",
             44.0},

@@ -21,9 +21,17 @@ Item {
 
     readonly property real iconSpace: icon !== "" ? 8 + 14 : 0
 
+    // Row, Column, Flow, Grid and the layouts take their width from their children (and the
+    // layouts size them), so capping at theirs would pin the button to its first width; any
+    // other parent's width caps the button and the caption is cut to fit. A parent without a
+    // width yet (still being laid out) caps nothing.
+    readonly property bool parentCaps: parent !== null && parent.width > 0
+        && !(parent instanceof Row || parent instanceof Column || parent instanceof Flow || parent instanceof Grid
+             || parent instanceof RowLayout || parent instanceof ColumnLayout || parent instanceof GridLayout)
+
     implicitWidth: caption.implicitWidth + iconSpace + 36
     implicitHeight: look.height
-    width: fullWidth && parent ? parent.width : implicitWidth
+    width: fullWidth && parent ? parent.width : parentCaps ? Math.min(implicitWidth, parent.width) : implicitWidth
     Layout.fillWidth: fullWidth
     opacity: look.opacity
     scale: look.scale
