@@ -80,6 +80,60 @@ TEST(VpnConfigDiagnostics, RowsForEmptyIdsFailedFetchesAndParsedLinks)
     EXPECT_FALSE(report.asSafeText().contains(QStringLiteral("0f1e2d3c"))) << "never the user id of a link";
 }
 
+const QString kTarget = QStringLiteral("California|San Francisco|vmess+tls+ws");
+
+QString trojanLink(const QString& remark)
+{
+    return QStringLiteral("trojan://s3cr3t@trojan.example.net:8443#") + remark;
+}
+
+QString vmessPayloadLink(const QByteArray& json)
+{
+    return QStringLiteral("vmess://") + QString::fromLatin1(json.toBase64());
+}
+
+TEST(VpnConfigDiagnostics, LinksWithBlanksOrBarsInTheRemarkStillReadAsUrls)
+{
+    const struct {
+        const char* name;
+        QString link;
+        const char* scheme;
+        const char* remark;
+        const char* host;
+        int port;
+        bool parsed;
+    } cases[] = {
+        {"raw blank in a parsed remark", kVlessNoName + QStringLiteral("#Tokyo Bay"), "vless", "Tokyo Bay", "vless.example.net", 8443, true},
+        {"bars and blanks in an unparsed remark", trojanLink(kTarget), "trojan", "", "trojan.example.net", 8443, false},
+        {"vmess link", vmessLink(kTarget), "vmess", "California|San Francisco|vmess+tls+ws", "ca.example.net", 443, true},
+        {"refused vmess link has no host", vmessPayloadLink(R"({"add":"ca.example.net","port":"443","net":"tcp"})"), "vmess", "", "", 0,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto node = buildVpnConfigDiagnosticNode(1, c.link);
+        EXPECT_EQ(node.scheme, QString::fromUtf8(c.scheme));
+        EXPECT_EQ(node.remark, QString::fromUtf8(c.remark));
+        EXPECT_EQ(node.host, QString::fromUtf8(c.host));
+        EXPECT_EQ(node.port, c.port);
+        EXPECT_EQ(!node.parseError, c.parsed);
+    }
+}
+
+TEST(VpnConfigDiagnostics, UnparsedTargetCandidateKeepsItsRemarkAsWritten)
+{
+    const auto report = buildVpnSublinkNodeDiagnosticReport(
+        {trojanLink(QStringLiteral("Osaka Bay|trojan")), trojanLink(QStringLiteral("Osaka%20Bay")), trojanLink(kTarget)});
+    ASSERT_EQ(report.candidates.size(), 3u);
+    EXPECT_EQ(report.candidates[0].scheme, QStringLiteral("trojan"));
+    EXPECT_EQ(report.candidates[0].remark, QStringLiteral("Osaka Bay|trojan"));
+    EXPECT_EQ(report.candidates[1].remark, QStringLiteral("Osaka%20Bay"));
+    EXPECT_EQ(report.candidates[2].host, QStringLiteral("trojan.example.net"));
+    EXPECT_EQ(report.candidates[2].port, 8443);
+    ASSERT_TRUE(report.matched);
+    EXPECT_EQ(report.matched->position, 3) << "a remark with blanks is not the empty remark that matches any target";
+}
+
 TEST(VpnConfigDiagnostics, TargetNodeMatchesByNormalisedRemark)
 {
     const struct {

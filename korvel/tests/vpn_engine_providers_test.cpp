@@ -8,6 +8,8 @@
 #include "kit/app/memory_preferences_store.h"
 #include "kit/wait.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 namespace korvel {
@@ -44,6 +46,19 @@ TEST(VpnEngineProviders, EngineReadsThePreferencesWhenTheyOpen)
 
     ProviderContainer withoutPrefs({accountClient()});
     EXPECT_FALSE(withoutPrefs.read(v2rayEngineProvider)->ipv6());
+}
+
+TEST(VpnEngineProviders, ReconnectCountIsKeptForTheRun)
+{
+    {
+        ProviderContainer container;
+        EXPECT_EQ(container.read(vpnReconnectCountProvider.provider()), 0);
+        vpnReconnectCountProvider.set(container, 3);
+        QCoreApplication::processEvents();  // where an unwatched auto-dispose provider would go
+        EXPECT_EQ(container.read(vpnReconnectCountProvider.provider()), 3);
+    }
+    ProviderContainer nextRun;
+    EXPECT_EQ(nextRun.read(vpnReconnectCountProvider.provider()), 0);
 }
 
 }  // namespace

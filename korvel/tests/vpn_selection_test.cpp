@@ -262,6 +262,31 @@ TEST_F(VpnSelectionTest, TheFixedTestNodeFollowsItsLink)
     EXPECT_EQ(idsOf(testing::wait(store.load())), std::vector<QString>{"mine"});
 }
 
+TEST_F(VpnSelectionTest, RemovingALocalNodePublishesTheReloadedList)
+{
+    // A keychain that answers a turn later, as the real one does, so a rebuild would be seen loading.
+    auto slow = std::make_shared<testing::YieldingSecureStore>();
+    container->addOverride(localVpnNodeStoreProvider.overrideWithValue(std::make_shared<SecureLocalVpnNodeStore>(slow, preferences)));
+    container->addOverride(fixedTestVpnLinkProvider.overrideWithValue(kSs));
+    testing::wait(preferences->setStringList(kNodesKey, rowsOf({nodeRow("mine", kVless, "2020-01-01T00:00:00Z")})));
+    std::vector<AsyncValue<std::vector<LocalVpnNode>>> seen;
+    const auto watching = container->listen(localVpnNodesProvider, [&](const auto& value) { seen.push_back(value); });
+    const std::vector<QString> both{kFixedTestVpnNodeId, "mine"};
+    EXPECT_EQ(idsOf(settled(localVpnNodesProvider)), both);
+
+    seen.clear();
+    testing::wait(LocalVpnNodesNotifier::remove(*container, QStringLiteral("mine")));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].isLoading());
+    EXPECT_EQ(idsOf(seen[0].value()), std::vector<QString>{kFixedTestVpnNodeId});
+
+    testing::wait(LocalVpnNodesNotifier::remove(*container, QString::fromLatin1(kFixedTestVpnNodeId)));
+    testing::runPendingTurns();
+    EXPECT_TRUE(idsOf(settled(localVpnNodesProvider)).empty()) << "the removed fixed test node is not put back";
+    SecureLocalVpnNodeStore stored(slow, preferences);
+    EXPECT_TRUE(idsOf(testing::wait(stored.load())).empty());
+}
+
 TEST_F(VpnSelectionTest, InterleavedLocalNodeSavesKeepEveryNode)
 {
     auto slow = std::make_shared<testing::YieldingSecureStore>();

@@ -293,10 +293,14 @@ VmessConfig VmessConfig::parse(const QString& input)
 {
     const QString link = input.trimmed();
     if (!link.startsWith(QLatin1String("vmess://"))) {
-        // Only the scheme: the rest of a share link can start with its user id or password.
+        // Only the scheme as written (with "//" when present): the rest of a share link can start
+        // with its user id or password.
         const auto uri = link_text::splitUri(link);
-        fail(uri ? QStringLiteral("Not a vmess URL: starts with ") + quoted(uri->scheme + QStringLiteral("://"))
-                 : QStringLiteral("Not a vmess URL: no URI scheme"));
+        if (!uri)
+            fail(QStringLiteral("Not a vmess URL: no URI scheme"));
+        const qsizetype afterColon = uri->scheme.size() + 1;
+        const bool slashes = QStringView(link).mid(afterColon).startsWith(QLatin1String("//"));
+        fail(QStringLiteral("Not a vmess URL: starts with ") + quoted(link.left(afterColon + (slashes ? 2 : 0))));
     }
     QString stage;
     QString detail;

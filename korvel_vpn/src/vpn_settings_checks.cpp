@@ -8,12 +8,18 @@ namespace korvel::vpn {
 
 namespace {
 
-bool isDecimal(const QString& text)
+// Digits only, leading zeros allowed, value at most `max`; stops as soon as the value passes
+// `max`, so no digit string is too long to read.
+bool isDecimalAtMost(const QString& text, int max)
 {
     if (text.isEmpty())
         return false;
+    int value = 0;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > max)
             return false;
     }
     return true;
@@ -30,14 +36,11 @@ bool isCidr(const QString& text, bool ipv6)
     const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
     if (slash <= 0 || slash == text.size() - 1)
         return false;
-    const QString prefixText = text.mid(slash + 1);
-    if (!isDecimal(prefixText) || prefixText.size() > 3)
-        return false;
-    const int prefix = prefixText.toInt();
+    const QString prefix = text.mid(slash + 1);
     const QString address = text.left(slash);
     if (ipv6)
-        return address.contains(QLatin1Char(':')) && prefix <= 128;
-    return prefix <= 32 && isIpv4Literal(address);
+        return address.contains(QLatin1Char(':')) && isDecimalAtMost(prefix, 128);
+    return isDecimalAtMost(prefix, 32) && isIpv4Literal(address);
 }
 
 const QString kPolicyError = QStringLiteral("policy must be DIRECT or PROXY.");
@@ -98,7 +101,7 @@ bool isIpv4Literal(const QString& text)
     if (parts.size() != 4)
         return false;
     for (const QString& part : parts) {
-        if (!isDecimal(part) || part.size() > 3 || part.toInt() > 255)
+        if (!isDecimalAtMost(part, 255))
             return false;
     }
     return true;

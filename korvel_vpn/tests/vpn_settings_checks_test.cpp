@@ -34,6 +34,13 @@ TEST(VpnSmartRouteRules, ValidatesEveryLineWithItsMessage)
          "DOMAIN-KEYWORD,ads,REJECT"},
         {"ipv4 network with no-resolve", "IP-CIDR,10.0.0.0/8,DIRECT,No-Resolve", 1, {}, "IP-CIDR,10.0.0.0/8,DIRECT,No-Resolve"},
         {"prefix 33", "IP-CIDR,10.0.0.0/33,DIRECT", 0, {"Line 1: CIDR value is invalid.", kNone}, "IP-CIDR,10.0.0.0/33,DIRECT"},
+        {"leading zeros in octets and prefix", "IP-CIDR,0010.0.00.0001/0008,DIRECT", 1, {}, "IP-CIDR,0010.0.00.0001/0008,DIRECT"},
+        {"ipv6 prefix with leading zeros", "IP-CIDR6,fe80::/00128,DIRECT", 1, {}, "IP-CIDR6,fe80::/00128,DIRECT"},
+        {"huge prefix", "IP-CIDR,10.0.0.0/99999999999999999999,DIRECT", 0, {"Line 1: CIDR value is invalid.", kNone},
+         "IP-CIDR,10.0.0.0/99999999999999999999,DIRECT"},
+        {"ipv6 prefix 129", "IP-CIDR6,fe80::/129,DIRECT", 0, {"Line 1: CIDR value is invalid.", kNone}, "IP-CIDR6,fe80::/129,DIRECT"},
+        {"huge octet", "IP-CIDR,4294967306.0.0.0/8,DIRECT", 0, {"Line 1: CIDR value is invalid.", kNone},
+         "IP-CIDR,4294967306.0.0.0/8,DIRECT"},
         {"three address parts", "IP-CIDR,10.0.0/8,DIRECT", 0, {"Line 1: CIDR value is invalid.", kNone}, "IP-CIDR,10.0.0/8,DIRECT"},
         {"ipv6 link-local", "IP-CIDR6,fe80::/10,DIRECT", 1, {}, "IP-CIDR6,fe80::/10,DIRECT"},
         {"cidr without policy", "IP-CIDR,10.0.0.0/8", 0, {"Line 1: IP-CIDR requires CIDR and policy.", kNone}, "IP-CIDR,10.0.0.0/8"},
@@ -73,6 +80,8 @@ TEST(VpnBlockedDomain, NormalisesOrRejects)
         {"a-.com", std::nullopt},
         {"under_score.com", std::nullopt},
         {"10.0.0.1", std::nullopt},
+        {"0010.0.0.0001", std::nullopt},
+        {"99999999999999999999.1.1.1", QStringLiteral("99999999999999999999.1.1.1")},
         {"example.com:443", std::nullopt},
         {"https://example.com/x", std::nullopt},
         {"a b.com", std::nullopt},
@@ -91,6 +100,7 @@ TEST(VpnDnsServers, KeepsAddressesInFirstOrder)
 {
     EXPECT_EQ(sanitizeVpnDnsServers({" 9.9.9.9 ", "", "dns.example", "9.9.9.9", "2606:4700::1111", "1.2.3"}),
               QStringList({"9.9.9.9", "2606:4700::1111"}));
+    EXPECT_EQ(sanitizeVpnDnsServers({"0001.2.3.4", "4294967297.1.1.1"}), QStringList({"0001.2.3.4"}));
     EXPECT_EQ(sanitizeVpnDnsServers({"dns.example", "one.one"}), defaultVpnDnsServers());
     EXPECT_EQ(defaultVpnDnsServers().size(), 2);
 }

@@ -205,6 +205,8 @@ QCoro::Task<> V2rayEngine::connectByService(MobileService service, QString acces
             throw std::logic_error("V2rayEngine: no account VPN client");
         auto fetching = account->fetchSublink(std::move(accessToken), service.id);
         const MobileSublink sublink = co_await std::move(fetching);
+        // A newer connect or a disconnect came during the fetch: the engine has moved on, and
+        // anything published here would overwrite its current snapshot.
         if (!guard || generation != m_generation)
             co_return;
         const QStringList lines = sublink.uriLines();
@@ -282,6 +284,8 @@ QCoro::Task<> V2rayEngine::clearNativeVpnLog() const
     co_return;
 }
 
+// Polls the core's real byte counters rather than leaving the figures at 0, so the speed graph
+// and the usage reports tell the truth.
 void V2rayEngine::pollTraffic()
 {
     if (m_trafficPollRunning)

@@ -5,12 +5,12 @@
 #include "uncaught_errors.h"
 
 #include "diagnostics/vpn_node_summary.h"
+#include "link_text.h"
 #include "share_link.h"
 #include "vpn_errors.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QUrl>
 
 #include <nlohmann/json.hpp>
 
@@ -32,23 +32,33 @@ QString lastFour(const QString& id)
     return QStringLiteral("…") + id.right(4);
 }
 
+// Links are read with the share-link parser's own URI split, not QUrl: QUrl refuses a vmess
+// link's base64 authority as a host name, so its scheme would read as "unknown".
 QString schemeOf(const QString& trimmed)
 {
-    const QUrl url(trimmed, QUrl::StrictMode);
-    return url.isValid() && !url.scheme().isEmpty() ? url.scheme() : QStringLiteral("unknown");
+    const auto uri = vpn::link_text::splitUri(trimmed);
+    return uri && !uri->scheme.isEmpty() ? uri->scheme : QStringLiteral("unknown");
 }
 
 // What the link gives as a URL when it does not parse: host and explicit port (an encoded vmess
-// authority gives neither).
+// authority gives no host).
 void fillFromUrl(const QString& trimmed, QString& host, int& port)
 {
-    const QUrl url(trimmed, QUrl::StrictMode);
-    if (!url.isValid())
+    const auto uri = vpn::link_text::splitUri(trimmed);
+    if (!uri)
         return;
-    const bool opaque = url.scheme() == QLatin1String("vmess") && url.userInfo().isEmpty();
+    const bool opaque = uri->scheme == QLatin1String("vmess") && uri->userInfo.isEmpty();
     if (!opaque)
-        host = url.host();
-    port = std::max(0, url.port(0));
+        host = uri->host;
+    port = uri->port.value_or(0);
+}
+
+// The remark of a link that does not parse: its fragment exactly as written, blanks and escapes
+// included.
+QString fragmentAsWritten(const QString& trimmed)
+{
+    const auto uri = vpn::link_text::splitUri(trimmed);
+    return uri ? uri->rawFragment.value_or(QString()) : QString();
 }
 
 // The shared part of a configuration node and a target-node candidate.
@@ -229,8 +239,7 @@ VpnSublinkNodeDiagnosticReport buildVpnSublinkNodeDiagnosticReport(const QString
                                                     std::move(link.host), link.port, std::move(link.kindLabel),
                                                     std::move(link.summary), std::nullopt};
         if (link.error) {
-            const QUrl url(line.trimmed(), QUrl::StrictMode);
-            candidate.remark = url.isValid() ? url.fragment(QUrl::FullyEncoded) : QString();
+            candidate.remark = fragmentAsWritten(line.trimmed());
         } else {
             candidate.vmessJson = decodeVmessJson(line);
         }

@@ -14,4 +14,6 @@ const Provider<std::shared_ptr<vpn::VpnLogBuffer>> vpnLogProvider{QStringLiteral
     return watchNotifier(ref, vpnLogBufferInstanceProvider);
 }};
 
+const StateProvider<int> vpnReconnectCountProvider{QStringLiteral("vpnReconnectCountProvider"), [](Ref) { return 0; }};
+
 }  // namespace korvel

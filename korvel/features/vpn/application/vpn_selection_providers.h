@@ -39,6 +39,8 @@ extern const Provider<std::monostate> activeVpnSelectionHydratorProvider;
 extern const Provider<std::monostate> activePicksResetOnSignOutProvider;
 
 extern const Provider<std::shared_ptr<LocalVpnNodeStore>> localVpnNodeStoreProvider;
+// The build's fixed test link, "" when the build sets none.
+extern const Provider<QString> fixedTestVpnLinkProvider;
 // The nodes stored on this device, newest first, after adding or removing the build's fixed test node.
 extern const AsyncProvider<std::vector<LocalVpnNode>> localVpnNodesProvider;
 
