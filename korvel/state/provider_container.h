@@ -72,6 +72,12 @@ public:
     template<typename K>
     void invalidate(const BasicProvider<K>& provider);
 
+    // Publishes `value` as the asynchronous provider's data at once, as its notifier does after an
+    // action, without running its build again. Nothing happens when the container holds no value
+    // for it: its next use builds.
+    template<typename T>
+    void setData(const AsyncProvider<T>& provider, T value);
+
     // Whether the container holds a value (or a computation) for the provider.
     template<typename K>
     [[nodiscard]] bool exists(const BasicProvider<K>& provider) const
@@ -192,6 +198,14 @@ void ProviderContainer::invalidate(const BasicProvider<K>& provider)
     Batch batch(*this);
     if (auto* element = find(provider.m_key))
         markDirty(*element);
+}
+
+template<typename T>
+void ProviderContainer::setData(const AsyncProvider<T>& provider, T value)
+{
+    Batch batch(*this);
+    if (auto* element = find(provider.m_key))
+        static_cast<detail::AsyncElement<T>*>(element)->settle(*this, std::move(value), nullptr);
 }
 
 template<typename T>

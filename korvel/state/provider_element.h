@@ -214,6 +214,7 @@ private:
             self->settle(*computation->container, std::move(value), error);
     }
 
+    friend class korvel::ProviderContainer;
     void settle(ProviderContainer& container, std::optional<T> value, std::exception_ptr error);
 
     std::shared_ptr<const Create> m_create;

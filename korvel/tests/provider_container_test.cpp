@@ -341,6 +341,27 @@ TEST(AsyncProviderTest, KeepsTheLastDataWhileReloadingAndAfterAFailedReload)
     check({"reloaded", false, false, true, 3, ""});
 }
 
+TEST(AsyncProviderTest, SetDataPublishesAtOnceWithoutABuild)
+{
+    int builds = 0;
+    const AsyncProvider<int> data{"dataProvider", [&](Ref) -> QCoro::Task<int> { co_return 10 * ++builds; }};
+    ProviderContainer container;
+    container.setData(data, 5);
+    EXPECT_FALSE(container.exists(data)) << "an unused provider stays unbuilt";
+
+    std::vector<int> heard;
+    auto subscription = container.listen(data, [&](const AsyncValue<int>& value) {
+        heard.push_back(value.isLoading() ? -1 : value.value());
+    });
+    ASSERT_EQ(container.read(data).value(), 10);
+    container.setData(data, 7);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(container.read(data).value(), 7);
+    EXPECT_FALSE(container.read(data).isLoading());
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(heard, std::vector{7});
+}
+
 TEST(AsyncProviderTest, FutureGivesTheSettledValueOrThrowsTheError)
 {
     testing::FakeClock clock;

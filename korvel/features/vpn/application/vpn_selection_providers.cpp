@@ -156,24 +156,8 @@ const Provider<QString> fixedTestVpnLinkProvider{QStringLiteral("fixedTestVpnLin
 const AsyncProvider<std::vector<LocalVpnNode>> localVpnNodesProvider{QStringLiteral("localVpnNodesProvider"),
                                                                      LocalVpnNodesNotifier::build};
 
-namespace {
-
-// The list `remove` reloaded, waiting for the next build of localVpnNodesProvider to publish it
-// as is: a full build would first put the fixed test node back when that was the one removed.
-struct ReloadedLocalVpnNodes {
-    std::optional<std::vector<LocalVpnNode>> nodes;
-};
-
-const Provider<std::shared_ptr<ReloadedLocalVpnNodes>> reloadedLocalVpnNodesProvider{
-    QStringLiteral("reloadedLocalVpnNodesProvider"), [](Ref) { return std::make_shared<ReloadedLocalVpnNodes>(); }};
-
-}  // namespace
-
 QCoro::Task<std::vector<LocalVpnNode>> LocalVpnNodesNotifier::build(Ref ref)
 {
-    // Taken before the first suspension, so the published list settles without a loading state.
-    if (auto reloaded = std::exchange(ref.read(reloadedLocalVpnNodesProvider)->nodes, std::nullopt))
-        co_return std::move(*reloaded);
     const auto store = ref.read(localVpnNodeStoreProvider);
     auto ensuring = ensureFixedTestVpnNode(*store, ref.read(fixedTestVpnLinkProvider));
     co_await std::move(ensuring);
@@ -188,10 +172,9 @@ QCoro::Task<> LocalVpnNodesNotifier::remove(ProviderContainer& container, QStrin
     co_await std::move(removing);
     auto loading = store->load();
     std::vector<LocalVpnNode> nodes = co_await std::move(loading);
-    if (!container.exists(localVpnNodesProvider))
-        co_return;
-    container.read(reloadedLocalVpnNodesProvider)->nodes = std::move(nodes);
-    container.invalidate(localVpnNodesProvider);
+    // Published as is: a new build would first put the fixed test node back when that was the one
+    // removed.
+    container.setData(localVpnNodesProvider, std::move(nodes));
 }
 
 QCoro::Task<> persistActiveVpnSublinkSelection(ProviderContainer& container, vpn::VpnNode node)
