@@ -20,9 +20,10 @@ std::string text(const QString& value)
     return value.toStdString();
 }
 
-QString timestamp()
+// ISO-8601 in UTC, to the millisecond ("…T12:00:00.000Z").
+std::string timestamp(const QDateTime& time)
 {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    return text(time.toUTC().toString(Qt::ISODateWithMs));
 }
 
 bool isPrivateKey(const QString& key)
@@ -35,7 +36,7 @@ bool isPrivateKey(const QString& key)
     return keys.contains(key.toLower());
 }
 
-nlohmann::ordered_json breadcrumbJson(const Breadcrumb& breadcrumb)
+nlohmann::ordered_json breadcrumbJson(const Breadcrumb& breadcrumb, const QDateTime& addedAt)
 {
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
     for (auto it = breadcrumb.data.constBegin(); it != breadcrumb.data.constEnd(); ++it)
@@ -44,6 +45,7 @@ nlohmann::ordered_json breadcrumbJson(const Breadcrumb& breadcrumb)
         {"category", text(breadcrumb.category)},
         {"level", text(breadcrumb.level)},
         {"message", text(breadcrumb.message)},
+        {"timestamp", timestamp(addedAt)},
         {"data", std::move(data)},
     };
 }
@@ -84,7 +86,7 @@ void CrashReporter::addBreadcrumb(Breadcrumb breadcrumb)
 {
     if (!enabled())
         return;
-    m_breadcrumbs.push_back(std::move(breadcrumb));
+    m_breadcrumbs.push_back({std::move(breadcrumb), QDateTime::currentDateTimeUtc()});
     if (m_breadcrumbs.size() > kMaxBreadcrumbs)
         m_breadcrumbs.pop_front();
 }
@@ -94,12 +96,12 @@ QCoro::Task<bool> CrashReporter::captureException(const QString& type, const QSt
     if (!enabled())
         co_return false;
     nlohmann::ordered_json breadcrumbs = nlohmann::ordered_json::array();
-    for (const Breadcrumb& breadcrumb : m_breadcrumbs)
-        breadcrumbs.push_back(breadcrumbJson(breadcrumb));
+    for (const Kept& kept : m_breadcrumbs)
+        breadcrumbs.push_back(breadcrumbJson(kept.breadcrumb, kept.addedAt));
     // Built before the co_await: GCC 12 rejects braced temporaries with literals inside one.
     nlohmann::ordered_json event{
         {"kind", "exception"},
-        {"timestamp", text(timestamp())},
+        {"timestamp", timestamp(QDateTime::currentDateTimeUtc())},
         {"environment", text(m_options.environment)},
         {"release", text(m_options.release)},
         {"type", text(type)},
@@ -126,7 +128,7 @@ QCoro::Task<bool> AnalyticsClient::captureError(const QString& type, const QStri
         co_return false;
     nlohmann::ordered_json event{
         {"event", "error"},
-        {"timestamp", text(timestamp())},
+        {"timestamp", timestamp(QDateTime::currentDateTimeUtc())},
         {"type", text(type)},
         {"message", text(message)},
     };

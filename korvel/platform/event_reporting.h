@@ -2,6 +2,7 @@
 
 #include "platform/method_channel.h"
 
+#include <QDateTime>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -54,14 +55,20 @@ public:
     [[nodiscard]] bool enabled() const { return m_sender.enabled(); }
     // Tells the native side the reporter runs; does nothing while switched off.
     QCoro::Task<> start();
+    // Keeps the breadcrumb with the UTC time it was added.
     void addBreadcrumb(Breadcrumb breadcrumb);
     [[nodiscard]] QCoro::Task<bool> captureException(const QString& type, const QString& message);
 
 private:
+    struct Kept {
+        Breadcrumb breadcrumb;
+        QDateTime addedAt;
+    };
+
     EventSender m_sender;
     MethodChannel m_channel;
     CrashReporterOptions m_options;
-    std::deque<Breadcrumb> m_breadcrumbs;
+    std::deque<Kept> m_breadcrumbs;
 };
 
 // The product-analytics client; the app captures errors with it and nothing else.

@@ -88,9 +88,11 @@ TEST_F(EventReportingTest, ErrorEventCarriesBreadcrumbsWithPrivateValuesRedacted
 {
     CrashReporter reporter(m_network, m_hub, {m_service.url(), QStringLiteral("development"), QStringLiteral("1.0.0+1")});
     testing::wait(reporter.start());
+    const QDateTime before = QDateTime::currentDateTimeUtc();
     reporter.addBreadcrumb({"auth.magic_link", "warning", "keychain write failed",
                             {{"error", "locked"}, {"Email", "user@example.com"}, {"HOST", "api.example"},
                              {"egress_ip", "1.2.3.4"}, {"uuid", "u-1"}, {"sub_id", "s-1"}, {"stage", "refresh"}}});
+    const QDateTime after = QDateTime::currentDateTimeUtc();
 
     EXPECT_TRUE(testing::wait(reporter.captureException("KorvelApiException", "HTTP 500")));
 
@@ -102,6 +104,13 @@ TEST_F(EventReportingTest, ErrorEventCarriesBreadcrumbsWithPrivateValuesRedacted
     EXPECT_EQ(event["message"], "HTTP 500");
     const Json& data = event["breadcrumbs"][0]["data"];
     EXPECT_EQ(event["breadcrumbs"][0]["category"], "auth.magic_link");
+    // Stamped in UTC when it was added.
+    const std::string stamp = event["breadcrumbs"][0].value("timestamp", "");
+    EXPECT_TRUE(stamp.ends_with('Z')) << stamp;
+    const QDateTime added = QDateTime::fromString(QString::fromStdString(stamp), Qt::ISODateWithMs);
+    EXPECT_TRUE(added.isValid()) << stamp;
+    EXPECT_LE(before, added);
+    EXPECT_LE(added, after);
     EXPECT_EQ(data["error"], "locked");
     EXPECT_EQ(data["stage"], "refresh");
     for (const char* key : {"Email", "HOST", "egress_ip", "uuid", "sub_id"})

@@ -177,7 +177,7 @@ TEST_F(MagicLinkSessionTest, SignedOutCallsFailWithoutCalling)
     try {
         testing::wait(withAutoRefresh<QString>(session, client, call.fn()));
         FAIL();
-    } catch (const std::logic_error& e) {
+    } catch (const SignedOutException& e) {
         EXPECT_STREQ(e.what(), "BFF call attempted while signed out");
     }
     EXPECT_TRUE(call.tokensSeen.isEmpty());

@@ -107,6 +107,20 @@ TEST_F(PushProvidersTest, RegistrationSwallowsBackEndAndSignedOutFailures)
     EXPECT_EQ(app.serviceRequests().size(), 1u);
 }
 
+TEST_F(PushProvidersTest, OnlySignedOutCountsAsNoValueOtherStateErrorsPass)
+{
+    messenger->setMethodHandler(QString::fromLatin1(channels::kPushToken), [](MethodCall) -> QCoro::Task<MethodResult> {
+        co_return MethodResult::success(QStringLiteral("tok-1"));
+    });
+    app.signIn();
+    container.addOverride(magicLinkClientProvider.overrideWith([](Ref) -> std::shared_ptr<MagicLinkAuthClient> {
+        throw std::invalid_argument("no sign-in client");
+    }));
+    EXPECT_THROW(static_cast<void>(registerUser()), std::invalid_argument);
+    EXPECT_THROW(static_cast<void>(testing::wait(container.future(pushPreferencesProvider))), std::invalid_argument);
+    EXPECT_TRUE(app.serviceRequests().empty());
+}
+
 void expectCategories(const PushPreferences& actual, const std::vector<PushCategoryPreference>& expected)
 {
     ASSERT_EQ(actual.preferences.size(), expected.size());

@@ -105,7 +105,7 @@ TEST_F(AppNodeApiClientTest, ErrorAnswersNameTheirStatus)
     for (const auto& c : cases) {
         panel.on("GET", "/base/app/proxies", ScriptedReply::json(c.status, c.body));
         try {
-            testing::wait(client.listProxies(QStringLiteral("u")));
+            testing::wait(client.listProxies(QStringLiteral("u+1&x y")));
             ADD_FAILURE() << c.body;
         } catch (const AppNodeApiException& e) {
             EXPECT_EQ(e.toString(), c.text) << c.body;
@@ -113,7 +113,7 @@ TEST_F(AppNodeApiClientTest, ErrorAnswersNameTheirStatus)
     }
     const auto request = panel.received().at(0);
     EXPECT_EQ(request.header("X-Korvel-App-Key"), std::nullopt);
-    EXPECT_EQ(request.query, "user_uuid=u&protocol=shadowsocks");
+    EXPECT_EQ(request.query, "user_uuid=u%2B1%26x%20y&protocol=shadowsocks");
 }
 
 TEST_F(AppNodeApiClientTest, SyncSendsTheEmailOnlyWhenThereIsOne)

@@ -126,6 +126,10 @@ QCoro::Task<std::unique_ptr<HttpResponseStream>> NetworkHttpClient::send(HttpReq
     for (int redirects = 0;; ++redirects) {
         QNetworkRequest target(request.url);
         target.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        // The manager's cookie jar is bypassed: a request carries only the headers it was given.
+        target.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        target.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        // Qt adds an Accept-Language header of its own, which the manager offers no way to drop.
         if (!request.persistentConnection)
             target.setRawHeader("Connection", "close");
         for (const auto& [name, value] : request.headers)
@@ -147,7 +151,7 @@ QCoro::Task<std::unique_ptr<HttpResponseStream>> NetworkHttpClient::send(HttpReq
             co_return std::make_unique<ReplyStream>(reply, std::move(owned));
 
         if (redirects >= request.maxRedirects)
-            throw NetworkError("too many redirects from " + request.url.toString().toStdString());
+            throw NetworkError("too many redirects from " + request.url.toString(QUrl::FullyEncoded).toStdString());
 
         const QUrl next = request.url.resolved(QUrl::fromEncoded(location));
         if (!ApiHostResolver::isSameOrigin(next, request.url) || next.host().isEmpty())

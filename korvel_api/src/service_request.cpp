@@ -1,5 +1,7 @@
 #include "service_request.h"
 
+#include "util/url_query.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -301,7 +303,7 @@ QUrl ServiceRequester::endpoint(const QString& path, const std::optional<QUrlQue
         base.chop(1);
     url.setPath(base + path, QUrl::TolerantMode);
     if (query)
-        url.setQuery(query->isEmpty() ? QStringLiteral("") : query->toString(QUrl::FullyEncoded), QUrl::TolerantMode);
+        url.setQuery(query->isEmpty() ? QStringLiteral("") : encodedQuery(*query), QUrl::TolerantMode);
     return url;
 }
 
@@ -313,7 +315,7 @@ QString ServiceRequester::segment(const QString& id)
 QCoro::Task<Json> ServiceRequester::send(QByteArray method, QUrl url, std::optional<QString> token,
                                          std::optional<Json> body) const
 {
-    const QString where = url.toString();
+    const QString where = url.toString(QUrl::FullyEncoded);
     HttpHeaders headers;
     if (m_profile.contentType == ContentTypeHeader::Always || body)
         headers.append({QByteArrayLiteral("Content-Type"), kJson});

@@ -111,7 +111,8 @@ public:
     // "/" and carries its segments already encoded). With a query, the query is set even when it
     // is empty (the URL then ends in "?").
     [[nodiscard]] QUrl endpoint(const QString& path, const std::optional<QUrlQuery>& query = std::nullopt) const;
-    // An id as one percent-encoded path segment ("a/b" → "a%2Fb").
+    // An id as one percent-encoded path segment ("a/b" → "a%2Fb"), so no id ("/", "?" or "#" in
+    // it included) can ever change the path or add a query.
     [[nodiscard]] static QString segment(const QString& id);
 
     // One call: "Accept: application/json", "Content-Type: application/json" as the row says,

@@ -122,10 +122,11 @@ TEST_F(AccountClientsTest, DevicesEdgeAnswers)
     EXPECT_TRUE(failureOf<std::invalid_argument>(client.revokeOthers(kToken, "   ")));
     EXPECT_EQ(server.received().size(), before);
 
-    server.on("DELETE", "/api/me/devices/s1", ScriptedReply{204, {}, {}});
-    const auto empty = failureOf<KorvelTransportException>(client.revoke(kToken, "s1"));
+    // The message names the URL as sent, its encoding kept.
+    server.on("DELETE", "/api/me/devices/s 1", ScriptedReply{204, {}, {}});
+    const auto empty = failureOf<KorvelTransportException>(client.revoke(kToken, "s 1"));
     ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->message().toStdString(), "empty 2xx body from " + urlOf("/api/me/devices/s1"));
+    EXPECT_EQ(empty->message().toStdString(), "empty 2xx body from " + urlOf("/api/me/devices/s%201"));
 }
 
 TEST_F(AccountClientsTest, PushRequests)

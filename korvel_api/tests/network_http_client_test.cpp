@@ -91,5 +91,16 @@ TEST_F(RedirectTest, ErrorStatusesAreAnswersWithTheirBodies)
     EXPECT_EQ(response.body, R"({"code":"nope"})");
 }
 
+TEST_F(RedirectTest, AnswersSettingCookiesLeaveLaterRequestsWithoutThem)
+{
+    server.on("GET", "/login", ScriptedReply{200, {{"Set-Cookie", "session=abc; Path=/"}}, "{}"});
+    server.on("GET", "/next", ScriptedReply::json(200, "{}"));
+    EXPECT_EQ(wait(http.request("GET", server.url("/login"), {})).status, 200);
+    EXPECT_EQ(wait(http.request("GET", server.url("/next"), {})).status, 200);
+    const auto seen = server.received();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].header("Cookie"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace korvel

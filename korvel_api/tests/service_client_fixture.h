@@ -21,7 +21,7 @@ protected:
     [[nodiscard]] QUrl baseUrl() const { return server.url("/api/"); }
     [[nodiscard]] std::string urlOf(const QString& pathAndQuery) const
     {
-        return server.url(pathAndQuery).toString().toStdString();
+        return server.url(pathAndQuery).toString(QUrl::FullyEncoded).toStdString();
     }
     [[nodiscard]] ReceivedRequest onlyRequest() const
     {

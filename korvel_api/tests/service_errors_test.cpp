@@ -177,7 +177,7 @@ TEST_F(ServiceErrorsTest, EveryRowReadsEveryAnswerShapeItsOwnWay)
         ScriptedReply reply = ScriptedReply::json(c.status, c.body);
         server.on("GET", "/api/x", reply);
         const ServiceRequester api(c.row.profile, server.url("/api/"), http, clock);
-        const QString where = url().toString();
+        const QString where = url().toString(QUrl::FullyEncoded);
         try {
             const Json result = wait(api.send("GET", url(), QStringLiteral("t")));
             ASSERT_EQ(c.expect.outcome, Outcome::Object) << "succeeded with " << result.dump();
@@ -243,7 +243,7 @@ TEST_F(ServiceErrorsTest, MethodsOutsideTheRowFailAsNetworkErrors)
             wait(api.send(c.method, url(), QStringLiteral("t")));
             ADD_FAILURE() << "sent";
         } catch (const KorvelTransportException& error) {
-            EXPECT_EQ(error.message(), "network error contacting " + url().toString());
+            EXPECT_EQ(error.message(), "network error contacting " + url().toString(QUrl::FullyEncoded));
             try {
                 std::rethrow_exception(error.cause());
             } catch (const std::invalid_argument& cause) {
@@ -309,7 +309,7 @@ TEST_F(ServiceErrorsTest, PerCallTimeoutCoversEveryAttemptAndTheBody)
             wait(std::move(call));
             ADD_FAILURE() << "no time-out";
         } catch (const KorvelTransportException& error) {
-            EXPECT_EQ(error.message(), "timeout contacting " + url().toString());
+            EXPECT_EQ(error.message(), "timeout contacting " + url().toString(QUrl::FullyEncoded));
             EXPECT_TRUE(error.cause());
         }
     }

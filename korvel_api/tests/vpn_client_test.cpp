@@ -25,13 +25,13 @@ TEST_F(VpnClientTest, ReadsTheSameEndpointsTwoWays)
     ASSERT_EQ(subscriptions.size(), 1u);
     EXPECT_TRUE(subscriptions[0].enabled);
     static_cast<void>(wait(client.fetchVpnSummary("tok")));
-    EXPECT_EQ(wait(client.getVpnConfig("tok", "s 1&x")).uris, QStringList({"vless://a"}));
+    EXPECT_EQ(wait(client.getVpnConfig("tok", "s 1&x+y")).uris, QStringList({"vless://a"}));
     EXPECT_EQ(wait(client.fetchVpnServers("tok")).servers.at(0).serverId, "n1");
 
     const auto seen = server.received();
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[2].path, "/api/me/vpn/config");
-    EXPECT_EQ(seen[2].query, "subid=s%201%26x");
+    EXPECT_EQ(seen[2].query, "subid=s%201%26x%2By");
     EXPECT_FALSE(seen[3].hasQuery);
     for (const auto& request : seen) {
         EXPECT_EQ(request.method, "GET");

@@ -60,6 +60,8 @@ Affiliate Affiliate::fromJson(const Json& object)
     affiliate.referralCode = json::optionalText(object, {"referral_code", "referralCode"});
     affiliate.referralLink = json::optionalText(object, {"referralLink"});
     if (!affiliate.referralLink && affiliate.referralCode) {
+        // The code goes in as one encoded path segment: whatever the server sends, the link shared
+        // stays a link to our own referral page.
         affiliate.referralLink = webSiteOrigin + QStringLiteral("/r/")
             + QString::fromLatin1(QUrl::toPercentEncoding(*affiliate.referralCode));
     }

@@ -22,6 +22,13 @@ class MagicLinkAuthClient;
 // A back-end answer with status 401.
 [[nodiscard]] bool isUnauthorized(const std::exception_ptr& error);
 
+// The state error of a back-end call made while signed out; its own type, so callers that treat
+// signed out as "no value" let every other state error through.
+class SignedOutException final : public std::logic_error {
+public:
+    SignedOutException() : std::logic_error("BFF call attempted while signed out") {}
+};
+
 namespace detail {
 
 template<typename T>
@@ -43,8 +50,8 @@ QCoro::Task<CallResult<T>> runAuthorized(std::function<QCoro::Task<T>(QString)> 
 
 // Runs an authenticated back-end call with the session's access token. On a 401 the token pair
 // is refreshed once for all calls waiting at that moment and the call is repeated once; a refresh
-// refused with 401 or 403 ends the session. Signed out, it fails with a state error
-// (std::logic_error) without calling.
+// refused with 401 or 403 ends the session. Signed out, it fails with SignedOutException without
+// calling.
 template<typename T>
 QCoro::Task<T> withAutoRefresh(MagicLinkSession& session, MagicLinkAuthClient& client,
                                std::function<QCoro::Task<T>(QString accessToken)> call)
@@ -52,7 +59,7 @@ QCoro::Task<T> withAutoRefresh(MagicLinkSession& session, MagicLinkAuthClient& c
     using Result = detail::CallResult<T>;
     const MagicLinkSession::Bundle started = session.bundle();
     if (!started)
-        throw std::logic_error("BFF call attempted while signed out");
+        throw SignedOutException();
 
     std::optional<Result> result;
     std::exception_ptr failure;

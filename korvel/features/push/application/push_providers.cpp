@@ -29,9 +29,7 @@ QCoro::Task<std::optional<PushDevice>> PushRegistrar::registerDevice(QString use
         co_return co_await std::move(registering);
     } catch (const KorvelApiException&) {
     } catch (const KorvelTransportException&) {
-    } catch (const UnimplementedError&) {
-        throw;
-    } catch (const std::logic_error&) {
+    } catch (const SignedOutException&) {
         // Signed out meanwhile: the next sign-in registers again.
     }
     co_return std::nullopt;
@@ -87,9 +85,7 @@ QCoro::Task<PushPreferences> loadPreferences(Ref ref)
         co_return PushPreferences::withDefaults(fetched);
     } catch (const KorvelApiException&) {
     } catch (const KorvelTransportException&) {
-    } catch (const UnimplementedError&) {
-        throw;
-    } catch (const std::logic_error&) {
+    } catch (const SignedOutException&) {
         // Signed out meanwhile.
     }
     co_return defaults;

@@ -1,6 +1,7 @@
 #include "features/vpn/data/app_node_api_client.h"
 
 #include "util/timeout.h"
+#include "util/url_query.h"
 #include "vpn_app_settings.h"
 
 namespace korvel {
@@ -107,7 +108,7 @@ QUrl AppNodeApiClient::url(const QString& endpoint, const std::optional<QUrlQuer
     QUrl result = m_baseUrl;
     result.setPath(path + QLatin1Char('/') + tail);
     if (query)
-        result.setQuery(*query);
+        result.setQuery(encodedQuery(*query), QUrl::TolerantMode);
     return result;
 }
 
