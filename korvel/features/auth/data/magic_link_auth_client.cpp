@@ -124,13 +124,13 @@ QCoro::Task<Json> MagicLinkAuthClient::send(QByteArray method, QString path, std
     if (failure) {
         const QString kind = isTimeout(failure) ? QStringLiteral("timeout contacting ")
                                                 : QStringLiteral("network error contacting ");
-        throw MagicLinkException(kind + url.toString(), std::nullopt, failure);
+        throw MagicLinkException(kind + url.toString(QUrl::FullyEncoded), std::nullopt, failure);
     }
 
     const QString text = decodeBody(response->headers, response->body);
     if (response->status < 200 || response->status > 299) {
         throw MagicLinkException(QStringLiteral("HTTP %1 from %2: %3")
-                                     .arg(QString::number(response->status), url.toString(), quoteErrorBody(text)),
+                                     .arg(QString::number(response->status), url.toString(QUrl::FullyEncoded), quoteErrorBody(text)),
                                  response->status);
     }
     if (text.isEmpty())
@@ -138,7 +138,7 @@ QCoro::Task<Json> MagicLinkAuthClient::send(QByteArray method, QString path, std
     Json answer = json::parse(text.toUtf8());
     if (!answer.is_object()) {
         throw MagicLinkException(QStringLiteral("unexpected response shape from %1: %2")
-                                     .arg(url.toString(), json::typeName(answer)),
+                                     .arg(url.toString(QUrl::FullyEncoded), json::typeName(answer)),
                                  std::nullopt);
     }
     if (auto data = answer.find("data"); data != answer.end() && data->is_object())

@@ -185,7 +185,7 @@ QCoro::Task<Json> MobileVpnClient::send(QString path, QString accessToken) const
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     const QUrl url(base + path);
-    const QString urlText = url.toString();
+    const QString urlText = url.toString(QUrl::FullyEncoded);
     HttpHeaders headers{{"Content-Type", "application/json"},
                         {"Accept", "application/json"},
                         {"Authorization", "Bearer " + accessToken.toUtf8()}};
