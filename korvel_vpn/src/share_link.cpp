@@ -5,6 +5,8 @@
 
 #include "util/redact.h"
 
+#include <QRegularExpression>
+
 namespace korvel::vpn {
 namespace {
 
@@ -295,12 +297,11 @@ VmessConfig VmessConfig::parse(const QString& input)
     if (!link.startsWith(QLatin1String("vmess://"))) {
         // Only the scheme as written (with "//" when present): the rest of a share link can start
         // with its user id or password.
-        const auto uri = link_text::splitUri(link);
-        if (!uri)
+        static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(//)?"));
+        const QRegularExpressionMatch match = scheme.match(link);
+        if (!match.hasMatch())
             fail(QStringLiteral("Not a vmess URL: no URI scheme"));
-        const qsizetype afterColon = uri->scheme.size() + 1;
-        const bool slashes = QStringView(link).mid(afterColon).startsWith(QLatin1String("//"));
-        fail(QStringLiteral("Not a vmess URL: starts with ") + quoted(link.left(afterColon + (slashes ? 2 : 0))));
+        fail(QStringLiteral("Not a vmess URL: starts with ") + quoted(match.captured(0)));
     }
     QString stage;
     QString detail;

@@ -218,6 +218,7 @@ TEST(ShareLinkTest, VmessConfigSummary)
         {"scheme quoted as written", QStringLiteral("VMESS://%1").arg(kUuid), "Not a vmess URL: starts with \"VMESS://\""},
         {"no slashes added", QStringLiteral("vless:%1").arg(kUuid), "Not a vmess URL: starts with \"vless:\""},
         {"one slash kept out", QStringLiteral("Vless:/%1").arg(kUuid), "Not a vmess URL: starts with \"Vless:\""},
+        {"a scheme before a bad port", QStringLiteral("vless://%1@%2:99999").arg(kUuid, kHost), "Not a vmess URL: starts with \"vless://\""},
         {"no scheme", kPassword, "Not a vmess URL: no URI scheme"},
         {"base64", QStringLiteral("vmess://%1!").arg(kUuid), "vmess base64 decode failed: invalid character"},
         {"json quotes nothing of the payload", vmess(QStringLiteral(R"({"id":"%1",)").arg(kUuid).toUtf8()), "vmess JSON decode failed: syntax error at byte 46"},
