@@ -42,8 +42,9 @@ public:
 private:
     void fitRootItem();
 
-    QQmlEngine m_qmlEngine;
+    // The hub outlives the QML engine: what the engine owns of App keeps messengers that point to it.
     ChannelHub m_hub;
+    QQmlEngine m_qmlEngine;
     QLibrary m_appLibrary;
     QPointer<QQuickWindow> m_window;
     QPointer<QQuickItem> m_rootItem;

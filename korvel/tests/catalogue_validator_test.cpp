@@ -29,6 +29,8 @@ TEST(CatalogueValidatorTest, RejectsLocaleFilesTheBaseDoesNotAllow)
         {"forbidden_subgroup.json", "zh-TW", "group 'moreHub.email' is not allowed in zh-TW"},
         {"fixed_text.json", "fr-FR", "'network.signal.ssid' is the same in every locale"},
         {"same_as_key.json", "fr-FR", "'checkout.retry' always reads like 'esimLive.notices.tryAgain'"},
+        {"technical_pillar_body.json", "fr-FR",
+         "'onboarding.welcome.pillars.technical.p1.body' always reads like 'onboarding.welcome.pillars.bold.p1.body'"},
         {"short_list.json", "fr-FR", "'devices.months' must be a list of 12 texts"},
         {"key_as_group.json", "fr-FR", "'common.retry' must be a text"},
         {"unknown_key.json", "de-DE", "de-DE: no such further locale"},
@@ -52,6 +54,7 @@ TEST(CatalogueValidatorTest, AcceptsLocaleFilesWithinTheBase)
     const Case cases[] = {
         {"units/fr-FR.json", "fr-FR"},
         {"units/zh-TW.json", "zh-TW"},
+        {"units/hi-IN.json", "hi-IN"},  // its own short "hours ago" for identities, its own QR-install title
         {"bad/forbidden_subgroup.json", "zh-CN"},  // the one locale with its own mail hub entry
         {"bad/forbidden_group.json", "zh-CN"},
     };
