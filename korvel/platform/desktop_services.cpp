@@ -28,6 +28,13 @@ QCoro::Task<QString> ChannelShareSheet::share(const QString& text)
     co_return outcome.toString();
 }
 
+QCoro::Task<QString> ChannelShareSheet::shareFiles(QStringList paths)
+{
+    const QVariant arguments = QVariantMap{{QStringLiteral("files"), paths}};
+    const QVariant outcome = co_await m_channel.invokeMethod(QStringLiteral("share"), arguments);
+    co_return outcome.toString();
+}
+
 ChannelFilePicker::ChannelFilePicker(engine::ChannelMessenger& messenger)
     : m_channel(messenger, QLatin1String(engine::channels::kFilePicker))
 {

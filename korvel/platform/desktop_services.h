@@ -16,12 +16,14 @@ public:
     virtual QCoro::Task<> launch(const QUrl& url) = 0;
 };
 
-// Shares a text or link. On the desktop the text is put on the clipboard and the outcome is
-// "copied", which the caller tells the user.
+// Shares a text or link, or files on this machine. On the desktop they are put on the clipboard
+// (files as file links a file manager can paste) and the outcome is "copied", which the caller
+// tells the user.
 class ShareSheet {
 public:
     virtual ~ShareSheet() = default;
     virtual QCoro::Task<QString> share(const QString& text) = 0;
+    virtual QCoro::Task<QString> shareFiles(QStringList paths) = 0;
 };
 
 // Lets the user choose one file; nothing when the choice is cancelled.
@@ -44,6 +46,7 @@ class ChannelShareSheet final : public ShareSheet {
 public:
     explicit ChannelShareSheet(engine::ChannelMessenger& messenger);
     QCoro::Task<QString> share(const QString& text) override;
+    QCoro::Task<QString> shareFiles(QStringList paths) override;
 
 private:
     MethodChannel m_channel;

@@ -12,9 +12,12 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDesktopServices>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace korvel::runner {
@@ -117,6 +120,23 @@ TEST_F(PluginsTest, ShareSheetCopiesTheTextAndSaysSo)
     EXPECT_EQ(testing::wait(sheet.share("https://korvel.example/r/ABC123")), QStringLiteral("copied"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://korvel.example/r/ABC123"));
     EXPECT_THROW(testing::wait(sheet.share(QString())), PlatformException);
+
+    QTemporaryDir folder;
+    const QString report = folder.filePath(QStringLiteral("report.pdf"));
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(testing::wait(sheet.shareFiles({report})), QStringLiteral("copied"));
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(report)});
+    EXPECT_EQ(copied->text(), report);
+
+    for (const QStringList& refused : {QStringList{}, QStringList{folder.filePath(QStringLiteral("gone.pdf"))},
+                                       QStringList{folder.path()}, QStringList{QStringLiteral("relative.pdf")}}) {
+        SCOPED_TRACE(refused.join(',').toStdString());
+        EXPECT_THROW(testing::wait(sheet.shareFiles(refused)), PlatformException);
+    }
 }
 
 TEST_F(PluginsTest, InformationSidesAnswerFromTheSystem)
