@@ -8,13 +8,13 @@
 #include "auth_backend.h"
 
 #include "kit/app/memory_secure_store.h"
+#include "kit/app/render_item.h"
 #include "kit/wait.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 namespace korvel {
@@ -110,22 +110,14 @@ TEST_F(MagicLinkVerifyPageTest, PendingShowsTheSigningInText)
 
 TEST_F(MagicLinkVerifyPageTest, TheDarkSetDrawsInkOnTheSurface)
 {
-    if (QQuickWindow::sceneGraphBackend() != QLatin1String("software"))
-        QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
     MagicLinkVerifyViewModel viewModel(QString(), session, client, navigate);
     const auto page = show(viewModel);
     ASSERT_TRUE(page);
     const ui::KorvelTokens& dark = ui::KorvelTokens::dark();
     ui::KorvelTheme::attachedTo(page.get())->setTokens(dark);
-    QQuickWindow window;
-    window.resize(360, 640);
-    page->setParentItem(window.contentItem());
-    page->setSize(QSizeF(360, 640));
-    window.show();
-    QCoreApplication::processEvents();
-    const QImage frame = window.grabWindow();
-    page->setParentItem(nullptr);
+    const QImage frame = testing::renderItem(*page, QSize(360, 640));
     ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(frame.save(testing::galleryPath(QStringLiteral("sign-in-link-failed-dark.png"))));
     EXPECT_EQ(frame.pixelColor(4, 4).rgb(), dark.surface().rgb());
     EXPECT_EQ(frame.pixelColor(355, 635).rgb(), dark.surface().rgb());
     const QList<QQuickItem*> texts = visibleItems(page.get(), "QQuickText");
