@@ -5,6 +5,9 @@
 
 #include <QCoroNetworkReply>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -36,11 +39,18 @@ bool isPrivateKey(const QString& key)
     return keys.contains(key.toLower());
 }
 
+// A breadcrumb value as JSON of its own kind: numbers, booleans, lists and maps stay what they are.
+nlohmann::ordered_json valueJson(const QVariant& value)
+{
+    const QByteArray wrapped = QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
+    return nlohmann::ordered_json::parse(wrapped.toStdString()).at(0);
+}
+
 nlohmann::ordered_json breadcrumbJson(const Breadcrumb& breadcrumb, const QDateTime& addedAt)
 {
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
     for (auto it = breadcrumb.data.constBegin(); it != breadcrumb.data.constEnd(); ++it)
-        data[text(it.key())] = text(isPrivateKey(it.key()) ? QStringLiteral("[redacted]") : it.value().toString());
+        data[text(it.key())] = isPrivateKey(it.key()) ? nlohmann::ordered_json("[redacted]") : valueJson(it.value());
     return {
         {"category", text(breadcrumb.category)},
         {"level", text(breadcrumb.level)},

@@ -91,7 +91,8 @@ TEST_F(EventReportingTest, ErrorEventCarriesBreadcrumbsWithPrivateValuesRedacted
     const QDateTime before = QDateTime::currentDateTimeUtc();
     reporter.addBreadcrumb({"auth.magic_link", "warning", "keychain write failed",
                             {{"error", "locked"}, {"Email", "user@example.com"}, {"HOST", "api.example"},
-                             {"egress_ip", "1.2.3.4"}, {"uuid", "u-1"}, {"sub_id", "s-1"}, {"stage", "refresh"}}});
+                             {"egress_ip", "1.2.3.4"}, {"uuid", "u-1"}, {"sub_id", "s-1"}, {"stage", "refresh"},
+                             {"attempt", 2}, {"retrying", true}, {"hosts", QStringList{"a", "b"}}}});
     const QDateTime after = QDateTime::currentDateTimeUtc();
 
     EXPECT_TRUE(testing::wait(reporter.captureException("KorvelApiException", "HTTP 500")));
@@ -113,6 +114,10 @@ TEST_F(EventReportingTest, ErrorEventCarriesBreadcrumbsWithPrivateValuesRedacted
     EXPECT_LE(added, after);
     EXPECT_EQ(data["error"], "locked");
     EXPECT_EQ(data["stage"], "refresh");
+    // Other values keep their JSON type.
+    EXPECT_EQ(data["attempt"], 2);
+    EXPECT_EQ(data["retrying"], true);
+    EXPECT_EQ(data["hosts"], Json::array({"a", "b"}));
     for (const char* key : {"Email", "HOST", "egress_ip", "uuid", "sub_id"})
         EXPECT_EQ(data[key], "[redacted]") << key;
     EXPECT_EQ(m_nativeCalls, QStringList{"init"});
