@@ -32,35 +32,6 @@ QString lastFour(const QString& id)
     return QStringLiteral("…") + id.right(4);
 }
 
-// Links are read with the share-link parser's own URI split, not QUrl: QUrl refuses a vmess
-// link's base64 authority as a host name, so its scheme would read as "unknown".
-QString schemeOf(const QString& trimmed)
-{
-    const auto uri = vpn::link_text::splitUri(trimmed);
-    return uri && !uri->scheme.isEmpty() ? uri->scheme : QStringLiteral("unknown");
-}
-
-// What the link gives as a URL when it does not parse: host and explicit port (an encoded vmess
-// authority gives no host).
-void fillFromUrl(const QString& trimmed, QString& host, int& port)
-{
-    const auto uri = vpn::link_text::splitUri(trimmed);
-    if (!uri)
-        return;
-    const bool opaque = uri->scheme == QLatin1String("vmess") && uri->userInfo.isEmpty();
-    if (!opaque)
-        host = uri->host;
-    port = uri->port.value_or(0);
-}
-
-// The remark of a link that does not parse: its fragment exactly as written, blanks and escapes
-// included.
-QString fragmentAsWritten(const QString& trimmed)
-{
-    const auto uri = vpn::link_text::splitUri(trimmed);
-    return uri ? uri->rawFragment.value_or(QString()) : QString();
-}
-
 // The shared part of a configuration node and a target-node candidate.
 struct ParsedLink {
     QString scheme;
@@ -70,13 +41,19 @@ struct ParsedLink {
     std::optional<QString> kindLabel;
     QString summary;
     std::optional<QString> error;
+    // The fragment exactly as written, blanks and escapes included.
+    QString rawFragment;
 };
 
 ParsedLink readLink(const QString& rawUri)
 {
     ParsedLink link;
-    const QString trimmed = rawUri.trimmed();
-    link.scheme = schemeOf(trimmed);
+    // Read with the share-link parser's own URI split, not QUrl: QUrl refuses a vmess link's
+    // base64 authority as a host name, so its scheme would read as "unknown".
+    const auto uri = vpn::link_text::splitUri(rawUri.trimmed());
+    link.scheme = uri && !uri->scheme.isEmpty() ? uri->scheme : QStringLiteral("unknown");
+    if (uri)
+        link.rawFragment = uri->rawFragment.value_or(QString());
     try {
         const vpn::ParsedVpnUri parsed = vpn::parseVpnUri(rawUri);
         link.remark = parsed.remark();
@@ -85,7 +62,14 @@ ParsedLink readLink(const QString& rawUri)
         link.kindLabel = vpn::diagnosticsLabel(parsed.kind());
         link.summary = vpn::vpnRemoteNodeSummary(rawUri, parsed);
     } catch (const vpn::FormatException& e) {
-        fillFromUrl(trimmed, link.host, link.port);
+        // What the link gives as a URL: host and explicit port (an encoded vmess authority gives
+        // no host).
+        if (uri) {
+            const bool opaque = uri->scheme == QLatin1String("vmess") && uri->userInfo.isEmpty();
+            if (!opaque)
+                link.host = uri->host;
+            link.port = uri->port.value_or(0);
+        }
         link.summary = vpn::vpnRemoteNodeSummary(rawUri, std::nullopt);
         link.error = e.message();
     }
@@ -239,7 +223,7 @@ VpnSublinkNodeDiagnosticReport buildVpnSublinkNodeDiagnosticReport(const QString
                                                     std::move(link.host), link.port, std::move(link.kindLabel),
                                                     std::move(link.summary), std::nullopt};
         if (link.error) {
-            candidate.remark = fragmentAsWritten(line.trimmed());
+            candidate.remark = link.rawFragment;
         } else {
             candidate.vmessJson = decodeVmessJson(line);
         }
