@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Korvel
 
 // The landing page of a sign-in link: the stage comes from the view model, the texts from the
@@ -19,34 +18,9 @@ Rectangle {
         width: parent.width - 48
         spacing: 16
 
-        Shape {
+        KorvelSpinner {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: root.stage === MagicLinkVerifyViewModel.Pending
-            width: 22
-            height: 22
-
-            ShapePath {
-                strokeColor: KorvelTheme.tokens.accent
-                strokeWidth: 2
-                fillColor: "transparent"
-
-                PathAngleArc {
-                    centerX: 11
-                    centerY: 11
-                    radiusX: 10
-                    radiusY: 10
-                    startAngle: 0
-                    sweepAngle: 270
-                }
-            }
-
-            RotationAnimator on rotation {
-                from: 0
-                to: 360
-                duration: 1000
-                loops: Animation.Infinite
-                running: root.stage === MagicLinkVerifyViewModel.Pending
-            }
         }
 
         // A check mark on success, a cross on failure, each in a ring of its colour.

@@ -67,33 +67,9 @@ Item {
             anchors.centerIn: parent
             spacing: 12
 
-            Shape {
+            KorvelSpinner {
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: 22
-                height: 22
-
-                ShapePath {
-                    strokeColor: "#ff4200"
-                    strokeWidth: 2
-                    fillColor: "transparent"
-
-                    PathAngleArc {
-                        centerX: 11
-                        centerY: 11
-                        radiusX: 10
-                        radiusY: 10
-                        startAngle: 0
-                        sweepAngle: 270
-                    }
-                }
-
-                RotationAnimator on rotation {
-                    from: 0
-                    to: 360
-                    duration: 1000
-                    loops: Animation.Infinite
-                    running: reconnectingFace.visible
-                }
+                running: reconnectingFace.visible
             }
 
             KorvelLabel {
