@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Korvel
 
 // The view of a value that loads over the network. The owner binds the value's state — `loading`,
