@@ -98,8 +98,7 @@ QQuickItem* KorvelApp::createRootItem(QQmlEngine& engine)
         return nullptr;
     }
     // The stock controls below the root follow the resolved set.
-    auto* transition = new ui::MaterialThemeTransition(*root);
-    transition->show(ui::korvelMaterialTheme(theme->tokens()));
+    auto* transition = new ui::MaterialThemeTransition(*root, ui::korvelMaterialTheme(theme->tokens()));
     connect(theme, &ui::KorvelThemeProvider::tokensChanged, transition,
             [transition, theme] { transition->show(ui::korvelMaterialTheme(theme->tokens())); });
     return root;

@@ -51,8 +51,10 @@ QPalette korvelMaterialTheme(const KorvelTokens& tokens)
     return palette;
 }
 
-MaterialThemeTransition::MaterialThemeTransition(QQuickItem& root) : QObject(&root), m_root(root)
+MaterialThemeTransition::MaterialThemeTransition(QQuickItem& root, const QPalette& initial)
+    : QObject(&root), m_root(root)
 {
+    apply(initial);
     m_animation.setDuration(kDurationMs);
     m_animation.setStartValue(0.0);
     m_animation.setEndValue(1.0);
@@ -68,11 +70,6 @@ MaterialThemeTransition::MaterialThemeTransition(QQuickItem& root) : QObject(&ro
 void MaterialThemeTransition::show(const QPalette& target)
 {
     m_animation.stop();
-    if (!m_showing) {
-        m_showing = true;
-        apply(target);
-        return;
-    }
     m_from = m_shown;
     m_to = target;
     m_animation.start();

@@ -17,7 +17,7 @@ namespace korvel::ui {
 [[nodiscard]] QPalette korvelMaterialTheme(const KorvelTokens& tokens);
 
 // Keeps the palette of one root item, and so of every stock control below it, on the palette it
-// is shown: the first one at once, later ones blended in from the colours on screen over 200 ms.
+// is shown: the initial one at once, later ones blended in from the colours on screen over 200 ms.
 class MaterialThemeTransition final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MaterialThemeTransition)
@@ -25,8 +25,8 @@ class MaterialThemeTransition final : public QObject {
 public:
     static constexpr int kDurationMs = 200;
 
-    // A child of `root`.
-    explicit MaterialThemeTransition(QQuickItem& root);
+    // A child of `root`, which shows `initial` from the start.
+    MaterialThemeTransition(QQuickItem& root, const QPalette& initial);
 
     void show(const QPalette& target);
 
@@ -38,7 +38,6 @@ private:
     QPalette m_from;
     QPalette m_to;
     QPalette m_shown;
-    bool m_showing = false;
 };
 
 }  // namespace korvel::ui
