@@ -14,7 +14,6 @@ Item {
 
     RouterView {
         anchors.fill: parent
-        router: root.app.router
-        viewModels: root.app
+        screens: root.app.screens
     }
 }

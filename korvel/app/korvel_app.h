@@ -1,5 +1,6 @@
 #pragma once
 
+#include "router/screen_factory.h"
 #include "state/provider_container.h"
 
 #include <QObject>
@@ -24,7 +25,7 @@ class KorvelThemeController;
 // language choice and the appearance, and the root page that draws them.
 class KorvelApp final : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QObject* router READ routerObject CONSTANT)
+    Q_PROPERTY(korvel::ScreenFactory* screens READ screens CONSTANT)
 
 public:
     explicit KorvelApp(std::vector<Override> overrides, QObject* parent = nullptr);
@@ -37,20 +38,19 @@ public:
     // Builds the root page in `engine`; null (with the reason logged) when it cannot load.
     [[nodiscard]] QQuickItem* createRootItem(QQmlEngine& engine);
 
-    // The view model a screen's page draws, made for one showing of the page (the page's QML
-    // owns it); null for screens that take none.
-    Q_INVOKABLE QObject* createViewModel(const QString& screen, const QVariantMap& arguments);
+    // Makes the view models of the pages the router shows.
+    [[nodiscard]] ScreenFactory* screens() const { return m_screens.get(); }
 
 private:
-    [[nodiscard]] QObject* routerObject() const;
     // Registers the device for push on each sign-in, by magic link or by the older session.
     void listenForSignIns();
     void registerForPush(const QString& userId);
 
     ProviderContainer m_container;
     std::shared_ptr<Router> m_router;
+    std::unique_ptr<ScreenFactory> m_screens;
     std::shared_ptr<KorvelLocaleController> m_locale;
-    std::unique_ptr<ui::KorvelThemeController> m_theme;
+    std::shared_ptr<ui::KorvelThemeController> m_theme;
     ProviderSubscription m_magicLinkSignIns;
     ProviderSubscription m_olderSessionSignIns;
 };

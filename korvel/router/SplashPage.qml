@@ -6,7 +6,6 @@ import Korvel
 // items, so the window's first frame does not wait for a controls style to load.
 Rectangle {
     property var route
-    property var viewModel
 
     color: "#101014"
 

@@ -1,9 +1,71 @@
 #include "router/route_table.h"
 
-#include <QHash>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace korvel {
+
+namespace args {
+
+namespace {
+
+std::optional<int> decimal(const QVariant& value)
+{
+    static const QRegularExpression digits(QStringLiteral("^-?[0-9]+$"));
+    const QString text = value.toString();
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int number = text.toInt(&ok, 10);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+}  // namespace
+
+RouteArguments pathParameters()
+{
+    return [](const RouteInputs& inputs) { return std::optional<QVariantMap>(inputs.params); };
+}
+
+RouteArguments integer(const QString& name)
+{
+    return [name](const RouteInputs& inputs) -> std::optional<QVariantMap> {
+        const auto number = decimal(inputs.params.value(name));
+        if (!number)
+            return std::nullopt;
+        return QVariantMap{{name, *number}};
+    };
+}
+
+RouteArguments query(const QString& name)
+{
+    return [name](const RouteInputs& inputs) {
+        return std::optional<QVariantMap>({{name, inputs.query.queryItemValue(name, QUrl::FullyDecoded)}});
+    };
+}
+
+RouteArguments renamed(const QString& param, const QString& name, QVariantMap fixed)
+{
+    return [param, name, fixed](const RouteInputs& inputs) {
+        QVariantMap arguments = fixed;
+        arguments.insert(name, inputs.params.value(param));
+        return std::optional<QVariantMap>(arguments);
+    };
+}
+
+RouteArguments integerWithExtraText(const QString& param, const QString& name)
+{
+    return [param, name](const RouteInputs& inputs) -> std::optional<QVariantMap> {
+        const auto number = decimal(inputs.params.value(param));
+        if (!number)
+            return std::nullopt;
+        const QVariant text = inputs.extra.typeId() == QMetaType::QString ? inputs.extra : QVariant();
+        return QVariantMap{{param, *number}, {name, text}};
+    };
+}
+
+}  // namespace args
+
 namespace {
 
 constexpr int kVpn = int(ShellBranch::Vpn);
@@ -14,56 +76,57 @@ constexpr int kSettings = int(ShellBranch::Settings);
 QList<RouteDefinition> buildRoutes()
 {
     QList<RouteDefinition> routes;
-    auto add = [&routes](QString path, QString screen, int branch, int parent = -1, ParamParse parse = ParamParse::Text) {
-        routes.append({std::move(path), std::move(screen), branch, parent, parse});
+    auto add = [&routes](QString path, QString screen, int branch, int parent = -1,
+                         RouteArguments arguments = args::pathParameters()) {
+        routes.append({std::move(path), std::move(screen), branch, parent, std::move(arguments)});
         return int(routes.size() - 1);
     };
-    add("/", "_Splash", kOutsideShell);
-    add("/login/verify", "MagicLinkVerifyScreen", kOutsideShell);
-    add("/onboard/welcome", "KorvelOnboardWelcomeScreen", kOutsideShell);
-    add("/dev/vmess", "DevQuickVmessScreen", kOutsideShell);
+    add("/", "Splash", kOutsideShell);
+    add("/login/verify", "MagicLinkVerify", kOutsideShell, -1, args::query("token"));
+    add("/onboard/welcome", "KorvelOnboardWelcome", kOutsideShell);
+    add("/dev/vmess", "DevQuickVmess", kOutsideShell);
 
-    add("/home", "KorvelVpnHomeScreen", kVpn);
-    const int vpn = add("/vpn", "VpnScreen", kVpn);
-    add("/vpn/locations", "KorvelLocationsScreen", kVpn, vpn);
-    add("/vpn/local/add", "ByoAddServerScreen", kVpn, vpn);
-    add("/vpn/byo/add", "ByoAddServerScreen", kVpn, vpn);
+    add("/home", "KorvelVpnHome", kVpn);
+    const int vpn = add("/vpn", "Vpn", kVpn);
+    add("/vpn/locations", "KorvelLocations", kVpn, vpn);
+    add("/vpn/local/add", "ByoAddServer", kVpn, vpn);
+    add("/vpn/byo/add", "ByoAddServer", kVpn, vpn);
 
-    const int esim = add("/esim", "KorvelEsimScreen", kEsim);
-    const int owned = add("/esim/owned/:iccid", "KorvelEsimLiveDetailScreen", kEsim, esim);
-    add("/esim/owned/:iccid/install", "KorvelOwnedEsimInstallScreen", kEsim, owned);
-    add("/esim/region/:region", "KorvelEsimScopePlansScreen", kEsim, esim);
-    add("/esim/country/:iso", "KorvelEsimScopePlansScreen", kEsim, esim);
-    add("/esim/:plan_id", "KorvelEsimDetailScreen", kEsim, esim);
+    const int esim = add("/esim", "KorvelEsim", kEsim);
+    const int owned = add("/esim/owned/:iccid", "KorvelEsimLiveDetail", kEsim, esim);
+    add("/esim/owned/:iccid/install", "KorvelOwnedEsimInstall", kEsim, owned);
+    add("/esim/region/:region", "KorvelEsimScopePlans", kEsim, esim, args::renamed("region", "scope", {{"kind", "region"}}));
+    add("/esim/country/:iso", "KorvelEsimScopePlans", kEsim, esim, args::renamed("iso", "scope", {{"kind", "country"}}));
+    add("/esim/:plan_id", "KorvelEsimDetail", kEsim, esim, args::renamed("plan_id", "planId"));
 
-    const int affiliate = add("/affiliate", "AffiliateScreen", kAffiliate);
-    add("/affiliate/enroll", "EnrollAffiliateScreen", kAffiliate, affiliate);
+    const int affiliate = add("/affiliate", "Affiliate", kAffiliate);
+    add("/affiliate/enroll", "EnrollAffiliate", kAffiliate, affiliate);
 
-    add("/more", "KorvelMoreHubScreen", kSettings);
-    add("/network", "NetworkAnalyzerScreen", kSettings);
+    add("/more", "KorvelMoreHub", kSettings);
+    add("/network", "NetworkAnalyzer", kSettings);
     add("/network-monitor", {}, kSettings);
-    const int settings = add("/settings", "KorvelSettingsScreen", kSettings);
-    add("/settings/notifications", "NotificationsScreen", kSettings, settings);
-    add("/settings/language", "KorvelLanguageScreen", kSettings, settings);
-    add("/settings/appearance", "AppearanceScreen", kSettings, settings);
-    add("/settings/account", "KorvelAccountScreen", kSettings, settings);
-    add("/settings/devices", "KorvelDevicesScreen", kSettings, settings);
-    add("/settings/vpn-rules", "VpnSmartRouteRulesScreen", kSettings, settings);
-    const int support = add("/settings/support", "KorvelSupportScreen", kSettings, settings);
-    add("/settings/support/ticket/:id", "KorvelTicketDetailScreen", kSettings, support, ParamParse::Lenient);
-    add("/settings/profile/edit", "KorvelProfileEditScreen", kSettings, settings);
-    add("/settings/vpn-diagnostics", "KorvelVpnDiagnosticsScreen", kSettings, settings);
-    const int vault = add("/vault", "KorvelVaultScreen", kSettings);
-    add("/vault/add", "KorvelVaultAddScreen", kSettings, vault);
-    add("/vault/:id", "KorvelVaultItemScreen", kSettings, vault, ParamParse::Strict);
-    const int drive = add("/drive", "KorvelDriveScreen", kSettings);
-    add("/drive/volume/:id", "KorvelDriveFilesScreen", kSettings, drive, ParamParse::Strict);
-    const int mail = add("/mail", "KorvelMailScreen", kSettings);
-    add("/mail/compose", "KorvelMailComposeScreen", kSettings, mail);
-    const int messages = add("/mail/messages", "KorvelMailMessagesScreen", kSettings, mail);
-    add("/mail/messages/:id", "KorvelMailMessageScreen", kSettings, messages);
-    add("/identity", "KorvelIdentityScreen", kSettings);
-    add("/agents", "KorvelAgentsScreen", kSettings);
+    const int settings = add("/settings", "KorvelSettings", kSettings);
+    add("/settings/notifications", "Notifications", kSettings, settings);
+    add("/settings/language", "KorvelLanguage", kSettings, settings);
+    add("/settings/appearance", "Appearance", kSettings, settings);
+    add("/settings/account", "KorvelAccount", kSettings, settings);
+    add("/settings/devices", "KorvelDevices", kSettings, settings);
+    add("/settings/vpn-rules", "VpnSmartRouteRules", kSettings, settings);
+    const int support = add("/settings/support", "KorvelSupport", kSettings, settings);
+    add("/settings/support/ticket/:id", "KorvelTicketDetail", kSettings, support, args::integer("id"));
+    add("/settings/profile/edit", "KorvelProfileEdit", kSettings, settings);
+    add("/settings/vpn-diagnostics", "KorvelVpnDiagnostics", kSettings, settings);
+    const int vault = add("/vault", "KorvelVault", kSettings);
+    add("/vault/add", "KorvelVaultAdd", kSettings, vault);
+    add("/vault/:id", "KorvelVaultItem", kSettings, vault, args::integer("id"));
+    const int drive = add("/drive", "KorvelDrive", kSettings);
+    add("/drive/volume/:id", "KorvelDriveFiles", kSettings, drive, args::integerWithExtraText("id", "volumeName"));
+    const int mail = add("/mail", "KorvelMail", kSettings);
+    add("/mail/compose", "KorvelMailCompose", kSettings, mail);
+    const int messages = add("/mail/messages", "KorvelMailMessages", kSettings, mail);
+    add("/mail/messages/:id", "KorvelMailMessage", kSettings, messages);
+    add("/identity", "KorvelIdentity", kSettings);
+    add("/agents", "KorvelAgents", kSettings);
     return routes;
 }
 
@@ -102,51 +165,19 @@ std::optional<QList<int>> matchChain(const QList<RouteDefinition>& routes, const
     return std::nullopt;
 }
 
-QString fill(const QString& pattern, const QVariantMap& params)
+// The parameters a route's own pattern names, and the location they fill it to.
+std::pair<QVariantMap, QString> fill(const QString& pattern, const QVariantMap& params)
 {
+    QVariantMap own;
     QStringList parts = segments(pattern);
     for (QString& part : parts) {
-        if (part.startsWith(QLatin1Char(':')))
-            part = params.value(part.mid(1)).toString();
+        if (!part.startsWith(QLatin1Char(':')))
+            continue;
+        const QString name = part.mid(1);
+        own.insert(name, params.value(name));
+        part = params.value(name).toString();
     }
-    return QLatin1Char('/') + parts.join(QLatin1Char('/'));
-}
-
-std::optional<int> parseDecimal(const QString& text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-// The screen's arguments, as the table says each screen takes them.
-std::optional<QVariantMap> argumentsFor(const RouteDefinition& route, const QVariantMap& params,
-                                        const QUrlQuery& query, const QVariant& extra)
-{
-    QVariantMap arguments;
-    if (route.screen == QLatin1String("MagicLinkVerifyScreen"))
-        arguments.insert("token", query.queryItemValue("token", QUrl::FullyDecoded));
-    if (route.path.endsWith(QLatin1String(":iccid")) || route.path.endsWith(QLatin1String(":iccid/install")))
-        arguments.insert("iccid", params.value("iccid"));
-    if (route.path == QLatin1String("/esim/region/:region"))
-        arguments.insert({{"kind", "region"}, {"scope", params.value("region")}});
-    if (route.path == QLatin1String("/esim/country/:iso"))
-        arguments.insert({{"kind", "country"}, {"scope", params.value("iso")}});
-    if (route.path == QLatin1String("/esim/:plan_id"))
-        arguments.insert("planId", params.value("plan_id"));
-    if (route.path == QLatin1String("/mail/messages/:id"))
-        arguments.insert("id", params.value("id"));
-    if (route.path == QLatin1String("/drive/volume/:id"))
-        arguments.insert("volumeName", extra.typeId() == QMetaType::QString ? extra : QVariant());
-    if (route.parse == ParamParse::Lenient)
-        arguments.insert("id", parseDecimal(params.value("id").toString()).value_or(0));
-    if (route.parse == ParamParse::Strict) {
-        const auto id = parseDecimal(params.value("id").toString());
-        if (!id)
-            return std::nullopt;
-        arguments.insert("id", *id);
-    }
-    return arguments;
+    return {own, QLatin1Char('/') + parts.join(QLatin1Char('/'))};
 }
 
 }  // namespace
@@ -157,34 +188,9 @@ const QList<RouteDefinition>& RouteTable::routes()
     return table;
 }
 
-QString RouteTable::initialLocation(ShellBranch branch)
-{
-    switch (branch) {
-    case ShellBranch::Vpn:
-        return QStringLiteral("/home");
-    case ShellBranch::Esim:
-        return QStringLiteral("/esim");
-    case ShellBranch::Affiliate:
-        return QStringLiteral("/affiliate");
-    case ShellBranch::Settings:
-        break;
-    }
-    return QStringLiteral("/more");
-}
-
-QUrl RouteTable::pageUrl(const QString& screen)
-{
-    static const QHash<QString, QString> pages{
-        {QStringLiteral("_Splash"), QStringLiteral("router/SplashPage.qml")},
-        {QStringLiteral("MagicLinkVerifyScreen"), QStringLiteral("features/auth/presentation/MagicLinkVerifyPage.qml")},
-    };
-    return QUrl(QStringLiteral("qrc:/Korvel/") + pages.value(screen, QStringLiteral("router/PlaceholderScreen.qml")));
-}
-
 std::optional<RouteMatch> RouteTable::match(const QString& location, const QVariant& extra)
 {
     const QUrl url(location);
-    const QUrlQuery query(url);
     QVariantMap params;
     const auto chain = matchChain(routes(), segments(url.path()), params);
     if (!chain)
@@ -195,10 +201,10 @@ std::optional<RouteMatch> RouteTable::match(const QString& location, const QVari
     for (int index : *chain) {
         const RouteDefinition& route = routes()[index];
         const bool leaf = index == chain->last();
-        const auto arguments = argumentsFor(route, params, query, leaf ? extra : QVariant());
+        auto [own, pageLocation] = fill(route.path, params);
+        const auto arguments = route.arguments({std::move(own), leaf ? QUrlQuery(url) : QUrlQuery(), leaf ? extra : QVariant()});
         if (!arguments)
             return std::nullopt;
-        QString pageLocation = fill(route.path, params);
         if (leaf && url.hasQuery())
             pageLocation += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
         match.pages.append({pageLocation, route.screen, *arguments});

@@ -3,17 +3,6 @@
 #include <QUrl>
 
 namespace korvel {
-namespace {
-
-QVariantList toVariantList(const QList<RoutePage>& pages)
-{
-    QVariantList list;
-    for (const RoutePage& page : pages)
-        list.append(QVariantMap{{"location", page.location}, {"screen", page.screen}, {"arguments", page.arguments}});
-    return list;
-}
-
-}  // namespace
 
 Router::Router(InputsSource inputs, QObject* parent) : QObject(parent), m_inputs(std::move(inputs))
 {
@@ -88,16 +77,22 @@ void Router::push(const QString& location, const QVariant& extra)
     emit changed();
 }
 
+bool Router::canPop() const
+{
+    if (!m_rootPages.isEmpty())
+        return m_inShell || m_rootPages.size() > 1;
+    return m_branches[m_currentBranch].size() > 1;
+}
+
 void Router::pop()
 {
-    if (!m_rootPages.isEmpty() && (m_inShell || m_rootPages.size() > 1)) {
-        m_rootPages.removeLast();
-    } else if (m_rootPages.isEmpty() && m_branches[m_currentBranch].size() > 1) {
-        m_branches[m_currentBranch].removeLast();
-    } else {
+    if (!canPop())
         return;
-    }
-    emit changed();
+    if (!m_rootPages.isEmpty())
+        m_rootPages.removeLast();
+    else
+        m_branches[m_currentBranch].removeLast();
+    shown();
 }
 
 void Router::goBranch(int branch, bool initialLocation)
@@ -105,33 +100,34 @@ void Router::goBranch(int branch, bool initialLocation)
     if (branch < 0 || branch >= kShellBranchCount)
         return;
     if (initialLocation || m_branches[branch].isEmpty()) {
-        go(RouteTable::initialLocation(ShellBranch(branch)));
+        go(QString::fromLatin1(kShellTabs[branch].initialLocation));
         return;
     }
     m_currentBranch = branch;
     m_rootPages.clear();
     m_inShell = true;
-    emit changed();
+    shown();
 }
 
-QVariantList Router::branchPages(int branch) const
+void Router::shown()
 {
-    if (branch < 0 || branch >= kShellBranchCount)
-        return {};
-    return toVariantList(m_branches.at(branch));
+    if (!followRedirect())
+        emit changed();
 }
 
-QVariantList Router::rootPagesForQml() const
+bool Router::followRedirect()
 {
-    return toVariantList(m_rootPages);
+    const QString current = location();
+    const Resolved resolved = resolve(current, {});
+    if (resolved.location == current)
+        return false;
+    go(resolved.location);
+    return true;
 }
 
 void Router::refresh()
 {
-    const QString current = location();
-    const Resolved resolved = resolve(current, {});
-    if (resolved.location != current)
-        go(resolved.location);
+    followRedirect();
 }
 
 }  // namespace korvel

@@ -4,8 +4,7 @@
 #include "router/route_table.h"
 
 #include <QObject>
-#include <QUrl>
-#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <functional>
@@ -17,10 +16,12 @@ namespace korvel {
 // pages over the shell. The view draws what it holds; it holds no screen state.
 class Router final : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app root makes the router")
     Q_PROPERTY(QString location READ location NOTIFY changed)
+    Q_PROPERTY(bool canPop READ canPop NOTIFY changed)
     Q_PROPERTY(int currentBranch READ currentBranch NOTIFY changed)
     Q_PROPERTY(bool shellVisible READ shellVisible NOTIFY changed)
-    Q_PROPERTY(QVariantList rootPages READ rootPagesForQml NOTIFY changed)
 
 public:
     using InputsSource = std::function<RedirectInputs()>;
@@ -40,12 +41,12 @@ public:
     // Shows `location`'s page on top of the current one.
     Q_INVOKABLE void push(const QString& location, const QVariant& extra = {});
     Q_INVOKABLE void pop();
+    // Whether pop() would show another page.
+    [[nodiscard]] bool canPop() const;
     // Shows a branch where it was left, or at its first page when `initialLocation` is set (or
-    // when it was never shown).
+    // when it was never shown). A saved page that the redirects no longer allow is left for
+    // where they send.
     Q_INVOKABLE void goBranch(int branch, bool initialLocation = false);
-    Q_INVOKABLE QVariantList branchPages(int branch) const;
-    // The page that builds a screen; screens not built yet show a placeholder.
-    Q_INVOKABLE QUrl pageUrl(const QString& screen) const { return RouteTable::pageUrl(screen); }
 
     // Resolves the current location again; the sign-in state changed.
     void refresh();
@@ -60,7 +61,11 @@ private:
     };
     [[nodiscard]] Resolved resolve(const QString& location, const QVariant& extra) const;
     [[nodiscard]] static RoutePage notFoundPage(const QString& location);
-    [[nodiscard]] QVariantList rootPagesForQml() const;
+    // What is shown changed without a resolve (a tab re-shown, a page popped): the redirects
+    // still apply to it.
+    void shown();
+    // Goes where the redirects send the current location; false when they leave it.
+    bool followRedirect();
 
     InputsSource m_inputs;
     std::array<QList<RoutePage>, kShellBranchCount> m_branches;

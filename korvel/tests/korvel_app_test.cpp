@@ -13,7 +13,9 @@
 #include "kit/app/memory_secure_store.h"
 #include "kit/app/render_item.h"
 #include "kit/app/virtual_frames.h"
+#include "router/page_host.h"
 #include "router/router.h"
+#include "router/screen_record.h"
 #include "ui/korvel/korvel_theme_controller.h"
 #include "ui/korvel/korvel_theme_provider.h"
 
@@ -71,16 +73,13 @@ TEST(KorvelAppTest, AGuestStartsOnTheHomeTabOfTheShell)
     EXPECT_GT(inked, 20) << "the tab bar's icons and labels are drawn near the bottom";
 }
 
-// The pages the root page shows, by the branch index of their host (-1 for hosts outside the shell).
+// The pages the root page shows, by the branch of their host (-1 for the pages outside the shell).
 std::map<int, QObject*> shownPages(QQuickItem& item)
 {
     std::map<int, QObject*> pages;
     for (QQuickItem* child : item.childItems()) {
-        if (child->inherits("QQuickLoader")) {
-            const QVariant index = child->property("index");
-            if (auto* page = child->property("item").value<QObject*>())
-                pages[index.isValid() ? index.toInt() : -1] = page;
-        }
+        if (auto* host = qobject_cast<PageHost*>(child); host && host->page())
+            pages[host->branch()] = host->page();
         pages.merge(shownPages(*child));
     }
     return pages;
@@ -120,12 +119,13 @@ TEST(KorvelAppTest, TheVerificationRouteGetsItsViewModelWithTheLinksToken)
     KorvelApp app({sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
                    secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
                    authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
-    EXPECT_EQ(app.router().pageUrl("MagicLinkVerifyScreen").path(), "/Korvel/features/auth/presentation/MagicLinkVerifyPage.qml");
-    std::unique_ptr<QObject> viewModel(app.createViewModel("MagicLinkVerifyScreen", {{"token", "a&b"}}));
+    EXPECT_EQ(ScreenRecords::pageUrl("MagicLinkVerify").path(), "/Korvel/features/auth/presentation/MagicLinkVerifyPage.qml");
+    std::unique_ptr<QObject> viewModel(app.screens()->createViewModel("MagicLinkVerify", {{"token", "a&b"}}));
     auto* verify = qobject_cast<MagicLinkVerifyViewModel*>(viewModel.get());
     ASSERT_TRUE(verify);
     EXPECT_EQ(verify->token(), "a&b");
-    EXPECT_EQ(app.createViewModel("KorvelVpnHomeScreen", {}), nullptr);
+    EXPECT_EQ(app.screens()->createViewModel("KorvelVpnHome", {}), nullptr);
+    EXPECT_EQ(ScreenRecords::pageUrl("KorvelVpnHome").path(), "/Korvel/router/PlaceholderPage.qml");
 }
 
 // Counts the token requests that each push registration starts with; answers none.

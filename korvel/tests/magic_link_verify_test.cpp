@@ -36,7 +36,7 @@ TEST(MagicLinkVerifyLocationTest, TheTokenSurvivesTheRouterWhole)
         router.go(magicLinkVerifyLocation(token));
         ASSERT_FALSE(router.rootStack().isEmpty()) << token.toStdString();
         const RoutePage& page = router.rootStack().last();
-        EXPECT_EQ(page.screen, "MagicLinkVerifyScreen") << token.toStdString();
+        EXPECT_EQ(page.screen, "MagicLinkVerify") << token.toStdString();
         EXPECT_EQ(page.arguments.value(QStringLiteral("token")).toString(), token);
     }
 }

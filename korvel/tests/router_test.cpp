@@ -1,4 +1,9 @@
 #include "router/router.h"
+#include "router/screen_record.h"
+
+#include <QFile>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -21,29 +26,29 @@ struct RedirectCase {
 TEST(RouterTest, ResolvesLocationsThroughTheRedirects)
 {
     const RedirectCase cases[] = {
-        {"/settings", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcomeScreen"},
-        {"/esim/region/x", false, OlderOut, {}, "/esim/region/x", "KorvelEsimScopePlansScreen"},
-        {"/vpn/locations", false, OlderOut, {}, "/vpn/locations", "KorvelLocationsScreen"},
-        {"/vpn/local/add", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcomeScreen"},
-        {"/network-monitor", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcomeScreen"},
-        {"/network-monitor", true, OlderOut, {}, "/network", "NetworkAnalyzerScreen"},
-        {"/onboard/welcome", true, OlderOut, {}, "/home", "KorvelVpnHomeScreen"},
-        {"/onboard/welcome", false, OlderIn, {}, "/home", "KorvelVpnHomeScreen"},
-        {"/login/verify?token=abc", true, OlderOut, {}, "/login/verify?token=abc", "MagicLinkVerifyScreen"},
-        {"/login/verify?token=abc", false, Loading, {}, "/login/verify?token=abc", "MagicLinkVerifyScreen"},
-        {"/dev/vmess", true, OlderOut, {}, "/home", "KorvelVpnHomeScreen"},
-        {"/dev/vmess", false, Loading, {}, "/", "_Splash"},
-        {"/dev/vmess", false, OlderOut, {}, "/home", "KorvelVpnHomeScreen"},
-        {"/vpn", false, OlderOut, {}, "/home", "KorvelVpnHomeScreen"},
-        {"/", false, Loading, {}, "/", "_Splash"},
-        {"/", false, OlderOut, {}, "/home", "KorvelVpnHomeScreen"},
-        {"/settings", false, Loading, {}, "/", "_Splash"},
-        {"/settings/vpn-diagnostics", true, OlderOut, {}, "/settings", "KorvelSettingsScreen"},
-        {"/settings/vpn-diagnostics", true, OlderOut, false, "/settings", "KorvelSettingsScreen"},
-        {"/settings/vpn-diagnostics", true, OlderOut, true, "/settings/vpn-diagnostics", "KorvelVpnDiagnosticsScreen"},
-        {"/affiliate", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcomeScreen"},
-        {"/affiliate/enroll", false, OlderIn, {}, "/affiliate/enroll", "EnrollAffiliateScreen"},
-        {"/networking", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcomeScreen"},
+        {"/settings", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcome"},
+        {"/esim/region/x", false, OlderOut, {}, "/esim/region/x", "KorvelEsimScopePlans"},
+        {"/vpn/locations", false, OlderOut, {}, "/vpn/locations", "KorvelLocations"},
+        {"/vpn/local/add", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcome"},
+        {"/network-monitor", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcome"},
+        {"/network-monitor", true, OlderOut, {}, "/network", "NetworkAnalyzer"},
+        {"/onboard/welcome", true, OlderOut, {}, "/home", "KorvelVpnHome"},
+        {"/onboard/welcome", false, OlderIn, {}, "/home", "KorvelVpnHome"},
+        {"/login/verify?token=abc", true, OlderOut, {}, "/login/verify?token=abc", "MagicLinkVerify"},
+        {"/login/verify?token=abc", false, Loading, {}, "/login/verify?token=abc", "MagicLinkVerify"},
+        {"/dev/vmess", true, OlderOut, {}, "/home", "KorvelVpnHome"},
+        {"/dev/vmess", false, Loading, {}, "/", "Splash"},
+        {"/dev/vmess", false, OlderOut, {}, "/home", "KorvelVpnHome"},
+        {"/vpn", false, OlderOut, {}, "/home", "KorvelVpnHome"},
+        {"/", false, Loading, {}, "/", "Splash"},
+        {"/", false, OlderOut, {}, "/home", "KorvelVpnHome"},
+        {"/settings", false, Loading, {}, "/", "Splash"},
+        {"/settings/vpn-diagnostics", true, OlderOut, {}, "/settings", "KorvelSettings"},
+        {"/settings/vpn-diagnostics", true, OlderOut, false, "/settings", "KorvelSettings"},
+        {"/settings/vpn-diagnostics", true, OlderOut, true, "/settings/vpn-diagnostics", "KorvelVpnDiagnostics"},
+        {"/affiliate", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcome"},
+        {"/affiliate/enroll", false, OlderIn, {}, "/affiliate/enroll", "EnrollAffiliate"},
+        {"/networking", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcome"},
         {"/more/anything", false, OlderOut, {}, "/more/anything", "_NotFound"},
     };
     for (const auto& c : cases) {
@@ -66,18 +71,20 @@ struct ArgumentCase {
 TEST(RouterTest, PassesPathParametersAsTheScreensTakeThem)
 {
     const ArgumentCase cases[] = {
-        {"/esim/owned", "KorvelEsimDetailScreen", {{"planId", "owned"}}},
-        {"/esim/owned/123", "KorvelEsimLiveDetailScreen", {{"iccid", "123"}}},
-        {"/esim/owned/123/install", "KorvelOwnedEsimInstallScreen", {{"iccid", "123"}}},
-        {"/esim/country/de", "KorvelEsimScopePlansScreen", {{"kind", "country"}, {"scope", "de"}}},
-        {"/settings/support/ticket/abc", "KorvelTicketDetailScreen", {{"id", 0}}},
-        {"/settings/support/ticket/42", "KorvelTicketDetailScreen", {{"id", 42}}},
-        {"/login/verify", "MagicLinkVerifyScreen", {{"token", ""}}},
-        {"/login/verify?token=a%26b%23c", "MagicLinkVerifyScreen", {{"token", "a&b#c"}}},
-        {"/vault/add", "KorvelVaultAddScreen", {}},
-        {"/vault/7", "KorvelVaultItemScreen", {{"id", 7}}},
+        {"/esim/owned", "KorvelEsimDetail", {{"planId", "owned"}}},
+        {"/esim/owned/123", "KorvelEsimLiveDetail", {{"iccid", "123"}}},
+        {"/esim/owned/123/install", "KorvelOwnedEsimInstall", {{"iccid", "123"}}},
+        {"/esim/country/de", "KorvelEsimScopePlans", {{"kind", "country"}, {"scope", "de"}}},
+        {"/settings/support/ticket/abc", "_NotFound", {{"location", "/settings/support/ticket/abc"}}},
+        {"/settings/support/ticket/99999999999", "_NotFound", {{"location", "/settings/support/ticket/99999999999"}}},
+        {"/vault/7%20", "_NotFound", {{"location", "/vault/7%20"}}},
+        {"/settings/support/ticket/42", "KorvelTicketDetail", {{"id", 42}}},
+        {"/login/verify", "MagicLinkVerify", {{"token", ""}}},
+        {"/login/verify?token=a%26b%23c", "MagicLinkVerify", {{"token", "a&b#c"}}},
+        {"/vault/add", "KorvelVaultAdd", {}},
+        {"/vault/7", "KorvelVaultItem", {{"id", 7}}},
         {"/vault/x7", "_NotFound", {{"location", "/vault/x7"}}},
-        {"/mail/messages/m-1", "KorvelMailMessageScreen", {{"id", "m-1"}}},
+        {"/mail/messages/m-1", "KorvelMailMessage", {{"id", "m-1"}}},
     };
     const RedirectInputs signedIn{true, OlderOut, {}};
     for (const auto& c : cases) {
@@ -152,6 +159,68 @@ TEST(RouterTest, RefreshFollowsTheSignInState)
     router.go("/home");
     router.refresh();
     EXPECT_EQ(router.location(), "/home");
+}
+
+TEST(RouterTest, ShowingASavedPageAgainGoesThroughTheRedirects)
+{
+    RedirectInputs inputs{true, OlderOut, {}};
+    Router router([&inputs] { return inputs; });
+    router.go("/settings/account");
+    router.goBranch(int(ShellBranch::Vpn));
+    inputs.magicLinkSignedIn = false;
+    router.refresh();
+    EXPECT_EQ(router.location(), "/home") << "the VPN tab is open to guests";
+
+    router.goBranch(int(ShellBranch::Settings));
+    EXPECT_EQ(router.location(), "/onboard/welcome") << "a tab's saved page is not shown to a guest";
+
+    inputs.magicLinkSignedIn = true;
+    router.go("/esim");
+    router.push("/esim/owned/1");
+    router.push("/settings/account");
+    inputs.magicLinkSignedIn = false;
+    router.pop();
+    EXPECT_EQ(router.location(), "/esim/owned/1") << "the eSIM pages stay open to guests";
+    inputs.devModeOverride = false;
+    inputs.magicLinkSignedIn = true;
+    router.go("/settings");
+    router.push("/settings/support");
+    router.push("/settings/account");
+    inputs.magicLinkSignedIn = false;
+    router.pop();
+    EXPECT_EQ(router.location(), "/onboard/welcome") << "popping back to a signed-in page goes through the redirects";
+}
+
+TEST(RouterTest, CanPopWhenAnotherPageIsBelow)
+{
+    Router router([] { return RedirectInputs{true, OlderOut, {}}; });
+    router.go("/settings");
+    EXPECT_FALSE(router.canPop());
+    router.push("/settings/devices");
+    EXPECT_TRUE(router.canPop());
+    router.pop();
+    EXPECT_FALSE(router.canPop());
+    router.push("/login/verify?token=t");
+    EXPECT_TRUE(router.canPop()) << "a full-window page over the shell pops back to it";
+}
+
+TEST(RouterTest, EveryRouteReachesAPageThatExists)
+{
+    for (const RouteDefinition& route : RouteTable::routes()) {
+        if (route.screen.isEmpty())
+            continue;  // a redirect only
+        const QUrl page = ScreenRecords::pageUrl(route.screen);
+        EXPECT_TRUE(QFile::exists(QLatin1Char(':') + page.path())) << route.path.toStdString() << " -> " << page.toString().toStdString();
+    }
+    for (const QString& id : ScreenRecords::ids()) {
+        const ScreenRecord* record = ScreenRecords::find(id);
+        ASSERT_TRUE(record);
+        EXPECT_TRUE(QFile::exists(QLatin1Char(':') + record->pageUrl().path())) << id.toStdString();
+        const bool routed = std::any_of(RouteTable::routes().begin(), RouteTable::routes().end(),
+                                        [&id](const RouteDefinition& route) { return route.screen == id; });
+        EXPECT_TRUE(routed) << id.toStdString() << " has a route";
+    }
+    EXPECT_EQ(ScreenRecords::pageUrl("NoSuchScreen"), QUrl("qrc:/Korvel/router/PlaceholderPage.qml"));
 }
 
 TEST(RouterTest, GuestPathsAreThePrefixesAndTheirChildren)

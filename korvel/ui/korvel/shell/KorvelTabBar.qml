@@ -1,8 +1,8 @@
 import QtQuick
 import Korvel
 
-// The four tabs of the window, in branch order. `current` is the selected tab's index; `select`
-// is emitted with the index of the tapped tab. The labels are fixed English texts.
+// The tabs of the window, in branch order. `current` is the selected tab's index; `select` is
+// emitted with the index of the tapped tab.
 Rectangle {
     id: root
 
@@ -10,12 +10,9 @@ Rectangle {
 
     signal select(int tab)
 
-    readonly property var tabs: [
-        { icon: "shield", label: "VPN" },
-        { icon: "sim", label: "eSIM" },
-        { icon: "share", label: "Affiliate" },
-        { icon: "more", label: "More" }
-    ]
+    ShellTabModel {
+        id: tabs
+    }
 
     implicitWidth: 360
     implicitHeight: row.implicitHeight + 10
@@ -34,21 +31,23 @@ Rectangle {
         width: parent.width - 12
 
         Repeater {
-            model: root.tabs
+            id: tabRepeater
+            model: tabs
 
             delegate: Item {
                 id: tab
 
-                required property var modelData
+                required property string icon
+                required property string label
                 required property int index
                 readonly property bool selected: index === root.current
                 readonly property color tint: selected ? "#ff4200" : KorvelTheme.tokens.inkMuted
 
-                width: row.width / root.tabs.length
+                width: row.width / tabRepeater.count
                 implicitHeight: column.implicitHeight + 10
 
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.label + " tab"
+                Accessible.name: label + " tab"
                 Accessible.checkable: true
                 Accessible.checked: selected
                 Accessible.onPressAction: root.select(index)
@@ -61,14 +60,14 @@ Rectangle {
 
                     KorvelIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        name: tab.modelData.icon
+                        name: tab.icon
                         size: 20
                         color: tab.tint
                     }
 
                     KorvelLabel {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: tab.modelData.label.toUpperCase()
+                        text: tab.label.toUpperCase()
                         mono: true
                         size: 8.5
                         letter: 0.08

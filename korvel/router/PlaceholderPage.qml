@@ -4,7 +4,6 @@ import Korvel
 // Stands in for a screen that is not built yet: shows which screen the route builds.
 KorvelScaffold {
     property var route
-    property var viewModel
 
     Item {
         Column {

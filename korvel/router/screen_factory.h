@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace korvel {
+
+class ProviderContainer;
+class Router;
+
+// Makes the view models of the screens the router shows, from their records, the run's
+// container and the router.
+class ScreenFactory final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app root makes the screen factory")
+    Q_DISABLE_COPY_MOVE(ScreenFactory)
+    Q_PROPERTY(korvel::Router* router READ routerObject CONSTANT)
+
+public:
+    ScreenFactory(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+
+    [[nodiscard]] Router& router() const { return m_router; }
+
+    // A new view model for one showing of `screen`, owned by the caller; null for a screen that
+    // takes none (or is not built yet).
+    [[nodiscard]] QObject* createViewModel(const QString& screen, const QVariantMap& arguments) const;
+
+private:
+    [[nodiscard]] Router* routerObject() const { return &m_router; }
+
+    ProviderContainer& m_container;
+    Router& m_router;
+};
+
+}  // namespace korvel
