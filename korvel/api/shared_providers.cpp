@@ -73,6 +73,10 @@ std::unique_ptr<HttpClient> createKorvelHttpClient()
     return std::make_unique<NetworkHttpClient>();
 }
 
+const Provider<std::shared_ptr<Clock>> clockProvider{QStringLiteral("clockProvider"), [](Ref) {
+    return std::shared_ptr<Clock>(std::shared_ptr<void>(), &Clock::system());
+}};
+
 const Provider<std::shared_ptr<PreferencesStore>> sharedPreferencesProvider{
     QStringLiteral("sharedPreferencesProvider"), [](Ref) -> std::shared_ptr<PreferencesStore> {
         throw UnimplementedError("override sharedPreferencesProvider in main with the bootstrapped instance");

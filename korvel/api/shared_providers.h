@@ -7,6 +7,7 @@
 #include "platform/secure_store.h"
 #include "retrying_http_client.h"
 #include "state/provider_container.h"
+#include "util/clock.h"
 
 #include <QList>
 #include <QUrl>
@@ -42,6 +43,8 @@ private:
 // A new plain HTTP client of the platform.
 [[nodiscard]] std::unique_ptr<HttpClient> createKorvelHttpClient();
 
+// The clock that screens and their timers read; the system clock unless a test replaces it.
+extern const Provider<std::shared_ptr<Clock>> clockProvider;
 // The preferences store opened at start-up.
 extern const Provider<std::shared_ptr<PreferencesStore>> sharedPreferencesProvider;
 // The keychain; start-up puts the platform's in.

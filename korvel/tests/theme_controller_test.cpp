@@ -1,3 +1,4 @@
+#include "api/shared_providers.h"
 #include "ui/korvel/korvel_theme_controller.h"
 #include "ui/korvel/korvel_theme_provider.h"
 
@@ -67,6 +68,24 @@ TEST(ThemeControllerTest, AFailedWriteReachesTheCallerAndKeepsTheNewMode)
     testing::wait(controller.build());
     EXPECT_THROW(testing::wait(controller.setMode(KorvelMode::dark)), std::runtime_error);
     EXPECT_EQ(controller.prefs().mode, KorvelMode::dark);
+}
+
+TEST(ThemeControllerTest, TheContainersProviderLoadsThePreferencesAndFollowsTheMode)
+{
+    auto store = std::make_shared<MemoryPreferencesStore>(QVariantMap{{"korvel.theme.tone", QStringLiteral("bold")}});
+    ProviderContainer container({sharedPreferencesProvider.overrideWithValue(store)});
+    QList<KorvelPrefs> seen;
+    const auto subscription = container.listen(korvelThemeProvider, [&seen](const AsyncValue<KorvelPrefs>& value) {
+        if (value.hasValue() && !value.isLoading())
+            seen.append(value.value());
+    });
+    EXPECT_EQ(testing::wait(container.future(korvelThemeProvider)), (KorvelPrefs{KorvelMode::system, KorvelTone::bold}));
+
+    testing::wait(container.read(korvelThemeControllerProvider)->setMode(KorvelMode::dark));
+    EXPECT_EQ(testing::wait(container.future(korvelThemeProvider)), (KorvelPrefs{KorvelMode::dark, KorvelTone::bold}));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.last(), (KorvelPrefs{KorvelMode::dark, KorvelTone::bold}));
+    EXPECT_EQ(store->getString("korvel.theme.mode"), "dark");
 }
 
 TEST(ThemeControllerTest, TheProviderResolvesTheSetAndTellsOnlyOfModeChanges)

@@ -3,11 +3,13 @@
 #include "ui/korvel/korvel_enums.h"
 
 #include "platform/preferences_store.h"
+#include "state/provider_container.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace korvel::ui {
@@ -55,5 +57,10 @@ private:
     PreferencesStore& m_store;
     std::optional<KorvelPrefs> m_value;
 };
+
+// The run's controller, over the preferences store.
+extern const Provider<std::shared_ptr<KorvelThemeController>> korvelThemeControllerProvider;
+// The appearance preferences: loaded on first use, then following every change of the mode.
+extern const AsyncProvider<KorvelPrefs> korvelThemeProvider;
 
 }  // namespace korvel::ui

@@ -1,19 +1,20 @@
 import QtQuick
 import Korvel
 
-// The view of a value that loads over the network. The owner binds the value's state — `loading`,
-// `hasData`, `hasError` and `errorTransient` (isTransientError of the error in C++: false only for
-// a back-end answer below 500) — and gives `content`, the view of the data. It shows the loading
+// The view of a value that loads over the network. The owner binds the value's `state` (its
+// asyncState: loading, data present, error and whether the error is transient — false only for a
+// back-end answer below 500) and gives `content`, the view of the data. It shows the loading
 // face only on the first load, keeps showing the data or the error during a reload, and shows
 // `reconnectingText` with "RETRY NOW" on an error. `retry` is emitted on that tap, and by itself
 // `retryAfter` milliseconds after a transient error.
 Item {
     id: root
 
-    property bool loading: false
-    property bool hasData: false
-    property bool hasError: false
-    property bool errorTransient: true
+    property asyncState state
+    property bool loading: state.loading
+    property bool hasData: state.hasData
+    property bool hasError: state.hasError
+    property bool errorTransient: state.errorTransient
     property int retryAfter: 3000
     property string loadingText: "Loading…"
     property string reconnectingText: "Reconnecting…"

@@ -1,0 +1,17 @@
+import QtQuick
+import Korvel
+
+// A note in place of a card's content (nothing to list, loading, failed): the text in small
+// muted type on the card surface with its hairline border.
+KorvelCard {
+    id: root
+
+    property string text
+
+    KorvelLabel {
+        text: root.text
+        size: 13
+        color: KorvelTheme.tokens.inkMuted
+        wrapMode: Text.Wrap
+    }
+}
