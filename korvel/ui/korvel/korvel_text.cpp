@@ -31,7 +31,8 @@ KorvelTextStyle style(const char* family, qreal defaultLetter, const QColor& col
     const KorvelTextOptions& options)
 {
     const qreal letter = options.letter.value_or(defaultLetter);
-    KorvelTextStyle result{color, makeFont({QString::fromLatin1(family)}, size, letter * size, options.weight), {}};
+    const QStringList families{QString::fromLatin1(family), QString::fromLatin1(KorvelText::kArabicScriptFamily)};
+    KorvelTextStyle result{color, makeFont(families, size, letter * size, options.weight), {}};
     if (options.height)
         result.lineHeight = *options.height * size;
     return result;

@@ -37,6 +37,10 @@ class KorvelText final : public QObject {
 public:
     static constexpr const char* kMonoFamily = "JetBrainsMono";
     static constexpr const char* kSansFamily = "SpaceGrotesk";
+    // Tried before the system's fallbacks for the letters the two families lack: the system's
+    // first pick for Arabic script may lack the Urdu letters (DejaVu Sans does), and a word split
+    // between two fonts loses its joins, so Punjabi falls apart into single letters.
+    static constexpr const char* kArabicScriptFamily = "Noto Sans Arabic";
     static constexpr qreal kMonoLetter = 0.14;
     static constexpr qreal kSansLetter = -0.01;
 
