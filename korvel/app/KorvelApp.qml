@@ -2,7 +2,7 @@ import QtQuick
 import Korvel
 
 // The root page: the router's pages under the resolved colour set, mirrored for right-to-left
-// locales.
+// locales, with the app's snackbar over them. Sheets and dialogs open in the window's overlay.
 Item {
     id: root
 
@@ -17,4 +17,6 @@ Item {
         router: root.app.router
         viewModels: root.app
     }
+
+    KorvelSnackbarHost {}
 }

@@ -35,8 +35,8 @@ class KorvelText final : public QObject {
     Q_DISABLE_COPY_MOVE(KorvelText)
 
 public:
-    static constexpr const char* kMonoFamily = "JetBrainsMono";
-    static constexpr const char* kSansFamily = "SpaceGrotesk";
+    static constexpr const char* kMonoFamily = "JetBrains Mono";
+    static constexpr const char* kSansFamily = "Space Grotesk";
     static constexpr qreal kMonoLetter = 0.14;
     static constexpr qreal kSansLetter = -0.01;
 

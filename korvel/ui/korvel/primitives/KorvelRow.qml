@@ -4,7 +4,7 @@ import Korvel
 
 // A list row: title with an optional subtitle, an optional value, and the trailing element,
 // with a hairline under it unless it is the `last` row of its group. A `tappable` row shows the
-// press highlight and emits `tap`.
+// press highlight and emits `tap`; Tab reaches it, and Enter or Space taps it.
 Item {
     id: root
 
@@ -20,8 +20,15 @@ Item {
     implicitWidth: content.implicitWidth + 28
     implicitHeight: content.implicitHeight + 24
 
+    activeFocusOnTab: tappable
+    Keys.onReturnPressed: if (root.tappable) root.tap()
+    Keys.onEnterPressed: if (root.tappable) root.tap()
+    Keys.onSpacePressed: if (root.tappable) root.tap()
+
     Accessible.role: tappable ? Accessible.Button : Accessible.ListItem
     Accessible.name: title
+    Accessible.description: subtitle
+    Accessible.focusable: tappable
     Accessible.onPressAction: if (root.tappable) root.tap()
 
     MouseArea {
@@ -35,7 +42,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: touch.pressed
-        color: Qt.rgba(1, 0x42 / 255, 0, 0.06)
+        color: Qt.rgba(root.KorvelTheme.tokens.accent.r, root.KorvelTheme.tokens.accent.g,
+            root.KorvelTheme.tokens.accent.b, 0.06)
     }
 
     RowLayout {
@@ -87,6 +95,8 @@ Item {
             item: root.trailing
         }
     }
+
+    KorvelFocusRing {}
 
     Rectangle {
         anchors.left: parent.left
