@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace korvel::ui {
@@ -98,7 +99,24 @@ protected:
         step();
     }
 
-    QObject* object(const char* name) const { return root->findChild<QObject*>(QLatin1String(name)); }
+    // A named object of the page: a QML child, or an item that a view made (tabs, rows).
+    QObject* object(const char* name) const
+    {
+        if (auto* found = root->findChild<QObject*>(QLatin1String(name)))
+            return found;
+        return findItem(window->contentItem(), QLatin1String(name));
+    }
+
+    static QQuickItem* findItem(QQuickItem* item, QLatin1String name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (auto* found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
     QVariant prop(const char* name) const { return root->property(name); }
 
     testing::VirtualFrames frames;
@@ -218,7 +236,7 @@ TEST_F(ScreenKitTest, ConfirmDialogConfirmsOnEnterAndCancelsOnEscOrCancel)
 {
     ASSERT_TRUE(load(R"(
 Item {
-    property var answers: []
+    property string answers
     KorvelConfirmDialog {
         objectName: "dialog"
         title: "Reset VPN?"
@@ -226,8 +244,8 @@ Item {
         confirmLabel: "Reset"
         cancelLabel: "Cancel"
         danger: true
-        onConfirmed: answers = answers.concat(["confirmed"])
-        onCancelled: answers = answers.concat(["cancelled"])
+        onConfirmed: answers += "confirmed "
+        onCancelled: answers += "cancelled "
     }
 }
 )"));
@@ -243,16 +261,21 @@ Item {
         {"Tab to cancel and Enter", [&] { key(Qt::Key_Tab); key(Qt::Key_Tab); key(Qt::Key_Return); }, "cancelled"},
         {"Tab to confirm and Space", [&] { key(Qt::Key_Tab); key(Qt::Key_Space); }, "confirmed"},
     };
-    QStringList expected;
+    QString expected;
     for (const auto& c : cases) {
         QMetaObject::invokeMethod(dialog, "open");
         step();
         ASSERT_TRUE(dialog->property("opened").toBool()) << c.name;
+        // Centred in the window with its buttons inside its box.
+        auto* cancel = qobject_cast<QQuickItem*>(object("confirmDialog.cancel"));
+        const qreal bottom = dialog->property("y").toReal() + dialog->property("height").toReal();
+        EXPECT_NEAR(dialog->property("y").toReal() + dialog->property("height").toReal() / 2, 350, 1) << c.name;
+        EXPECT_LE(cancel->mapToScene(QPointF(0, cancel->height())).y(), bottom) << c.name;
         c.act();
         step();
         EXPECT_FALSE(dialog->property("visible").toBool()) << c.name;
-        expected.append(QLatin1String(c.answer));
-        EXPECT_EQ(prop("answers").toStringList(), expected) << c.name;
+        expected += QLatin1String(c.answer) + u' ';
+        EXPECT_EQ(prop("answers").toString(), expected) << c.name;
     }
     auto* confirm = qobject_cast<QQuickItem*>(object("confirmDialog.confirm"));
     EXPECT_EQ(confirm->property("variant").toString(), QStringLiteral("danger"));
@@ -262,13 +285,13 @@ constexpr const char* kControlsPage = R"(
 Column {
     property int taps: 0
     property int rowTaps: 0
-    property string accepted
+    property string acceptedText
     property string searched
     property int selected: -1
 
     KorvelBtn { objectName: "first"; label: "First"; onTap: taps++ }
     KorvelBtn { objectName: "off"; label: "Off"; disabled: true; onTap: taps += 100 }
-    KorvelInput { objectName: "input"; width: 400; label: "Email"; onAccepted: text => accepted = text }
+    KorvelInput { objectName: "input"; width: 400; label: "Email"; onAccepted: text => acceptedText = text }
     KorvelChip { objectName: "chip"; label: "This device" }
     KorvelRow { objectName: "row"; width: 400; title: "Devices"; tappable: true; onTap: rowTaps++ }
     KorvelRow { objectName: "static"; width: 400; title: "Version" }
@@ -323,7 +346,7 @@ TEST_F(ScreenKitTest, TabVisitsEveryEnabledControlInOrderAndEnterOrSpaceActivate
     QMetaObject::invokeMethod(object("input"), "focusField");
     type("a@b.c");
     key(Qt::Key_Return);
-    EXPECT_EQ(prop("accepted").toString(), QStringLiteral("a@b.c"));
+    EXPECT_EQ(prop("acceptedText").toString(), QStringLiteral("a@b.c"));
     QMetaObject::invokeMethod(object("search"), "focusField");
     type("vpn");
     key(Qt::Key_Return);
@@ -427,28 +450,40 @@ TEST_F(ScreenKitTest, PullToRefreshFiresOnTouchpadScrollingPastTheTop)
     const QPointingDevice touchpad(QStringLiteral("test touchpad"), 4242, QInputDevice::DeviceType::TouchPad,
         QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position | QInputDevice::Capability::PixelScroll,
         2, 3);
-    auto scroll = [&](int pixels) {
+    ulong timestamp = 1000;
+    auto send = [&](int pixels, Qt::ScrollPhase phase) {
         const QPointF at(200, 300);
         QWheelEvent event(at, window->mapToGlobal(at), QPoint(0, pixels), QPoint(0, pixels), Qt::NoButton,
-            Qt::NoModifier, Qt::ScrollUpdate, false, Qt::MouseEventNotSynthesized, &touchpad);
+            Qt::NoModifier, phase, false, Qt::MouseEventNotSynthesized, &touchpad);
+        event.setTimestamp(timestamp += 16);
         QCoreApplication::sendEvent(window.get(), &event);
         step(1);
     };
-    // Scrolling on past the top adds up; the refresh fires once the threshold is passed.
-    for (int i = 0; i < 3; ++i)
-        scroll(20);
-    EXPECT_EQ(prop("refreshes").toInt(), 0);
-    scroll(20);
-    EXPECT_EQ(prop("refreshes").toInt(), 1);
-
-    // Scrolling down still moves the list, and from there up again only scrolls.
+    // As X11 delivers touchpad scrolling: pixel deltas without gesture phases.
+    auto scroll = [&](int pixels) { send(pixels, Qt::NoScrollPhase); };
     auto* list = object("list");
+    auto refreshes = [&] { return prop("refreshes").toInt(); };
+
+    // The list still scrolls by the touchpad, and below its top scrolling up only scrolls.
     for (int i = 0; i < 5; ++i)
         scroll(-40);
     step();
-    EXPECT_GT(list->property("contentY").toReal(), 0);
-    scroll(40);
-    EXPECT_EQ(prop("refreshes").toInt(), 1);
+    const qreal scrolled = list->property("contentY").toReal();
+    EXPECT_GT(scrolled, 100);
+    for (int i = 0; i < 3; ++i)
+        scroll(20);
+    step();
+    EXPECT_LT(list->property("contentY").toReal(), scrolled);
+    EXPECT_EQ(refreshes(), 0);
+
+    // At the top, scrolling on upwards adds up; the refresh fires once the threshold is passed.
+    list->setProperty("contentY", 0);
+    step();
+    for (int i = 0; i < 3; ++i)
+        scroll(20);
+    EXPECT_EQ(refreshes(), 0);
+    scroll(20);
+    EXPECT_EQ(refreshes(), 1);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ KorvelScaffold {
     id: gallery
 
     implicitWidth: 1560
-    implicitHeight: 1340
+    implicitHeight: 1720
 
     component Caption: KorvelSectionHeader {
         Layout.fillWidth: true
@@ -400,7 +400,7 @@ KorvelScaffold {
             }
         }
 
-        // Screen pieces: sheet, dialog, snackbar, pull to refresh, copy, QR code, search, focus.
+        // Screen pieces: sheet, dialog, snackbar, pull to refresh, copy, QR code, search.
         ColumnLayout {
             Layout.preferredWidth: 360
             Layout.alignment: Qt.AlignTop
@@ -414,11 +414,14 @@ KorvelScaffold {
                 Layout.preferredHeight: 300
                 color: KorvelTheme.tokens.scrim
 
+                // Popups open in a window: this one opens once the gallery is shown in one.
                 KorvelSheet {
+                    readonly property bool inWindow: sheetFrame.Window.window !== null
+
                     parent: sheetFrame
                     modal: false
                     closePolicy: T.Popup.NoAutoClose
-                    Component.onCompleted: open()
+                    onInWindowChanged: if (inWindow) Qt.callLater(open)
 
                     KorvelLabel {
                         Layout.fillWidth: true
@@ -451,10 +454,12 @@ KorvelScaffold {
             Rectangle {
                 id: dialogFrame
                 Layout.fillWidth: true
-                Layout.preferredHeight: 250
+                Layout.preferredHeight: 300
                 color: KorvelTheme.tokens.scrim
 
                 KorvelConfirmDialog {
+                    readonly property bool inWindow: dialogFrame.Window.window !== null
+
                     parent: dialogFrame
                     modal: false
                     closePolicy: T.Popup.NoAutoClose
@@ -463,7 +468,7 @@ KorvelScaffold {
                     confirmLabel: "Reset"
                     cancelLabel: "Cancel"
                     danger: true
-                    Component.onCompleted: open()
+                    onInWindowChanged: if (inWindow) Qt.callLater(open)
                 }
             }
 
@@ -471,7 +476,7 @@ KorvelScaffold {
 
             Item {
                 Layout.fillWidth: true
-                Layout.preferredHeight: 130
+                Layout.preferredHeight: 140
 
                 KorvelSnackbarHost {}
 
@@ -534,15 +539,6 @@ KorvelScaffold {
 
             KorvelSearchField { Layout.fillWidth: true; hint: "Search countries" }
             KorvelSearchField { Layout.fillWidth: true; hint: "Search countries"; text: "Japan" }
-
-            Caption { label: "Keyboard focus" }
-
-            Row {
-                spacing: KorvelSizes.spaceSm
-
-                KorvelBtn { label: "Focused"; size: "md"; Component.onCompleted: forceActiveFocus() }
-                KorvelBtn { label: "Not focused"; size: "md"; variant: "outline" }
-            }
         }
     }
 }

@@ -33,6 +33,7 @@ T.Popup {
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     anchors.centerIn: parent
     width: Math.min(400, parent ? parent.width - 2 * KorvelSizes.spaceXxl : 400)
+    implicitHeight: topPadding + bottomPadding + contentItem.implicitHeight
     padding: KorvelSizes.spaceXl
 
     onAboutToShow: answered = false

@@ -15,6 +15,8 @@ Item {
 
     signal refresh()
 
+    clip: true
+
     // How far past the top the touchpad has scrolled since the list last left its top.
     property real wheelPull: 0
     readonly property real pull: flickable ? Math.max(-flickable.verticalOvershoot, wheelPull, 0) : 0
@@ -45,22 +47,15 @@ Item {
         }
     }
 
-    // A touchpad reports pixel deltas; past the top they add up until the threshold. The list
-    // still scrolls by them everywhere else.
-    WheelHandler {
-        target: null
-        parent: root.flickable
-        acceptedDevices: PointerDevice.TouchPad
-        onWheel: event => {
-            event.accepted = false;
-            if (!root.flickable.atYBeginning || event.pixelDelta.y <= 0) {
-                root.wheelPull = 0;
-                return;
-            }
-            root.wheelPull += event.pixelDelta.y;
+    // A touchpad reports pixel deltas: past the top they add up until the threshold.
+    TouchpadOverscroll {
+        target: root.flickable
+        onPulled: pixels => {
+            root.wheelPull += pixels;
             if (root.wheelPull >= root.threshold)
                 root.trigger();
         }
+        onScrolled: root.wheelPull = 0
     }
 
     Shortcut {

@@ -49,10 +49,10 @@ Item {
     RowLayout {
         id: content
         anchors.fill: parent
-        anchors.leftMargin: 14
-        anchors.rightMargin: 14
-        anchors.topMargin: 12
-        anchors.bottomMargin: 12
+        anchors.leftMargin: KorvelSizes.inset
+        anchors.rightMargin: KorvelSizes.inset
+        anchors.topMargin: KorvelSizes.spaceMd
+        anchors.bottomMargin: KorvelSizes.spaceMd
         spacing: 0
 
         ColumnLayout {
@@ -62,7 +62,7 @@ Item {
             KorvelLabel {
                 Layout.fillWidth: true
                 text: root.title
-                size: 14
+                size: KorvelSizes.textBody
                 weight: Font.Medium
                 letter: -0.01
                 wrapMode: Text.Wrap
@@ -72,7 +72,7 @@ Item {
                 Layout.fillWidth: true
                 visible: root.subtitle !== ""
                 text: root.subtitle
-                size: 12
+                size: KorvelSizes.textSmall
                 letter: 0
                 color: KorvelTheme.tokens.inkMuted
                 elide: Text.ElideRight
@@ -85,7 +85,7 @@ Item {
             visible: root.value !== ""
             text: root.value
             mono: true
-            size: 11
+            size: KorvelSizes.textMeta
             letter: 0.08
             color: KorvelTheme.tokens.inkMuted
         }

@@ -83,10 +83,11 @@ Rectangle {
             implicitWidth: 36
             implicitHeight: 36
 
+            // The focus moves back to the field first: the control leaves the Tab order once empty.
             function run() {
+                field.forceActiveFocus();
                 root.text = "";
                 root.edited("");
-                field.forceActiveFocus();
             }
 
             activeFocusOnTab: visible

@@ -67,6 +67,6 @@ void SnackbarQueue::showNext()
 namespace korvel {
 
 const Provider<std::shared_ptr<ui::SnackbarQueue>> snackbarQueueProvider{
-    QStringLiteral("snackbarQueueProvider"), [](Ref) { return std::make_shared<ui::SnackbarQueue>(); }};
+    QStringLiteral("snackbarQueueProvider"), [](Ref) { return std::make_shared<ui::SnackbarQueue>(Clock::system()); }};
 
 }  // namespace korvel

@@ -31,7 +31,8 @@ class SnackbarQueue final : public QObject {
 public:
     static constexpr int kDefaultDuration = 4000;
 
-    explicit SnackbarQueue(Clock& clock = Clock::system(), QObject* parent = nullptr);
+    // Takes its clock explicitly: QML makes the singleton only through `create`.
+    explicit SnackbarQueue(Clock& clock, QObject* parent = nullptr);
     ~SnackbarQueue() override;
 
     // The instance installed in `engine`, or, when none was, one of its own for that engine.
