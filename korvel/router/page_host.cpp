@@ -76,6 +76,14 @@ void PageHost::show()
     if (top) {
         QQmlEngine* engine = qmlEngine(this);
         QQmlComponent component(engine, ScreenRecords::pageUrl(top->page.screen));
+        if (!component.isReady()) {
+            // Qt 6.4 crashes when asked to create from a component that failed to load.
+            qCritical("korvel: the page of %s did not load: %s", qPrintable(top->page.screen),
+                      qPrintable(component.errorString()));
+            m_shown = top;
+            emit pageChanged();
+            return;
+        }
         QObject* viewModel = m_screens->createViewModel(top->page.screen, top->page.arguments);
         if (viewModel)
             QQmlEngine::setObjectOwnership(viewModel, QQmlEngine::CppOwnership);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/shared_providers.h"
+#include "auth_client.h"
 #include "features/auth/application/auth_providers.h"
 #include "network_http_client.h"
 #include "state/provider_container.h"
@@ -26,13 +27,15 @@ struct SignedInApp {
 
     [[nodiscard]] QUrl baseUrl() const { return backend.server.url(QStringLiteral("/api")); }
 
-    // The session, the sign-in client and the keychain, then `more`.
+    // The session, the sign-in client, the keychain and the older device session's client, then
+    // `more`.
     [[nodiscard]] std::vector<Override> overrides(std::vector<Override> more = {})
     {
         std::vector<Override> all{
             magicLinkSessionInstanceProvider.overrideWithValue(session),
             magicLinkClientProvider.overrideWithValue(std::shared_ptr<MagicLinkAuthClient>(std::shared_ptr<void>(), &backend.client)),
             secureStoreProvider.overrideWithValue(keychain),
+            authClientProvider.overrideWithValue(std::make_shared<AuthClient>(baseUrl(), http)),
         };
         for (Override& o : more)
             all.push_back(std::move(o));

@@ -204,6 +204,7 @@ bool PageKit::waitFor(const std::function<bool()>& condition, int guardMs)
         if (guard.elapsed() > guardMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        m_frames->step();
     }
     settle();
     return true;

@@ -55,9 +55,9 @@ public:
     void click(QQuickItem* item);
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Lets events, bindings and `frames` animation frames run.
-    void settle(int frames = 8);
-    // Runs the event loop (network answers included) until `condition` holds; false when the
-    // guard ran out first.
+    void settle(int frames = 24);
+    // Runs the event loop (network answers included) and animation frames until `condition`
+    // holds; false when the guard ran out first.
     bool waitFor(const std::function<bool()>& condition, int guardMs = 5000);
 
     // The window as drawn, in the dark colour set or the light one, mirrored when `rightToLeft`.

@@ -4,7 +4,8 @@ import Korvel
 // Every text of the design system. Plain text only: screens put back-end and user text in here,
 // and markup in it must never render or load anything. The style is one of the two families at
 // `size` pixels, with `letter` spacing as a fraction of the size (the family's default when not
-// set) and, when set, a line height of `lineHeightFactor` times the size.
+// set) and, when set, a line height of `lineHeightFactor` times the size. Texts start at the
+// layout's leading edge (the right in a mirrored layout), whatever script they are written in.
 Text {
     property bool mono: false
     property real size: 14
@@ -13,6 +14,7 @@ Text {
     property real lineHeightFactor: 0
 
     textFormat: Text.PlainText
+    horizontalAlignment: Text.AlignLeft
     color: KorvelTheme.tokens.ink
     font: mono ? KorvelText.monoFont(size, letter, weight) : KorvelText.sansFont(size, letter, weight)
     lineHeightMode: lineHeightFactor > 0 ? Text.FixedHeight : Text.ProportionalHeight

@@ -27,6 +27,8 @@ Item {
         spacing: 0
 
         Item {
+            // "<bar's name>.back", so a page's tests can find its back control.
+            objectName: root.objectName !== "" ? root.objectName + ".back" : ""
             visible: root.showBack
             implicitWidth: 34
             implicitHeight: 34

@@ -1,0 +1,273 @@
+#include "features/settings/application/devices_providers.h"
+#include "features/settings/presentation/korvel_devices_view_model.h"
+#include "features/auth/data/auth_storage.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+#include "platform/platform_providers.h"
+
+#include "signed_in_app.h"
+
+#include "kit/app/page_kit.h"
+#include "kit/fake_clock.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace korvel {
+namespace {
+
+// Local times read in a fixed zone, so the date form is the same on every machine.
+class PinnedZone {
+public:
+    explicit PinnedZone(const char* zone) : m_previous(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~PinnedZone()
+    {
+        qputenv("TZ", m_previous);
+        tzset();
+    }
+
+private:
+    QByteArray m_previous;
+};
+
+DeviceSession session(const char* sid, const char* seen, bool current = false, const char* ip = "",
+                      std::optional<QString> country = std::nullopt)
+{
+    DeviceSession s;
+    s.sid = QString::fromLatin1(sid);
+    s.label = QStringLiteral("Device ") + s.sid;
+    s.ip = QString::fromLatin1(ip);
+    s.country = std::move(country);
+    s.lastSeenAt = QDateTime::fromString(QString::fromLatin1(seen), Qt::ISODate);
+    s.isCurrent = current;
+    return s;
+}
+
+QStringList sids(const QList<DeviceRow>& rows)
+{
+    QStringList result;
+    for (const DeviceRow& row : rows)
+        result.append(row.sid + (row.current ? QStringLiteral("*") : QString()));
+    return result;
+}
+
+TEST(DevicesScreenTest, CurrentSessionsComeFirstThenTheMostRecentlySeen)
+{
+    const struct {
+        const char* name;
+        DevicesSummary summary;
+        QStringList order;
+    } cases[] = {
+        {"by the flag",
+         {{session("a", "2026-12-01T10:00:00Z"), session("b", "2026-12-01T09:00:00Z", true), session("c", "2026-12-01T11:00:00Z")}},
+         {"b*", "c", "a"}},
+        {"by the summary's current id when no flag is set",
+         {{session("a", "2026-12-01T10:00:00Z"), session("b", "2026-12-01T09:00:00Z")}, 2, 1, QStringLiteral("b")},
+         {"b*", "a"}},
+        {"two flagged: both first, the later one leading",
+         {{session("a", "2026-12-01T08:00:00Z", true), session("b", "2026-12-01T11:00:00Z"), session("c", "2026-12-01T09:00:00Z", true)}},
+         {"c*", "a*", "b"}},
+        {"an id that matches nothing marks nothing",
+         {{session("a", "2026-12-01T10:00:00Z")}, 1, 0, QStringLiteral("zz")},
+         {"a"}},
+    };
+    const QDateTime now = QDateTime::fromString("2026-12-01T12:00:00Z", Qt::ISODate);
+    for (const auto& c : cases)
+        EXPECT_EQ(sids(deviceRows(c.summary, now)), c.order) << c.name;
+}
+
+TEST(DevicesScreenTest, TheMetaLineJoinsCountryAddressAndLastSeen)
+{
+    PinnedZone zone("UTC");
+    const QDateTime now = QDateTime::fromString("2026-12-01T12:00:00Z", Qt::ISODate);
+    const struct {
+        DeviceSession session;
+        const char* meta;
+    } cases[] = {
+        {session("a", "2026-12-01T11:58:31Z", false, "10.0.0.1", QStringLiteral("de")), "DE  \u00b7  10.0.0.1  \u00b7  just now"},
+        {session("b", "2026-12-01T11:58:30Z", false, "", QStringLiteral("")), "1 min ago"},
+        {session("c", "2026-12-01T11:00:00Z", false, "::1"), "::1  \u00b7  1h ago"},
+        {session("d", "2026-11-30T12:00:00Z"), "1d ago"},
+        {session("e", "2026-11-01T12:00:00Z"), "Nov 1"},
+        {session("f", "2026-12-02T12:00:00Z"), "just now"},
+        {session("g", "2026-11-01T12:00:00Z", true, "", QStringLiteral("se")), "SE  \u00b7  active now"},
+    };
+    for (const auto& c : cases) {
+        const QList<DeviceRow> rows = deviceRows({{c.session}}, now);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].meta, QString::fromUtf8(c.meta)) << c.session.sid.toStdString();
+    }
+}
+
+// GCC 12 moves a member named in co_return, so each answer is a copy.
+class FakeSystemInfo final : public SystemInfo {
+public:
+    QCoro::Task<DeviceInfo> deviceInfo() override
+    {
+        DeviceInfo answer{.productVersion = QStringLiteral("14.5"), .model = QStringLiteral("MacBookPro18,3")};
+        co_return answer;
+    }
+    QCoro::Task<PackageInfo> packageInfo() override
+    {
+        PackageInfo answer{.version = QStringLiteral("2.3.0")};
+        co_return answer;
+    }
+};
+
+constexpr char kSessions[] = R"({"data":[
+  {"sid":"s1","label":"MacBook Pro","ip":"10.0.0.2","country":"de","last_seen_at":"2026-12-01T11:59:00Z"},
+  {"sid":"s2","label":"Firefox on Linux","ip":"","last_seen_at":"2026-12-01T09:00:00Z"},
+  {"sid":"s3","label":"iPhone","country":"se","last_seen_at":"2026-11-20T09:00:00Z"}],
+  "active_count":3,"other_count":2})";
+
+// The devices screen against a loopback back end, signed in, at a pinned time.
+class DevicesPageTest : public ::testing::Test {
+protected:
+    DevicesPageTest()
+    {
+        clock->setDateTime(QDateTime::fromString("2026-12-01T12:00:00Z", Qt::ISODate));
+        testing::wait(app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
+        app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
+        app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kSessions));
+        app.signIn();
+    }
+
+    QStringList rowLabels()
+    {
+        QStringList labels;
+        auto* model = viewModel()->sessions();
+        for (int i = 0; i < model->rowCount(); ++i)
+            labels.append(model->index(i).data(Qt::UserRole + 2).toString());
+        return labels;
+    }
+
+    KorvelDevicesViewModel* viewModel() { return qobject_cast<KorvelDevicesViewModel*>(kit.viewModel()); }
+
+    bool loaded()
+    {
+        return kit.waitFor([this] { return viewModel() && viewModel()->state().hasData() && !viewModel()->state().loading(); });
+    }
+
+    [[nodiscard]] int requests(const std::string& method, const std::string& path) const
+    {
+        int count = 0;
+        for (const auto& request : app.serviceRequests())
+            count += request.method == method && request.path == path ? 1 : 0;
+        return count;
+    }
+
+    PinnedZone zone{"UTC"};
+    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+    testing::SignedInApp app;
+    ProviderContainer container{app.overrides({
+        devicesClientProvider.overrideWithValue(std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock)),
+        systemInfoProvider.overrideWithValue(std::make_shared<FakeSystemInfo>()),
+        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+    })};
+    testing::PageKit kit{container};
+};
+
+TEST_F(DevicesPageTest, ListsTheSessionsWithThisDeviceMarkedFirst)
+{
+    kit.show("/settings/devices");
+    ASSERT_TRUE(loaded());
+    const auto& texts = l10n::tr().devices;
+    const QStringList shown = kit.visibleTexts();
+    for (const QString& text : {texts.title(), texts.activeCount(3), texts.description(), QStringLiteral("MacBook Pro"),
+                                QStringLiteral("DE  \u00b7  10.0.0.2  \u00b7  active now"), texts.thisDevice().toUpper(),
+                                QStringLiteral("Firefox on Linux"), QStringLiteral("3h ago"), QStringLiteral("SE  \u00b7  11d ago"),
+                                texts.revokeOthersAction()})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    EXPECT_EQ(rowLabels(), (QStringList{"MacBook Pro", "Firefox on Linux", "iPhone"}));
+    EXPECT_EQ(shown.count(l10n::tr().common.signOut().toUpper()), 2) << "every row but this device's can be signed out";
+    kit.gallery("settings", "devices", "list");
+}
+
+TEST_F(DevicesPageTest, SigningOutOneSessionConfirmsThenReloadsTheList)
+{
+    app.backend.server.on("DELETE", "/api/me/devices/s2", testing::ScriptedReply::json(200, R"({"ok":true})"));
+    kit.show("/settings/devices");
+    ASSERT_TRUE(loaded());
+    kit.click(kit.find("devices.signOut.s2"));
+    ASSERT_TRUE(kit.find("devices.revoke.confirm"));
+    EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().devices.revokeBody(QStringLiteral("Firefox on Linux"))));
+    kit.gallery("settings", "devices", "revoke-sheet", false);
+    const int listed = requests("GET", "/api/me/devices");
+    QQuickItem* confirm = kit.find("devices.revoke.confirm");
+    kit.click(confirm);
+    ASSERT_TRUE(kit.waitFor([&] { return requests("GET", "/api/me/devices") > listed && !kit.find("devices.revoke.confirm"); }));
+    EXPECT_EQ(requests("DELETE", "/api/me/devices/s2"), 1);
+}
+
+TEST_F(DevicesPageTest, ARefusedSignOutShowsTheProblemAndKeepsTheSheetReady)
+{
+    const struct {
+        testing::ScriptedReply reply;
+        QString text;
+    } cases[] = {
+        {testing::ScriptedReply::json(403, R"({"type":"about:blank","title":"Not yours","status":403,"code":"forbidden"})"), QStringLiteral("Not yours")},
+        {testing::ScriptedReply::json(500, "not json"), QStringLiteral("HTTP 500")},
+    };
+    kit.show("/settings/devices");
+    ASSERT_TRUE(loaded());
+    for (const auto& c : cases) {
+        app.backend.server.on("POST", "/api/me/devices/revoke-others", c.reply);
+        kit.click(kit.find("devices.revokeOthers.action"));
+        EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().devices.revokeOthersBody(2)));
+        QQuickItem* confirm = kit.find("devices.revokeOthers.confirm");
+        ASSERT_TRUE(confirm);
+        kit.click(confirm);
+        auto* sheetError = kit.find("devices.sheet.error");
+        ASSERT_TRUE(kit.waitFor([&] { return sheetError->isVisible(); }));
+        EXPECT_EQ(sheetError->property("text").toString(), c.text);
+        EXPECT_TRUE(confirm->isEnabled()) << "ready to try again";
+        kit.gallery("settings", "devices", "revoke-others-error", false);
+        kit.press(Qt::Key_Escape);
+        EXPECT_TRUE(kit.waitFor([&] { return !kit.find("devices.revokeOthers.confirm"); })) << "Esc closes the sheet";
+    }
+}
+
+TEST_F(DevicesPageTest, F5ReloadsTheList)
+{
+    kit.show("/settings/devices");
+    ASSERT_TRUE(loaded());
+    const int listed = requests("GET", "/api/me/devices");
+    kit.press(Qt::Key_F5);
+    EXPECT_TRUE(viewModel()->refreshing());
+    ASSERT_TRUE(kit.waitFor([&] { return !viewModel()->refreshing(); }));
+    EXPECT_EQ(requests("GET", "/api/me/devices"), listed + 1);
+}
+
+TEST_F(DevicesPageTest, AFailedListRetriesAndShowsTheReconnectingFace)
+{
+    app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(503, "{}"));
+    kit.show("/settings/devices");
+    ASSERT_TRUE(kit.waitFor([&] { return viewModel()->state().hasError(); }));
+    EXPECT_TRUE(viewModel()->state().errorTransient());
+    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Reconnecting\u2026")));
+    kit.gallery("settings", "devices", "error", false);
+    app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kSessions));
+    viewModel()->retry();
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(rowLabels().size(), 3);
+}
+
+TEST_F(DevicesPageTest, EveryControlIsReachableByTab)
+{
+    kit.show("/settings/devices");
+    ASSERT_TRUE(loaded());
+    const QStringList order = kit.tabOrder(5);
+    for (const char* name : {"devices.back", "devices.signOut.s2", "devices.signOut.s3", "devices.revokeOthers.action"})
+        EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+    kit.press(Qt::Key_Space);
+}
+
+}  // namespace
+}  // namespace korvel
