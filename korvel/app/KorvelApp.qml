@@ -6,7 +6,7 @@ import Korvel
 Item {
     id: root
 
-    required property QtObject app
+    required property KorvelAppRoot app
 
     LayoutMirroring.enabled: Tr.rightToLeft
     LayoutMirroring.childrenInherit: true

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <vector>
@@ -25,6 +26,9 @@ class KorvelThemeController;
 // language choice and the appearance, and the root page that draws them.
 class KorvelApp final : public QObject {
     Q_OBJECT
+    // Named apart from KorvelApp.qml, the root page it builds.
+    QML_NAMED_ELEMENT(KorvelAppRoot)
+    QML_UNCREATABLE("The program creates the app root")
     Q_PROPERTY(korvel::ScreenFactory* screens READ screens CONSTANT)
 
 public:

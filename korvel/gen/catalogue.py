@@ -514,7 +514,7 @@ def gen_qml_h(base):
         lines += ["};\n"]
     # The QML entry object's group properties, re-read whenever the tree in use changes.
     lines += ["// The current tree's groups for QML; `treeChanged` re-evaluates every binding that reads them.",
-              "class TranslationGroups : public QObject {", "    Q_OBJECT"]
+              "class TranslationGroups : public QObject {", "    Q_OBJECT", "    QML_ANONYMOUS"]
     lines += [f"    Q_PROPERTY(korvel::l10n::{qml_class(g.path)}* {g.name} READ {cpp_name(g.name)} NOTIFY treeChanged)" for g in base.root.groups]
     lines += ["", "public:", "    using QObject::QObject;\n"]
     lines += [f"    [[nodiscard]] {qml_class(g.path)}* {cpp_name(g.name)}() const {{ return currentQml()->{cpp_name(g.name)}(); }}" for g in base.root.groups]

@@ -13,7 +13,9 @@ class LocaleSettings;
 // QML's way to the current tree: `Tr.vpn.home.statusExposed`, `Tr.vpn.home.statusActive(d)`.
 // A locale switch changes every group property at once, so every binding that reads one is
 // evaluated again. The app root mirrors its layout with `LayoutMirroring.enabled: Tr.rightToLeft`.
-class TranslationProvider final : public TranslationGroups {
+// The base is spelled in full: Qt 6.4's type registrar links a QML type to its base only by the
+// base's qualified name.
+class TranslationProvider final : public korvel::l10n::TranslationGroups {
     Q_OBJECT
     QML_NAMED_ELEMENT(Tr)
     QML_SINGLETON

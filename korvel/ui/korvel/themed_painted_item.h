@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
 
 namespace korvel::ui {
 
@@ -13,6 +14,7 @@ class KorvelTheme;
 // when that set changes.
 class ThemedPaintedItem : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_DISABLE_COPY_MOVE(ThemedPaintedItem)
 
 public:

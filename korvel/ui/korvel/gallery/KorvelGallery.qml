@@ -107,16 +107,18 @@ KorvelScaffold {
                 model: ["editorial", "technical", "bold"]
 
                 delegate: RowLayout {
+                    id: toneRow
+
                     required property string modelData
 
                     Layout.fillWidth: true
                     spacing: 12
 
-                    KorvelWordmark { tone: parent.modelData }
+                    KorvelWordmark { tone: toneRow.modelData }
 
                     KorvelLabel {
                         Layout.fillWidth: true
-                        text: KorvelThemeProvider.copyOf(parent.modelData).tagline
+                        text: KorvelThemeProvider.copyOf(toneRow.modelData).tagline
                         size: 12
                         color: KorvelTheme.tokens.inkSecondary
                         elide: Text.ElideRight
@@ -137,6 +139,8 @@ KorvelScaffold {
                         "mail", "phone", "card", "zap", "refresh", "signal", "share", "more"]
 
                     delegate: Column {
+                        id: cell
+
                         required property string modelData
                         required property int index
 
@@ -145,17 +149,17 @@ KorvelScaffold {
 
                         KorvelIcon {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            name: parent.modelData
+                            name: cell.modelData
                             size: 24
-                            color: parent.index % 4 === 3 ? KorvelTheme.tokens.inkMuted
-                                : (parent.index % 4 === 1 ? "#ff4200" : KorvelTheme.tokens.ink)
+                            color: cell.index % 4 === 3 ? KorvelTheme.tokens.inkMuted
+                                : (cell.index % 4 === 1 ? "#ff4200" : KorvelTheme.tokens.ink)
                         }
 
                         KorvelLabel {
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            text: parent.modelData
+                            text: cell.modelData
                             mono: true
                             size: 7
                             color: KorvelTheme.tokens.inkMuted
@@ -196,13 +200,15 @@ KorvelScaffold {
                 model: ["primary", "secondary", "ghost", "outline", "danger", "tonal"]
 
                 delegate: RowLayout {
+                    id: variantRow
+
                     required property string modelData
 
                     spacing: 8
 
-                    KorvelBtn { label: parent.modelData; variant: parent.modelData; size: "md" }
-                    KorvelBtn { label: "Disabled"; variant: parent.modelData; size: "md"; disabled: true }
-                    KorvelBtn { label: "Go"; variant: parent.modelData; size: "sm"; icon: "zap" }
+                    KorvelBtn { label: variantRow.modelData; variant: variantRow.modelData; size: "md" }
+                    KorvelBtn { label: "Disabled"; variant: variantRow.modelData; size: "md"; disabled: true }
+                    KorvelBtn { label: "Go"; variant: variantRow.modelData; size: "sm"; icon: "zap" }
                 }
             }
 

@@ -55,7 +55,9 @@ void paintHourlyBars(QPainter& painter, QSizeF size, const KorvelTokens& tokens,
 
 // The bars of KorvelHourlyTrafficChart, with the totals its readouts show.
 // Not final: QML derives from the types it creates.
-class HourlyBarsPainter : public ThemedPaintedItem {
+// The base is spelled in full: Qt 6.4's type registrar links a QML type to its base only by the
+// base's qualified name.
+class HourlyBarsPainter : public korvel::ui::ThemedPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(HourlyBarsPainter)

@@ -74,7 +74,9 @@ void paintNetworkGraph(QPainter& painter, QSizeF size, const KorvelTokens& token
 // The painter of KorvelNetworkGraph: draws the samples it is given and advances by `tick`, which
 // the graph calls once per displayed frame.
 // Not final: QML derives from the types it creates.
-class TunnelHeroPainter : public ThemedPaintedItem {
+// The base is spelled in full: Qt 6.4's type registrar links a QML type to its base only by the
+// base's qualified name.
+class TunnelHeroPainter : public korvel::ui::ThemedPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(TunnelHeroPainter)

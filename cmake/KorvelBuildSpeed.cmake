@@ -1,0 +1,41 @@
+# What keeps a full build short on a small machine: ccache, precompiled headers and a fast linker.
+
+# ccache, set up here rather than in the caller's environment so that every build folder (scripts,
+# IDEs, plain cmake --build) hashes the same way: paths below the source folder count relative to
+# it, so a second clone or worktree hits the same cache; precompiled headers need the two
+# sloppiness settings, or ccache refuses to cache any file compiled with one.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(korvel_launcher env
+    CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+    CCACHE_NOHASHDIR=true
+    CCACHE_SLOPPINESS=pch_defines,time_macros
+    ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${korvel_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${korvel_launcher})
+endif()
+
+# lld links the large test programs several times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld KORVEL_HAVE_LLD)
+if(KORVEL_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# The headers nearly every file of a target reads; parsed once per target instead of once per file.
+set(KORVEL_PCH_CORE
+  <QObject> <QString> <QStringList> <QUrl> <QVariant>
+  <QCoroTask>
+  <functional> <memory> <optional> <stdexcept> <vector>)
+set(KORVEL_PCH_API ${KORVEL_PCH_CORE} <nlohmann/json.hpp>)
+set(KORVEL_PCH_QUICK ${KORVEL_PCH_API} <QQmlEngine> <QQuickItem>)
+
+# korvel_precompile_headers(<target> CORE|API|QUICK [TESTS]): gives the target the precompiled
+# header set named by the level (TESTS adds GoogleTest).
+function(korvel_precompile_headers target level)
+  set(headers ${KORVEL_PCH_${level}})
+  if("TESTS" IN_LIST ARGN)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
