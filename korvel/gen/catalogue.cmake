@@ -5,6 +5,14 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(korvel_catalogue_script ${CMAKE_CURRENT_LIST_DIR}/catalogue.py)
 set(korvel_catalogue_texts ${CMAKE_CURRENT_LIST_DIR}/texts)
 set(korvel_catalogue_out ${CMAKE_CURRENT_BINARY_DIR}/catalogue)
+# The default resolvers the VPN settings texts name are the engine's own build settings.
+set(korvel_catalogue_settings
+    firstDefaultResolver=${KORVEL_VPN_SETTINGS_DNS_PRIMARY}
+    secondDefaultResolver=${KORVEL_VPN_SETTINGS_DNS_SECONDARY})
+set(korvel_catalogue_setting_args)
+foreach(setting ${korvel_catalogue_settings})
+  list(APPEND korvel_catalogue_setting_args --setting ${setting})
+endforeach()
 
 file(GLOB korvel_catalogue_inputs CONFIGURE_DEPENDS ${korvel_catalogue_texts}/*.json)
 set(korvel_catalogue_units)
@@ -24,7 +32,7 @@ endforeach()
 add_custom_command(
   OUTPUT ${korvel_catalogue_sources} ${korvel_catalogue_units}
   COMMAND Python3::Interpreter ${korvel_catalogue_script} generate
-          --texts ${korvel_catalogue_texts} --out ${korvel_catalogue_out}
+          --texts ${korvel_catalogue_texts} --out ${korvel_catalogue_out} ${korvel_catalogue_setting_args}
   DEPENDS ${korvel_catalogue_script} ${korvel_catalogue_inputs}
   COMMENT "Checking the locale texts and generating the text catalogue"
   VERBATIM)
@@ -45,6 +53,7 @@ function(korvel_catalogue_test_paths)
       KORVEL_PYTHON3="${Python3_EXECUTABLE}"
       KORVEL_CATALOGUE_SCRIPT="${korvel_catalogue_script}"
       KORVEL_CATALOGUE_TEXTS="${korvel_catalogue_texts}"
+      KORVEL_CATALOGUE_SETTINGS="${korvel_catalogue_settings}"
       KORVEL_L10N_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data/l10n")
   endif()
 endfunction()
