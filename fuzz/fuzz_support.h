@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+
+// Shared by the fuzz targets: the input as text, and the one way a target reports a broken
+// property (a crash the fuzzer keeps, with the input that caused it).
+namespace korvel::fuzz {
+
+[[nodiscard]] inline QByteArray bytes(const uint8_t* data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+[[nodiscard]] inline QString text(const uint8_t* data, size_t size)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+[[noreturn]] inline void broken(const char* property, const QString& detail = {})
+{
+    std::fprintf(stderr, "property broken: %s %s\n", property, qPrintable(detail));
+    std::abort();
+}
+
+// Runs `step`; a failure of any other type than the ones `allowed` accepts breaks the property
+// that every failure of the step is one of its documented kinds.
+inline void expectOnly(const char* step, const std::function<void()>& run, const std::function<bool(std::exception_ptr)>& allowed)
+{
+    try {
+        run();
+    } catch (...) {
+        if (!allowed(std::current_exception()))
+            broken(step, QStringLiteral("failed with an undocumented error type"));
+    }
+}
+
+template<typename... Errors>
+[[nodiscard]] bool isOneOf(std::exception_ptr error)
+{
+    bool matched = false;
+    (
+        [&] {
+            if (matched)
+                return;
+            try {
+                std::rethrow_exception(error);
+            } catch (const Errors&) {
+                matched = true;
+            } catch (...) {
+            }
+        }(),
+        ...);
+    return matched;
+}
+
+}  // namespace korvel::fuzz
