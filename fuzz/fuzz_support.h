@@ -41,23 +41,20 @@ inline void expectOnly(const char* step, const std::function<void()>& run, const
     }
 }
 
-template<typename... Errors>
+// Whether `error` is one of the given types.
+template<typename First, typename... Rest>
 [[nodiscard]] bool isOneOf(std::exception_ptr error)
 {
-    bool matched = false;
-    (
-        [&] {
-            if (matched)
-                return;
-            try {
-                std::rethrow_exception(error);
-            } catch (const Errors&) {
-                matched = true;
-            } catch (...) {
-            }
-        }(),
-        ...);
-    return matched;
+    try {
+        std::rethrow_exception(error);
+    } catch (const First&) {
+        return true;
+    } catch (...) {
+    }
+    if constexpr (sizeof...(Rest) > 0)
+        return isOneOf<Rest...>(error);
+    else
+        return false;
 }
 
 }  // namespace korvel::fuzz
