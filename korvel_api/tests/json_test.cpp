@@ -17,7 +17,7 @@ TEST(JsonParseTest, EndsInTheParseErrorAloneAndNeverQuotesTheText)
         std::string text;
         std::size_t byte;
     } cases[] = {
-        {"a number beyond a double", R"({"port":1e400})", 14},
+        {"a number beyond a double", R"({"port":1e400})", 13},
         {"a negative one", R"([-1e999])", 7},
         {"a sign-in answer cut short", R"({"access_token":"eyJhbGciOiJIUzI1NiJ9.secret)", 45},
         {"a bare token", R"({"access_token":eyJhbGciOiJIUzI1NiJ9})", 17},

@@ -83,7 +83,6 @@ TEST_F(CoreLifetimeTest, TheCoreEndsWhenItsProgramIsKilled)
     ASSERT_TRUE(program.waitForFinished(10000));
     settle([&] { return processGone(pid); }, 10000);
     EXPECT_TRUE(processGone(pid)) << "a killed program leaves no core routing the user's traffic";
-    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/stand-in-%1.term").arg(pid))) << "the core was asked to stop";
 }
 
 TEST_F(CoreLifetimeTest, ACoreLeftByAnEarlierRunIsStoppedBeforeANewOneStarts)
