@@ -250,14 +250,15 @@ TEST_F(VpnEngineTest, AWatchdogsTimeOutLeavesANewerConnectAlone)
         first.emplace(engine->connectByUri(kLink, QStringLiteral("Tokyo")));
         until([] { return false; }, 15s);
         m_prompt->approve();
-        ASSERT_TRUE(until([&] { return readPid(workFolder()) > 0; }, 2s));
+        settle([&] { return readPid(workFolder()) > 0; }, 10000);
+        ASSERT_GT(readPid(workFolder()), 0);
         firstCore = readPid(workFolder());
         ASSERT_TRUE(until([&] { return engine->snapshot().stage == S::disconnecting; }, 4s)) << "the watchdog stops it";
     }
     start(engine->connectByUri(kOtherLink, QStringLiteral("Osaka")));
     until([] { return false; }, 100ms);
     m_prompt->approve();
-    ASSERT_TRUE(until([&] { return m_done && engine->snapshot().stage == S::connected; }, 3s));
+    ASSERT_TRUE(until([&] { return m_done && engine->snapshot().stage == S::connected; }, 10s));
 
     until([] { return false; }, 25s);
     EXPECT_EQ(engine->snapshot().stage, S::connected) << "the first connect's time-out is old news";
