@@ -50,6 +50,7 @@ std::optional<qint64> statedStatus(const QByteArray& body)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    korvel::fuzz::quiet();
     if (size < 2)
         return 0;
     const ServiceProfile& row = *kRows[data[0] % kRows.size()];

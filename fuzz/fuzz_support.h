@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <cstdint>
@@ -12,6 +13,16 @@
 // Shared by the fuzz targets: the input as text, and the one way a target reports a broken
 // property (a crash the fuzzer keeps, with the input that caused it).
 namespace korvel::fuzz {
+
+// The readers log what they skip; millions of runs need no such lines.
+inline void quiet()
+{
+    static const bool silenced = [] {
+        QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
+        return true;
+    }();
+    static_cast<void>(silenced);
+}
 
 [[nodiscard]] inline QByteArray bytes(const uint8_t* data, size_t size)
 {

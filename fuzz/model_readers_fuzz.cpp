@@ -72,6 +72,7 @@ void readBackCached(const Json& document)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    korvel::fuzz::quiet();
     Json document;
     try {
         document = json::parse(fuzz::bytes(data, size));

@@ -11,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    korvel::fuzz::quiet();
     using namespace korvel;
     if (size < 1)
         return 0;

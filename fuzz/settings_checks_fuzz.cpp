@@ -8,6 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    korvel::fuzz::quiet();
     using namespace korvel::vpn;
     const QString text = korvel::fuzz::text(data, size);
 

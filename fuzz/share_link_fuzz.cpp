@@ -47,6 +47,7 @@ void checkConfiguration(const ParsedVpnUri& parsed)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    korvel::fuzz::quiet();
     const QString link = fuzz::text(data, size);
     std::optional<ParsedVpnUri> parsed;
     try {

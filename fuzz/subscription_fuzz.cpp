@@ -12,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    korvel::fuzz::quiet();
     using namespace korvel;
     MobileSublink sublink;
     sublink.sublinkBody = fuzz::text(data, size);
