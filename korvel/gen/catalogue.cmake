@@ -48,12 +48,13 @@ endif()
 
 # The catalogue's tests run the checker on bad locale files.
 function(korvel_catalogue_test_paths)
+  list(JOIN korvel_catalogue_settings "," settings)
   if(TARGET korvel_app_tests)
     target_compile_definitions(korvel_app_tests PRIVATE
       KORVEL_PYTHON3="${Python3_EXECUTABLE}"
       KORVEL_CATALOGUE_SCRIPT="${korvel_catalogue_script}"
       KORVEL_CATALOGUE_TEXTS="${korvel_catalogue_texts}"
-      KORVEL_CATALOGUE_SETTINGS="${korvel_catalogue_settings}"
+      KORVEL_CATALOGUE_SETTINGS="${settings}"
       KORVEL_L10N_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data/l10n")
   endif()
 endfunction()

@@ -18,7 +18,7 @@ struct CatalogueRun {
 inline CatalogueRun runCatalogue(const QStringList& arguments)
 {
     QStringList settings;
-    for (const QString& setting : QStringLiteral(KORVEL_CATALOGUE_SETTINGS).split(QLatin1Char(';')))
+    for (const QString& setting : QStringLiteral(KORVEL_CATALOGUE_SETTINGS).split(QLatin1Char(',')))
         settings << QStringLiteral("--setting") << setting;
     QProcess process;
     process.start(QStringLiteral(KORVEL_PYTHON3), QStringList{QStringLiteral(KORVEL_CATALOGUE_SCRIPT)} + arguments + settings);
