@@ -1,5 +1,13 @@
 #include "uncaught_errors.h"
 
+#include "errors.h"
+#include "features/auth/application/with_auto_refresh.h"
+#include "features/vpn/application/engine_snapshot.h"
+#include "platform/method_channel.h"
+#include "util/json.h"
+#include "util/timeout.h"
+#include "vpn_errors.h"
+
 #include <QLoggingCategory>
 
 #include <cstdlib>
@@ -30,13 +38,7 @@ void reportUncaughtError(std::exception_ptr error)
         handler()(error);
         return;
     }
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        qCWarning(lcErrors, "uncaught error: %s", e.what());
-    } catch (...) {
-        qCWarning(lcErrors, "uncaught error of an unknown type");
-    }
+    qCWarning(lcErrors, "uncaught error: %s", qPrintable(errorLogText(error)));
 }
 
 QString errorTypeName(const std::exception_ptr& error)
@@ -51,6 +53,40 @@ QString errorTypeName(const std::exception_ptr& error)
         return name.section(QStringLiteral("::"), -1);
     } catch (...) {
         return QStringLiteral("unknown");
+    }
+}
+
+QString errorLogText(const std::exception_ptr& error)
+{
+    if (!error)
+        return QStringLiteral("unknown");
+    const QString type = errorTypeName(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const Json::parse_error& e) {
+        return QStringLiteral("%1 at byte %2").arg(type).arg(e.byte);
+    } catch (const Json::exception& e) {
+        return QStringLiteral("%1 %2").arg(type).arg(e.id);
+    } catch (const MessageException& e) {
+        return QString::fromUtf8(e.what());
+    } catch (const KorvelApiException& e) {
+        return e.toString();
+    } catch (const PlatformException& e) {
+        return e.toString();
+    } catch (const MissingPluginException& e) {
+        return e.toString();
+    } catch (const DataFormatError& e) {
+        return type + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    } catch (const vpn::VpnException& e) {
+        return type + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    } catch (const EngineRefusedException& e) {
+        return type + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    } catch (const SignedOutException& e) {
+        return type + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    } catch (const TimeoutError& e) {
+        return type + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        return type;
     }
 }
 

@@ -18,6 +18,11 @@ void reportUncaughtError(std::exception_ptr error);
 // reports; "unknown" for something that is not a std::exception.
 [[nodiscard]] QString errorTypeName(const std::exception_ptr& error);
 
+// A failure as the log and the crash reporter may show it: the program's own failures by their
+// text form (written to be shown), a JSON parse failure by its position, anything else by its type
+// alone, since a library's message can quote what it read (a token, a signed URL).
+[[nodiscard]] QString errorLogText(const std::exception_ptr& error);
+
 // Runs `task` to its end without anyone waiting for it; a failure goes to the uncaught-error path.
 template<typename T>
 void detach(QCoro::Task<T> task)

@@ -1,5 +1,6 @@
 #include "app_delegate.h"
 #include "main_window.h"
+#include "single_instance.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -16,6 +17,10 @@ int main(int argc, char** argv)
     application.setApplicationVersion(QStringLiteral(KORVEL_VERSION));
     korvel::runner::AppDelegate::apply(application);
 
+    korvel::runner::SingleInstance instance(korvel::runner::SingleInstance::defaultPath());
+    if (instance.claim() == korvel::runner::SingleInstance::Claim::handedOver)
+        return 0;
+
     auto window = korvel::runner::MainWindow::load(korvel::runner::WindowDescription::fromResource());
     // The start-up probe (scripts/bench): report the first frame, wait while it reads our memory.
     if (qEnvironmentVariableIntValue("KORVEL_REPORT_FIRST_FRAME") == 1) {
@@ -27,6 +32,11 @@ int main(int argc, char** argv)
         }, Qt::SingleShotConnection);
     }
     window->show();
+    QObject::connect(&instance, &korvel::runner::SingleInstance::raiseRequested, window.get(), [w = window.get()] {
+        w->show();
+        w->raise();
+        w->requestActivate();
+    });
 
     if (const auto failure = window->engineView()->runApp(QCoreApplication::applicationDirPath())) {
         std::fprintf(stderr, "korvel: %s\n", qPrintable(*failure));

@@ -11,7 +11,6 @@
 #include "drive_client.h"
 #include "esim_client.h"
 #include "features/auth/application/auth_providers.h"
-#include "features/auth/data/error_text.h"
 #include "features/auth/data/magic_link_auth_client.h"
 #include "features/push/application/push_providers.h"
 #include "features/settings/application/devices_providers.h"
@@ -153,7 +152,7 @@ std::vector<Override> Startup::overrides(std::shared_ptr<PreferencesStore> prefe
 void Startup::reportError(std::exception_ptr error)
 {
     const QString type = errorTypeName(error);
-    const QString text = errorText(error);
+    const QString text = errorLogText(error);
     qCWarning(lcStartup, "uncaught %s: %s", qPrintable(type), qPrintable(text));
     detach(m_crashReporter->captureException(type, text));
     detach(m_analytics->captureError(type, text));

@@ -5,6 +5,17 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(korvel_catalogue_script ${CMAKE_CURRENT_LIST_DIR}/catalogue.py)
 set(korvel_catalogue_texts ${CMAKE_CURRENT_LIST_DIR}/texts)
 set(korvel_catalogue_out ${CMAKE_CURRENT_BINARY_DIR}/catalogue)
+# The default resolvers the VPN settings texts name, and the proxy core's own name servers, are the
+# engine's build settings.
+set(korvel_catalogue_settings
+    firstDefaultResolver=${KORVEL_VPN_SETTINGS_DNS_PRIMARY}
+    secondDefaultResolver=${KORVEL_VPN_SETTINGS_DNS_SECONDARY}
+    firstCoreNameServer=${KORVEL_VPN_DNS_DEFAULT_A}
+    secondCoreNameServer=${KORVEL_VPN_DNS_DEFAULT_B})
+set(korvel_catalogue_setting_args)
+foreach(setting ${korvel_catalogue_settings})
+  list(APPEND korvel_catalogue_setting_args --setting ${setting})
+endforeach()
 
 file(GLOB korvel_catalogue_inputs CONFIGURE_DEPENDS ${korvel_catalogue_texts}/*.json)
 set(korvel_catalogue_units)
@@ -24,7 +35,7 @@ endforeach()
 add_custom_command(
   OUTPUT ${korvel_catalogue_sources} ${korvel_catalogue_units}
   COMMAND Python3::Interpreter ${korvel_catalogue_script} generate
-          --texts ${korvel_catalogue_texts} --out ${korvel_catalogue_out}
+          --texts ${korvel_catalogue_texts} --out ${korvel_catalogue_out} ${korvel_catalogue_setting_args}
   DEPENDS ${korvel_catalogue_script} ${korvel_catalogue_inputs}
   COMMENT "Checking the locale texts and generating the text catalogue"
   VERBATIM)
@@ -40,11 +51,13 @@ endif()
 
 # The catalogue's tests run the checker on bad locale files.
 function(korvel_catalogue_test_paths)
+  list(JOIN korvel_catalogue_settings "," settings)
   if(TARGET korvel_app_tests)
     target_compile_definitions(korvel_app_tests PRIVATE
       KORVEL_PYTHON3="${Python3_EXECUTABLE}"
       KORVEL_CATALOGUE_SCRIPT="${korvel_catalogue_script}"
       KORVEL_CATALOGUE_TEXTS="${korvel_catalogue_texts}"
+      KORVEL_CATALOGUE_SETTINGS="${settings}"
       KORVEL_L10N_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data/l10n")
   endif()
 endfunction()

@@ -4,7 +4,7 @@
 The texts are data: texts/en.json holds every key of the base language as a tree of groups,
 texts/<tag>.json (for example fr-FR.json) holds one further locale's texts, texts/locales.json the
 locale set and the groups that only some locales have, texts/settings.json the values that texts
-name as {@name}. A locale file may leave out any key; it then shows the base text.
+name as {@name}, and --setting NAME=VALUE those that the build owns. A locale file may leave out any key; it then shows the base text.
 
 Base file values:
   "text"                                  a plain text
@@ -106,7 +106,7 @@ def slots_of(text):
 
 
 class Base:
-    def __init__(self, texts_dir):
+    def __init__(self, texts_dir, build_settings=()):
         self.dir = texts_dir
         meta = load_json(os.path.join(texts_dir, "locales.json"))
         self.locales = meta["locales"]
@@ -117,6 +117,15 @@ class Base:
         self.restricted = meta.get("restrictedGroups", {})
         settings = load_json(os.path.join(texts_dir, "settings.json"))
         self.settings = {k: str(v) for k, v in settings.items()}
+        # Values the build owns (the VPN's default resolvers) come only from the build, so the texts
+        # can never show another value than the engine uses.
+        for item in build_settings:
+            name, sep, value = item.partition("=")
+            if not sep or not name:
+                raise CatalogueError(f"--setting '{item}' is not NAME=VALUE")
+            if name in self.settings:
+                raise CatalogueError(f"setting '{name}' is given by the build and by settings.json")
+            self.settings[name] = value
         self.keys = {}
         self.groups = {}
         self.root = self._read_group("", load_json(os.path.join(texts_dir, f"{self.base_tag}.json")))
@@ -574,9 +583,11 @@ def main():
     parser.add_argument("--texts", required=True)
     parser.add_argument("--out")
     parser.add_argument("--locale", nargs=2, action="append", default=[], metavar=("TAG", "FILE"))
+    parser.add_argument("--setting", action="append", default=[], metavar="NAME=VALUE",
+                        help="a value of the build that texts name as {@NAME}")
     opts = parser.parse_args()
     try:
-        base = Base(opts.texts)
+        base = Base(opts.texts, opts.setting)
         units = validate_all(base, opts.locale)
         if opts.mode == "generate":
             if not opts.out:

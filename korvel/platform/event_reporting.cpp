@@ -49,8 +49,8 @@ nlohmann::ordered_json valueJson(const QVariant& value)
 nlohmann::ordered_json breadcrumbJson(const Breadcrumb& breadcrumb, const QDateTime& addedAt)
 {
     nlohmann::ordered_json data = nlohmann::ordered_json::object();
-    for (auto it = breadcrumb.data.constBegin(); it != breadcrumb.data.constEnd(); ++it)
-        data[text(it.key())] = isPrivateKey(it.key()) ? nlohmann::ordered_json("[redacted]") : valueJson(it.value());
+    for (const auto& [key, value] : breadcrumb.data)
+        data[text(key)] = isPrivateKey(key) ? nlohmann::ordered_json("[redacted]") : valueJson(value);
     return {
         {"category", text(breadcrumb.category)},
         {"level", text(breadcrumb.level)},

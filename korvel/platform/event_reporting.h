@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <deque>
+#include <utility>
+#include <vector>
 
 class QNetworkAccessManager;
 
@@ -34,7 +36,8 @@ struct Breadcrumb {
     QString category;
     QString level;  // "info", "warning" or "error"
     QString message;
-    QVariantMap data;
+    // In the order given: the report shows the values as the code wrote them.
+    std::vector<std::pair<QString, QVariant>> data;
 };
 
 struct CrashReporterOptions {

@@ -22,11 +22,13 @@ Router::Resolved Router::resolve(const QString& location, const QVariant& extra)
     const RedirectInputs inputs = m_inputs();
     QString current = location;
     for (int redirects = 0;; ++redirects) {
-        const QString path = QUrl(current).path();
+        auto match = RouteTable::match(current, extra);
+        // The redirects read the path the table matched ("" is "/", "/vpn/" is "/vpn"), or a
+        // spelling the table accepts would pass by the redirect of the page it shows.
+        const QString path = QUrl(match ? match->pages.last().location : current).path();
         std::optional<QString> target = globalRedirect(path, inputs);
         if (target == path)
             target.reset();
-        auto match = RouteTable::match(current, extra);
         if (!target && match) {
             for (int route : match->routes) {
                 target = routeRedirect(RouteTable::routes()[route].path, inputs);

@@ -1,5 +1,7 @@
 #include "state/provider_container.h"
 
+#include "uncaught_errors.h"
+
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -12,24 +14,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcState, "korvel.state")
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 void runCallbacks(const QString& provider, std::vector<std::function<void()>> callbacks)
 {
     for (auto& callback : callbacks) {
         try {
             callback();
         } catch (...) {
-            qCWarning(lcState) << "a dispose callback of" << provider << "failed:" << describe(std::current_exception());
+            qCWarning(lcState) << "a dispose callback of" << provider << "failed:" << errorLogText(std::current_exception());
         }
     }
 }
@@ -38,7 +29,7 @@ void runCallbacks(const QString& provider, std::vector<std::function<void()>> ca
 
 void detail::reportListenerError(const QString& provider, std::exception_ptr error)
 {
-    qCWarning(lcState) << provider << "failed and its listener handles no errors:" << describe(error);
+    qCWarning(lcState) << provider << "failed and its listener handles no errors:" << errorLogText(error);
 }
 
 // --- Ref ---

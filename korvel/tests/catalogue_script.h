@@ -13,11 +13,15 @@ struct CatalogueRun {
     QString errors;
 };
 
-// Runs the catalogue build step (korvel/gen/catalogue.py) with the given arguments.
+// Runs the catalogue build step (korvel/gen/catalogue.py) with the given arguments and, as the
+// build does, the settings that the build owns.
 inline CatalogueRun runCatalogue(const QStringList& arguments)
 {
+    QStringList settings;
+    for (const QString& setting : QStringLiteral(KORVEL_CATALOGUE_SETTINGS).split(QLatin1Char(',')))
+        settings << QStringLiteral("--setting") << setting;
     QProcess process;
-    process.start(QStringLiteral(KORVEL_PYTHON3), QStringList{QStringLiteral(KORVEL_CATALOGUE_SCRIPT)} + arguments);
+    process.start(QStringLiteral(KORVEL_PYTHON3), QStringList{QStringLiteral(KORVEL_CATALOGUE_SCRIPT)} + arguments + settings);
     if (!process.waitForFinished(30000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

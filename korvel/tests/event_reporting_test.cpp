@@ -120,6 +120,12 @@ TEST_F(EventReportingTest, ErrorEventCarriesBreadcrumbsWithPrivateValuesRedacted
     EXPECT_EQ(data["hosts"], Json::array({"a", "b"}));
     for (const char* key : {"Email", "HOST", "egress_ip", "uuid", "sub_id"})
         EXPECT_EQ(data[key], "[redacted]") << key;
+    std::vector<std::string> order;
+    for (const auto& [key, value] : data.items())
+        order.push_back(key);
+    EXPECT_EQ(order, (std::vector<std::string>{"error", "Email", "HOST", "egress_ip", "uuid", "sub_id", "stage", "attempt",
+                                               "retrying", "hosts"}))
+        << "the values keep the order they were given in";
     EXPECT_EQ(m_nativeCalls, QStringList{"init"});
 }
 

@@ -73,7 +73,9 @@ QString run(const MagicLinkAuthClient& client, Op op)
         return e.toString();
     } catch (const DataFormatError&) {
         return QStringLiteral("DataFormatError");
-    } catch (const Json::parse_error&) {
+    } catch (const Json::parse_error& e) {
+        // What the parser read can be a token: its message names only the position.
+        EXPECT_EQ(std::string(e.what()).find("eyJ"), std::string::npos) << e.what();
         return QStringLiteral("parse_error");
     }
 }
@@ -135,6 +137,11 @@ TEST_F(MagicLinkAuthClientTest, TurnsAnswersIntoResultsOrErrors)
         {Op::Refresh, 200, "application/json", R"({"access_token":"A","refresh_token":"R"})",
          "MobileTokenPair(accessToken=<redacted>, refreshToken=<redacted>)"},
         {Op::Refresh, 200, "application/json", R"({"access_token":"A"})", "DataFormatError"},
+        {Op::Refresh, 200, "application/json", R"({"access_token":eyJhbGciOiJIUzI1NiJ9.c2VjcmV0,"refresh_token":"R"})",
+         "parse_error"},
+        {Op::Refresh, 200, "application/json", R"({"access_token":"eyJhbGciOiJIUzI1NiJ9","n":1e400})", "parse_error"},
+        {Op::VerifyLink, 200, "application/json", R"({"access_token":"A","refresh_token":"R","user":{"id":"u1","whmcs_client_id":1e300}})",
+         "DataFormatError"},
     };
     for (const auto& c : cases) {
         const auto [method, path] = endpointOf(c.op);

@@ -280,7 +280,9 @@ TEST_F(MagicLinkSessionTest, RestoreReadsTheEntryAndKeepsAnUnreadableOne)
             EXPECT_EQ(b.category, "auth.magic_link");
             EXPECT_EQ(b.level, "warning");
             EXPECT_EQ(b.message, "MagicLinkSession.restore failed");
-            const QString error = b.data.value(QStringLiteral("error")).toString();
+            ASSERT_EQ(b.data.size(), 1u);
+            EXPECT_EQ(b.data.front().first, QStringLiteral("error"));
+            const QString error = b.data.front().second.toString();
             EXPECT_FALSE(error.isEmpty());
             EXPECT_FALSE(error.contains(QStringLiteral("secret"))) << error.toStdString();
         }

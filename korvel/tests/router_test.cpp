@@ -50,6 +50,10 @@ TEST(RouterTest, ResolvesLocationsThroughTheRedirects)
         {"/affiliate/enroll", false, OlderIn, {}, "/affiliate/enroll", "EnrollAffiliate"},
         {"/networking", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcome"},
         {"/more/anything", false, OlderOut, {}, "/more/anything", "_NotFound"},
+        // Spellings the table reads as another path get that path's redirects.
+        {"", true, OlderOut, {}, "/home", "KorvelVpnHomeScreen"},
+        {"/vpn/", false, OlderOut, {}, "/home", "KorvelVpnHomeScreen"},
+        {"/settings/", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcomeScreen"},
     };
     for (const auto& c : cases) {
         const RedirectInputs inputs{c.signedIn, c.older, c.devMode};

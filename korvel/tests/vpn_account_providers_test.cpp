@@ -139,11 +139,15 @@ TEST_F(VpnAccountProvidersTest, ShadowsocksNodesComeFromTheNodePanelAfterAUserSy
         {"id":"1","name":"Tokyo 1","kind":"Shadowsocks","server":"t.example","port":8388,"cipher":"aes-256-gcm","password":"p1"},
         {"id":"2","name":"Trojan","kind":"trojan","server":"x.example","port":443,"cipher":"none","password":"p2"},
         {"id":"3","name":"Osaka","kind":"shadowsocks","server":"o.example","port":"8389","cipher":"chacha20-ietf-poly1305","password":"p3"},
-        {"id":"4","name":"Tokyo 1","kind":"shadowsocks","server":"t.example","port":8388,"cipher":"aes-256-gcm","password":"p1"}
+        {"id":"4","name":"Tokyo 1","kind":"shadowsocks","server":"t.example","port":8388,"cipher":"aes-256-gcm","password":"p1"},
+        {"id":"5","name":"Bad port","kind":"shadowsocks","server":"b.example","port":70000,"cipher":"aes-256-gcm","password":"p5"},
+        {"id":"6","name":"Six","kind":"shadowsocks","server":"2001:db8::6","port":8390,"cipher":"aes-256-gcm","password":"p6"}
     ]})"));
 
     const auto nodes = settled(accountShadowsocksNodesProvider);
-    ASSERT_EQ(nodes.size(), 2u);
+    ASSERT_EQ(nodes.size(), 3u) << "a record whose link does not parse costs only itself";
+    EXPECT_EQ(nodes[2].host(), "2001:db8::6");
+    EXPECT_EQ(nodes[2].port(), 8390);
     EXPECT_EQ(nodes[0].name(), "Tokyo 1");
     EXPECT_EQ(nodes[0].host(), "t.example");
     EXPECT_EQ(nodes[0].port(), 8388);

@@ -239,6 +239,35 @@ TEST_F(VpnEngineTest, CoreThatNeverGetsReadyFailsAndStaysFailedPastTheWatchdog)
     EXPECT_FALSE(processAlive(pid)) << "the core that never got ready must be stopped";
 }
 
+TEST_F(VpnEngineTest, AWatchdogsTimeOutLeavesANewerConnectAlone)
+{
+    auto engine = makeEngine(Prompt::Mode::held);
+    std::optional<QCoro::Task<>> first;
+    qint64 firstCore = -1;
+    {
+        // The first core never gets ready and takes its full grace to stop.
+        ScopedEnv slow("KORVEL_MIHOMO_STAND_IN", "ignore-sigterm,not-ready=100000");
+        first.emplace(engine->connectByUri(kLink, QStringLiteral("Tokyo")));
+        until([] { return false; }, 15s);
+        m_prompt->approve();
+        settle([&] { return readPid(workFolder()) > 0; }, 10000);
+        ASSERT_GT(readPid(workFolder()), 0);
+        firstCore = readPid(workFolder());
+        ASSERT_TRUE(until([&] { return engine->snapshot().stage == S::disconnecting; }, 4s)) << "the watchdog stops it";
+    }
+    start(engine->connectByUri(kOtherLink, QStringLiteral("Osaka")));
+    until([] { return false; }, 100ms);
+    m_prompt->approve();
+    ASSERT_TRUE(until([&] { return m_done && engine->snapshot().stage == S::connected; }, 10s));
+
+    until([] { return false; }, 25s);
+    EXPECT_EQ(engine->snapshot().stage, S::connected) << "the first connect's time-out is old news";
+    EXPECT_EQ(engine->snapshot().error, std::nullopt);
+    EXPECT_EQ(engine->snapshot().label, QStringLiteral("Osaka"));
+    EXPECT_FALSE(processAlive(firstCore));
+    korvel::testing::wait(engine->disconnect(QStringLiteral("test_end")));
+}
+
 TEST_F(VpnEngineTest, CarriesTheCoresTrafficTotalsWhileConnected)
 {
     ScopedEnv mode("KORVEL_MIHOMO_STAND_IN", "traffic-step=1000:3000");

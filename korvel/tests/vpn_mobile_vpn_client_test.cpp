@@ -126,6 +126,13 @@ TEST_F(MobileVpnClientTest, ErrorAnswersBecomeApiErrors)
          "HTTP 503 from " + sub + ": " + QString(200, QLatin1Char('x')) + QChar(0x2026)},
         {200, "[1,2]", "Malformed response", "malformed_response", 200, "unexpected response shape from " + sub + ": list"},
         {200, "{oops", "Malformed response", "malformed_response", 200, "malformed response body from " + sub},
+        {200, R"({"n":1e400})", "Malformed response", "malformed_response", 200, "malformed response body from " + sub},
+        {200, std::string(100000, '[') + std::string(100000, ']'), "Malformed response", "malformed_response", 200,
+         "malformed response body from " + sub},
+        {401, R"({"code":"x","status":4294967697})", "Unauthorized", "unauthorized", 401,
+         "HTTP 401 from " + sub + R"(: {"code":"x","status":4294967697})"},
+        {500, R"({"code":"x","status":400,"title":5})", "Internal Server Error", "internal", 500,
+         "HTTP 500 from " + sub + R"(: {"code":"x","status":400,"title":5})"},
     };
     for (const auto& c : cases) {
         server.on("GET", "/api/me/vpn/sub", ScriptedReply::json(c.status, c.body));
@@ -133,6 +140,7 @@ TEST_F(MobileVpnClientTest, ErrorAnswersBecomeApiErrors)
             testing::wait(client.fetchSublink(QStringLiteral("t"), 1));
             ADD_FAILURE() << c.status;
         } catch (const KorvelApiException& e) {
+            SCOPED_TRACE(c.body.substr(0, 60));
             EXPECT_EQ(e.problem().title, c.title) << c.body;
             EXPECT_EQ(e.problem().code, c.code) << c.body;
             EXPECT_EQ(e.problem().status, c.problemStatus) << c.body;

@@ -34,6 +34,9 @@ TEST(AppProxyConfigTest, ReadingChecksTheFieldsInOrder)
         {"blank password", {{"password", "   "}}, std::nullopt, 0, "Missing field: password"},
         {"blank id and kind: the first wins", {{"id", " "}, {"kind", ""}}, std::nullopt, 0, "Missing field: id"},
         {"server of another type", {{"server", 7}}, std::nullopt, 0, "Missing field: server"},
+        {"port beyond the integer range", {{"port", 1e10}}, std::nullopt, 0, "Missing field: port"},
+        {"port beyond a 64-bit integer", {{"port", 1e300}}, std::nullopt, 0, "Missing field: port"},
+        {"port outside 0..65535 reads as given", {{"port", 70000}}, QStringLiteral("Korvel node"), 70000, ""},
     };
     for (const auto& c : cases) {
         Json object = Json::parse(base);
@@ -67,6 +70,10 @@ TEST(AppProxyConfigTest, ShadowsocksLinksReadBackThroughTheParser)
     EXPECT_EQ(parsed.profile().port, 8388);
     EXPECT_EQ(parsed.profile().cipher, "aes-128-gcm");
     EXPECT_EQ(parsed.profile().password, "p?>");
+
+    AppProxyConfig ipv6 = proxy;
+    ipv6.server = QStringLiteral("2001:db8::7");
+    EXPECT_EQ(vpn::parseVpnUri(ipv6.toSsUri()).profile().host, "2001:db8::7") << "an IPv6 host goes between brackets";
 
     AppProxyConfig trojan = proxy;
     trojan.kind = QStringLiteral("trojan");
@@ -114,6 +121,10 @@ TEST_F(AppNodeApiClientTest, ErrorAnswersNameTheirStatus)
     const auto request = panel.received().at(0);
     EXPECT_EQ(request.header("X-Korvel-App-Key"), std::nullopt);
     EXPECT_EQ(request.query, "user_uuid=u%2B1%26x%20y&protocol=shadowsocks");
+
+    panel.on("GET", "/base/app/proxies", ScriptedReply::json(200, R"({"proxies":[]})"));
+    testing::wait(client.listProxies(QStringLiteral("x%41")));
+    EXPECT_EQ(panel.received().back().query, "user_uuid=x%2541&protocol=shadowsocks") << "sent exactly as given";
 }
 
 TEST_F(AppNodeApiClientTest, SyncSendsTheEmailOnlyWhenThereIsOne)
@@ -130,14 +141,25 @@ TEST_F(AppNodeApiClientTest, SyncSendsTheEmailOnlyWhenThereIsOne)
     EXPECT_THROW(testing::wait(client.syncUser(QString(), QStringLiteral("u"))), DataFormatError);
 }
 
-TEST_F(AppNodeApiClientTest, AnUnsetPanelAddressFailsClearly)
+TEST_F(AppNodeApiClientTest, AnUnsetOrClearTextPanelAddressFailsClearly)
 {
-    AppNodeApiClient client(QUrl(), http, QString(), clock);
-    try {
-        testing::wait(client.listProxies(QStringLiteral("u")));
-        FAIL();
-    } catch (const AppNodeApiException& e) {
-        EXPECT_EQ(e.toString(), "Node panel address is not configured");
+    const struct {
+        QUrl origin;
+        const char* text;
+    } cases[] = {
+        {QUrl(), "Node panel address is not configured"},
+        {QUrl(QStringLiteral("http://panel.example.net")), "Node panel address must use https"},
+        {QUrl(QStringLiteral("http://10.0.0.2:8080")), "Node panel address must use https"},
+        {QUrl(QStringLiteral("ftp://panel.example.net")), "Node panel address must use https"},
+    };
+    for (const auto& c : cases) {
+        AppNodeApiClient client(c.origin, http, QStringLiteral("app-key"), clock);
+        try {
+            testing::wait(client.listProxies(QStringLiteral("u")));
+            ADD_FAILURE() << c.text;
+        } catch (const AppNodeApiException& e) {
+            EXPECT_EQ(e.toString(), c.text);
+        }
     }
     const V2RaySocksNodeApiSettings settings = V2RaySocksNodeApiSettings::fromBuild();
     EXPECT_FALSE(settings.hasToken);

@@ -6,11 +6,12 @@
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 
-#include <stdexcept>
 
 namespace korvel {
 namespace {
@@ -28,6 +29,14 @@ QByteArray quotedParameter(const QString& value)
     bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
     return '"' + bytes + '"';
 }
+
+// Transfer hosts are many and unrelated: a cookie one of them sets is never sent to another, nor
+// to itself later.
+class NoCookies final : public QNetworkCookieJar {
+public:
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
 
 int httpStatus(const QNetworkReply& reply)
 {
@@ -83,6 +92,7 @@ DriveTransfer::DriveTransfer(Clock& clock, QStringList allowedSchemes, Duration 
       m_network(std::make_unique<QNetworkAccessManager>())
 {
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_network->setCookieJar(new NoCookies);
 }
 
 DriveTransfer::~DriveTransfer() = default;
@@ -92,10 +102,9 @@ QUrl DriveTransfer::checkedUrl(const QString& text, const char* purpose) const
     const QUrl url(text, QUrl::StrictMode);
     // The signed URL is a credential of its own: the messages name only its scheme.
     if (!url.isValid() || url.host().isEmpty())
-        throw std::invalid_argument(std::string(purpose) + " refused: not an absolute URL");
+        throw KorvelTransportException(QLatin1String(purpose) + QStringLiteral(" refused: not an absolute URL"));
     if (!m_allowedSchemes.contains(url.scheme(), Qt::CaseInsensitive)) {
-        throw std::invalid_argument(std::string(purpose) + " refused: scheme \"" + url.scheme().toStdString()
-                                    + "\" is not allowed");
+        throw KorvelTransportException(QLatin1String(purpose) + QStringLiteral(" refused: scheme \"%1\" is not allowed").arg(url.scheme()));
     }
     return url;
 }
@@ -143,7 +152,7 @@ QCoro::Task<> DriveTransfer::upload(UploadTicket ticket, QByteArray bytes, QStri
     const QUrl url = checkedUrl(ticket.uploadUrl, "upload");
     const QByteArray method = ticket.method.toUpper().toLatin1();
     if (method != "POST" && method != "PUT")
-        throw std::invalid_argument("upload refused: method \"" + ticket.method.toStdString() + "\" is not POST or PUT");
+        throw KorvelTransportException(QStringLiteral("upload refused: method \"%1\" is not POST or PUT").arg(ticket.method));
 
     auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;
@@ -155,7 +164,8 @@ QCoro::Task<> DriveTransfer::upload(UploadTicket ticket, QByteArray bytes, QStri
 
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/json");
-    request.setMaximumRedirectsAllowed(5);
+    // Only reads follow redirects; for an upload the redirect status is the answer.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     ReplyPtr reply(method == "PUT" ? m_network->put(request, form) : m_network->post(request, form));
     form->setParent(reply.get());
 
@@ -223,7 +233,7 @@ QCoro::Task<> DriveClient::deleteVolume(QString token, qint64 id) const
 
 QCoro::Task<std::vector<DriveFile>> DriveClient::files(QString token, qint64 volumeId) const
 {
-    const QUrl url = m_api.endpoint("/me/drive/files", QUrlQuery{{"volume_id", QString::number(volumeId)}});
+    const QUrl url = m_api.endpoint("/me/drive/files", QueryItems{{"volume_id", QString::number(volumeId)}});
     const Json answer = co_await m_api.send("GET", url, token);
     co_return envelope::listOf<DriveFile>(answer);
 }

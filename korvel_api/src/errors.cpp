@@ -7,7 +7,7 @@ Problem Problem::fromJson(const Json& object)
     Problem problem;
     problem.type = json::text(object, {"type"}, problem.type);
     problem.title = json::text(object, {"title"}, problem.title);
-    problem.status = int(json::integer(object, {"status"}, problem.status));
+    problem.status = json::optionalInt(object, {"status"}).value_or(problem.status);
     problem.code = json::text(object, {"code"}, problem.code);
     problem.detail = json::optionalText(object, {"detail"});
     problem.instance = json::optionalText(object, {"instance"});

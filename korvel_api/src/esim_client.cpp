@@ -72,7 +72,7 @@ QUrl EsimClient::esimUrl(const QString& iccid, const QString& suffix) const
 
 QCoro::Task<KorvelEsimCatalog> EsimClient::listCatalog() const
 {
-    const QUrl url = m_api.endpoint("/esim/catalog", QUrlQuery{{"limit", "500"}});
+    const QUrl url = m_api.endpoint("/esim/catalog", QueryItems{{"limit", "500"}});
     const Json answer = co_await m_api.send("GET", url, std::nullopt);
     co_return KorvelEsimCatalog::fromJson(listWithCount("plans", envelopeList(answer, "plans")));
 }

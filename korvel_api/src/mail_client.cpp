@@ -20,9 +20,9 @@ QCoro::Task<MailOverview> MailClient::overview(QString token) const
 
 QCoro::Task<MailMessagesPage> MailClient::messages(QString token, std::optional<QString> direction) const
 {
-    QUrlQuery query{{"page", "1"}, {"per_page", "20"}};
+    QueryItems query{{"page", "1"}, {"per_page", "20"}};
     if (direction)
-        query.addQueryItem("direction", *direction);
+        query.emplace_back("direction", *direction);
     const Json answer = co_await m_api.send("GET", m_api.endpoint("/me/mail/messages", query), token);
     co_return MailMessagesPage::fromJson(answer);
 }

@@ -146,8 +146,12 @@ QCoro::Task<std::unique_ptr<HttpResponseStream>> NetworkHttpClient::send(HttpReq
         if (!status.isValid())
             throw NetworkError(reply->errorString().toStdString());
 
+        // Only a GET or a HEAD is sent again to the new address: repeating another method would
+        // either change it (a POST turning into a GET) or send its body somewhere unasked. For
+        // them the redirect status is the answer.
         const QByteArray location = reply->rawHeader("Location");
-        if (multipart || !isRedirect(status.toInt()) || location.isEmpty())
+        const bool follows = request.method == "GET" || request.method == "HEAD";
+        if (multipart || !follows || !isRedirect(status.toInt()) || location.isEmpty())
             co_return std::make_unique<ReplyStream>(reply, std::move(owned));
 
         if (redirects >= request.maxRedirects)
@@ -156,13 +160,6 @@ QCoro::Task<std::unique_ptr<HttpResponseStream>> NetworkHttpClient::send(HttpReq
         const QUrl next = request.url.resolved(QUrl::fromEncoded(location));
         if (!ApiHostResolver::isSameOrigin(next, request.url) || next.host().isEmpty())
             removeHeader(request.headers, "Authorization");
-        const int code = status.toInt();
-        if (code == 303 || ((code == 301 || code == 302) && request.method == "POST")) {
-            if (request.method != "HEAD")
-                request.method = "GET";
-            request.body.clear();
-            removeHeader(request.headers, "Content-Type");
-        }
         request.url = next;
     }
 }

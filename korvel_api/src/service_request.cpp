@@ -1,6 +1,6 @@
 #include "service_request.h"
 
-#include "util/url_query.h"
+#include "util/timeout.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -248,7 +248,9 @@ Json decodeEnvelope(const HttpResponse& response, const QString& url)
     throw KorvelApiException(std::move(problem));
 }
 
-Json decode(const ServiceProfile& row, const HttpResponse& response, const QString& url)
+}  // namespace
+
+Json decodeAnswer(const ServiceProfile& row, const HttpResponse& response, const QString& url)
 {
     switch (row.errorForm) {
     case ErrorForm::Envelope:
@@ -265,17 +267,15 @@ Json decode(const ServiceProfile& row, const HttpResponse& response, const QStri
     return successObject(row, response, url);
 }
 
-// The exchange itself; it holds no reference to the requester, so an abandoned call may finish
-// in the background safely.
-QCoro::Task<HttpResponse> exchange(HttpClient& http, bool methodAllowed, QString unsupported, QByteArray method, QUrl url,
-                                   HttpHeaders headers, QByteArray body)
+QCoro::Task<HttpResponse> exchangeJson(HttpClient& http, Clock& clock, JsonCall call)
 {
-    if (!methodAllowed)
-        throw std::invalid_argument(unsupported.toStdString());
-    co_return co_await http.request(std::move(method), std::move(url), std::move(headers), std::move(body));
+    const QByteArray bytes = call.body ? json::serialize(*call.body) : QByteArray();
+    // Everything is built before the co_await: GCC 12 mis-compiles temporaries inside a co_await
+    // expression.
+    auto request = http.request(std::move(call.method), std::move(call.url), std::move(call.headers), bytes);
+    auto bounded = withTimeout(clock, call.timeout, std::move(request), std::string("call timed out"));
+    co_return co_await std::move(bounded);
 }
-
-}  // namespace
 
 const ServiceProfile ServiceProfile::auth = makeAuth();
 const ServiceProfile ServiceProfile::profile = makeProfile();
@@ -295,7 +295,7 @@ ServiceRequester::ServiceRequester(const ServiceProfile& profile, QUrl baseUrl, 
 {
 }
 
-QUrl ServiceRequester::endpoint(const QString& path, const std::optional<QUrlQuery>& query) const
+QUrl ServiceRequester::endpoint(const QString& path, const std::optional<QueryItems>& query) const
 {
     QUrl url = m_baseUrl;
     QString base = url.path(QUrl::FullyEncoded);
@@ -303,7 +303,7 @@ QUrl ServiceRequester::endpoint(const QString& path, const std::optional<QUrlQue
         base.chop(1);
     url.setPath(base + path, QUrl::TolerantMode);
     if (query)
-        url.setQuery(query->isEmpty() ? QStringLiteral("") : encodedQuery(*query), QUrl::TolerantMode);
+        url.setQuery(query->empty() ? QStringLiteral("") : encodedQuery(*query), QUrl::StrictMode);
     return url;
 }
 
@@ -324,24 +324,21 @@ QCoro::Task<Json> ServiceRequester::send(QByteArray method, QUrl url, std::optio
         headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token->toUtf8()});
 
     const bool allowed = std::find(m_profile.methods.begin(), m_profile.methods.end(), method) != m_profile.methods.end();
-    const QString unsupported = m_profile.unsupportedMethodPrefix + QString::fromLatin1(method);
-    QByteArray bytes;
-    if (body)
-        bytes = json::serialize(*body);
-    // Everything is built before the co_await: GCC 12 mis-compiles conditionals and temporaries
-    // inside a co_await expression.
-    auto bounded = withTimeout(m_clock, m_profile.timeout,
-                               exchange(m_http, allowed, unsupported, method, url, std::move(headers), std::move(bytes)),
-                               std::string("call timed out"));
+    if (!allowed) {
+        const QString unsupported = m_profile.unsupportedMethodPrefix + QString::fromLatin1(method);
+        throw KorvelTransportException(QStringLiteral("network error contacting ") + where,
+                                       std::make_exception_ptr(std::invalid_argument(unsupported.toStdString())));
+    }
+    auto exchanging = exchangeJson(m_http, m_clock, JsonCall{std::move(method), url, std::move(headers), std::move(body), m_profile.timeout});
     HttpResponse response;
     try {
-        response = co_await std::move(bounded);
+        response = co_await std::move(exchanging);
     } catch (const TimeoutError&) {
         throw KorvelTransportException(QStringLiteral("timeout contacting ") + where, std::current_exception());
     } catch (...) {
         throw KorvelTransportException(QStringLiteral("network error contacting ") + where, std::current_exception());
     }
-    co_return decode(m_profile, response, where);
+    co_return decodeAnswer(m_profile, response, where);
 }
 
 const Json& payloadOf(const Json& answer)

@@ -4,10 +4,10 @@
 #include "http_client.h"
 #include "util/clock.h"
 #include "util/json.h"
+#include "util/url_query.h"
 
 #include <QCoroTask>
 #include <QUrl>
-#include <QUrlQuery>
 
 #include <optional>
 #include <vector>
@@ -36,6 +36,22 @@
 // row says so — the JSON parser's own Json::parse_error. Model readers that run on the result
 // throw DataFormatError; clients pass it on.
 namespace korvel {
+
+// One JSON call as every client of a JSON back end sends it. `body`, when given, goes out as UTF-8
+// JSON text; `timeout` bounds the whole call (every transport attempt and reading the body).
+struct JsonCall {
+    QByteArray method;
+    QUrl url;
+    HttpHeaders headers;
+    std::optional<Json> body;
+    Duration timeout = std::chrono::seconds(30);
+};
+
+// The one request step: sends `call` and gives the answer, whatever its status, for the client to
+// read with its own rules. A time-out fails with TimeoutError; any other failure of the exchange
+// reaches the caller unchanged. The step holds no reference to its caller, so an abandoned call
+// may finish in the background safely.
+[[nodiscard]] QCoro::Task<HttpResponse> exchangeJson(HttpClient& http, Clock& clock, JsonCall call);
 
 // How an answer outside 200..299 is read.
 enum class ErrorForm {
@@ -110,7 +126,7 @@ public:
     // The base URL with every trailing "/" removed from its path, then `path` (which begins with
     // "/" and carries its segments already encoded). With a query, the query is set even when it
     // is empty (the URL then ends in "?").
-    [[nodiscard]] QUrl endpoint(const QString& path, const std::optional<QUrlQuery>& query = std::nullopt) const;
+    [[nodiscard]] QUrl endpoint(const QString& path, const std::optional<QueryItems>& query = std::nullopt) const;
     // An id as one percent-encoded path segment ("a/b" → "a%2Fb"), so no id ("/", "?" or "#" in
     // it included) can ever change the path or add a query.
     [[nodiscard]] static QString segment(const QString& id);
@@ -127,6 +143,10 @@ private:
     HttpClient& m_http;
     Clock& m_clock;
 };
+
+// The answer step of ServiceRequester::send on its own: the answer object, or the failure that
+// the row gives for this status and body. `url` is the URL as the client built it.
+[[nodiscard]] Json decodeAnswer(const ServiceProfile& profile, const HttpResponse& response, const QString& url);
 
 // The answer's "data" member when that is an object, else the whole answer.
 [[nodiscard]] const Json& payloadOf(const Json& answer);

@@ -19,7 +19,7 @@ TicketsClient::TicketsClient(QUrl baseUrl, HttpClient& http, Clock& clock)
 
 QCoro::Task<SupportTicketList> TicketsClient::list(QString accessToken) const
 {
-    const QUrl url = m_api.endpoint(QStringLiteral("/me/tickets"), QUrlQuery());
+    const QUrl url = m_api.endpoint(QStringLiteral("/me/tickets"), QueryItems{});
     const Json answer = co_await m_api.send("GET", url, accessToken);
     co_return SupportTicketList::fromEnvelope(answer);
 }

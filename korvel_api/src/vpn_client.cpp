@@ -28,7 +28,7 @@ QCoro::Task<std::vector<KorvelVpnSubscription>> VpnClient::listVpnSubscriptions(
 
 QCoro::Task<KorvelVpnConfig> VpnClient::getVpnConfig(QString token, QString subscriptionId) const
 {
-    const QUrl url = m_api.endpoint("/me/vpn/config", QUrlQuery{{"subid", subscriptionId}});
+    const QUrl url = m_api.endpoint("/me/vpn/config", QueryItems{{"subid", subscriptionId}});
     co_return KorvelVpnConfig::fromJson(co_await m_api.send("GET", url, token));
 }
 
@@ -44,13 +44,13 @@ QCoro::Task<VpnSummary> VpnClient::fetchVpnSummary(QString token) const
 
 QCoro::Task<MeVpnProfile> VpnClient::fetchVpnProfile(QString token, QString serverId) const
 {
-    const QUrl url = m_api.endpoint("/vpn/profile", QUrlQuery{{"server_id", serverId}});
+    const QUrl url = m_api.endpoint("/vpn/profile", QueryItems{{"server_id", serverId}});
     co_return MeVpnProfile::fromJson(co_await m_api.send("GET", url, token));
 }
 
 QCoro::Task<korvel_api::VpnProfile> VpnClient::getProfile(QString token, QString serverId) const
 {
-    const QUrl url = m_api.endpoint("/vpn/profile", QUrlQuery{{"server_id", serverId}});
+    const QUrl url = m_api.endpoint("/vpn/profile", QueryItems{{"server_id", serverId}});
     co_return korvel_api::VpnProfile::fromJson(co_await m_api.send("GET", url, token));
 }
 

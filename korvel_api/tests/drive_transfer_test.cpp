@@ -172,8 +172,8 @@ TEST_F(DriveTransferTest, UnsafeTicketsAreRefusedBeforeSending)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto error = failureOf<std::invalid_argument>(c.call());
-        ASSERT_TRUE(error);
+        const auto error = failureOf<KorvelTransportException>(c.call());
+        ASSERT_TRUE(error) << "a refused ticket fails like any transfer that cannot be made";
         EXPECT_EQ(QString::fromUtf8(error->what()).contains("sig=abc"), false) << "the signature stays out of messages";
     }
     EXPECT_TRUE(storage.received().empty());
@@ -193,6 +193,9 @@ TEST_F(DriveTransferTest, UploadErrorsCarryTheMostSpecificMessage)
         {R"({"error": "too big"})", std::nullopt},
         {"<html>413</html>", std::nullopt},
         {"", std::nullopt},
+        {R"({"error": {"message": "too big", "size": 1e400}})", std::nullopt},
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+         std::nullopt},
     };
     const int statuses[] = {413, 400};
     for (const int status : statuses) {
@@ -226,6 +229,31 @@ TEST_F(DriveTransferTest, DownloadFetchesTheTicketHostWithoutHeaders)
     EXPECT_EQ(denied->problem().title, "download HTTP 403");
     EXPECT_EQ(denied->problem().code, "drive.download_failed");
     EXPECT_EQ(denied->problem().detail, std::nullopt);
+}
+
+TEST_F(DriveTransferTest, TransfersSendNoCookiesThatHostsSet)
+{
+    storage.on("GET", "/blob", ScriptedReply{200, {{"Set-Cookie", "track=1; Path=/"}}, std::string("a")});
+    storage.on("POST", "/upload", ScriptedReply{201, {{"Set-Cookie", "up=2; Path=/"}}, std::string("{}")});
+    static_cast<void>(wait(client.downloadBytes(storage.url("/blob").toString())));
+    wait(client.uploadBytes(ticket(), "x", "f"));
+    static_cast<void>(wait(client.downloadBytes(storage.url("/blob").toString())));
+    wait(client.uploadBytes(ticket(), "x", "f"));
+
+    const auto seen = storage.received();
+    ASSERT_EQ(seen.size(), 4u);
+    for (const auto& request : seen)
+        EXPECT_EQ(request.header("Cookie"), std::nullopt) << request.method;
+}
+
+TEST_F(DriveTransferTest, AnUploadAnsweredWithARedirectIsNotSentAgain)
+{
+    storage.on("POST", "/upload", ScriptedReply{302, {{"Location", "/elsewhere"}}, std::string()});
+    storage.on("GET", "/elsewhere", ScriptedReply::json(200, "{}"));
+    const auto error = failureOf<KorvelApiException>(client.uploadBytes(ticket(), "x", "f"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->problem().status, 302);
+    EXPECT_EQ(storage.received().size(), 1u);
 }
 
 TEST_F(DriveTransferTest, ATransferFailsOnlyAfterTheIdleLimitWithoutProgress)

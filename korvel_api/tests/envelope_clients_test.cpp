@@ -26,6 +26,7 @@ protected:
 TEST_F(EnvelopeClientsTest, EnvelopeConvention)
 {
     enum class Outcome { Ok, Api, Transport, Format };
+    const std::string deep = std::string(json::kMaxDepth + 1, '[') + std::string(json::kMaxDepth + 1, ']');
     const struct {
         const char* name;
         int status;
@@ -51,6 +52,9 @@ TEST_F(EnvelopeClientsTest, EnvelopeConvention)
         {"HTML error page", 502, "<html>bad gateway</html>", Outcome::Transport, "malformed body from "},
         {"unparsable 200", 200, "{\"ok\": tru", Outcome::Transport, "malformed body from "},
         {"error message of the wrong type", 422, R"({"error": {"message": 5}})", Outcome::Format},
+        {"a number beyond a double", 200, R"({"ok": true, "data": {"n": 1e400}})", Outcome::Transport, "malformed body from "},
+        {"nesting deeper than any answer", 200, deep.c_str(),
+         Outcome::Transport, "malformed body from "},
     };
     const struct {
         const char* path;

@@ -49,28 +49,33 @@ TEST_F(RedirectTest, CrossOriginRedirectDropsAuthorizationOnly)
     EXPECT_EQ(other.received()[0].header("Accept"), "application/json");
 }
 
-TEST_F(RedirectTest, SeeOtherTurnsAPostIntoAGetWithoutBody)
+TEST_F(RedirectTest, OnlyReadsFollowRedirects)
 {
-    server.on("POST", "/form", redirectTo(QUrl("/result"), 303));
-    server.on("GET", "/result", ScriptedReply::json(200, "{}"));
-    const HttpHeaders headers = {{"Content-Type", "application/json"}};
-    EXPECT_EQ(wait(http.request("POST", server.url("/form"), headers, R"({"a":1})")).status, 200);
-    const auto seen = server.received();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].method, "GET");
-    EXPECT_EQ(seen[1].body, "");
-    EXPECT_EQ(seen[1].header("Content-Type"), std::nullopt);
-}
-
-TEST_F(RedirectTest, TemporaryRedirectRepeatsMethodAndBody)
-{
-    server.on("POST", "/old", redirectTo(QUrl("/new"), 307));
-    server.on("POST", "/new", ScriptedReply::json(201, "{}"));
-    EXPECT_EQ(wait(http.request("POST", server.url("/old"), kAuthorized, R"({"a":1})")).status, 201);
-    const auto seen = server.received();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].body, R"({"a":1})");
-    EXPECT_EQ(seen[1].header("Authorization"), "Bearer secret");
+    const struct {
+        QByteArray method;
+        int status;
+        bool follows;
+    } cases[] = {
+        {"GET", 301, true},     {"GET", 303, true},     {"GET", 307, true},     {"HEAD", 302, true},
+        {"HEAD", 308, true},    {"POST", 301, false},   {"POST", 302, false},   {"POST", 303, false},
+        {"POST", 307, false},   {"POST", 308, false},   {"PUT", 307, false},    {"PATCH", 302, false},
+        {"DELETE", 303, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method.toStdString() + " " + std::to_string(c.status));
+        LoopbackServer target;
+        target.on(c.method.toStdString(), "/old", redirectTo(QUrl("/new"), c.status));
+        for (const char* method : {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE"})
+            target.on(method, "/new", ScriptedReply::json(200, "{}"));
+        const auto response = wait(http.request(c.method, target.url("/old"), kAuthorized, c.method == "GET" || c.method == "HEAD" ? "" : R"({"a":1})"));
+        EXPECT_EQ(response.status, c.follows ? 200 : c.status);
+        const auto seen = target.received();
+        ASSERT_EQ(seen.size(), c.follows ? 2u : 1u) << "no other method is sent again, changed or not";
+        if (c.follows) {
+            EXPECT_EQ(seen[1].method, c.method.toStdString());
+            EXPECT_EQ(seen[1].header("Authorization"), "Bearer secret");
+        }
+    }
 }
 
 TEST_F(RedirectTest, FollowsFiveRedirectsAndFailsOnTheSixth)

@@ -10,13 +10,14 @@ TEST(ProfileModelsTest, ReadsTopLevelMembersAndTheUserTypeScope)
     const struct {
         const char* answer;
         const char* city;
-        const char* userType;
+        std::optional<QString> userType;
     } cases[] = {
         {R"({})", "", ""},
         {R"({"city":"Oslo","postcode":null,"user_type":"business","data":{"user_type":"personal"}})", "Oslo", "business"},
         {R"({"data":{"user_type":"personal","city":"Rome"}})", "", "personal"},
         {R"({"user_type":5,"data":{"user_type":"personal"}})", "", ""},
         {R"({"data":"x"})", "", ""},
+        {R"({"user_type":null,"data":{"user_type":"personal"}})", "", std::nullopt},
     };
     for (const auto& c : cases) {
         const Profile profile = Profile::fromJson(json::parse(c.answer));
@@ -54,6 +55,10 @@ TEST(ProfileModelsTest, CacheFormatReadsBackEqual)
     profile.email = "a@b.c";
     profile.address2 = "Flat 2";
     profile.userType = "business";
+    EXPECT_EQ(Profile::fromJson(profile.toJson()), profile);
+
+    profile.userType = std::nullopt;
+    EXPECT_EQ(profile.toJson().at("user_type"), Json(nullptr)) << "a null user type is cached as null";
     EXPECT_EQ(Profile::fromJson(profile.toJson()), profile);
 }
 

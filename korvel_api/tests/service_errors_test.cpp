@@ -158,6 +158,20 @@ std::vector<Case> matrix()
     each(kEnvelopeRows, 200, R"({"ok":"false"})", [](const Row&) { return object(R"({"ok":"false"})"); });
     each(kEnvelopeRows, 400, R"({"error":"text"})", [](const Row&) { return fallback(400); });
     each(kEnvelopeRows, 400, R"({"error":{"message":5}})", [](const Row&) { return Expect{Outcome::DataFormat}; });
+
+    // Hostile numbers and nesting end in the documented failures, never another exception.
+    each(kEnvelopeRows, 200, R"({"ok":true,"data":{"n":1e400}})", [](const Row&) { return transport("malformed body from ", true); });
+    each(kProblemRows, 200, R"({"n":1e400})", [&](const Row& row) {
+        if (is(row, {&kPush, &kAffiliate}))
+            return Expect{Outcome::ParseError};
+        return transport("malformed response body from ", true);
+    });
+    each(kProblemRows, 401, R"({"status":1e19,"code":"x"})", [](const Row&) { return fallback(401); });
+    each(kProblemRows, 500, R"({"status":4294967697,"code":"x"})", [](const Row&) { return fallback(500); });
+    each(kProblemRows, 500, R"({"status":1e400})", [](const Row&) { return fallback(500); });
+    cases.push_back({kTickets, 400, "{\"error\":" + std::string(200000, '[') + std::string(200000, ']') + "}", fallback(400)});
+    each(kProblemRows, 400, "{\"status\":400,\"fields\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         [](const Row&) { return fallback(400); });
     return cases;
 }
 
@@ -323,8 +337,8 @@ TEST_F(ServiceErrorsTest, EndpointStripsTrailingSlashesAndEncodesSegments)
     EXPECT_EQ(api.endpoint("/me/devices").toString(), "https://api.example.com/api/me/devices");
     EXPECT_EQ(api.endpoint("/me/devices/" + ServiceRequester::segment("a/b c?d#e%")).toString(QUrl::FullyEncoded),
               "https://api.example.com/api/me/devices/a%2Fb%20c%3Fd%23e%25");
-    EXPECT_EQ(api.endpoint("/me/tickets", QUrlQuery()).toString(), "https://api.example.com/api/me/tickets?");
-    EXPECT_EQ(api.endpoint("/esim/catalog", QUrlQuery("limit=500")).toString(), "https://api.example.com/api/esim/catalog?limit=500");
+    EXPECT_EQ(api.endpoint("/me/tickets", QueryItems{}).toString(), "https://api.example.com/api/me/tickets?");
+    EXPECT_EQ(api.endpoint("/esim/catalog", QueryItems{{"limit", "500"}}).toString(), "https://api.example.com/api/esim/catalog?limit=500");
 }
 
 TEST(EnvelopeDataTest, DataReadsFollowTheirRule)

@@ -32,6 +32,13 @@ TEST(TicketsModelsTest, TicketReadsLeniently)
     EXPECT_EQ(ticket.updatedAt, std::nullopt);
 }
 
+TEST(TicketsModelsTest, NumbersBeyondTheIntegerRangeAreMalformed)
+{
+    for (const char* row : {R"({"id":1e300})", R"({"id":1e19})", R"({"id":18446744073709551615})", R"({"id":-1e300})"})
+        EXPECT_THROW(static_cast<void>(SupportTicket::fromJson(json::parse(row))), DataFormatError) << row;
+    EXPECT_EQ(SupportTicket::fromJson(json::parse(R"({"id":9007199254740993})")).id, 9007199254740993);
+}
+
 TEST(TicketsModelsTest, ListReadsTheDataList)
 {
     EXPECT_EQ(SupportTicketList::fromEnvelope(json::parse(R"({"data":[{"id":1},"x",{"id":2}],"meta":{"total":2}})")).tickets.size(), 2u);

@@ -40,6 +40,27 @@ TEST_F(VpnClientTest, ReadsTheSameEndpointsTwoWays)
     }
 }
 
+TEST_F(VpnClientTest, QueryValuesReachTheServerExactlyAsGiven)
+{
+    server.on("GET", "/api/me/vpn/config", ScriptedReply::json(200, R"({"subId": "s1"})"));
+    server.on("GET", "/api/vpn/profile", ScriptedReply::json(200, R"({"data": {"share_link": "vless://x"}})"));
+    const struct {
+        QString value;
+        std::string query;
+    } cases[] = {
+        {"x%41", "subid=x%2541"},
+        {"%zz%", "subid=%25zz%25"},
+        {"a+b c", "subid=a%2Bb%20c"},
+        {"é/?#=&", "subid=%C3%A9%2F%3F%23%3D%26"},
+    };
+    for (const auto& c : cases) {
+        static_cast<void>(wait(client.getVpnConfig("tok", c.value)));
+        EXPECT_EQ(server.received().back().query, c.query) << c.value.toStdString();
+    }
+    static_cast<void>(wait(client.fetchVpnProfile("tok", "x%41")));
+    EXPECT_EQ(server.received().back().query, "server_id=x%2541");
+}
+
 TEST_F(VpnClientTest, ProfilesAskByServerId)
 {
     server.on("GET", "/api/vpn/profile", ScriptedReply::json(200, R"({"data": {"share_link": "vless://x"}})"));

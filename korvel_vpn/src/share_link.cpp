@@ -3,6 +3,7 @@
 #include "link_text.h"
 #include "vpn_errors.h"
 
+#include "util/json.h"
 #include "util/redact.h"
 
 #include <QRegularExpression>
@@ -11,7 +12,7 @@ namespace korvel::vpn {
 namespace {
 
 using link_text::UriParts;
-using Json = nlohmann::ordered_json;
+using korvel::Json;
 
 const QString kMiddleDot = QStringLiteral(" \u00b7 ");
 
@@ -53,7 +54,7 @@ std::optional<Json> decodeVmess(const QString& payload, QString* stage, QString*
         return std::nullopt;
     }
     try {
-        Json json = Json::parse(text->toStdString());
+        Json json = json::parse(text->toUtf8());
         if (!json.is_object()) {
             *stage = QStringLiteral("json");
             *detail = QStringLiteral("not a JSON object");
@@ -61,11 +62,19 @@ std::optional<Json> decodeVmess(const QString& payload, QString* stage, QString*
         }
         return json;
     } catch (const Json::parse_error& error) {
-        // The parser's own text quotes what it last read, which can be part of the user id.
+        // Only the position: what the parser last read can be part of the user id.
         *stage = QStringLiteral("json");
         *detail = QStringLiteral("syntax error at byte %1").arg(error.byte);
         return std::nullopt;
     }
+}
+
+// The text before "://" (none without it), at most 16 characters: what follows can be a user id
+// or a password.
+QString schemeAsWritten(const QString& link)
+{
+    const qsizetype end = link.indexOf(QLatin1String("://"));
+    return end < 0 ? QString() : link.left(std::min<qsizetype>(end, 16));
 }
 
 int portOr443(const UriParts& uri)
@@ -268,7 +277,7 @@ ParsedVpnUri parseVpnUri(const QString& input)
         return parseShadowsocks(link);
     if (link.startsWith(QLatin1String("hysteria2://")) || link.startsWith(QLatin1String("hy2://")))
         return parseHysteria2(link);
-    fail(QStringLiteral("Unsupported VPN URI scheme: ") + quoted(link.left(8)));
+    fail(QStringLiteral("Unsupported VPN URI scheme: ") + quoted(schemeAsWritten(link)));
 }
 
 VpnNode VpnNode::fromParsedVpnUri(const ParsedVpnUri& parsed)

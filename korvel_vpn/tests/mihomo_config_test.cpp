@@ -81,6 +81,43 @@ TEST(MihomoConfigTest, KindsTheDesktopCannotRunAreFormatErrors)
     }
 }
 
+TEST(MihomoConfigTest, ControlCharactersNeverReachTheConfiguration)
+{
+    const struct {
+        const char* name;
+        VpnProtocolKind kind;
+        VpnProfile profile;
+        const char* message;
+    } cases[] = {
+        {"DEL in a vless id", VpnProtocolKind::vless, {.host = "h", .port = 1, .uuid = QStringLiteral("abc\x7f")},
+         "server link has a control character in id"},
+        {"C1 in a vless id", VpnProtocolKind::vless, {.host = "h", .port = 1, .uuid = QStringLiteral("abc\u0085def")},
+         "server link has a control character in id"},
+        {"NUL in a host", VpnProtocolKind::shadowsocks,
+         {.host = QStringLiteral("h") + QChar(0) + QStringLiteral("x"), .port = 1, .password = "p", .cipher = "aes-256-gcm"},
+         "server link has a control character in host"},
+        {"line feed in a password", VpnProtocolKind::shadowsocks,
+         {.host = "h", .port = 1, .password = QStringLiteral("p\nq"), .cipher = "aes-256-gcm"},
+         "server link has a control character in password"},
+        {"C1 in a ws path", VpnProtocolKind::vmessWs, {.host = "h", .port = 1, .uuid = "u", .transportPath = QStringLiteral("/\u009b")},
+         "server link has a control character in path"},
+        {"DEL in a reality key", VpnProtocolKind::vless,
+         {.host = "h", .port = 1, .uuid = "u", .publicKey = QStringLiteral("k\x7f")}, "server link has a control character in pbk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)singboxOutboundFromProfile(c.kind, c.profile);
+            ADD_FAILURE() << "converted";
+        } catch (const FormatException& error) {
+            EXPECT_EQ(error.message(), c.message);
+        }
+    }
+    // The share link itself: what the parser accepts fails conversion with the same error.
+    const ParsedVpnUri parsed = parseVpnUri(QStringLiteral("vless://abc%1def@h.example:443").arg(QChar(0x7f)));
+    EXPECT_THROW((void)singboxOutboundFromProfile(parsed.kind(), parsed.profile()), FormatException);
+}
+
 TEST(MihomoConfigTest, ConverterReadsGenericOutbounds)
 {
     const struct {

@@ -100,6 +100,9 @@ TEST(ShareLinkTest, VmessLinks)
         {"not UTF-8", QStringLiteral("vmess://") + QString::fromLatin1(QByteArray("\xff\xfe{}").toBase64()), "vmess URI malformed: <redacted scheme=vmess stage=base64>"},
         {"not JSON", vmess(kUuid.toUtf8()), "vmess URI malformed: <redacted scheme=vmess stage=json>"},
         {"JSON but not an object", vmess("[1,2]"), "vmess URI malformed: <redacted scheme=vmess stage=json>"},
+        {"a port beyond a double", vmess(R"({"net":"ws","tls":"tls","port":1e400})"), "vmess URI malformed: <redacted scheme=vmess stage=json>"},
+        {"nesting 80,000 deep", vmess(R"({"net":"ws","tls":"tls","port":)" + QByteArray(80000, '[') + QByteArray(80000, ']') + "}"),
+         "vmess URI malformed: <redacted scheme=vmess stage=json>"},
         {"tcp without tls reports the transport", vmess(QStringLiteral(R"({"add":"%1","id":"%2","net":"tcp","tls":""})").arg(kHost, kUuid).toUtf8()),
          QStringLiteral("Unsupported VMess transport \"tcp\"") + transportTail},
         {"no net means tcp", vmess(R"({"tls":"tls"})"), QStringLiteral("Unsupported VMess transport \"tcp\"") + transportTail},
@@ -179,12 +182,15 @@ TEST(ShareLinkTest, Hysteria2Links)
     });
 }
 
-TEST(ShareLinkTest, UnknownSchemesShowOnlyTheFirstEightCharacters)
+TEST(ShareLinkTest, UnknownSchemesShowOnlyTheSchemeAsWritten)
 {
     expectErrors({
-        {"capital H", QStringLiteral(" Hy2://%1@%2").arg(kPassword, kHost), "Unsupported VPN URI scheme: \"Hy2://s3\""},
-        {"trojan", QStringLiteral("trojan://%1@%2").arg(kPassword, kHost), "Unsupported VPN URI scheme: \"trojan:/\""},
-        {"short text", QStringLiteral("abc"), "Unsupported VPN URI scheme: \"abc\""},
+        {"capital H", QStringLiteral(" Hy2://%1@%2").arg(kPassword, kHost), "Unsupported VPN URI scheme: \"Hy2\""},
+        {"trojan", QStringLiteral("trojan://%1@%2").arg(kPassword, kHost), "Unsupported VPN URI scheme: \"trojan\""},
+        {"a long scheme is cut", QStringLiteral("abcdefghijklmnopqrstuvwxyz://%1").arg(kPassword),
+         "Unsupported VPN URI scheme: \"abcdefghijklmnop\""},
+        {"no scheme at all", kPassword, "Unsupported VPN URI scheme: \"\""},
+        {"short text", QStringLiteral("abc"), "Unsupported VPN URI scheme: \"\""},
         {"empty", QStringLiteral("   "), "Unsupported VPN URI scheme: \"\""},
     });
 }

@@ -139,6 +139,7 @@ TEST_F(TunPrivilegeTest, DeniedPromptEndsTheConnectDisconnected)
         ADD_FAILURE() << "connected";
     } catch (const StateException& error) {
         EXPECT_EQ(error.message(), KorvelVpnDesktop::kPrivilegeDenied);
+        EXPECT_FALSE(error.message().contains(QStringLiteral("macOS"))) << "the prompt on Linux is not a macOS one";
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(states, (std::vector{DesktopVpnState::connecting, DesktopVpnState::disconnected}));

@@ -42,6 +42,9 @@ TEST(VpnDiagnosticsTest, NodeSummaryNamesWhatWasFoundButNoSecret)
                                 .arg(kUuid, kKey, longFp);
     const QString vmessLink = QStringLiteral("vmess://") + QString::fromLatin1(QByteArray(
         R"({"add":"v.example.net","port":"443","id":"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0","net":"grpc","tls":"tls"})").toBase64());
+    const QString oldShadowsocks = QStringLiteral("ss://")
+        + QString::fromLatin1(QStringLiteral("aes-256-gcm:%1@s.example.net:8388").arg(kKey).toUtf8().toBase64());
+    const QString longAlpn = QStringLiteral("vless://%1@a.example.net?alpn=h2,http/1.1,%2").arg(kUuid, kKey);
     const struct {
         const char* name;
         QString link;
@@ -53,7 +56,13 @@ TEST(VpnDiagnosticsTest, NodeSummaryNamesWhatWasFoundButNoSecret)
          "type=tcp security=reality fp=set profile_host=set profile_port=8443 sni=set alpn=- transport_path=- transport_host=- "
          "cipher=- flow=- reality_pbk=set reality_sid=set hy2_obfs=- hy2_obfs_password=- hy2_ports=- skip_cert_verify=-"},
         {"vmess without the parse result is opaque", vmessLink, false,
-         "scheme=vmess host=- port=- userinfo=no fragment=no query_keys=-"},
+         "scheme=vmess host=- port=- userinfo=- fragment=- query_keys=-"},
+        {"an older whole-base64 shadowsocks link shows only its scheme", oldShadowsocks, false,
+         "scheme=ss host=- port=- userinfo=- fragment=- query_keys=-"},
+        {"a long ALPN list is bounded", longAlpn, true,
+         "scheme=vless host=a.example.net port=443 userinfo=yes fragment=no query_keys=alpn parse=OK kind=vless type=- "
+         "security=- fp=- profile_host=set profile_port=443 sni=set alpn=set transport_path=- transport_host=- cipher=- "
+         "flow=- reality_pbk=- reality_sid=- hy2_obfs=- hy2_obfs_password=- hy2_ports=- skip_cert_verify=-"},
         {"vmess with the parse result", vmessLink, true,
          "scheme=vmess host=v.example.net port=443 userinfo=no fragment=no query_keys=- parse=OK kind=vmess_grpc type=- "
          "security=- fp=- profile_host=set profile_port=443 sni=set alpn=h2 transport_path=- transport_host=- cipher=- flow=- "
@@ -63,7 +72,7 @@ TEST(VpnDiagnosticsTest, NodeSummaryNamesWhatWasFoundButNoSecret)
          "kind=hysteria2 type=- security=- fp=- profile_host=set profile_port=443 sni=- alpn=- transport_path=- transport_host=- "
          "cipher=- flow=- reality_pbk=- reality_sid=- hy2_obfs=set hy2_obfs_password=set hy2_ports=- skip_cert_verify=false"},
         {"not a link", QStringLiteral("  just some text  "), false,
-         "scheme=unknown host=- port=- userinfo=no fragment=no query_keys=-"},
+         "scheme=unknown host=- port=- userinfo=- fragment=- query_keys=-"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -42,11 +42,29 @@ std::optional<QVariant> typedValue(const QJsonValue& value)
     }
 }
 
+// Routing rules, blocked domains, DNS servers and older share links live in the file: only its
+// user may read it, its damaged copies or its folder.
+constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
+constexpr QFile::Permissions kPrivateFolder = kPrivateFile | QFile::ExeOwner;
+
+void makePrivate(const QString& path)
+{
+    QFile::setPermissions(path, QFileInfo(path).isDir() ? kPrivateFolder : kPrivateFile);
+}
+
 }  // namespace
 
 PreferencesFile::PreferencesFile(QString path) : m_path(std::move(path))
 {
+    ensureFolder();
     load();
+}
+
+void PreferencesFile::ensureFolder() const
+{
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (QDir().mkpath(folder))
+        makePrivate(folder);
 }
 
 QString PreferencesFile::defaultPath()
@@ -59,6 +77,7 @@ void PreferencesFile::load()
     QFile file(m_path);
     if (!file.exists())
         return;
+    makePrivate(m_path);
     QString problem;
     if (file.open(QIODevice::ReadOnly)) {
         QJsonParseError error{};
@@ -74,6 +93,7 @@ void PreferencesFile::load()
     }
     const QString aside = m_path + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmsszzz"));
     if (QFile::rename(m_path, aside)) {
+        makePrivate(aside);
         qCWarning(lcRunner) << "[settings] preferences file unusable (" << problem << "), kept as" << aside << "and starting empty";
     } else {
         m_writable = false;
@@ -101,10 +121,11 @@ std::optional<QString> PreferencesFile::put(const QString& key, const QJsonValue
     else
         next.insert(key, value);
 
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    ensureFolder();
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
+    file.setPermissions(kPrivateFile);
     file.write(QJsonDocument(next).toJson(QJsonDocument::Indented));
     if (!file.commit())
         return file.errorString();

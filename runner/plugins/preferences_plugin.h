@@ -28,6 +28,8 @@ public:
 
 private:
     void load();
+    // Creates the folder when missing and keeps it private (0700).
+    void ensureFolder() const;
 
     QString m_path;
     QJsonObject m_document;

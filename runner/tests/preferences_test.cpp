@@ -146,6 +146,43 @@ TEST_F(PreferencesTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty)
     }
 }
 
+TEST_F(PreferencesTest, TheFileItsDamagedCopiesAndItsFolderAreTheUsersOnly)
+{
+    const QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions privateFolder = privateFile | QFile::ExeOwner;
+    const auto mode = [](const QString& path) {
+        return QFileInfo(path).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                                | QFile::ExeOther);
+    };
+    const struct {
+        const char* name;
+        std::optional<QByteArray> before;  // none: a first start
+    } cases[] = {
+        {"first start", std::nullopt},
+        {"an earlier world-readable file", QByteArray(R"({"korvel.text": "old"})")},
+        {"a damaged file", QByteArray(R"({"korvel.text": )")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("config");
+        const QString path = folder + "/preferences.json";
+        if (c.before) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QFile::setPermissions(folder, privateFolder | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+            writeFile(path, *c.before);
+            QFile::setPermissions(path, privateFile | QFile::ReadGroup | QFile::ReadOther);
+        }
+        Session session(path);
+        testing::wait(session.store->setString("korvel.text", "new"));
+        EXPECT_EQ(mode(folder), privateFolder);
+        EXPECT_EQ(mode(path), privateFile);
+        for (const QString& aside : QDir(folder).entryList({"preferences.json.corrupt-*"}, QDir::Files))
+            EXPECT_EQ(mode(folder + "/" + aside), privateFile) << aside.toStdString();
+    }
+}
+
 TEST_F(PreferencesTest, UnreadableFileIsNeitherReadNorOverwritten)
 {
     // A folder in the file's place cannot be read; it is moved aside like any damaged file.

@@ -44,7 +44,7 @@ AffiliateTier AffiliateTier::fromJson(const Json& object)
 {
     AffiliateTier tier;
     if (const Json* level = json::find(object, {"level"}); level && level->is_number())
-        tier.level = qint64(std::trunc(level->get<double>()));
+        tier.level = json::truncatedInteger(*level, "level");
     tier.rate = numberIfNumber(object, "rate").value_or(0);
     return tier;
 }

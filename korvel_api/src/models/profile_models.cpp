@@ -28,6 +28,8 @@ Profile Profile::fromJson(const Json& object)
     const auto userType = scope->find("user_type");
     if (userType != scope->end() && userType->is_string())
         profile.userType = json::textForm(*userType);
+    else if (userType != scope->end() && userType->is_null())
+        profile.userType = std::nullopt;
     return profile;
 }
 
@@ -37,7 +39,7 @@ Json Profile::toJson() const
     object["email"] = json::toStd(email);
     for (const auto& [name, value] : editableWire())
         object[json::toStd(name)] = json::toStd(value);
-    object["user_type"] = json::toStd(userType);
+    object["user_type"] = userType ? Json(json::toStd(*userType)) : Json(nullptr);
     return object;
 }
 

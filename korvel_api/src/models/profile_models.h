@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,9 +27,11 @@ struct Profile {
     QString country;
     QString phonenumber;
     QString taxId;
-    QString userType;
+    // None when the answer says null; the cache keeps it null.
+    std::optional<QString> userType = QString();
 
-    // Members of the wrong JSON type throw DataFormatError; a non-text "user_type" reads as "".
+    // Members of the wrong JSON type throw DataFormatError; "user_type" null reads as none, another
+    // non-text value as "".
     [[nodiscard]] static Profile fromJson(const Json& object);
     // The record as the keychain cache stores it; reads back equal.
     [[nodiscard]] Json toJson() const;

@@ -1,6 +1,5 @@
 #include "models/tickets_models.h"
 
-#include <cmath>
 
 namespace korvel {
 namespace {
@@ -18,10 +17,8 @@ qint64 asInt(const Json& object, const char* key)
     const Json* value = member(object, key);
     if (!value)
         return 0;
-    if (value->is_number_integer())
-        return value->get<qint64>();
     if (value->is_number())
-        return qint64(std::trunc(value->get<double>()));
+        return json::truncatedInteger(*value, key);
     if (value->is_string()) {
         bool ok = false;
         const qint64 parsed = json::textForm(*value).toLongLong(&ok);

@@ -50,9 +50,17 @@ using Keys = std::initializer_list<std::string_view>;
 [[nodiscard]] bool boolean(const Json& object, Keys keys, bool fallback = false);
 [[nodiscard]] std::optional<bool> optionalBoolean(const Json& object, Keys keys);
 
-// Any JSON number, truncated toward zero.
+// Any JSON number, truncated toward zero; a number beyond the 64-bit range throws DataFormatError.
 [[nodiscard]] qint64 integer(const Json& object, Keys keys, qint64 fallback = 0);
 [[nodiscard]] std::optional<qint64> optionalInteger(const Json& object, Keys keys);
+
+// A number that must also fit an `int` (a status, a port); anything beyond throws DataFormatError.
+[[nodiscard]] std::optional<int> optionalInt(const Json& object, Keys keys);
+// A JSON number truncated toward zero; none when it is not a number or lies beyond the 64-bit range.
+[[nodiscard]] std::optional<qint64> wholeNumber(const Json& value);
+// A JSON number value truncated toward zero; `key` names it in the DataFormatError raised for a
+// value beyond the 64-bit range.
+[[nodiscard]] qint64 truncatedInteger(const Json& value, std::string_view key);
 
 [[nodiscard]] double number(const Json& object, Keys keys, double fallback = 0);
 [[nodiscard]] std::optional<double> optionalNumber(const Json& object, Keys keys);
@@ -75,7 +83,12 @@ using Keys = std::initializer_list<std::string_view>;
 // "object", "list", "text", "number", "boolean" or "null".
 [[nodiscard]] QString typeName(const Json& value);
 
-// Throws Json::parse_error on malformed text.
+// Lists and objects nested deeper than this are refused before anything walks them recursively.
+inline constexpr int kMaxDepth = 100;
+
+// Throws Json::parse_error, and nothing else, on malformed text, on a number beyond the range of
+// a double and on nesting deeper than kMaxDepth. Its message gives the failure and the byte
+// position, never the text read there (which can be a token or a password).
 [[nodiscard]] Json parse(const QByteArray& bytes);
 [[nodiscard]] QByteArray serialize(const Json& value);
 

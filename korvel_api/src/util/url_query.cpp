@@ -5,10 +5,10 @@
 
 namespace korvel {
 
-QString encodedQuery(const QUrlQuery& query)
+QString encodedQuery(const QueryItems& query)
 {
     QStringList pairs;
-    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
+    for (const auto& [key, value] : query)
         pairs.append(QString::fromLatin1(QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value)));
     return pairs.join(QLatin1Char('&'));
 }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QString>
-#include <QUrlQuery>
+
+#include <utility>
+#include <vector>
 
 namespace korvel {
 
-// The query text to send: every key and value percent-encoded but for the unreserved characters.
-// QUrlQuery leaves "+" as it is, which servers read as a space; here it goes out as "%2B", so the
-// server reads back exactly the text that was given.
-[[nodiscard]] QString encodedQuery(const QUrlQuery& query);
+// Query parameters in order, each value exactly as the server is to read it back.
+using QueryItems = std::vector<std::pair<QString, QString>>;
+
+// The query text to send: every key and value percent-encoded but for the unreserved characters,
+// "%" and "+" included, so the server reads back exactly the text that was given ("x%41" stays
+// "x%41", "a+b" does not turn into "a b").
+[[nodiscard]] QString encodedQuery(const QueryItems& query);
 
 }  // namespace korvel

@@ -24,7 +24,7 @@ class KorvelVpnDesktop final : public QObject {
 
 public:
     static inline const QString kPrivilegeDenied = QStringLiteral(
-        "TUN privilege denied: Korvel needs a one-time approval to create a VPN network interface. Approve the macOS "
+        "TUN privilege denied: Korvel needs a one-time approval to create a VPN network interface. Approve the "
         "administrator prompt to continue.");
     static inline const QString kNotReady = QStringLiteral("mihomo did not become ready (control plane unreachable)");
 

@@ -8,9 +8,17 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string str(const std::optional<QString>& value, const QString& fallback = {})
+// A text of the link as the core's configuration carries it. The configuration is read as YAML,
+// which takes no control characters (C0, DEL, C1) in any form, escaped or not; a link carrying one
+// is refused here rather than by the core.
+std::string str(const char* field, const std::optional<QString>& value, const QString& fallback = {})
 {
-    return value.value_or(fallback).toStdString();
+    const QString text = value.value_or(fallback);
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control || c.isSurrogate() || c.isNonCharacter())
+            throw FormatException(QStringLiteral("server link has a control character in ") + QLatin1String(field));
+    }
+    return text.toStdString();
 }
 
 Json tlsBlock(const VpnProfile& profile, bool reality)
@@ -18,15 +26,15 @@ Json tlsBlock(const VpnProfile& profile, bool reality)
     Json tls = Json::object();
     tls["enabled"] = true;
     if (profile.sni)
-        tls["server_name"] = str(profile.sni);
+        tls["server_name"] = str("sni", profile.sni);
     if (profile.skipCertVerify.value_or(false))
         tls["insecure"] = true;
     if (reality && profile.publicKey) {
         Json block = Json::object();
         block["enabled"] = true;
-        block["public_key"] = str(profile.publicKey);
+        block["public_key"] = str("pbk", profile.publicKey);
         if (profile.shortId)
-            block["short_id"] = str(profile.shortId);
+            block["short_id"] = str("sid", profile.shortId);
         tls["reality"] = std::move(block);
     }
     tls["utls"] = Json{{"fingerprint", "chrome"}};
@@ -57,40 +65,40 @@ Json singboxOutboundFromProfile(VpnProtocolKind kind, const VpnProfile& profile)
 {
     Json outbound = Json::object();
     outbound["tag"] = "proxy";
-    outbound["server"] = str(profile.host);
+    outbound["server"] = str("host", profile.host);
     outbound["server_port"] = profile.port.value_or(0);
     switch (kind) {
     case VpnProtocolKind::vmessGrpc:
         outbound["type"] = "vmess";
-        outbound["uuid"] = str(profile.uuid);
+        outbound["uuid"] = str("id", profile.uuid);
         outbound["security"] = "auto";
-        outbound["transport"] = Json{{"type", "grpc"}, {"service_name", str(profile.transportPath)}};
+        outbound["transport"] = Json{{"type", "grpc"}, {"service_name", str("path", profile.transportPath)}};
         outbound["tls"] = tlsBlock(profile, false);
         break;
     case VpnProtocolKind::vmessWs: {
         outbound["type"] = "vmess";
-        outbound["uuid"] = str(profile.uuid);
+        outbound["uuid"] = str("id", profile.uuid);
         outbound["security"] = "auto";
         const QString hostHeader = profile.transportHost.value_or(profile.sni.value_or(profile.host.value_or(QString())));
         Json transport = Json::object();
         transport["type"] = "ws";
-        transport["path"] = str(profile.transportPath, QStringLiteral("/"));
-        transport["headers"] = Json{{"Host", hostHeader.toStdString()}};
+        transport["path"] = str("path", profile.transportPath, QStringLiteral("/"));
+        transport["headers"] = Json{{"Host", str("host", hostHeader)}};
         outbound["transport"] = std::move(transport);
         outbound["tls"] = tlsBlock(profile, false);
         break;
     }
     case VpnProtocolKind::vless:
         outbound["type"] = "vless";
-        outbound["uuid"] = str(profile.uuid);
+        outbound["uuid"] = str("id", profile.uuid);
         if (profile.flow)
-            outbound["flow"] = str(profile.flow);
+            outbound["flow"] = str("flow", profile.flow);
         outbound["tls"] = tlsBlock(profile, profile.publicKey.has_value());
         break;
     case VpnProtocolKind::shadowsocks:
         outbound["type"] = "shadowsocks";
-        outbound["method"] = str(profile.cipher);
-        outbound["password"] = str(profile.password);
+        outbound["method"] = str("method", profile.cipher);
+        outbound["password"] = str("password", profile.password);
         break;
     case VpnProtocolKind::hysteria2:
     case VpnProtocolKind::wireguard:

@@ -4,11 +4,61 @@
 #include "vpn_errors.h"
 #include "vpn_logging.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
 
+#include <csignal>
+#include <optional>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace korvel::vpn {
+namespace {
+
+constexpr Duration kLeftoverPoll = std::chrono::milliseconds(50);
+
+// The arguments a process was started with, or none when it is gone or not readable.
+std::optional<QList<QByteArray>> commandLineOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QList<QByteArray> arguments = file.readAll().split('\0');
+    if (!arguments.isEmpty() && arguments.last().isEmpty())
+        arguments.removeLast();
+    return arguments;
+}
+
+// Whether `pid` still runs `executable` over `workFolder`: a pid named by an old file may since
+// have gone to an unrelated program, which must never be signalled.
+bool isCoreOf(qint64 pid, const QString& executable, const QString& workFolder)
+{
+    const auto arguments = commandLineOf(pid);
+    if (!arguments || arguments->isEmpty() || arguments->first() != QFile::encodeName(executable))
+        return false;
+    const qsizetype folder = arguments->indexOf(QByteArrayLiteral("-d"));
+    return folder >= 0 && folder + 1 < arguments->size() && arguments->at(folder + 1) == QFile::encodeName(workFolder);
+}
+
+bool isAlive(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0;
+}
+
+// A core this program started itself (one still stopping while the next starts) is no leftover.
+bool isOwnChild(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 && fields.at(1).toLongLong() == ::getpid();
+}
+
+}  // namespace
 
 void MihomoSidecar::ProcessDeleter::operator()(QProcess* process) const
 {
@@ -49,12 +99,57 @@ int MihomoSidecar::randomControllerPort(QRandomGenerator& source)
     return port;
 }
 
+QString MihomoSidecar::pidFilePath() const
+{
+    return m_workFolder + QLatin1Char('/') + QLatin1String(kPidFileName);
+}
+
+void MihomoSidecar::forgetPidFile(qint64 pid) const
+{
+    // Another core may have taken the file over meanwhile: only this core's own entry goes.
+    QFile file(pidFilePath());
+    if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().toLongLong() == pid)
+        file.remove();
+}
+
+QCoro::Task<> MihomoSidecar::stopLeftoverCore()
+{
+    QFile file(pidFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        co_return;
+    bool ok = false;
+    const qint64 pid = file.readAll().trimmed().toLongLong(&ok);
+    file.close();
+    if (!ok || pid <= 1 || isOwnChild(pid))
+        co_return;
+    if (isCoreOf(pid, m_executablePath, m_workFolder)) {
+        qCWarning(lcVpn) << "[desktop_vpn] stopping the core an earlier run left, pid" << pid;
+        ::kill(pid_t(pid), SIGTERM);
+        for (Duration waited{}; waited < kStopGrace && isAlive(pid); waited += kLeftoverPoll)
+            co_await m_clock.sleep(kLeftoverPoll);
+        if (isAlive(pid))
+            ::kill(pid_t(pid), SIGKILL);
+    }
+    forgetPidFile(pid);
+}
+
 QCoro::Task<> MihomoSidecar::start()
 {
     if (m_process)
         throw StateException(QStringLiteral("mihomo sidecar already running"));
+    co_await stopLeftoverCore();
+    if (m_process)
+        throw StateException(QStringLiteral("mihomo sidecar already running"));
 
     ProcessPtr process(new QProcess);
+    // The core must not outlive the program: a crash or a kill would leave the user's traffic
+    // routed through a core that nothing controls. (An executable carrying file capabilities loses
+    // this signal at exec; the pid file then lets the next run stop the core.)
+    process->setChildProcessModifier([parent = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(1);
+    });
     // Nothing reads the core's output; discarding it means a full pipe can never stall the core.
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
@@ -75,11 +170,16 @@ QCoro::Task<> MihomoSidecar::start()
         if (m_process.get() != raw)
             return;
         ProcessPtr finished = std::move(m_process);
+        forgetPidFile(m_pid);
         qCInfo(lcVpn) << "[desktop_vpn] mihomo exited with code" << exitCode;
         if (m_onExit)
             m_onExit(exitCode);
     });
     m_process = std::move(process);
+    m_pid = raw->processId();
+    QFile pidFile(pidFilePath());
+    if (pidFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        pidFile.write(QByteArray::number(m_pid));
     qCInfo(lcVpn) << "[desktop_vpn] mihomo started, pid" << raw->processId() << "control port" << m_controllerPort;
 }
 
@@ -96,6 +196,7 @@ QCoro::Task<> MihomoSidecar::stop()
         process->kill();
         co_await finishedWithin(m_clock, process.get(), kStopGrace);
     }
+    forgetPidFile(m_pid);
 }
 
 }  // namespace korvel::vpn

@@ -27,9 +27,14 @@ public:
     ~MihomoSidecar();
     Q_DISABLE_COPY_MOVE(MihomoSidecar)
 
+    // The file in the work folder that names the running core's process id.
+    static constexpr const char* kPidFileName = "mihomo.pid";
+
     // Starts the core: "-d" work folder, "-f" configuration, "-ext-ctl" control address. The secret
-    // stays in the configuration, off the command line. Throws ProcessException, or StateException
-    // when a core already runs.
+    // stays in the configuration, off the command line. A core that an earlier run left behind
+    // (named by the pid file and still running this executable over this work folder) is stopped
+    // first; the new core ends with this program (the parent-death signal). Throws
+    // ProcessException, or StateException when a core already runs.
     [[nodiscard]] QCoro::Task<> start();
     // SIGTERM, then SIGKILL when the core has not exited within five seconds.
     [[nodiscard]] QCoro::Task<> stop();
@@ -46,6 +51,10 @@ public:
     [[nodiscard]] static int randomControllerPort(QRandomGenerator& source = *QRandomGenerator::system());
 
 private:
+    [[nodiscard]] QString pidFilePath() const;
+    [[nodiscard]] QCoro::Task<> stopLeftoverCore();
+    void forgetPidFile(qint64 pid) const;
+
     struct ProcessDeleter {
         void operator()(QProcess* process) const;
     };
@@ -59,6 +68,7 @@ private:
     Clock& m_clock;
     int m_controllerPort;
     ProcessPtr m_process;
+    qint64 m_pid = 0;
 };
 
 }  // namespace korvel::vpn

@@ -12,13 +12,16 @@ QString setOrDash(const std::optional<QString>& value)
     return value && !value->isEmpty() ? QStringLiteral("set") : QStringLiteral("-");
 }
 
-// Short query values are safe to show (they name modes); longer ones could be keys.
+// Short values are safe to show (they name modes); longer ones could be keys.
+QString bounded(const QString& value)
+{
+    return value.size() <= 32 ? value : QStringLiteral("set");
+}
+
 QString shortValue(const std::optional<link_text::UriParts>& uri, const QString& name)
 {
     const auto value = uri ? uri->nonEmptyParam(name) : std::nullopt;
-    if (!value)
-        return QStringLiteral("-");
-    return value->size() <= 32 ? *value : QStringLiteral("set");
+    return value ? bounded(*value) : QStringLiteral("-");
 }
 
 }  // namespace
@@ -26,18 +29,22 @@ QString shortValue(const std::optional<link_text::UriParts>& uri, const QString&
 QString vpnRemoteNodeSummary(const QString& link, const std::optional<ParsedVpnUri>& parsed)
 {
     const auto uri = link_text::splitUri(link.trimmed());
-    const QString scheme = uri && !uri->scheme.isEmpty() ? uri->scheme : QStringLiteral("unknown");
+    const QString scheme = uri && !uri->scheme.isEmpty() ? uri->scheme.left(16) : QStringLiteral("unknown");
+    // What the parser refused is not known to be a host, a port or a query: an older whole-base64
+    // shadowsocks link, for one, has its credentials where a host would be.
+    if (!parsed)
+        return QStringLiteral("scheme=%1 host=- port=- userinfo=- fragment=- query_keys=-").arg(scheme);
     // A vmess link without userinfo is one encoded payload: nothing in it is a URI host or port.
     const bool opaque = scheme == "vmess" && (!uri || uri->userInfo.isEmpty());
-    const VpnProfile* profile = parsed ? &parsed->profile() : nullptr;
+    const VpnProfile* profile = &parsed->profile();
 
     QString host = QStringLiteral("-");
-    if (profile && profile->host && !profile->host->isEmpty())
+    if (profile->host && !profile->host->isEmpty())
         host = *profile->host;
     else if (uri && !opaque && !uri->host.isEmpty())
         host = uri->host;
     QString port = QStringLiteral("-");
-    if (profile && profile->port)
+    if (profile->port)
         port = QString::number(*profile->port);
     else if (uri && !opaque && uri->port.value_or(0) != 0)
         port = QString::number(*uri->port);
@@ -54,10 +61,7 @@ QString vpnRemoteNodeSummary(const QString& link, const std::optional<ParsedVpnU
     QString summary = QStringLiteral("scheme=%1 host=%2 port=%3 userinfo=%4 fragment=%5 query_keys=%6")
                           .arg(scheme, host, port, yesNo(uri && !uri->userInfo.isEmpty()),
                                yesNo(uri && uri->rawFragment && !uri->rawFragment->isEmpty()), queryKeys);
-    if (!profile)
-        return summary;
-
-    const QString alpn = profile->alpn && !profile->alpn->isEmpty() ? profile->alpn->join(QLatin1Char(',')) : QStringLiteral("-");
+    const QString alpn = profile->alpn && !profile->alpn->isEmpty() ? bounded(profile->alpn->join(QLatin1Char(','))) : QStringLiteral("-");
     const QString skip = profile->skipCertVerify ? (*profile->skipCertVerify ? QStringLiteral("true") : QStringLiteral("false"))
                                                  : QStringLiteral("-");
     const QStringList items{

@@ -318,7 +318,7 @@ void MagicLinkSession::report(const BreadcrumbSink& sink, const char* level, con
     if (!sink)
         return;
     sink(Breadcrumb{QString::fromLatin1(kBreadcrumbCategory), QString::fromLatin1(level), QString::fromLatin1(message),
-                    QVariantMap{{QStringLiteral("error"), errorText(error)}}});
+                    {{QStringLiteral("error"), errorText(error)}}});
 }
 
 }  // namespace korvel

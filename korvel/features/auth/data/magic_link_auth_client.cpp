@@ -3,6 +3,7 @@
 #include "app_settings.h"
 #include "features/auth/data/error_text.h"
 #include "retrying_http_client.h"
+#include "service_request.h"
 #include "util/timeout.h"
 
 #include <QStringDecoder>
@@ -110,14 +111,12 @@ QCoro::Task<Json> MagicLinkAuthClient::send(QByteArray method, QString path, std
     HttpHeaders headers{{"Content-Type", "application/json"}, {"Accept", "application/json"}};
     if (accessToken)
         headers.append({"Authorization", "Bearer " + accessToken->toUtf8()});
-    QByteArray bytes = body ? json::serialize(*body) : QByteArray();
 
     std::optional<HttpResponse> response;
     std::exception_ptr failure;
     try {
-        auto call = m_http->request(std::move(method), url, std::move(headers), std::move(bytes));
-        auto limited = withTimeout(*m_clock, kCallTimeout, std::move(call), "the sign-in call took longer than 45 s");
-        response = co_await std::move(limited);
+        auto exchanging = exchangeJson(*m_http, *m_clock, JsonCall{std::move(method), url, std::move(headers), std::move(body), kCallTimeout});
+        response = co_await std::move(exchanging);
     } catch (...) {
         failure = std::current_exception();
     }

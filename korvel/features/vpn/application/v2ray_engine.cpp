@@ -140,13 +140,18 @@ void V2rayEngine::onWatchdog()
 QCoro::Task<> V2rayEngine::watchdogAbort(std::optional<QString> label)
 {
     QPointer guard(this);
+    quint64 generation = 0;
     try {
         QString reason = QStringLiteral("connect_watchdog");
-        co_await disconnect(std::move(reason));
+        auto stopping = disconnect(std::move(reason));
+        // The disconnect has taken its generation by now: a connect made while the core stops
+        // takes a newer one, and the time-out is then no longer the engine's news.
+        generation = m_generation;
+        co_await std::move(stopping);
     } catch (...) {
         qCWarning(lcVpn).noquote() << "[vpn] watchdog disconnect failed:" << errorText(std::current_exception());
     }
-    if (guard)
+    if (guard && generation == m_generation)
         publish(EngineSnapshot::plain(EngineStage::failed, QStringLiteral("Connection timed out — server did not respond"),
                                       std::move(label)));
 }

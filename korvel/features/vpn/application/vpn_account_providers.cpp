@@ -253,7 +253,15 @@ const AsyncProvider<Nodes> accountShadowsocksNodesProvider{
         for (const AppProxyConfig& proxy : proxies) {
             if (proxy.kind.toLower() != QLatin1String("shadowsocks"))
                 continue;
-            vpn::VpnNode node = vpn::VpnNode::fromParsedVpnUri(vpn::parseVpnUri(proxy.toSsUri()));
+            std::optional<vpn::ParsedVpnUri> parsed;
+            try {
+                parsed = vpn::parseVpnUri(proxy.toSsUri());
+            } catch (const vpn::FormatException&) {
+                // One unusable record (a port outside 0..65535, say) costs only itself.
+                qCWarning(vpn::lcVpn).noquote() << QStringLiteral("[vpn-debug] node panel proxy skipped: its link does not parse");
+                continue;
+            }
+            vpn::VpnNode node = vpn::VpnNode::fromParsedVpnUri(*parsed);
             const auto same = std::find_if(nodes.begin(), nodes.end(),
                                            [&](const vpn::VpnNode& earlier) { return earlier.rawUri() == node.rawUri(); });
             if (same != nodes.end())

@@ -3,6 +3,7 @@
 #include "features/vpn/application/vpn_account_providers.h"
 #include "features/vpn/data/mobile_vpn_client.h"
 #include "uncaught_errors.h"
+#include "util/json.h"
 
 #include "diagnostics/vpn_node_summary.h"
 #include "link_text.h"
@@ -11,8 +12,6 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
-
-#include <nlohmann/json.hpp>
 
 namespace korvel {
 
@@ -98,9 +97,12 @@ std::optional<QString> decodeVmessJson(const QString& line)
     const QString text = utf8.decode(decoded.decoded);
     if (utf8.hasError())
         return std::nullopt;
-    const auto document = nlohmann::ordered_json::parse(decoded.decoded.toStdString(), nullptr, false);
-    if (document.is_discarded())
+    Json document;
+    try {
+        document = json::parse(decoded.decoded);
+    } catch (const Json::parse_error&) {
         return std::nullopt;
+    }
     if (document.is_object())
         return QString::fromStdString(document.dump(2));
     return text;

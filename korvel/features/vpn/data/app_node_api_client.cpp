@@ -1,8 +1,12 @@
 #include "features/vpn/data/app_node_api_client.h"
 
-#include "util/timeout.h"
+#include "service_request.h"
 #include "util/url_query.h"
 #include "vpn_app_settings.h"
+
+#include <QHostAddress>
+
+#include <limits>
 
 namespace korvel {
 namespace {
@@ -33,10 +37,13 @@ QString requiredText(const Json& object, std::string_view key)
 int requiredPort(const Json& object)
 {
     const Json* value = member(object, "port");
-    if (value && value->is_number_integer())
-        return value->get<int>();
-    if (value && value->is_number())
-        return int(value->get<double>());
+    if (value && value->is_number()) {
+        // A number beyond the integer range is as unusable as a missing one.
+        const auto whole = json::wholeNumber(*value);
+        if (!whole || *whole < std::numeric_limits<int>::min() || *whole > std::numeric_limits<int>::max())
+            missing("port");
+        return int(*whole);
+    }
     const QString text = !value || value->is_null() ? QString() : json::textForm(*value);
     bool ok = false;
     const int port = text.toInt(&ok);
@@ -79,8 +86,12 @@ QString AppProxyConfig::toSsUri() const
     const QByteArray userInfo = (cipher + QLatin1Char(':') + password)
                                     .toUtf8()
                                     .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    // An IPv6 address goes between brackets, or its colons would read as the port's.
+    const QString host = server.contains(QLatin1Char(':')) && !server.startsWith(QLatin1Char('['))
+        ? QLatin1Char('[') + server + QLatin1Char(']')
+        : server;
     return QStringLiteral("ss://%1@%2:%3#%4")
-        .arg(QString::fromLatin1(userInfo), server, QString::number(port), QString::fromLatin1(QUrl::toPercentEncoding(name)));
+        .arg(QString::fromLatin1(userInfo), host, QString::number(port), QString::fromLatin1(QUrl::toPercentEncoding(name)));
 }
 
 AppUserSyncResult AppUserSyncResult::fromJson(const Json& object)
@@ -97,7 +108,7 @@ AppNodeApiClient::AppNodeApiClient(QUrl baseUrl, std::shared_ptr<HttpClient> htt
 {
 }
 
-QUrl AppNodeApiClient::url(const QString& endpoint, const std::optional<QUrlQuery>& query) const
+QUrl AppNodeApiClient::url(const QString& endpoint, const std::optional<QueryItems>& query) const
 {
     QString path = m_baseUrl.path();
     while (path.endsWith(QLatin1Char('/')))
@@ -108,7 +119,7 @@ QUrl AppNodeApiClient::url(const QString& endpoint, const std::optional<QUrlQuer
     QUrl result = m_baseUrl;
     result.setPath(path + QLatin1Char('/') + tail);
     if (query)
-        result.setQuery(encodedQuery(*query), QUrl::TolerantMode);
+        result.setQuery(encodedQuery(*query), QUrl::StrictMode);
     return result;
 }
 
@@ -120,13 +131,17 @@ HttpHeaders AppNodeApiClient::headers() const
     return result;
 }
 
-QCoro::Task<Json> AppNodeApiClient::call(QByteArray method, QUrl target, QByteArray body) const
+QCoro::Task<Json> AppNodeApiClient::call(QByteArray method, QUrl target, std::optional<Json> body) const
 {
     if (!m_baseUrl.isValid() || m_baseUrl.scheme().isEmpty() || m_baseUrl.host().isEmpty())
         throw AppNodeApiException(QStringLiteral("Node panel address is not configured"));
-    auto request = m_http->request(std::move(method), std::move(target), headers(), std::move(body));
-    auto bounded = withTimeout(m_clock, kTimeout, std::move(request), "node panel call timed out");
-    const HttpResponse response = co_await std::move(bounded);
+    // The app key and the proxies' passwords travel in these calls: never in clear text over a
+    // network (a loopback address never leaves the machine).
+    if (m_baseUrl.scheme() != QLatin1String("https")
+        && !(m_baseUrl.scheme() == QLatin1String("http") && QHostAddress(m_baseUrl.host()).isLoopback()))
+        throw AppNodeApiException(QStringLiteral("Node panel address must use https"));
+    auto exchanging = exchangeJson(*m_http, m_clock, JsonCall{std::move(method), std::move(target), headers(), std::move(body), kTimeout});
+    const HttpResponse response = co_await std::move(exchanging);
 
     Json decoded = Json::object();
     if (!response.body.isEmpty()) {
@@ -153,10 +168,8 @@ QCoro::Task<Json> AppNodeApiClient::call(QByteArray method, QUrl target, QByteAr
 
 QCoro::Task<std::vector<AppProxyConfig>> AppNodeApiClient::listProxies(QString userUuid) const
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("user_uuid"), userUuid);
-    query.addQueryItem(QStringLiteral("protocol"), QStringLiteral("shadowsocks"));
-    auto calling = call("GET", url(QStringLiteral("/app/proxies"), query), {});
+    const QueryItems query{{QStringLiteral("user_uuid"), userUuid}, {QStringLiteral("protocol"), QStringLiteral("shadowsocks")}};
+    auto calling = call("GET", url(QStringLiteral("/app/proxies"), query), std::nullopt);
     const Json answer = co_await std::move(calling);
     const auto proxies = answer.find("proxies");
     if (proxies == answer.end() || !proxies->is_array())
@@ -176,7 +189,7 @@ QCoro::Task<AppUserSyncResult> AppNodeApiClient::syncUser(QString email, QString
     const QString trimmedEmail = email.trimmed();
     if (!trimmedEmail.isEmpty())
         body["email"] = json::toStd(trimmedEmail);
-    auto calling = call("POST", url(QStringLiteral("/app/users/sync")), json::serialize(body));
+    auto calling = call("POST", url(QStringLiteral("/app/users/sync")), std::move(body));
     const Json answer = co_await std::move(calling);
     co_return AppUserSyncResult::fromJson(answer);
 }

@@ -4,11 +4,11 @@
 #include "http_client.h"
 #include "util/clock.h"
 #include "util/json.h"
+#include "util/url_query.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
-#include <QUrlQuery>
 
 #include <chrono>
 #include <memory>
@@ -66,9 +66,9 @@ public:
     [[nodiscard]] QCoro::Task<AppUserSyncResult> syncUser(QString email, QString userUuid) const;
 
 private:
-    [[nodiscard]] QUrl url(const QString& endpoint, const std::optional<QUrlQuery>& query = std::nullopt) const;
+    [[nodiscard]] QUrl url(const QString& endpoint, const std::optional<QueryItems>& query = std::nullopt) const;
     [[nodiscard]] HttpHeaders headers() const;
-    [[nodiscard]] QCoro::Task<Json> call(QByteArray method, QUrl url, QByteArray body) const;
+    [[nodiscard]] QCoro::Task<Json> call(QByteArray method, QUrl url, std::optional<Json> body) const;
 
     QUrl m_baseUrl;
     std::shared_ptr<HttpClient> m_http;

@@ -1,6 +1,7 @@
 #include "features/vpn/data/mobile_vpn_client.h"
 
 #include "errors.h"
+#include "service_request.h"
 #include "util/timeout.h"
 
 #include <QStringDecoder>
@@ -89,8 +90,14 @@ KorvelApiException errorAnswer(int status, const QByteArray& body, const QString
     if (decoded && decoded->is_object()) {
         const auto code = decoded->find("code");
         const auto statusMember = decoded->find("status");
-        if (code != decoded->end() && code->is_string() && statusMember != decoded->end() && statusMember->is_number_integer())
-            return KorvelApiException(Problem::fromJson(*decoded));
+        if (code != decoded->end() && code->is_string() && statusMember != decoded->end() && statusMember->is_number_integer()) {
+            // A document that does not read (a status beyond the integer range, a title that is
+            // not text) is no problem document: the answer is named after its status instead.
+            try {
+                return KorvelApiException(Problem::fromJson(*decoded));
+            } catch (const DataFormatError&) {
+            }
+        }
     }
     QString detail;
     const Json* error = decoded && decoded->is_object() ? json::find(*decoded, {"error"}) : nullptr;
@@ -194,9 +201,8 @@ QCoro::Task<Json> MobileVpnClient::send(QString path, QString accessToken) const
     std::exception_ptr failure;
     bool timedOut = false;
     try {
-        auto request = m_http->request("GET", url, std::move(headers));
-        auto bounded = withTimeout(m_clock, kTimeout, std::move(request), "timeout contacting " + urlText.toStdString());
-        response = co_await std::move(bounded);
+        auto exchanging = exchangeJson(*m_http, m_clock, JsonCall{"GET", url, std::move(headers), std::nullopt, kTimeout});
+        response = co_await std::move(exchanging);
     } catch (const TimeoutError&) {
         timedOut = true;
         failure = std::current_exception();

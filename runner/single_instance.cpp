@@ -1,0 +1,76 @@
+#include "single_instance.h"
+
+#include "runner_log.h"
+
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace korvel::runner {
+namespace {
+
+constexpr int kWaitMs = 2000;
+const QByteArray kRaise = QByteArrayLiteral("raise\n");
+
+}  // namespace
+
+SingleInstance::SingleInstance(QString socketPath, QObject* parent) : QObject(parent), m_path(std::move(socketPath))
+{
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    QObject::connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
+}
+
+QString SingleInstance::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+        + QStringLiteral("/korvel-%1.instance").arg(::getuid());
+}
+
+// Runs before the event loop does: the short blocking waits hold up nothing else.
+bool SingleInstance::handOver() const
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_path);
+    if (!socket.waitForConnected(kWaitMs))
+        return false;
+    // A socket left by a program that died refuses the connection; one that accepts it belongs to
+    // a running instance, which reads the request once its event loop runs.
+    socket.write(kRaise);
+    return socket.waitForBytesWritten(kWaitMs);
+}
+
+SingleInstance::Claim SingleInstance::claim()
+{
+    if (handOver())
+        return Claim::handedOver;
+    if (m_server.listen(m_path))
+        return Claim::first;
+    // Another start may have just begun listening; else the socket is a dead program's.
+    if (handOver())
+        return Claim::handedOver;
+    QLocalServer::removeServer(m_path);
+    if (m_server.listen(m_path))
+        return Claim::first;
+    qCWarning(lcRunner) << "[instance] cannot listen on" << m_path << ":" << m_server.errorString();
+    return Claim::failed;
+}
+
+void SingleInstance::onConnection()
+{
+    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine())
+                return;
+            const bool raise = socket->readLine() == kRaise;
+            socket->disconnectFromServer();
+            if (!raise)
+                return;
+            qCInfo(lcRunner) << "[instance] a second start handed over; raising the window";
+            Q_EMIT raiseRequested();
+        });
+    }
+}
+
+}  // namespace korvel::runner
