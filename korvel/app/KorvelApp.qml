@@ -2,7 +2,7 @@ import QtQuick
 import Korvel
 
 // The root page: the router's pages under the resolved colour set, mirrored for right-to-left
-// locales.
+// locales, with the app's snackbar over them. Sheets and dialogs open in the window's overlay.
 Item {
     id: root
 
@@ -16,4 +16,6 @@ Item {
         anchors.fill: parent
         screens: root.app.screens
     }
+
+    KorvelSnackbarHost {}
 }

@@ -9,6 +9,7 @@
 #include "korvel_theme_provider.h"
 #include "router/app_router.h"
 #include "router/screen_factory.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
 #include "uncaught_errors.h"
 
 #include <QQmlComponent>
@@ -72,6 +73,7 @@ QQuickItem* KorvelApp::createRootItem(QQmlEngine& engine)
 {
     auto* theme = ui::KorvelThemeProvider::of(engine);
     theme->setController(m_theme.get());
+    ui::SnackbarQueue::install(engine, *m_container.read(snackbarQueueProvider));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Korvel/app/KorvelApp.qml")));
     auto* root = qobject_cast<QQuickItem*>(component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue<QObject*>(this)}}));
     if (!root) {

@@ -97,10 +97,10 @@ TEST(DesignTokensTest, TextStylesSpaceLettersByAFractionOfTheSize)
     };
     const QColor ink = KorvelTokens::light().ink();
     const Case cases[] = {
-        {KorvelText::mono(ink, 10, {.letter = 0.24}), "JetBrainsMono", 2.4, false},
-        {KorvelText::mono(ink, 9), "JetBrainsMono", 1.26, false},
-        {KorvelText::sans(ink, 16), "SpaceGrotesk", -0.16, false},
-        {KorvelText::sans(ink, 14, {.height = 1.2, .weight = 600}), "SpaceGrotesk", -0.14, true},
+        {KorvelText::mono(ink, 10, {.letter = 0.24}), "JetBrains Mono", 2.4, false},
+        {KorvelText::mono(ink, 9), "JetBrains Mono", 1.26, false},
+        {KorvelText::sans(ink, 16), "Space Grotesk", -0.16, false},
+        {KorvelText::sans(ink, 14, {.height = 1.2, .weight = 600}), "Space Grotesk", -0.14, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.style.font.families().value(0), QString::fromLatin1(c.family));

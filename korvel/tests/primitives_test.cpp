@@ -1,3 +1,5 @@
+#include "kit/app/render_item.h"
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -81,6 +83,45 @@ TEST(PrimitivesTest, LayoutAndBehaviourOfTheBuildingBlocks)
             EXPECT_NEAR(probe.toDouble(), c.expected.toDouble(), 1e-9) << c.name;
         else
             EXPECT_EQ(probe, c.expected) << c.name << ": " << probe.toString().toStdString();
+    }
+}
+
+// The chip's border shows on all four sides under the software renderer (no GPU, remote
+// sessions), whatever width its label gives it.
+TEST(PrimitivesTest, ChipBorderSurvivesTheSoftwareRenderer)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    for (const char* label : {"This device", "Live", "Active · 3", "w"}) {
+        SCOPED_TRACE(label);
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import QtQuick\nimport Korvel\n"
+                                     "Rectangle { color: 'white'; property Item chip: c\n"
+                                     "KorvelChip { id: c; x: 10; y: 10; color: '#0000ff'; label: '") + label + "' } }",
+            QUrl(QStringLiteral("qrc:/chip.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        ASSERT_TRUE(object) << component.errorString().toStdString();
+        auto* chip = qvariant_cast<QQuickItem*>(object->property("chip"));
+        const QImage image = testing::renderItem(*qobject_cast<QQuickItem*>(object.get()), QSize(200, 60));
+        const QRect box(10, 10, int(chip->width()), int(chip->height()));
+        const int midX = box.center().x();
+        const int midY = box.center().y();
+        const struct {
+            const char* side;
+            QPoint pixel;
+        } sides[] = {
+            {"top", {midX, box.top()}},
+            {"bottom", {midX, box.bottom()}},
+            {"left", {box.left(), midY}},
+            {"right", {box.right(), midY}},
+            {"top right corner", box.topRight()},
+            {"bottom right corner", box.bottomRight()},
+        };
+        for (const auto& side : sides)
+            EXPECT_EQ(QColor(image.pixel(side.pixel)).rgb(), 0xFF0000FFu) << side.side;
+        // The border is one pixel: just inside and outside it is background.
+        EXPECT_EQ(QColor(image.pixel(box.right() - 1, box.top() + 1)).rgb(), 0xFFFFFFFFu);
+        EXPECT_EQ(QColor(image.pixel(box.right() + 1, midY)).rgb(), 0xFFFFFFFFu);
     }
 }
 

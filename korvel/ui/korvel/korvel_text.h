@@ -35,8 +35,8 @@ class KorvelText final : public QObject {
     Q_DISABLE_COPY_MOVE(KorvelText)
 
 public:
-    static constexpr const char* kMonoFamily = "JetBrainsMono";
-    static constexpr const char* kSansFamily = "SpaceGrotesk";
+    static constexpr const char* kMonoFamily = "JetBrains Mono";
+    static constexpr const char* kSansFamily = "Space Grotesk";
     // Tried before the system's fallbacks for the letters the two families lack: the system's
     // first pick for Arabic script may lack the Urdu letters (DejaVu Sans does), and a word split
     // between two fonts loses its joins, so Punjabi falls apart into single letters.

@@ -23,7 +23,9 @@ KorvelTokens::KorvelTokens(KorvelMode mode, const Argb& c)
       m_positive(QColor::fromRgba(c.positive)),
       m_danger(QColor::fromRgba(c.danger)),
       m_live(QColor::fromRgba(c.live)),
-      m_signal(QColor::fromRgba(c.signal))
+      m_signal(QColor::fromRgba(c.signal)),
+      m_onAccent(QColor::fromRgba(c.onAccent)),
+      m_scrim(QColor::fromRgba(c.scrim))
 {
 }
 
@@ -47,6 +49,8 @@ const KorvelTokens& KorvelTokens::light()
             .danger = 0xFFD9364B,
             .live = 0xFF1AA886,
             .signal = 0xFF6C9B00,
+            .onAccent = 0xFFFFFFFF,
+            .scrim = 0x660A0A0A,
         });
     return set;
 }
@@ -71,6 +75,8 @@ const KorvelTokens& KorvelTokens::dark()
             .danger = 0xFFFF4E6B,
             .live = 0xFF5FE3C9,
             .signal = 0xFFC4FF42,
+            .onAccent = 0xFFFFFFFF,
+            .scrim = 0x99000000,
         });
     return set;
 }

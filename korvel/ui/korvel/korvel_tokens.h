@@ -31,6 +31,8 @@ class KorvelTokens {
     Q_PROPERTY(QColor danger READ danger CONSTANT)
     Q_PROPERTY(QColor live READ live CONSTANT)
     Q_PROPERTY(QColor signal READ signal CONSTANT)
+    Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
+    Q_PROPERTY(QColor scrim READ scrim CONSTANT)
 
 public:
     // The light set; a value type needs a default.
@@ -59,6 +61,10 @@ public:
     [[nodiscard]] QColor danger() const { return m_danger; }
     [[nodiscard]] QColor live() const { return m_live; }
     [[nodiscard]] QColor signal() const { return m_signal; }
+    // Text and marks drawn on the accent (selected text, filled buttons).
+    [[nodiscard]] QColor onAccent() const { return m_onAccent; }
+    // The veil over the window behind a sheet or dialog.
+    [[nodiscard]] QColor scrim() const { return m_scrim; }
 
     // Two sets are the same when they were made for the same mode.
     friend bool operator==(const KorvelTokens& a, const KorvelTokens& b) { return a.m_mode == b.m_mode; }
@@ -66,13 +72,14 @@ public:
 private:
     struct Argb {
         QRgb background, surface, surfaceAlt, surfaceSunken, ink, inkSecondary, inkMuted, inkFaint, hairline,
-            hairlineStrong, accent, accentWarm, positive, danger, live, signal;
+            hairlineStrong, accent, accentWarm, positive, danger, live, signal, onAccent, scrim;
     };
     KorvelTokens(KorvelMode mode, const Argb& c);
 
     KorvelMode m_mode;
     QColor m_background, m_surface, m_surfaceAlt, m_surfaceSunken, m_ink, m_inkSecondary, m_inkMuted, m_inkFaint,
-        m_hairline, m_hairlineStrong, m_accent, m_accentWarm, m_positive, m_danger, m_live, m_signal;
+        m_hairline, m_hairlineStrong, m_accent, m_accentWarm, m_positive, m_danger, m_live, m_signal, m_onAccent,
+        m_scrim;
 };
 
 // The brand colours, the same in both sets; components use them directly.

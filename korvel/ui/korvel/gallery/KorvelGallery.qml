@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Korvel
 
 // Every component of the design system on one page, in the colour set of the current appearance
@@ -7,8 +8,8 @@ import Korvel
 KorvelScaffold {
     id: gallery
 
-    implicitWidth: 1180
-    implicitHeight: 1340
+    implicitWidth: 1560
+    implicitHeight: 1720
 
     component Caption: KorvelSectionHeader {
         Layout.fillWidth: true
@@ -89,6 +90,8 @@ KorvelScaffold {
                 Swatch { name: "danger"; value: KorvelTheme.tokens.danger }
                 Swatch { name: "live"; value: KorvelTheme.tokens.live }
                 Swatch { name: "signal"; value: KorvelTheme.tokens.signal }
+                Swatch { name: "onAccent"; value: KorvelTheme.tokens.onAccent }
+                Swatch { name: "scrim"; value: KorvelTheme.tokens.scrim }
             }
 
             Caption { label: "Text styles" }
@@ -236,7 +239,7 @@ KorvelScaffold {
                             color: KorvelTheme.tokens.live
                             leading: Rectangle { width: 6; height: 6; radius: 3; color: KorvelTheme.tokens.live }
                         }
-                        KorvelChip { label: "Current device"; color: "#ff4200" }
+                        KorvelChip { label: "Current device"; color: KorvelTheme.tokens.accent }
                         KorvelChip { label: "Failed"; color: KorvelTheme.tokens.danger }
                         KorvelChip { width: 60; label: "Clipped chip label"; color: KorvelTheme.tokens.inkMuted }
                     }
@@ -300,7 +303,7 @@ KorvelScaffold {
                 Layout.fillWidth: true
                 title: "Server picker"
                 showBack: true
-                trailing: KorvelIcon { name: "plus"; size: 18; color: "#ff4200" }
+                trailing: KorvelIcon { name: "plus"; size: 18; color: KorvelTheme.tokens.accent }
             }
 
             KorvelNavBar {
@@ -395,6 +398,147 @@ KorvelScaffold {
                 Layout.preferredHeight: 200
                 navigationShell: SampleBranches { currentIndex: 1 }
             }
+        }
+
+        // Screen pieces: sheet, dialog, snackbar, pull to refresh, copy, QR code, search.
+        ColumnLayout {
+            Layout.preferredWidth: 360
+            Layout.alignment: Qt.AlignTop
+            spacing: 8
+
+            Caption { label: "Sheet · error shown" }
+
+            Rectangle {
+                id: sheetFrame
+                Layout.fillWidth: true
+                Layout.preferredHeight: 300
+                color: KorvelTheme.tokens.scrim
+
+                // Popups open in a window: this one opens once the gallery is shown in one.
+                KorvelSheet {
+                    readonly property bool inWindow: sheetFrame.Window.window !== null
+
+                    parent: sheetFrame
+                    modal: false
+                    closePolicy: T.Popup.NoAutoClose
+                    onInWindowChanged: if (inWindow) Qt.callLater(open)
+
+                    KorvelLabel {
+                        Layout.fillWidth: true
+                        text: "Sign out this device?"
+                        size: KorvelSizes.textTitle
+                        weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                    }
+                    KorvelLabel {
+                        Layout.fillWidth: true
+                        text: "MacBook Pro will be signed out and must sign in again to use your account."
+                        size: KorvelSizes.textBody
+                        color: KorvelTheme.tokens.inkSecondary
+                        wrapMode: Text.Wrap
+                    }
+                    KorvelLabel {
+                        Layout.fillWidth: true
+                        text: "Network error. Check your connection and try again."
+                        size: KorvelSizes.textSmall
+                        color: KorvelTheme.tokens.danger
+                        wrapMode: Text.Wrap
+                    }
+                    KorvelBtn { fullWidth: true; label: "Sign out"; variant: "danger" }
+                    KorvelBtn { fullWidth: true; label: "Cancel"; variant: "ghost" }
+                }
+            }
+
+            Caption { label: "Confirmation dialog" }
+
+            Rectangle {
+                id: dialogFrame
+                Layout.fillWidth: true
+                Layout.preferredHeight: 300
+                color: KorvelTheme.tokens.scrim
+
+                KorvelConfirmDialog {
+                    readonly property bool inWindow: dialogFrame.Window.window !== null
+
+                    parent: dialogFrame
+                    modal: false
+                    closePolicy: T.Popup.NoAutoClose
+                    title: "Reset VPN?"
+                    body: "This disconnects the tunnel and restores protocol, region, and auto-connect to defaults."
+                    confirmLabel: "Reset"
+                    cancelLabel: "Cancel"
+                    danger: true
+                    onInWindowChanged: if (inWindow) Qt.callLater(open)
+                }
+            }
+
+            Caption { label: "Snackbar" }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 140
+
+                KorvelSnackbarHost {}
+
+                Component.onCompleted: SnackbarQueue.show("Address copied", 3600000)
+            }
+
+            Caption { label: "Pull to refresh · refreshing" }
+
+            KorvelPullToRefresh {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 150
+                refreshing: true
+
+                ListView {
+                    model: ["MacBook Pro", "Pixel 8", "Firefox on Linux"]
+                    delegate: KorvelRow {
+                        required property string modelData
+                        width: ListView.view.width
+                        title: modelData
+                        subtitle: "DE  ·  203.0.113.7  ·  3h ago"
+                    }
+                }
+            }
+
+            Caption { label: "Copy · idle and copied" }
+
+            Row {
+                spacing: KorvelSizes.spaceSm
+
+                KorvelCopyButton { value: "KORVEL-7Q2"; label: "COPY"; copiedLabel: "COPIED" }
+                KorvelCopyButton {
+                    value: "KORVEL-7Q2"
+                    label: "COPY"
+                    copiedLabel: "COPIED"
+                    duration: 3600000
+                    Component.onCompleted: copy()
+                }
+            }
+
+            Caption { label: "QR code" }
+
+            Rectangle {
+                implicitWidth: qr.width + 2 * KorvelSizes.inset
+                implicitHeight: qr.height + 2 * KorvelSizes.inset
+                color: "white"
+                border.width: 1
+                border.color: KorvelTheme.tokens.hairline
+
+                KorvelQrCode {
+                    id: qr
+                    x: KorvelSizes.inset
+                    y: KorvelSizes.inset
+                    width: 150
+                    height: 150
+                    text: "LPA:1$smdp.example.com$MATCHING-CODE-0123"
+                }
+            }
+
+            Caption { label: "Search field · empty and filled" }
+
+            KorvelSearchField { Layout.fillWidth: true; hint: "Search countries" }
+            KorvelSearchField { Layout.fillWidth: true; hint: "Search countries"; text: "Japan" }
         }
     }
 }

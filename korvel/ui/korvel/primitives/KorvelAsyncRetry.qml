@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Korvel
 
 // The view of a value that loads over the network. The owner binds the value's `state` (its
@@ -65,7 +66,7 @@ Item {
         Column {
             id: column
             anchors.centerIn: parent
-            spacing: 12
+            spacing: KorvelSizes.spaceMd
 
             KorvelSpinner {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -76,37 +77,41 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: reconnectingFace.text
                 mono: true
-                size: 11
+                size: KorvelSizes.textMeta
                 letter: 0.1
                 color: KorvelTheme.tokens.inkMuted
             }
 
-            Item {
+            T.AbstractButton {
+                id: retryButton
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: reconnectingFace.showRetry
+                objectName: "asyncRetry.retryNow"
                 implicitWidth: retryLabel.implicitWidth + 32
                 implicitHeight: retryLabel.implicitHeight + 12
+                text: "RETRY NOW"
+                focusPolicy: Qt.TabFocus
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                onClicked: reconnectingFace.retry()
 
-                Accessible.role: Accessible.Button
-                Accessible.name: retryLabel.text
-                Accessible.onPressAction: reconnectingFace.retry()
-
-                KorvelLabel {
+                contentItem: KorvelLabel {
                     id: retryLabel
-                    anchors.centerIn: parent
-                    text: "RETRY NOW"
+                    text: retryButton.text
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
                     mono: true
-                    size: 10
+                    size: KorvelSizes.textLabel
                     weight: Font.DemiBold
                     letter: 0.14
-                    color: "#ff4200"
+                    color: retryButton.KorvelTheme.tokens.accent
                 }
 
-                MouseArea {
-                    anchors.fill: parent
+                HoverHandler {
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: reconnectingFace.retry()
                 }
+
+                KorvelFocusRing {}
             }
         }
     }

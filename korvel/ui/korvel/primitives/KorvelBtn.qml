@@ -5,7 +5,8 @@ import Korvel
 // The one button: a flat, square-cornered block with a centred single-line caption and an
 // optional trailing icon. `variant`: primary, secondary, ghost, outline, danger, tonal; `size`:
 // lg, md, sm; `tone`: editorial, technical, bold (capitals); `icon`: a KorvelIcon name or "".
-// `tap` is emitted on a completed tap while enabled.
+// `tap` is emitted on a completed tap while enabled, and on Enter or Space while it has the
+// keyboard focus (Tab reaches an enabled button; a ring marks it).
 Item {
     id: root
 
@@ -40,8 +41,14 @@ Item {
         NumberAnimation { duration: 80; easing.type: Easing.Linear }
     }
 
+    activeFocusOnTab: !disabled
+    Keys.onReturnPressed: if (!root.disabled) root.tap()
+    Keys.onEnterPressed: if (!root.disabled) root.tap()
+    Keys.onSpacePressed: if (!root.disabled) root.tap()
+
     Accessible.role: Accessible.Button
     Accessible.name: label
+    Accessible.focusable: !disabled
     Accessible.onPressAction: if (!root.disabled) root.tap()
 
     KorvelBtnLook {
@@ -95,4 +102,6 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: root.tap()
     }
+
+    KorvelFocusRing {}
 }

@@ -6,7 +6,7 @@ Rectangle {
     id: root
 
     default property Item child
-    property real padding: 14
+    property real padding: KorvelSizes.inset
 
     implicitWidth: slot.implicitWidth + 2 * padding
     implicitHeight: slot.implicitHeight + 2 * padding

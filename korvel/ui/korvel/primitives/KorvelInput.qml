@@ -5,8 +5,9 @@ import Korvel
 // A labelled text field on the sunken surface. `text` holds the text; `edited` reports each change
 // the user makes. `maxLines` above 1 makes a wrapping multi-line field that many lines tall.
 // `keyboardType` takes Qt.inputMethodHints (by default plain text for one line, multi-line
-// otherwise); `textInputAction` the Enter key's kind (Qt.EnterKey…). The text always shows in
-// clear.
+// otherwise); `textInputAction` the Enter key's kind (Qt.EnterKey…), and Enter in a one-line field
+// emits `accepted` (the go, search or send action). Tab reaches the field, whose border turns to
+// the accent while it has the focus. The text always shows in clear.
 Rectangle {
     id: root
 
@@ -24,6 +25,7 @@ Rectangle {
     readonly property bool fieldFocused: field.item ? field.item.activeFocus : false
 
     signal edited(string text)
+    signal accepted(string text)
 
     function focusField() {
         if (field.item)
@@ -33,25 +35,25 @@ Rectangle {
     implicitWidth: 240
     implicitHeight: column.implicitHeight + 20
     color: KorvelTheme.tokens.surfaceSunken
-    border.width: 1
-    border.color: KorvelTheme.tokens.hairline
+    border.width: fieldFocused ? KorvelSizes.focusRing : 1
+    border.color: fieldFocused ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
 
     FontMetrics {
         id: metrics
-        font: KorvelText.sansFont(15, 0)
+        font: KorvelText.sansFont(KorvelSizes.textInput, 0)
     }
 
     ColumnLayout {
         id: column
-        x: 14
+        x: KorvelSizes.inset
         y: 10
-        width: parent.width - 28
+        width: parent.width - 2 * KorvelSizes.inset
         spacing: 0
 
         KorvelLabel {
             text: root.label.toUpperCase()
             mono: true
-            size: 9
+            size: KorvelSizes.textCaption
             letter: 0.14
             color: KorvelTheme.tokens.inkMuted
         }
@@ -78,7 +80,7 @@ Rectangle {
                     width: parent.width
                     visible: root.text.length === 0
                     text: root.hint
-                    size: 15
+                    size: KorvelSizes.textInput
                     letter: 0
                     color: KorvelTheme.tokens.inkFaint
                     elide: Text.ElideRight
@@ -99,14 +101,19 @@ Rectangle {
             text: root.text
             font: metrics.font
             color: root.KorvelTheme.tokens.ink
-            selectionColor: "#ff4200"
-            selectedTextColor: "white"
+            selectionColor: root.KorvelTheme.tokens.accent
+            selectedTextColor: root.KorvelTheme.tokens.onAccent
             selectByMouse: true
             clip: true
+            activeFocusOnTab: true
             inputMethodHints: root.effectiveKeyboardType
             EnterKey.type: root.textInputAction
-            cursorDelegate: Rectangle { width: 1.5; color: "#ff4200" }
+            cursorDelegate: Rectangle { width: 1.5; color: root.KorvelTheme.tokens.accent }
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.label
+            Accessible.description: root.hint
             onTextChanged: if (text !== root.text) { root.text = text; root.edited(text); }
+            onAccepted: root.accepted(text)
         }
     }
 
@@ -119,13 +126,18 @@ Rectangle {
             wrapMode: TextEdit.Wrap
             font: metrics.font
             color: root.KorvelTheme.tokens.ink
-            selectionColor: "#ff4200"
-            selectedTextColor: "white"
+            selectionColor: root.KorvelTheme.tokens.accent
+            selectedTextColor: root.KorvelTheme.tokens.onAccent
             selectByMouse: true
             clip: true
+            activeFocusOnTab: true
             inputMethodHints: root.effectiveKeyboardType
             EnterKey.type: root.textInputAction
-            cursorDelegate: Rectangle { width: 1.5; color: "#ff4200" }
+            cursorDelegate: Rectangle { width: 1.5; color: root.KorvelTheme.tokens.accent }
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.label
+            Accessible.description: root.hint
+            Accessible.multiLine: true
             onTextChanged: if (text !== root.text) { root.text = text; root.edited(text); }
         }
     }

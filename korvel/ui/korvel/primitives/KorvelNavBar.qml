@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Korvel
 
 // The top bar: a back chevron (with `showBack`; emits `back`), the centred title and an optional
-// trailing element; the side without an element keeps 40 pixels of space.
+// trailing element; the side without an element keeps 40 pixels of space. Tab reaches the back
+// chevron, and Enter or Space goes back.
 Item {
     id: root
 
@@ -30,15 +31,21 @@ Item {
             implicitWidth: 34
             implicitHeight: 34
 
+            activeFocusOnTab: root.showBack
+            Keys.onReturnPressed: root.back()
+            Keys.onEnterPressed: root.back()
+            Keys.onSpacePressed: root.back()
+
             Accessible.role: Accessible.Button
             Accessible.name: "Back"
+            Accessible.focusable: true
             Accessible.onPressAction: root.back()
 
             KorvelIcon {
                 anchors.centerIn: parent
                 name: "chevLeft"
                 size: 18
-                color: "#ff4200"
+                color: KorvelTheme.tokens.accent
             }
 
             MouseArea {
@@ -46,6 +53,8 @@ Item {
                 cursorShape: Qt.PointingHandCursor
                 onClicked: root.back()
             }
+
+            KorvelFocusRing {}
         }
 
         Item {
@@ -64,7 +73,7 @@ Item {
                 visible: root.title !== ""
                 horizontalAlignment: Text.AlignHCenter
                 text: root.title
-                size: 16
+                size: KorvelSizes.textTitle
                 weight: Font.DemiBold
                 letter: -0.01
                 elide: Text.ElideRight

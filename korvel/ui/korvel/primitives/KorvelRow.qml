@@ -4,7 +4,7 @@ import Korvel
 
 // A list row: title with an optional subtitle, an optional value, and the trailing element,
 // with a hairline under it unless it is the `last` row of its group. A `tappable` row shows the
-// press highlight and emits `tap`.
+// press highlight and emits `tap`; Tab reaches it, and Enter or Space taps it.
 Item {
     id: root
 
@@ -20,8 +20,15 @@ Item {
     implicitWidth: content.implicitWidth + 28
     implicitHeight: content.implicitHeight + 24
 
+    activeFocusOnTab: tappable
+    Keys.onReturnPressed: if (root.tappable) root.tap()
+    Keys.onEnterPressed: if (root.tappable) root.tap()
+    Keys.onSpacePressed: if (root.tappable) root.tap()
+
     Accessible.role: tappable ? Accessible.Button : Accessible.ListItem
     Accessible.name: title
+    Accessible.description: subtitle
+    Accessible.focusable: tappable
     Accessible.onPressAction: if (root.tappable) root.tap()
 
     MouseArea {
@@ -35,16 +42,17 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: touch.pressed
-        color: Qt.rgba(1, 0x42 / 255, 0, 0.06)
+        color: Qt.rgba(root.KorvelTheme.tokens.accent.r, root.KorvelTheme.tokens.accent.g,
+            root.KorvelTheme.tokens.accent.b, 0.06)
     }
 
     RowLayout {
         id: content
         anchors.fill: parent
-        anchors.leftMargin: 14
-        anchors.rightMargin: 14
-        anchors.topMargin: 12
-        anchors.bottomMargin: 12
+        anchors.leftMargin: KorvelSizes.inset
+        anchors.rightMargin: KorvelSizes.inset
+        anchors.topMargin: KorvelSizes.spaceMd
+        anchors.bottomMargin: KorvelSizes.spaceMd
         spacing: 0
 
         ColumnLayout {
@@ -54,7 +62,7 @@ Item {
             KorvelLabel {
                 Layout.fillWidth: true
                 text: root.title
-                size: 14
+                size: KorvelSizes.textBody
                 weight: Font.Medium
                 letter: -0.01
                 wrapMode: Text.Wrap
@@ -64,7 +72,7 @@ Item {
                 Layout.fillWidth: true
                 visible: root.subtitle !== ""
                 text: root.subtitle
-                size: 12
+                size: KorvelSizes.textSmall
                 letter: 0
                 color: KorvelTheme.tokens.inkMuted
                 elide: Text.ElideRight
@@ -77,7 +85,7 @@ Item {
             visible: root.value !== ""
             text: root.value
             mono: true
-            size: 11
+            size: KorvelSizes.textMeta
             letter: 0.08
             color: KorvelTheme.tokens.inkMuted
         }
@@ -87,6 +95,8 @@ Item {
             item: root.trailing
         }
     }
+
+    KorvelFocusRing {}
 
     Rectangle {
         anchors.left: parent.left

@@ -17,7 +17,7 @@ Item {
         width: parent.width - 40
         text: root.label.toUpperCase()
         mono: true
-        size: 9
+        size: KorvelSizes.textCaption
         letter: 0.18
         color: KorvelTheme.tokens.inkMuted
         elide: Text.ElideRight

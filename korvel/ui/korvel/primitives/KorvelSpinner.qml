@@ -12,7 +12,7 @@ Shape {
     height: 22
 
     ShapePath {
-        strokeColor: "#ff4200"
+        strokeColor: spinner.KorvelTheme.tokens.accent
         strokeWidth: 2
         fillColor: "transparent"
 

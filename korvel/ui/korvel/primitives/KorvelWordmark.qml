@@ -22,7 +22,7 @@ Row {
             rotation: 90
             text: "K"
             textFormat: Text.PlainText
-            color: "#ff4200"
+            color: KorvelTheme.tokens.accent
             font: KorvelText.wordmarkInitialFont()
             horizontalAlignment: Text.AlignHCenter
             lineHeightMode: Text.FixedHeight

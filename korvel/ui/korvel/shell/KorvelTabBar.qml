@@ -2,7 +2,8 @@ import QtQuick
 import Korvel
 
 // The tabs of the window, in branch order. `current` is the selected tab's index; `select` is
-// emitted with the index of the tapped tab.
+// emitted with the index of the tapped tab. Tab reaches each tab, Enter or Space selects the
+// focused one, and Left / Right move between them.
 Rectangle {
     id: root
 
@@ -41,13 +42,29 @@ Rectangle {
                 required property string label
                 required property int index
                 readonly property bool selected: index === root.current
-                readonly property color tint: selected ? "#ff4200" : KorvelTheme.tokens.inkMuted
+                readonly property color tint: selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkMuted
 
+                objectName: "tabBar.tab" + index
                 width: row.width / tabRepeater.count
                 implicitHeight: column.implicitHeight + 10
 
-                Accessible.role: Accessible.Button
+                activeFocusOnTab: true
+                Keys.onReturnPressed: root.select(index)
+                Keys.onEnterPressed: root.select(index)
+                Keys.onSpacePressed: root.select(index)
+                Keys.onLeftPressed: tab.moveFocus(-1)
+                Keys.onRightPressed: tab.moveFocus(1)
+
+                // Left and Right follow the reading direction, so in a mirrored layout they swap.
+                function moveFocus(step: int) {
+                    const next = index + (tab.LayoutMirroring.enabled ? -step : step);
+                    if (next >= 0 && next < tabRepeater.count)
+                        tabRepeater.itemAt(next).forceActiveFocus(Qt.TabFocusReason);
+                }
+
+                Accessible.role: Accessible.PageTab
                 Accessible.name: label + " tab"
+                Accessible.focusable: true
                 Accessible.checkable: true
                 Accessible.checked: selected
                 Accessible.onPressAction: root.select(index)
@@ -69,7 +86,7 @@ Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: tab.label.toUpperCase()
                         mono: true
-                        size: 8.5
+                        size: KorvelSizes.textMicro
                         letter: 0.08
                         weight: tab.selected ? Font.DemiBold : Font.Normal
                         color: tab.tint
@@ -81,6 +98,8 @@ Rectangle {
                     cursorShape: Qt.PointingHandCursor
                     onClicked: root.select(tab.index)
                 }
+
+                KorvelFocusRing {}
             }
         }
     }

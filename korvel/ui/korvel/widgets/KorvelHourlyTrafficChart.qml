@@ -73,7 +73,7 @@ Item {
                 label: "DOWNLINK · 24H"
                 value: bars.downTotalValue
                 unit: bars.downTotalUnit
-                tint: "#ff4200"
+                tint: KorvelTheme.tokens.accent
             }
 
             Item { Layout.fillWidth: true }

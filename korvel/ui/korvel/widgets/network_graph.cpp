@@ -22,7 +22,7 @@ QColor grey(const KorvelTokens& tokens, qreal opacity)
     return withOpacity(tokens.isDark() ? 0xFFFFFFFF : 0xFF0A0A0A, opacity);
 }
 
-// The small axis labels: JetBrainsMono 8 with 0.64 pixels of letter spacing.
+// The small axis labels: JetBrains Mono 8 with 0.64 pixels of letter spacing.
 KorvelTextStyle axisStyle(const KorvelTokens& tokens)
 {
     return KorvelText::mono(tokens.inkMuted(), 8, {.letter = 0.08});

@@ -1,0 +1,490 @@
+#include "kit/app/virtual_frames.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QPointingDevice>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace korvel::ui {
+namespace {
+
+// The shared screen pieces in a shown, focused window, driven by keys and the mouse as a user
+// would; animations run in virtual frames.
+class ScreenKitTest : public ::testing::Test {
+protected:
+    QQuickItem* load(const char* qml)
+    {
+        QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import QtQuick\nimport QtQuick.Layouts\nimport Korvel\n") + qml,
+            QUrl(QStringLiteral("qrc:/screen_kit_test.qml")));
+        root.reset(qobject_cast<QQuickItem*>(component.create()));
+        if (!root) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return nullptr;
+        }
+        window = std::make_unique<QQuickWindow>();
+        window->resize(400, 700);
+        root->setParentItem(window->contentItem());
+        root->setSize(QSizeF(400, 700));
+        window->show();
+        window->requestActivate();
+        for (int i = 0; i < 100 && QGuiApplication::focusWindow() != window.get(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(QGuiApplication::focusWindow(), window.get());
+        step();
+        return root.get();
+    }
+
+    void step(int count = 30)
+    {
+        for (int i = 0; i < count; ++i)
+            frames.step();
+    }
+
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window.get(), Qt::Key(key), modifiers);
+        step(2);
+    }
+
+    // The object name of the focused control: the focused item's or its nearest named ancestor's.
+    QString focused() const
+    {
+        for (QQuickItem* item = window->activeFocusItem(); item; item = item->parentItem()) {
+            if (!item->objectName().isEmpty())
+                return item->objectName();
+        }
+        return {};
+    }
+
+    void type(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(window.get(), *c);
+        step(2);
+    }
+
+    QStringList tabThrough(int count, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            key(Qt::Key_Tab, modifiers);
+            names.append(focused());
+        }
+        return names;
+    }
+
+    // A press at `from`, a move in 10-pixel steps to `to`, and a release there.
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+        const QPoint delta = to - from;
+        const int steps = std::max(1, int(delta.manhattanLength() / 10));
+        for (int i = 1; i <= steps; ++i) {
+            QTest::mouseMove(window.get(), from + delta * i / steps, 16);
+            step(1);
+        }
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, to, 16);
+        step();
+    }
+
+    // A named object of the page: a QML child, or an item that a view made (tabs, rows).
+    QObject* object(const char* name) const
+    {
+        if (auto* found = root->findChild<QObject*>(QLatin1String(name)))
+            return found;
+        return findItem(window->contentItem(), QLatin1String(name));
+    }
+
+    static QQuickItem* findItem(QQuickItem* item, QLatin1String name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (auto* found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    QVariant prop(const char* name) const { return root->property(name); }
+
+    testing::VirtualFrames frames;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> root;
+};
+
+constexpr const char* kSheetPage = R"(
+Item {
+    property bool busy: false
+    property int confirms: 0
+    property int closings: 0
+    property alias sheet: sheet
+
+    KorvelBtn { objectName: "open"; label: "Open"; onTap: sheet.open() }
+
+    KorvelSheet {
+        id: sheet
+        objectName: "sheet"
+        onClosed: closings++
+        KorvelLabel { text: "Sign out this device?" }
+        KorvelBtn {
+            objectName: "confirm"; fullWidth: true; variant: "danger"
+            label: busy ? "Signing out…" : "Sign out"; disabled: busy
+            onTap: confirms++
+        }
+        KorvelBtn {
+            objectName: "cancel"; fullWidth: true; variant: "ghost"; label: "Cancel"; disabled: busy
+            onTap: sheet.close()
+        }
+    }
+}
+)";
+
+TEST_F(ScreenKitTest, SheetRisesFromTheBottomAndClosesByEscOutsideClickOrDraggingDown)
+{
+    ASSERT_TRUE(load(kSheetPage));
+    auto* sheet = object("sheet");
+    ASSERT_TRUE(sheet);
+    auto open = [&] {
+        QMetaObject::invokeMethod(sheet, "open");
+        step();
+        EXPECT_TRUE(sheet->property("opened").toBool());
+        // Flush with the bottom of the window, as wide as it.
+        EXPECT_DOUBLE_EQ(sheet->property("y").toReal() + sheet->property("height").toReal(), 700);
+        EXPECT_DOUBLE_EQ(sheet->property("width").toReal(), 400);
+    };
+    auto closedTimes = [&] { return prop("closings").toInt(); };
+
+    open();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(sheet->property("visible").toBool());
+    EXPECT_EQ(closedTimes(), 1);
+
+    open();
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(200, 40));
+    step();
+    EXPECT_FALSE(sheet->property("visible").toBool());
+    EXPECT_EQ(closedTimes(), 2);
+
+    // A short drag lets the sheet settle back; one past a quarter of its height closes it.
+    open();
+    const int top = int(sheet->property("y").toReal());
+    drag(QPoint(200, top + 8), QPoint(200, top + 28));
+    EXPECT_TRUE(sheet->property("visible").toBool());
+    EXPECT_DOUBLE_EQ(sheet->property("y").toReal(), top);
+    drag(QPoint(200, top + 8), QPoint(200, top + 8 + int(sheet->property("height").toReal() / 2)));
+    EXPECT_FALSE(sheet->property("visible").toBool());
+    EXPECT_EQ(closedTimes(), 3);
+    EXPECT_EQ(prop("confirms").toInt(), 0);
+}
+
+TEST_F(ScreenKitTest, SheetKeepsTheFocusInsideWhileOpen)
+{
+    ASSERT_TRUE(load(kSheetPage));
+    QMetaObject::invokeMethod(object("sheet"), "open");
+    step();
+    EXPECT_EQ(tabThrough(5), (QStringList{"confirm", "cancel", "confirm", "cancel", "confirm"}));
+    EXPECT_EQ(tabThrough(2, Qt::ShiftModifier), (QStringList{"cancel", "confirm"}));
+    key(Qt::Key_Return);
+    EXPECT_EQ(prop("confirms").toInt(), 1);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Space);
+    EXPECT_FALSE(object("sheet")->property("visible").toBool());
+}
+
+// While the owner's action runs its buttons are disabled, and the sheet can still be dismissed.
+TEST_F(ScreenKitTest, BusySheetIgnoresItsButtonsButStillCloses)
+{
+    ASSERT_TRUE(load(kSheetPage));
+    auto* sheet = object("sheet");
+    QMetaObject::invokeMethod(sheet, "open");
+    step();
+    root->setProperty("busy", true);
+    step(2);
+    auto* confirm = qobject_cast<QQuickItem*>(object("confirm"));
+    const QPointF centre = confirm->mapToScene(QPointF(confirm->width() / 2, confirm->height() / 2));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    key(Qt::Key_Tab);
+    key(Qt::Key_Return);
+    EXPECT_EQ(prop("confirms").toInt(), 0);
+    EXPECT_TRUE(sheet->property("visible").toBool());
+
+    const int top = int(sheet->property("y").toReal());
+    drag(QPoint(60, top + 8), QPoint(60, 690));
+    EXPECT_FALSE(sheet->property("visible").toBool());
+
+    QMetaObject::invokeMethod(sheet, "open");
+    step();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(sheet->property("visible").toBool());
+    EXPECT_EQ(prop("closings").toInt(), 2);
+}
+
+TEST_F(ScreenKitTest, ConfirmDialogConfirmsOnEnterAndCancelsOnEscOrCancel)
+{
+    ASSERT_TRUE(load(R"(
+Item {
+    property string answers
+    KorvelConfirmDialog {
+        objectName: "dialog"
+        title: "Reset VPN?"
+        body: "This disconnects the tunnel."
+        confirmLabel: "Reset"
+        cancelLabel: "Cancel"
+        danger: true
+        onConfirmed: answers += "confirmed "
+        onCancelled: answers += "cancelled "
+    }
+}
+)"));
+    auto* dialog = object("dialog");
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* answer;
+    } cases[] = {
+        {"Enter", [&] { key(Qt::Key_Return); }, "confirmed"},
+        {"Esc", [&] { key(Qt::Key_Escape); }, "cancelled"},
+        {"outside", [&] { QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(10, 10)); step(); }, "cancelled"},
+        {"Tab to cancel and Enter", [&] { key(Qt::Key_Tab); key(Qt::Key_Tab); key(Qt::Key_Return); }, "cancelled"},
+        {"Tab to confirm and Space", [&] { key(Qt::Key_Tab); key(Qt::Key_Space); }, "confirmed"},
+    };
+    QString expected;
+    for (const auto& c : cases) {
+        QMetaObject::invokeMethod(dialog, "open");
+        step();
+        ASSERT_TRUE(dialog->property("opened").toBool()) << c.name;
+        // Centred in the window with its buttons inside its box.
+        auto* cancel = qobject_cast<QQuickItem*>(object("confirmDialog.cancel"));
+        const qreal bottom = dialog->property("y").toReal() + dialog->property("height").toReal();
+        EXPECT_NEAR(dialog->property("y").toReal() + dialog->property("height").toReal() / 2, 350, 1) << c.name;
+        EXPECT_LE(cancel->mapToScene(QPointF(0, cancel->height())).y(), bottom) << c.name;
+        c.act();
+        step();
+        EXPECT_FALSE(dialog->property("visible").toBool()) << c.name;
+        expected += QLatin1String(c.answer) + u' ';
+        EXPECT_EQ(prop("answers").toString(), expected) << c.name;
+    }
+    auto* confirm = qobject_cast<QQuickItem*>(object("confirmDialog.confirm"));
+    EXPECT_EQ(confirm->property("variant").toString(), QStringLiteral("danger"));
+}
+
+constexpr const char* kControlsPage = R"(
+Column {
+    property int taps: 0
+    property int rowTaps: 0
+    property string acceptedText
+    property string searched
+    property int selected: -1
+
+    KorvelBtn { objectName: "first"; label: "First"; onTap: taps++ }
+    KorvelBtn { objectName: "off"; label: "Off"; disabled: true; onTap: taps += 100 }
+    KorvelInput { objectName: "input"; width: 400; label: "Email"; onAccepted: text => acceptedText = text }
+    KorvelChip { objectName: "chip"; label: "This device" }
+    KorvelRow { objectName: "row"; width: 400; title: "Devices"; tappable: true; onTap: rowTaps++ }
+    KorvelRow { objectName: "static"; width: 400; title: "Version" }
+    KorvelSearchField { objectName: "search"; width: 400; hint: "Search"; onAccepted: text => searched = text }
+    KorvelTabBar { objectName: "tabs"; width: 400; onSelect: tab => selected = tab }
+}
+)";
+
+TEST_F(ScreenKitTest, TabVisitsEveryEnabledControlInOrderAndEnterOrSpaceActivates)
+{
+    ASSERT_TRUE(load(kControlsPage));
+    EXPECT_EQ(tabThrough(9), (QStringList{"first", "input", "row", "search", "tabBar.tab0", "tabBar.tab1",
+                                 "tabBar.tab2", "tabBar.tab3", "first"}));
+    EXPECT_EQ(tabThrough(2, Qt::ShiftModifier), (QStringList{"tabBar.tab3", "tabBar.tab2"}));
+
+    // The focused control shows the ring; the others do not.
+    auto* first = qobject_cast<QQuickItem*>(object("first"));
+    auto ring = [](QQuickItem* item) { return item->childItems().constLast(); };
+    EXPECT_FALSE(ring(first)->isVisible());
+
+    struct Case {
+        const char* control;
+        int key;
+        const char* property;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"first", Qt::Key_Return, "taps", 1},
+        {"first", Qt::Key_Space, "taps", 2},
+        {"first", Qt::Key_Enter, "taps", 3},
+        {"row", Qt::Key_Space, "rowTaps", 1},
+        {"row", Qt::Key_Return, "rowTaps", 2},
+        {"tabBar.tab2", Qt::Key_Return, "selected", 2},
+        {"tabBar.tab1", Qt::Key_Space, "selected", 1},
+    };
+    for (const Case& c : cases) {
+        qobject_cast<QQuickItem*>(object(c.control))->forceActiveFocus(Qt::TabFocusReason);
+        if (QLatin1String(c.control) == QLatin1String("first"))
+            EXPECT_TRUE(ring(first)->isVisible());
+        key(c.key);
+        EXPECT_EQ(prop(c.property), c.expected) << c.control << " " << c.key;
+    }
+
+    // The arrows move along the tab bar.
+    key(Qt::Key_Right);
+    EXPECT_EQ(focused(), QStringLiteral("tabBar.tab2"));
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(focused(), QStringLiteral("tabBar.tab0"));
+
+    // A field's keyboard action fires on Enter.
+    QMetaObject::invokeMethod(object("input"), "focusField");
+    type("a@b.c");
+    key(Qt::Key_Return);
+    EXPECT_EQ(prop("acceptedText").toString(), QStringLiteral("a@b.c"));
+    QMetaObject::invokeMethod(object("search"), "focusField");
+    type("vpn");
+    key(Qt::Key_Return);
+    EXPECT_EQ(prop("searched").toString(), QStringLiteral("vpn"));
+    // With text, the search field's clear control joins the Tab order and clears it.
+    EXPECT_EQ(tabThrough(1), QStringList{"searchField.clear"});
+    key(Qt::Key_Space);
+    EXPECT_EQ(object("search")->property("text").toString(), QString());
+    EXPECT_EQ(focused(), QStringLiteral("search"));
+}
+
+TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
+{
+    ASSERT_TRUE(load(kControlsPage));
+    auto interfaceOf = [&](const char* name) {
+        return QAccessible::queryAccessibleInterface(object(name));
+    };
+    const struct {
+        const char* control;
+        QAccessible::Role role;
+        const char* name;
+    } cases[] = {
+        {"first", QAccessible::Button, "First"},
+        {"row", QAccessible::Button, "Devices"},
+        {"static", QAccessible::ListItem, "Version"},
+        {"chip", QAccessible::StaticText, "This device"},
+        {"tabBar.tab0", QAccessible::PageTab, "VPN tab"},
+    };
+    for (const auto& c : cases) {
+        QAccessibleInterface* face = interfaceOf(c.control);
+        ASSERT_TRUE(face) << c.control;
+        EXPECT_EQ(face->role(), c.role) << c.control;
+        EXPECT_EQ(face->text(QAccessible::Name), QLatin1String(c.name)) << c.control;
+    }
+    // The input's field itself is the editable text, named by the label.
+    auto* input = qobject_cast<QQuickItem*>(object("input"));
+    QMetaObject::invokeMethod(input, "focusField");
+    step(2);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(window->activeFocusItem());
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->role(), QAccessible::EditableText);
+    EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Email"));
+}
+
+constexpr const char* kPullPage = R"(
+Item {
+    property int refreshes: 0
+    property alias pull: pull
+    KorvelPullToRefresh {
+        id: pull
+        objectName: "pull"
+        anchors.fill: parent
+        onRefresh: refreshes++
+        ListView {
+            objectName: "list"
+            model: 40
+            delegate: KorvelRow { width: 400; title: "Row " + index }
+        }
+    }
+}
+)";
+
+TEST_F(ScreenKitTest, PullToRefreshFiresOnADragPastTheTopAndOnF5OrCtrlR)
+{
+    ASSERT_TRUE(load(kPullPage));
+    auto refreshes = [&] { return prop("refreshes").toInt(); };
+    auto* pull = object("pull");
+
+    // A drag down that stays short of the threshold only bounces.
+    drag(QPoint(200, 100), QPoint(200, 130));
+    EXPECT_EQ(refreshes(), 0);
+    drag(QPoint(200, 100), QPoint(200, 400));
+    EXPECT_EQ(refreshes(), 1);
+
+    key(Qt::Key_F5);
+    EXPECT_EQ(refreshes(), 2);
+    key(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(refreshes(), 3);
+
+    // While the owner refreshes the spinner shows and nothing starts again.
+    pull->setProperty("refreshing", true);
+    step(2);
+    auto* spinner = qobject_cast<QQuickItem*>(object("pullToRefresh.spinner"));
+    EXPECT_TRUE(spinner->isVisible());
+    key(Qt::Key_F5);
+    drag(QPoint(200, 100), QPoint(200, 400));
+    EXPECT_EQ(refreshes(), 3);
+    pull->setProperty("refreshing", false);
+    step();
+    EXPECT_FALSE(spinner->isVisible());
+
+    // A drag up only scrolls the list.
+    drag(QPoint(200, 600), QPoint(200, 200));
+    EXPECT_FALSE(object("list")->property("atYBeginning").toBool());
+    EXPECT_EQ(refreshes(), 3);
+}
+
+TEST_F(ScreenKitTest, PullToRefreshFiresOnTouchpadScrollingPastTheTop)
+{
+    ASSERT_TRUE(load(kPullPage));
+    const QPointingDevice touchpad(QStringLiteral("test touchpad"), 4242, QInputDevice::DeviceType::TouchPad,
+        QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position | QInputDevice::Capability::PixelScroll,
+        2, 3);
+    ulong timestamp = 1000;
+    auto send = [&](int pixels, Qt::ScrollPhase phase) {
+        const QPointF at(200, 300);
+        QWheelEvent event(at, window->mapToGlobal(at), QPoint(0, pixels), QPoint(0, pixels), Qt::NoButton,
+            Qt::NoModifier, phase, false, Qt::MouseEventNotSynthesized, &touchpad);
+        event.setTimestamp(timestamp += 16);
+        QCoreApplication::sendEvent(window.get(), &event);
+        step(1);
+    };
+    // As X11 delivers touchpad scrolling: pixel deltas without gesture phases.
+    auto scroll = [&](int pixels) { send(pixels, Qt::NoScrollPhase); };
+    auto* list = object("list");
+    auto refreshes = [&] { return prop("refreshes").toInt(); };
+
+    // The list still scrolls by the touchpad, and below its top scrolling up only scrolls.
+    for (int i = 0; i < 5; ++i)
+        scroll(-40);
+    step();
+    const qreal scrolled = list->property("contentY").toReal();
+    EXPECT_GT(scrolled, 100);
+    for (int i = 0; i < 3; ++i)
+        scroll(20);
+    step();
+    EXPECT_LT(list->property("contentY").toReal(), scrolled);
+    EXPECT_EQ(refreshes(), 0);
+
+    // At the top, scrolling on upwards adds up; the refresh fires once the threshold is passed.
+    list->setProperty("contentY", 0);
+    step();
+    for (int i = 0; i < 3; ++i)
+        scroll(20);
+    EXPECT_EQ(refreshes(), 0);
+    scroll(20);
+    EXPECT_EQ(refreshes(), 1);
+}
+
+}  // namespace
+}  // namespace korvel::ui

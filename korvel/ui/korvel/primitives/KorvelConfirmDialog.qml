@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Korvel
+
+// A confirmation over the whole window: `title`, `body` and two buttons, the confirm one in the
+// danger variant when `danger` is set. Enter confirms (unless the focus is on the cancel button,
+// which Enter then taps); Esc, a press outside and the cancel button cancel. Exactly one of
+// `confirmed` and `cancelled` follows each opening, then the dialog closes.
+T.Popup {
+    id: dialog
+
+    property string title
+    property string body
+    property string confirmLabel
+    property string cancelLabel
+    property bool danger: false
+
+    signal confirmed()
+    signal cancelled()
+
+    property bool answered: false
+
+    function confirm() {
+        answered = true;
+        confirmed();
+        close();
+    }
+
+    parent: T.Overlay.overlay
+    modal: true
+    focus: true
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    width: Math.min(400, parent ? parent.width - 2 * KorvelSizes.spaceXxl : 400)
+    implicitHeight: topPadding + bottomPadding + contentItem.implicitHeight
+    padding: KorvelSizes.spaceXl
+
+    onAboutToShow: answered = false
+    onAboutToHide: if (!answered) { answered = true; cancelled(); }
+
+    T.Overlay.modal: Rectangle {
+        color: KorvelThemeProvider.tokens.scrim
+    }
+
+    background: Rectangle {
+        KorvelTheme.tokens: KorvelThemeProvider.tokens
+        color: KorvelTheme.tokens.surface
+        border.width: 1
+        border.color: KorvelTheme.tokens.hairline
+    }
+
+    contentItem: FocusScope {
+        id: scope
+
+        KorvelTheme.tokens: KorvelThemeProvider.tokens
+        implicitHeight: column.implicitHeight
+        focus: true
+
+        Keys.onReturnPressed: dialog.confirm()
+        Keys.onEnterPressed: dialog.confirm()
+
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialog.title
+
+        ColumnLayout {
+            id: column
+            width: parent.width
+            spacing: KorvelSizes.spaceMd
+
+            KorvelLabel {
+                Layout.fillWidth: true
+                text: dialog.title
+                size: KorvelSizes.textTitle
+                weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
+
+            KorvelLabel {
+                Layout.fillWidth: true
+                visible: dialog.body !== ""
+                text: dialog.body
+                size: KorvelSizes.textBody
+                color: scope.KorvelTheme.tokens.inkSecondary
+                wrapMode: Text.Wrap
+            }
+
+            KorvelBtn {
+                objectName: "confirmDialog.confirm"
+                Layout.topMargin: KorvelSizes.spaceSm
+                fullWidth: true
+                label: dialog.confirmLabel
+                variant: dialog.danger ? "danger" : "primary"
+                onTap: dialog.confirm()
+            }
+
+            KorvelBtn {
+                objectName: "confirmDialog.cancel"
+                fullWidth: true
+                label: dialog.cancelLabel
+                variant: "ghost"
+                onTap: dialog.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel
+
+// A one-line search field on the sunken surface: the search icon, the text with `hint` while it
+// is empty, and a clear control while it is not. `edited` reports each change the user makes
+// (clearing included); Enter emits `accepted`. Tab reaches the field and then the clear control.
+Rectangle {
+    id: root
+
+    property string text
+    property string hint
+    property string clearLabel: "Clear"
+
+    readonly property bool fieldFocused: field.activeFocus
+
+    signal edited(string text)
+    signal accepted(string text)
+
+    function focusField() {
+        field.forceActiveFocus();
+    }
+
+    implicitWidth: 240
+    implicitHeight: 44
+    color: KorvelTheme.tokens.surfaceSunken
+    border.width: fieldFocused ? KorvelSizes.focusRing : 1
+    border.color: fieldFocused ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: KorvelSizes.spaceMd
+        anchors.rightMargin: KorvelSizes.spaceXs
+        spacing: KorvelSizes.spaceSm
+
+        KorvelIcon {
+            name: "search"
+            size: 16
+            color: root.KorvelTheme.tokens.inkMuted
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            TextInput {
+                id: field
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.text
+                font: KorvelText.sansFont(KorvelSizes.textInput, 0)
+                color: root.KorvelTheme.tokens.ink
+                selectionColor: root.KorvelTheme.tokens.accent
+                selectedTextColor: root.KorvelTheme.tokens.onAccent
+                selectByMouse: true
+                clip: true
+                activeFocusOnTab: true
+                EnterKey.type: Qt.EnterKeySearch
+                Accessible.role: Accessible.EditableText
+                Accessible.name: root.hint
+                onTextChanged: if (text !== root.text) { root.text = text; root.edited(text); }
+                onAccepted: root.accepted(text)
+            }
+
+            KorvelLabel {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.text.length === 0
+                text: root.hint
+                size: KorvelSizes.textInput
+                letter: 0
+                color: root.KorvelTheme.tokens.inkFaint
+                elide: Text.ElideRight
+            }
+        }
+
+        Item {
+            id: clear
+            objectName: "searchField.clear"
+            visible: root.text.length > 0
+            implicitWidth: 36
+            implicitHeight: 36
+
+            // The focus moves back to the field first: the control leaves the Tab order once empty.
+            function run() {
+                field.forceActiveFocus();
+                root.text = "";
+                root.edited("");
+            }
+
+            activeFocusOnTab: visible
+            Keys.onReturnPressed: run()
+            Keys.onEnterPressed: run()
+            Keys.onSpacePressed: run()
+
+            Accessible.role: Accessible.Button
+            Accessible.name: root.clearLabel
+            Accessible.focusable: true
+            Accessible.onPressAction: run()
+
+            KorvelIcon {
+                anchors.centerIn: parent
+                name: "x"
+                size: 14
+                color: root.KorvelTheme.tokens.inkMuted
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: clear.run()
+            }
+
+            KorvelFocusRing {}
+        }
+    }
+}

@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Korvel
+
+// A bottom sheet over the whole window: it rises from the bottom edge on `open()`, as wide as the
+// window, on its own card surface with a top hairline and a pill-shaped drag handle above the
+// owner's content. Esc, a press outside it and dragging it down past a quarter of its height close
+// it, also while its owner is busy (the owner disables its own buttons then); `closed` follows.
+// While it is open the keyboard focus stays inside (a popup fences the Tab chain): Tab and
+// Shift+Tab cycle through its controls.
+T.Popup {
+    id: sheet
+
+    default property alias content: body.data
+    // Pixels the user has dragged the sheet down; it closes when released past `dismissDistance`.
+    readonly property real dragOffset: drag.active ? Math.max(0, drag.translation.y) : settleOffset
+    readonly property real dismissDistance: height / 4
+    property real settleOffset: 0
+    property real shown: 0
+
+    parent: T.Overlay.overlay
+    modal: true
+    focus: true
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    x: 0
+    y: (parent ? parent.height : 0) - height * shown + dragOffset
+    width: parent ? parent.width : 0
+    height: Math.min(implicitHeight, parent ? parent.height - KorvelSizes.spaceXxl * 2 : implicitHeight)
+    implicitHeight: topPadding + bottomPadding + contentItem.implicitHeight
+    leftPadding: KorvelSizes.spaceXl
+    rightPadding: KorvelSizes.spaceXl
+    topPadding: KorvelSizes.spaceMd
+    bottomPadding: KorvelSizes.spaceXxl
+
+    enter: Transition {
+        NumberAnimation { property: "shown"; from: 0; to: 1; duration: 220; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "shown"; to: 0; duration: 160; easing.type: Easing.InCubic }
+    }
+    onAboutToShow: settleOffset = 0
+
+    T.Overlay.modal: Rectangle {
+        color: KorvelThemeProvider.tokens.scrim
+    }
+
+    background: Rectangle {
+        KorvelTheme.tokens: KorvelThemeProvider.tokens
+        color: KorvelTheme.tokens.surface
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: parent.KorvelTheme.tokens.hairline
+        }
+
+        // Under the content, so a drag that starts anywhere but on a control moves the sheet.
+        DragHandler {
+            id: drag
+            target: null
+            xAxis.enabled: false
+            onActiveChanged: {
+                if (active)
+                    return;
+                if (translation.y > sheet.dismissDistance) {
+                    sheet.settleOffset = translation.y;
+                    sheet.close();
+                } else {
+                    sheet.settleOffset = 0;
+                }
+            }
+        }
+    }
+
+    contentItem: FocusScope {
+        id: scope
+
+        KorvelTheme.tokens: KorvelThemeProvider.tokens
+        implicitHeight: column.implicitHeight
+        focus: true
+
+        ColumnLayout {
+            id: column
+            width: parent.width
+            spacing: KorvelSizes.spaceMd
+
+            Rectangle {
+                objectName: "sheet.handle"
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: 40
+                implicitHeight: 4
+                radius: 2
+                color: scope.KorvelTheme.tokens.hairlineStrong
+            }
+
+            ColumnLayout {
+                id: body
+                Layout.fillWidth: true
+                spacing: KorvelSizes.spaceMd
+            }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+#include "ui/korvel/primitives/snackbar_queue.h"
+
+#include <QQmlEngine>
+
+namespace korvel::ui {
+namespace {
+
+constexpr const char* kEngineProperty = "korvelSnackbarQueue";
+
+}  // namespace
+
+SnackbarQueue::SnackbarQueue(Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
+
+SnackbarQueue::~SnackbarQueue() = default;
+
+SnackbarQueue* SnackbarQueue::create(QQmlEngine* qmlEngine, QJSEngine* jsEngine)
+{
+    Q_UNUSED(jsEngine)
+    if (auto* installed = qvariant_cast<SnackbarQueue*>(qmlEngine->property(kEngineProperty)))
+        return installed;
+    // Pages loaded without the app root (tests, the design gallery) get one of their own.
+    return new SnackbarQueue(Clock::system(), qmlEngine);
+}
+
+void SnackbarQueue::install(QQmlEngine& engine, SnackbarQueue& queue)
+{
+    // The container owns the queue; the engine must not delete it.
+    QQmlEngine::setObjectOwnership(&queue, QQmlEngine::CppOwnership);
+    engine.setProperty(kEngineProperty, QVariant::fromValue(&queue));
+}
+
+void SnackbarQueue::show(const QString& text, int durationMs)
+{
+    if (text.isEmpty() || durationMs <= 0)
+        return;
+    m_queue.push_back({text, Duration(durationMs)});
+    emit pendingChanged();
+    if (!m_showing)
+        showNext();
+}
+
+void SnackbarQueue::hideCurrent()
+{
+    if (!m_showing)
+        return;
+    m_timer.reset();
+    m_showing = false;
+    showNext();
+    if (!m_showing)
+        emit currentChanged();
+}
+
+void SnackbarQueue::showNext()
+{
+    if (m_queue.empty())
+        return;
+    m_current = std::move(m_queue.front());
+    m_queue.pop_front();
+    m_showing = true;
+    m_timer = m_clock.singleShot(m_current.duration, [this] { hideCurrent(); });
+    emit pendingChanged();
+    emit currentChanged();
+}
+
+}  // namespace korvel::ui
+
+namespace korvel {
+
+const Provider<std::shared_ptr<ui::SnackbarQueue>> snackbarQueueProvider{
+    QStringLiteral("snackbarQueueProvider"), [](Ref) { return std::make_shared<ui::SnackbarQueue>(Clock::system()); }};
+
+}  // namespace korvel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "state/provider.h"
+#include "util/clock.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <deque>
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace korvel::ui {
+
+// The one queue of transient messages of the app: view models and pages post to it, and the
+// snackbar host at the app root shows its `current` message. Messages show one at a time, oldest
+// first, each for its own time on the clock; the next one follows as the shown one ends.
+// QML reads the instance that the app root installed in its engine as `SnackbarQueue`.
+class SnackbarQueue final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_DISABLE_COPY_MOVE(SnackbarQueue)
+    Q_PROPERTY(QString current READ current NOTIFY currentChanged)
+    Q_PROPERTY(bool showing READ showing NOTIFY currentChanged)
+    Q_PROPERTY(int pending READ pending NOTIFY pendingChanged)
+
+public:
+    static constexpr int kDefaultDuration = 4000;
+
+    // Takes its clock explicitly: QML makes the singleton only through `create`.
+    explicit SnackbarQueue(Clock& clock, QObject* parent = nullptr);
+    ~SnackbarQueue() override;
+
+    // The instance installed in `engine`, or, when none was, one of its own for that engine.
+    static SnackbarQueue* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
+    // Makes `queue` the one QML of `engine` reads; before the engine first asks for it.
+    static void install(QQmlEngine& engine, SnackbarQueue& queue);
+
+    // Queues `text` to show for `durationMs` milliseconds; an empty text or a duration that is not
+    // positive is dropped.
+    Q_INVOKABLE void show(const QString& text, int durationMs = kDefaultDuration);
+    // Ends the message on show now; the next queued one follows.
+    Q_INVOKABLE void hideCurrent();
+
+    [[nodiscard]] QString current() const { return m_showing ? m_current.text : QString(); }
+    [[nodiscard]] bool showing() const { return m_showing; }
+    [[nodiscard]] int pending() const { return int(m_queue.size()); }
+
+signals:
+    void currentChanged();
+    void pendingChanged();
+
+private:
+    struct Message {
+        QString text;
+        Duration duration;
+    };
+    void showNext();
+
+    Clock& m_clock;
+    std::deque<Message> m_queue;
+    Message m_current;
+    bool m_showing = false;
+    std::unique_ptr<TimerHandle> m_timer;
+};
+
+}  // namespace korvel::ui
+
+namespace korvel {
+// The app's one snackbar queue, on the system clock.
+extern const Provider<std::shared_ptr<ui::SnackbarQueue>> snackbarQueueProvider;
+}  // namespace korvel
