@@ -5,10 +5,22 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
+#include "router/screen_record.h"
 #include "ui/korvel/formatters/relative_time.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 namespace korvel {
+namespace {
+
+const ScreenRegistration kScreen{{
+    .id = QStringLiteral("KorvelIdentity"),
+    .folder = QStringLiteral("features/identity/presentation"),
+    .viewModel = [](const ScreenContext& context) -> QObject* {
+        return new KorvelIdentityViewModel(context.container, context.router);
+    },
+}};
+
+}  // namespace
 
 QString identityDisplayName(const User& user)
 {
