@@ -39,7 +39,7 @@ struct GcmVector {
     const char* sealed;  // encrypted bytes then tag
 };
 
-// The GCM specification's test cases 13 to 15 (AES-256, no additional data).
+// McGrew and Viega's GCM test cases 13 to 15 (AES-256, no additional data).
 const GcmVector kGcmVectors[] = {
     {"empty", "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000", "",
      "530f8afbc74536b9a963b4f1c4cb738b"},
