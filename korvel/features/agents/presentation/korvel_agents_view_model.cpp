@@ -1,0 +1,205 @@
+#include "features/agents/presentation/korvel_agents_view_model.h"
+
+#include "features/agents/application/agents_providers.h"
+#include "features/agents/data/spend_cap.h"
+#include "platform/secret_clipboard.h"
+#include "router/router.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
+
+#include <QPointer>
+
+namespace korvel {
+namespace {
+
+// The screen's texts are fixed simplified Chinese, whatever the chosen language.
+const QString kNoScopes = QStringLiteral("无作用域");
+const QString kActive = QStringLiteral("启用");
+const QString kInactive = QStringLiteral("停用");
+const QString kSwitchFailed = QStringLiteral("操作失败，请重试");
+const QString kRevokedPrefix = QStringLiteral("已吊销 ");
+const QString kRevokeFailed = QStringLiteral("吊销失败，请重试");
+const QString kInvalidDraft = QStringLiteral("请填名称与非负上限");
+const QString kCreateFailed = QStringLiteral("创建失败，请重试");
+const QString kTokenCopied = QStringLiteral("令牌已复制");
+
+const QStringList kOfferedScopes{QStringLiteral("vault"), QStringLiteral("card"), QStringLiteral("mail")};
+const QString kSeparator = QStringLiteral(" \u00b7 ");
+
+// Waits for the list's next settled value, whatever it is.
+QCoro::Task<> settled(QCoro::Task<QList<Agent>> next)
+{
+    try {
+        co_await std::move(next);
+    } catch (...) {
+        // The failure shows through the list's own error state.
+    }
+}
+
+}  // namespace
+
+QString agentLine(const Agent& agent)
+{
+    return QStringLiteral("$%1/$%2").arg(roundedDollars(agent.spentCents)).arg(roundedDollars(agent.spendCapCents))
+        + kSeparator + (agent.scopes.isEmpty() ? kNoScopes : agent.scopes.join(kSeparator)) + kSeparator
+        + (agent.active ? kActive : kInactive);
+}
+
+QStringList withScope(QStringList scopes, const QString& scope, bool chosen)
+{
+    scopes.removeAll(scope);
+    if (chosen)
+        scopes.append(scope);
+    return scopes;
+}
+
+KorvelAgentsViewModel::KorvelAgentsViewModel(ProviderContainer& container, Router& router, QObject* parent)
+    : QObject(parent)
+    , m_container(container)
+    , m_router(router)
+    , m_actions(container.read(agentActionsProvider))
+    , m_snackbar(container.read(snackbarQueueProvider))
+    , m_clipboard(container.read(secretClipboardProvider))
+    , m_scopes{QStringLiteral("vault")}
+{
+    m_agents = std::make_unique<ui::ProviderListModel<AgentRow>>(
+        container, agentsProvider, std::function<QList<AgentRow>(const QList<Agent>&)>([](const QList<Agent>& agents) {
+            QList<AgentRow> rows;
+            for (const Agent& agent : agents)
+                rows.append({agent.id, agent.name, agentLine(agent), agent.active});
+            return rows;
+        }),
+        QList<ui::ProviderListModel<AgentRow>::Role>{
+            {"agentId", [](const AgentRow& row) { return QVariant(row.id); }},
+            {"name", [](const AgentRow& row) { return QVariant(row.name); }},
+            {"line", [](const AgentRow& row) { return QVariant(row.line); }},
+            {"active", [](const AgentRow& row) { return QVariant(row.active); }},
+        });
+}
+
+KorvelAgentsViewModel::~KorvelAgentsViewModel() = default;
+
+ui::AsyncListModel* KorvelAgentsViewModel::agents() const
+{
+    return m_agents.get();
+}
+
+QStringList KorvelAgentsViewModel::offeredScopes() const
+{
+    return kOfferedScopes;
+}
+
+void KorvelAgentsViewModel::back()
+{
+    if (m_router.canPop())
+        m_router.pop();
+    else
+        m_router.go(QStringLiteral("/more"));
+}
+
+void KorvelAgentsViewModel::refresh()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    emit refreshingChanged();
+    m_container.invalidate(agentsProvider);
+    QCoro::connect(settled(m_container.future(agentsProvider)), this, [this] {
+        m_refreshing = false;
+        emit refreshingChanged();
+    });
+}
+
+void KorvelAgentsViewModel::setActive(ui::ActionState* action, qint64 id, bool active)
+{
+    if (!action)
+        return;
+    action->run([actions = m_actions, snackbar = m_snackbar, container = &m_container, id, active]() -> QCoro::Task<> {
+        try {
+            auto switching = actions->setActive(id, active);
+            co_await std::move(switching);
+        } catch (...) {
+            snackbar->show(kSwitchFailed);
+            throw;
+        }
+        container->invalidate(agentsProvider);
+    });
+}
+
+void KorvelAgentsViewModel::revoke(ui::ActionState* action, qint64 id, const QString& name)
+{
+    if (!action)
+        return;
+    action->run([actions = m_actions, snackbar = m_snackbar, container = &m_container, id, name]() -> QCoro::Task<> {
+        try {
+            auto removing = actions->remove(id);
+            co_await std::move(removing);
+        } catch (...) {
+            snackbar->show(kRevokeFailed);
+            throw;
+        }
+        container->invalidate(agentsProvider);
+        snackbar->show(kRevokedPrefix + name);
+    });
+}
+
+void KorvelAgentsViewModel::beginCreate()
+{
+    m_scopes = {QStringLiteral("vault")};
+    emit chosenScopesChanged();
+}
+
+void KorvelAgentsViewModel::chooseScope(const QString& scope, bool chosen)
+{
+    if (!kOfferedScopes.contains(scope))
+        return;
+    m_scopes = withScope(m_scopes, scope, chosen);
+    emit chosenScopesChanged();
+}
+
+void KorvelAgentsViewModel::create(ui::ActionState* action, const QString& name, const QString& cap)
+{
+    if (!action)
+        return;
+    const QString trimmed = name.trimmed();
+    const std::optional<qint64> cents = spendCapCents(cap);
+    if (trimmed.isEmpty() || !cents) {
+        m_snackbar->show(kInvalidDraft);
+        return;
+    }
+    action->run([actions = m_actions, snackbar = m_snackbar, container = &m_container, name = trimmed,
+                 scopes = m_scopes, cents = *cents, screen = QPointer<KorvelAgentsViewModel>(this)]() -> QCoro::Task<> {
+        std::optional<Agent> created;
+        try {
+            auto creating = actions->create(name, scopes, cents);
+            created = co_await std::move(creating);
+        } catch (...) {
+            snackbar->show(kCreateFailed);
+            throw;
+        }
+        container->invalidate(agentsProvider);
+        if (screen && created->token)
+            screen->setToken(*created->token);
+    });
+}
+
+void KorvelAgentsViewModel::copyToken()
+{
+    if (m_token.isEmpty())
+        return;
+    m_clipboard->copy(m_token);
+    setToken({});
+    m_snackbar->show(kTokenCopied);
+}
+
+void KorvelAgentsViewModel::dismissToken()
+{
+    setToken({});
+}
+
+void KorvelAgentsViewModel::setToken(QString token)
+{
+    m_token = std::move(token);
+    emit tokenChanged();
+}
+
+}  // namespace korvel

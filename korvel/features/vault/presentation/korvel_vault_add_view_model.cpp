@@ -1,0 +1,62 @@
+#include "features/vault/presentation/korvel_vault_add_view_model.h"
+
+#include "features/vault/application/vault_providers.h"
+#include "features/vault/data/vault_passwords.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+#include "router/router.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
+
+#include <QPointer>
+
+namespace korvel {
+
+Json vaultLogin(const QString& site, const QString& username, const QString& password)
+{
+    Json entry = Json::object();
+    entry["site"] = json::toStd(site.trimmed());
+    entry["username"] = json::toStd(username.trimmed());
+    entry["password"] = json::toStd(password);
+    entry["strength"] = json::toStd(passwordStrength(password));
+    return entry;
+}
+
+KorvelVaultAddViewModel::KorvelVaultAddViewModel(ProviderContainer& container, Router& router, QObject* parent)
+    : QObject(parent), m_container(container), m_router(router), m_password(generatePassword())
+{
+}
+
+void KorvelVaultAddViewModel::back()
+{
+    m_router.pop();
+}
+
+void KorvelVaultAddViewModel::generate()
+{
+    m_password = generatePassword();
+    emit fieldsChanged();
+}
+
+void KorvelVaultAddViewModel::save(ui::ActionState* action)
+{
+    if (!action || action->busy() || m_site.trimmed().isEmpty())
+        return;
+    action->run([repository = m_container.read(vaultRepositoryProvider),
+                 snackbar = m_container.read(snackbarQueueProvider), entry = vaultLogin(m_site, m_username, m_password),
+                 container = &m_container, router = &m_router,
+                 screen = QPointer<KorvelVaultAddViewModel>(this)]() -> QCoro::Task<> {
+        try {
+            auto saving = repository->save(entry);
+            co_await std::move(saving);
+        } catch (...) {
+            if (screen)
+                snackbar->show(l10n::tr().vault.loadFailed());
+            throw;
+        }
+        container->invalidate(vaultItemsProvider);
+        if (screen)
+            router->pop();
+    });
+}
+
+}  // namespace korvel

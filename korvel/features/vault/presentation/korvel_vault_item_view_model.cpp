@@ -1,0 +1,105 @@
+#include "features/vault/presentation/korvel_vault_item_view_model.h"
+
+#include "features/vault/application/vault_providers.h"
+#include "features/vault/presentation/korvel_vault_view_model.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+#include "router/router.h"
+
+#include <QPointer>
+
+namespace korvel {
+
+std::optional<VaultEntryView> vaultEntry(const VaultListing& listing, qint64 id)
+{
+    std::optional<VaultEntryView> found;
+    for (const VaultEntryView& entry : listing.entries)
+        if (entry.id() == id)
+            found = entry;
+    return found;
+}
+
+QString vaultEntryStatus(const VaultEntryView& entry)
+{
+    const QString strength = entry.strength();
+    const auto& texts = l10n::tr().vault.item;
+    if (strength == QLatin1String("strong"))
+        return texts.strengthStrong();
+    if (strength == QLatin1String("medium"))
+        return texts.strengthMedium();
+    return {};
+}
+
+KorvelVaultItemViewModel::KorvelVaultItemViewModel(ProviderContainer& container, Router& router, qint64 id,
+                                                   QObject* parent)
+    : QObject(parent), m_container(container), m_router(router), m_id(id)
+{
+    m_subscription = container.listen(
+        vaultItemsProvider,
+        [this](const AsyncValue<VaultListing>& value) {
+            m_entry = value.hasValue() ? vaultEntry(value.value(), m_id) : std::nullopt;
+            emit entryChanged();
+        },
+        {.fireImmediately = true});
+}
+
+KorvelVaultItemViewModel::~KorvelVaultItemViewModel() = default;
+
+QString KorvelVaultItemViewModel::initial() const
+{
+    return m_entry ? siteInitial(m_entry->site()) : QString();
+}
+
+QString KorvelVaultItemViewModel::site() const
+{
+    return m_entry ? m_entry->site() : QString();
+}
+
+QString KorvelVaultItemViewModel::status() const
+{
+    return m_entry ? vaultEntryStatus(*m_entry) : QString();
+}
+
+QString KorvelVaultItemViewModel::username() const
+{
+    return m_entry ? m_entry->username() : QString();
+}
+
+QString KorvelVaultItemViewModel::passwordText() const
+{
+    if (!m_entry)
+        return {};
+    return m_revealed ? m_entry->password() : QString(14, QChar(0x2022));
+}
+
+QString KorvelVaultItemViewModel::url() const
+{
+    return m_entry ? QStringLiteral("https://") + m_entry->site() : QString();
+}
+
+void KorvelVaultItemViewModel::back()
+{
+    m_router.pop();
+}
+
+void KorvelVaultItemViewModel::toggleReveal()
+{
+    m_revealed = !m_revealed;
+    emit entryChanged();
+}
+
+void KorvelVaultItemViewModel::remove(ui::ActionState* action)
+{
+    if (!action)
+        return;
+    action->run([repository = m_container.read(vaultRepositoryProvider), id = m_id, container = &m_container,
+                 router = &m_router, screen = QPointer<KorvelVaultItemViewModel>(this)]() -> QCoro::Task<> {
+        auto removing = repository->remove(id);
+        co_await std::move(removing);
+        container->invalidate(vaultItemsProvider);
+        if (screen)
+            router->pop();
+    });
+}
+
+}  // namespace korvel
