@@ -19,15 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using Kind = PingReading::Kind;
 
-class ScopedEnv final {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : m_name(name) { qputenv(name, value); }
-    ~ScopedEnv() { qunsetenv(m_name); }
-
-private:
-    const char* m_name;
-};
-
 struct LineCase {
     const char* line;
     std::optional<PingReading> reading;
@@ -127,7 +118,7 @@ protected:
 
     std::optional<PingReading> run(const QByteArray& mode, const QString& target = QStringLiteral("127.0.0.1"), int ttl = 64)
     {
-        ScopedEnv env("KORVEL_PING_STAND_IN", mode);
+        testing::ScopedEnv env("KORVEL_PING_STAND_IN", mode);
         return testing::wait(m_ping.firstAnswer(target, ttl));
     }
 
@@ -141,7 +132,7 @@ protected:
 
     QTemporaryDir m_dir;
     QString m_record;
-    ScopedEnv m_recordEnv;
+    testing::ScopedEnv m_recordEnv;
     testing::FakeClock m_clock;
     SystemPing m_ping{m_clock, testing::pingStandIn()};
 };
@@ -177,7 +168,7 @@ TEST_F(SystemPingTest, AProgramThatCannotStartGivesNothing)
 
 TEST_F(SystemPingTest, ThreeSilentSecondsEndTheRequest)
 {
-    ScopedEnv env("KORVEL_PING_STAND_IN", "silent");
+    testing::ScopedEnv env("KORVEL_PING_STAND_IN", "silent");
     testing::Started<std::optional<PingReading>> answer(m_ping.firstAnswer(QStringLiteral("127.0.0.1"), 64));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorded().isEmpty(); }));
     m_clock.advance(2999ms);

@@ -20,38 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ScopedEnv final {
-public:
-    ScopedEnv(const char* name, const QByteArray& value) : m_name(name) { qputenv(name, value); }
-    ~ScopedEnv() { qunsetenv(m_name); }
-
-private:
-    const char* m_name;
-};
-
-class FakeNetworkState final : public NetworkState {
-public:
-    Transport transport = Transport::Wifi;
-    bool connectivityFails = false;
-    bool wifiInfoFails = false;
-    WifiInfo info{QStringLiteral("\"Home\""), QStringLiteral("aa:bb:cc:dd:ee:ff"), QStringLiteral("192.168.1.20"), QStringLiteral("192.168.1.1")};
-
-    QCoro::Task<ConnectivityState> connectivity() override
-    {
-        if (connectivityFails)
-            throw std::runtime_error("no connectivity backend");
-        co_return ConnectivityState{Reachability::Online, transport};
-    }
-    QCoro::Task<WifiInfo> wifiInfo() override
-    {
-        if (wifiInfoFails)
-            throw std::runtime_error("no network manager");
-        // A copy: GCC 12 moves a member named in co_return.
-        WifiInfo answer = info;
-        co_return answer;
-    }
-};
-
 class WifiInfoServiceTest : public ::testing::Test {
 protected:
     WifiInfoServiceTest()
@@ -69,8 +37,10 @@ protected:
                 m_network, m_hub, m_clock, testing::pingStandIn(),
                 [this](QString name) -> QCoro::Task<QHostInfo> {
                     m_lookups.append(name);
-                    if (m_slowLookup)
-                        co_await m_clock->sleep(10s);
+                    if (m_slowLookup) {
+                        auto pausing = m_clock->sleep(10s);
+                        co_await std::move(pausing);
+                    }
                     QHostInfo info;
                     info.setHostName(m_names.value(name, name));
                     if (const QHostAddress address = m_addresses.value(name); !address.isNull())
@@ -94,11 +64,12 @@ protected:
     std::vector<HopReading> trace(const QString& host)
     {
         std::vector<HopReading> hops;
-        testing::wait(service().traceroute(host, [&hops](const HopReading& hop) { hops.push_back(hop); }));
+        std::function<void(const HopReading&)> onHop = [&hops](const HopReading& hop) { hops.push_back(hop); };
+        testing::wait(service().traceroute(host, std::move(onHop)));
         return hops;
     }
 
-    std::shared_ptr<FakeNetworkState> m_network = std::make_shared<FakeNetworkState>();
+    std::shared_ptr<testing::FakeNetworkState> m_network = std::make_shared<testing::FakeNetworkState>();
     std::shared_ptr<engine::ChannelHub> m_hub = std::make_shared<engine::ChannelHub>();
     std::shared_ptr<testing::FakeClock> m_clock = std::make_shared<testing::FakeClock>();
     std::unique_ptr<WifiInfoService> m_service;
@@ -109,7 +80,7 @@ protected:
     QHash<QString, QHostAddress> m_addresses{{QStringLiteral("localhost"), QHostAddress(QStringLiteral("127.0.0.1"))}};
     QTemporaryDir m_dir;
     QString m_record = m_dir.filePath(QStringLiteral("record"));
-    ScopedEnv m_recordEnv{"KORVEL_PING_STAND_IN_RECORD", m_record.toUtf8()};
+    testing::ScopedEnv m_recordEnv{"KORVEL_PING_STAND_IN_RECORD", m_record.toUtf8()};
 };
 
 TEST_F(WifiInfoServiceTest, WithoutWifiTheSnapshotIsEmptyAndNoPermissionIsAsked)
@@ -175,26 +146,26 @@ TEST_F(WifiInfoServiceTest, OnePairOfQuotesIsStripped)
 
 TEST_F(WifiInfoServiceTest, APingOfTheTargetGivesItsRoundTrip)
 {
-    ScopedEnv mode("KORVEL_PING_STAND_IN", "reply,0.512");
+    testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "reply,0.512");
     EXPECT_EQ(testing::wait(service().pingOnce(QStringLiteral("127.0.0.1"))), 0.512);
 }
 
 TEST_F(WifiInfoServiceTest, AHostNameIsResolvedOnceAndItsAddressCountsAsTheTarget)
 {
-    ScopedEnv mode("KORVEL_PING_STAND_IN", "reply,1.5");
+    testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "reply,1.5");
     EXPECT_EQ(testing::wait(service().pingOnce(QStringLiteral("localhost"))), 1.5);
     EXPECT_TRUE(processes().first().contains(QStringLiteral("\n127.0.0.1\n")));
 }
 
 TEST_F(WifiInfoServiceTest, AReplyFromAnotherAddressIsNoAnswerOfTheTarget)
 {
-    ScopedEnv mode("KORVEL_PING_STAND_IN", "reply-from,10.0.0.9,0.5");
+    testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "reply-from,10.0.0.9,0.5");
     EXPECT_EQ(testing::wait(service().pingOnce(QStringLiteral("127.0.0.1"))), std::nullopt);
 }
 
 TEST_F(WifiInfoServiceTest, AnUnsafeOrUnknownTargetStartsNoProcess)
 {
-    ScopedEnv mode("KORVEL_PING_STAND_IN", "reply,0.5");
+    testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "reply,0.5");
     for (const char* target : {"", "-c", "--help", "127.0.0.1 -f", "a\nb", "nosuch.invalid"})
         EXPECT_EQ(testing::wait(service().pingOnce(QString::fromUtf8(target))), std::nullopt) << target;
     EXPECT_TRUE(processes().isEmpty());
@@ -204,7 +175,7 @@ TEST_F(WifiInfoServiceTest, AnUnsafeOrUnknownTargetStartsNoProcess)
 
 TEST_F(WifiInfoServiceTest, ATraceEndsAtTheTarget)
 {
-    ScopedEnv mode("KORVEL_PING_STAND_IN", "route,3");
+    testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "route,3");
     m_names.insert(QStringLiteral("10.9.0.1"), QStringLiteral("gateway.lan"));
     const std::vector<HopReading> hops = trace(QStringLiteral("localhost"));
     ASSERT_EQ(hops.size(), 3u);
@@ -216,7 +187,7 @@ TEST_F(WifiInfoServiceTest, ATraceEndsAtTheTarget)
 
 TEST_F(WifiInfoServiceTest, ATraceThatNeverReachesMakesTwelveProbes)
 {
-    ScopedEnv mode("KORVEL_PING_STAND_IN", "route,99");
+    testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "route,99");
     const std::vector<HopReading> hops = trace(QStringLiteral("127.0.0.1"));
     ASSERT_EQ(hops.size(), 12u);
     EXPECT_EQ(hops.back().ttl, 12);
@@ -225,7 +196,7 @@ TEST_F(WifiInfoServiceTest, ATraceThatNeverReachesMakesTwelveProbes)
 
 TEST_F(WifiInfoServiceTest, ASlowReverseLookupGivesNoNameButTheHop)
 {
-    ScopedEnv mode("KORVEL_PING_STAND_IN", "reply,0.5");
+    testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "reply,0.5");
     m_slowLookup = true;
     testing::Started<std::optional<double>> ping(service().pingOnce(QStringLiteral("127.0.0.1")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_lookups.isEmpty(); }));

@@ -9,7 +9,8 @@ namespace {
 
 QCoro::Task<ProofResult> probeTarget(Clock& clock, ProofTarget target)
 {
-    const TcpConnectOutcome outcome = co_await tcpConnect(clock, target.address, target.port, ExternalProof::kConnectLimit);
+    auto connecting = tcpConnect(clock, target.address, target.port, ExternalProof::kConnectLimit);
+    const TcpConnectOutcome outcome = co_await std::move(connecting);
     co_return ProofResult{target.group, target.address, target.port, target.label, outcome.connected, outcome.elapsedMs};
 }
 
@@ -69,7 +70,8 @@ QCoro::Task<QList<ProofResult>> ExternalProof::run(DecisionReader decisions) con
     QList<ProofResult> results;
     for (auto& attempt : attempts)
         results.append(co_await std::move(attempt));
-    co_await m_clock.sleep(kDecisionPause);
+    auto pausing = m_clock.sleep(kDecisionPause);
+    co_await std::move(pausing);
     const QList<VpnRouteDecision> recent = decisions();
     for (ProofResult& result : results) {
         std::optional<VpnRouteDecision> newest;

@@ -18,13 +18,16 @@ WifiInfoService::WifiInfoService(Options options)
 
 QCoro::Task<WifiSnapshot> WifiInfoService::read()
 {
-    const ConnectivityState state = co_await m_options.network->connectivity();
+    // Every awaited task is a named local: GCC 12 mishandles temporaries inside a co_await.
+    auto checking = m_options.network->connectivity();
+    const ConnectivityState state = co_await std::move(checking);
     if (state.transport != Transport::Wifi)
         co_return WifiSnapshot{};
     if (!m_permissionAsked) {
         m_permissionAsked = true;
         try {
-            co_await m_permissionChannel.invokeMethod(QStringLiteral("requestWhenInUse"));
+            auto asking = m_permissionChannel.invokeMethod(QStringLiteral("requestWhenInUse"));
+            co_await std::move(asking);
         } catch (...) {
             // The answer is not used; the desktop has no native side for it.
         }
@@ -40,7 +43,8 @@ QCoro::Task<WifiSnapshot> WifiInfoService::read()
 QCoro::Task<WifiInfo> WifiInfoService::readWifiInfo() const
 {
     try {
-        co_return co_await m_options.network->wifiInfo();
+        auto reading = m_options.network->wifiInfo();
+        co_return co_await std::move(reading);
     } catch (...) {
         co_return WifiInfo{};
     }
@@ -49,7 +53,8 @@ QCoro::Task<WifiInfo> WifiInfoService::readWifiInfo() const
 QCoro::Task<std::optional<int>> WifiInfoService::readRssi() const
 {
     try {
-        const QVariant value = co_await m_wifiChannel.invokeMethod(QStringLiteral("getRssi"));
+        auto asking = m_wifiChannel.invokeMethod(QStringLiteral("getRssi"));
+        const QVariant value = co_await std::move(asking);
         bool isInt = false;
         const int dbm = value.toInt(&isInt);
         co_return isInt ? std::optional(dbm) : std::nullopt;
@@ -69,15 +74,20 @@ std::optional<QString> WifiInfoService::stripQuotes(const std::optional<QString>
 
 QCoro::Task<std::optional<double>> WifiInfoService::pingOnce(QString host)
 {
-    const HopReading hop = co_await probeHop(co_await targetAddress(host), kPingTtl);
+    auto resolving = targetAddress(host);
+    const std::optional<QHostAddress> target = co_await std::move(resolving);
+    auto probing = probeHop(target, kPingTtl);
+    const HopReading hop = co_await std::move(probing);
     co_return hop.reached ? hop.rttMs : std::nullopt;
 }
 
 QCoro::Task<> WifiInfoService::traceroute(QString host, std::function<void(const HopReading&)> onHop)
 {
-    const std::optional<QHostAddress> target = co_await targetAddress(host);
+    auto resolving = targetAddress(host);
+    const std::optional<QHostAddress> target = co_await std::move(resolving);
     for (int ttl = 1; ttl <= kMaxHops; ++ttl) {
-        const HopReading hop = co_await probeHop(target, ttl);
+        auto probing = probeHop(target, ttl);
+        const HopReading hop = co_await std::move(probing);
         onHop(hop);
         if (hop.reached)
             break;
@@ -88,17 +98,20 @@ QCoro::Task<std::optional<QHostAddress>> WifiInfoService::targetAddress(QString 
 {
     if (!isValidPingTarget(host))
         co_return std::nullopt;
-    co_return co_await resolveTarget(m_options.lookup, host);
+    auto resolving = resolveTarget(m_options.lookup, host);
+    co_return co_await std::move(resolving);
 }
 
 QCoro::Task<HopReading> WifiInfoService::probeHop(std::optional<QHostAddress> target, int ttl) const
 {
     if (!target)
         co_return HopReading{ttl};
-    const std::optional<PingReading> answer = co_await m_ping.firstAnswer(target->toString(), ttl);
+    auto pinging = m_ping.firstAnswer(target->toString(), ttl);
+    const std::optional<PingReading> answer = co_await std::move(pinging);
     if (!answer)
         co_return HopReading{ttl};
-    const std::optional<QString> reverseName = co_await reverseDnsBounded(answer->address);
+    auto naming = reverseDnsBounded(answer->address);
+    const std::optional<QString> reverseName = co_await std::move(naming);
     if (answer->kind == PingReading::Kind::timeExceeded)
         co_return HopReading{ttl, answer->address, reverseName, std::nullopt, false};
     const bool reached = answer->address && QHostAddress(*answer->address) == *target;
@@ -110,7 +123,8 @@ QCoro::Task<std::optional<QString>> WifiInfoService::reverseDnsBounded(std::opti
     if (!address)
         co_return std::nullopt;
     try {
-        co_return co_await withTimeout(*m_options.clock, kReverseLookupLimit, reverseDns(*address), "reverse lookup");
+        auto bounded = withTimeout(*m_options.clock, kReverseLookupLimit, reverseDns(*address), std::string("reverse lookup"));
+        co_return co_await std::move(bounded);
     } catch (...) {
         co_return std::nullopt;
     }
@@ -121,7 +135,8 @@ QCoro::Task<std::optional<QString>> WifiInfoService::reverseDns(QString address)
     if (QHostAddress parsed; !parsed.setAddress(address))
         co_return std::nullopt;
     try {
-        const QHostInfo info = co_await m_options.lookup(address);
+        auto looking = m_options.lookup(address);
+        const QHostInfo info = co_await std::move(looking);
         const QString name = info.hostName().isEmpty() ? address : info.hostName();
         if (name.isEmpty() || name == address)
             co_return std::nullopt;

@@ -39,7 +39,8 @@ QCoro::Task<std::optional<QHostAddress>> resolveTarget(HostLookup lookup, QStrin
 {
     if (QHostAddress literal; literal.setAddress(target))
         co_return literal;
-    const QHostInfo info = co_await lookup(target);
+    auto looking = lookup(target);
+    const QHostInfo info = co_await std::move(looking);
     const QList<QHostAddress> addresses = info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>{};
     for (const QHostAddress& address : addresses) {
         if (address.protocol() == QAbstractSocket::IPv4Protocol)

@@ -99,7 +99,8 @@ QCoro::Task<std::optional<PingReading>> SystemPing::firstAnswer(QString target, 
         }
         if (answer || finished)
             break;
-        co_await wakeup->next();
+        auto next = wakeup->next();
+        co_await next;
     }
     silence.reset();
     release(process);

@@ -24,7 +24,10 @@ QCoro::Task<TcpConnectOutcome> tcpConnect(Clock& clock, QString host, quint16 po
     });
     socket->connectToHost(host, port);
     while (socket->state() != QAbstractSocket::ConnectedState && socket->state() != QAbstractSocket::UnconnectedState)
-        co_await qCoro(socket.get(), &QAbstractSocket::stateChanged);
+    {
+        auto changed = qCoro(raw, &QAbstractSocket::stateChanged);
+        co_await std::move(changed);
+    }
     if (socket->state() == QAbstractSocket::ConnectedState) {
         TcpConnectOutcome outcome{true, {}, elapsed()};
         socket->abort();

@@ -86,7 +86,8 @@ QString compactTransportError(const QString& text)
 
 QCoro::Task<TransportResult> TransportProbes::probeTcp(QString host, quint16 port) const
 {
-    const TcpConnectOutcome outcome = co_await tcpConnect(m_clock, host, port, kLimit);
+    auto connecting = tcpConnect(m_clock, host, port, kLimit);
+    const TcpConnectOutcome outcome = co_await std::move(connecting);
     if (outcome.connected)
         co_return TransportResult{QStringLiteral("TCP"), true, QStringLiteral("Connected to %1:%2.").arg(host).arg(port), outcome.elapsedMs};
     co_return TransportResult{QStringLiteral("TCP"), false, compactTransportError(outcome.error), outcome.elapsedMs};
@@ -110,7 +111,8 @@ QCoro::Task<TransportResult> TransportProbes::probeUdpDns(QString host, quint16 
 
     QHostAddress target;
     if (!target.setAddress(host)) {
-        const QHostInfo info = co_await m_lookup(host);
+        auto looking = m_lookup(host);
+        const QHostInfo info = co_await std::move(looking);
         QList<QHostAddress> addresses = info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>{};
         if (addresses.isEmpty())
             co_return failure(info.error() == QHostInfo::NoError ? QStringLiteral("No address found for %1").arg(host) : info.errorString());

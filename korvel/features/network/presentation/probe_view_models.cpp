@@ -64,12 +64,14 @@ QCoro::Task<> PingViewModel::run(QString host)
     const std::shared_ptr<WifiInfoService> service = m_service;
     const std::shared_ptr<Clock> clock = m_clock;
     for (int seq = 1; seq <= kRequests; ++seq) {
-        const std::optional<double> rtt = co_await service->pingOnce(host);
+        auto pinging = service->pingOnce(host);
+        const std::optional<double> rtt = co_await std::move(pinging);
         if (!*alive)
             co_return;
         m_roundTrips.append(rtt);
         emit changed();
-        co_await clock->sleep(kGap);
+        auto pausing = clock->sleep(kGap);
+        co_await std::move(pausing);
         if (!*alive)
             co_return;
     }
@@ -130,12 +132,14 @@ QCoro::Task<> TracerouteViewModel::run(QString host)
 {
     const std::shared_ptr<bool> alive = m_alive;
     const std::shared_ptr<WifiInfoService> service = m_service;
-    co_await service->traceroute(host, [this, alive](const HopReading& hop) {
+    std::function<void(const HopReading&)> onHop = [this, alive](const HopReading& hop) {
         if (!*alive)
             return;
         m_hops.append(hop);
         emit changed();
-    });
+    };
+    auto tracing = service->traceroute(host, std::move(onHop));
+    co_await std::move(tracing);
     if (!*alive)
         co_return;
     m_running = false;
@@ -177,7 +181,8 @@ QCoro::Task<> SignalViewModel::read()
     const std::shared_ptr<bool> alive = m_alive;
     const std::shared_ptr<WifiInfoService> service = m_service;
     try {
-        const WifiSnapshot snapshot = co_await service->read();
+        auto reading = service->read();
+        const WifiSnapshot snapshot = co_await std::move(reading);
         if (!*alive)
             co_return;
         m_reading = false;
@@ -269,12 +274,14 @@ QCoro::Task<> TransportViewModel::run(QString tcpHost, QString tcpPort, QString 
     }
     const std::shared_ptr<bool> alive = m_alive;
     const std::shared_ptr<TransportProbes> probes = m_probes;
-    const TransportResult tcpResult = co_await probes->probeTcp(tcpHost, *tcp);
+    auto tcpProbe = probes->probeTcp(tcpHost, *tcp);
+    const TransportResult tcpResult = co_await std::move(tcpProbe);
     if (!*alive)
         co_return;
     m_results = {tcpResult};
     emit changed();
-    const TransportResult udpResult = co_await probes->probeUdpDns(udpHost, *udp);
+    auto udpProbe = probes->probeUdpDns(udpHost, *udp);
+    const TransportResult udpResult = co_await std::move(udpProbe);
     if (!*alive)
         co_return;
     m_results = {tcpResult, udpResult};
