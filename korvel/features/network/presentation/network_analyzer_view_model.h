@@ -17,15 +17,12 @@ class Clock;
 class Router;
 
 // The analyzer's tabs in index order.
-class NetworkTab final {
-    Q_GADGET
-    QML_ELEMENT
-    QML_UNCREATABLE("An enumeration")
-
-public:
-    enum Value { Monitor, Signal, Ping, Traceroute, Transport };
-    Q_ENUM(Value)
-};
+namespace NetworkTab {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Monitor, Signal, Ping, Traceroute, Transport };
+Q_ENUM_NS(Value)
+}  // namespace NetworkTab
 
 // The monitor panel: the VPN session's totals from the engine's snapshots and, in developer mode,
 // the external proof.
