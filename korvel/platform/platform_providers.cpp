@@ -18,4 +18,12 @@ const Provider<std::shared_ptr<SystemInfo>> systemInfoProvider{
         return std::shared_ptr<SystemInfo>(holder, info.get());
     }};
 
+const Provider<std::shared_ptr<NetworkState>> networkStateProvider{
+    QStringLiteral("networkStateProvider"), [](Ref ref) {
+        auto messenger = ref.watch(channelMessengerProvider);
+        auto state = std::make_shared<ChannelNetworkState>(*messenger);
+        auto holder = std::make_shared<std::pair<std::shared_ptr<engine::ChannelMessenger>, std::shared_ptr<ChannelNetworkState>>>(messenger, state);
+        return std::shared_ptr<NetworkState>(holder, state.get());
+    }};
+
 }  // namespace korvel

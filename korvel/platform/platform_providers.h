@@ -1,6 +1,7 @@
 #pragma once
 
 #include "korvel/engine/channel_messenger.h"
+#include "platform/network_state.h"
 #include "platform/system_info.h"
 #include "state/provider_container.h"
 
@@ -12,5 +13,7 @@ namespace korvel {
 extern const Provider<std::shared_ptr<engine::ChannelMessenger>> channelMessengerProvider;
 // The device and package facts, over the messenger.
 extern const Provider<std::shared_ptr<SystemInfo>> systemInfoProvider;
+// The connectivity state and the Wi-Fi link (NetworkManager's), over the messenger.
+extern const Provider<std::shared_ptr<NetworkState>> networkStateProvider;
 
 }  // namespace korvel
