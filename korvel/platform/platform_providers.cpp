@@ -18,4 +18,12 @@ const Provider<std::shared_ptr<SystemInfo>> systemInfoProvider{
         return std::shared_ptr<SystemInfo>(holder, info.get());
     }};
 
+const Provider<std::shared_ptr<UrlLauncher>> urlLauncherProvider{
+    QStringLiteral("urlLauncherProvider"), [](Ref ref) {
+        auto messenger = ref.watch(channelMessengerProvider);
+        auto launcher = std::make_shared<ChannelUrlLauncher>(*messenger);
+        auto holder = std::make_shared<std::pair<std::shared_ptr<engine::ChannelMessenger>, std::shared_ptr<ChannelUrlLauncher>>>(messenger, launcher);
+        return std::shared_ptr<UrlLauncher>(holder, launcher.get());
+    }};
+
 }  // namespace korvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "korvel/engine/channel_messenger.h"
+#include "platform/desktop_services.h"
 #include "platform/system_info.h"
 #include "state/provider_container.h"
 
@@ -12,5 +13,7 @@ namespace korvel {
 extern const Provider<std::shared_ptr<engine::ChannelMessenger>> channelMessengerProvider;
 // The device and package facts, over the messenger.
 extern const Provider<std::shared_ptr<SystemInfo>> systemInfoProvider;
+// Opens links outside the app, over the messenger.
+extern const Provider<std::shared_ptr<UrlLauncher>> urlLauncherProvider;
 
 }  // namespace korvel

@@ -348,14 +348,14 @@ TEST(EsimInstallTest, HandsOnlyAnLpaLinkToTheSystem)
         KorvelEsim esim;
         esim.lpa = c.lpa;
         esim.activationCode = c.activationCode;
-        RecordingLauncher launcher;
-        launcher.opens = c.opens;
+        auto launcher = std::make_shared<RecordingLauncher>();
+        launcher->opens = c.opens;
         const EsimInstallLaunchResult result = testing::wait(launchEsimInstall(launcher, esim));
         SCOPED_TRACE(c.lpa.value_or(c.activationCode.value_or(u("<none>"))).toStdString());
         EXPECT_EQ(result.launched, c.launched);
         EXPECT_EQ(result.tried.size(), c.tried ? 1u : 0u);
-        EXPECT_EQ(launcher.opened.size(), c.tried ? 1u : 0u);
-        for (const QUrl& url : launcher.opened)
+        EXPECT_EQ(launcher->opened.size(), c.tried ? 1u : 0u);
+        for (const QUrl& url : launcher->opened)
             EXPECT_EQ(url.scheme().toLower(), u("lpa"));
     }
     EXPECT_EQ(toString(EsimInstallLaunchTarget::lpa), u("EsimInstallLaunchTarget.lpa"));

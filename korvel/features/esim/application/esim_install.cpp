@@ -29,7 +29,7 @@ std::optional<QUrl> esimInstallLink(const std::optional<QString>& payload)
     return url;
 }
 
-QCoro::Task<EsimInstallLaunchResult> launchEsimInstall(UrlLauncher& launcher, KorvelEsim esim)
+QCoro::Task<EsimInstallLaunchResult> launchEsimInstall(std::shared_ptr<UrlLauncher> launcher, KorvelEsim esim)
 {
     EsimInstallLaunchResult result;
     const std::optional<QUrl> link = esimInstallLink(esimLpaPayload(esim));
@@ -37,7 +37,7 @@ QCoro::Task<EsimInstallLaunchResult> launchEsimInstall(UrlLauncher& launcher, Ko
         co_return result;
     result.tried.push_back(EsimInstallLaunchTarget::lpa);
     try {
-        auto launching = launcher.launch(*link);
+        auto launching = launcher->launch(*link);
         co_await std::move(launching);
         result.launched = true;
     } catch (...) {
