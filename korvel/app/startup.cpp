@@ -12,6 +12,7 @@
 #include "esim_client.h"
 #include "features/auth/application/auth_providers.h"
 #include "features/auth/data/magic_link_auth_client.h"
+#include "features/billing/data/korvel_stripe_initializer.h"
 #include "features/push/application/push_providers.h"
 #include "features/settings/application/devices_providers.h"
 #include "features/settings/application/profile_providers.h"
@@ -82,6 +83,8 @@ QCoro::Task<> Startup::run()
     auto* reporter = m_crashReporter.get();
     auto bundle = co_await restoreSignedInBundle(
         *m_keychain, [reporter](Breadcrumb crumb) { reporter->addBreadcrumb(std::move(crumb)); }, Clock::system());
+
+    static_cast<void>(KorvelStripeInitializer::shared().init());
 
     bootstrap(std::move(preferences), std::move(bundle));
 }

@@ -9,21 +9,28 @@ const Provider<std::shared_ptr<engine::ChannelMessenger>> channelMessengerProvid
         throw UnimplementedError("override channelMessengerProvider in main with the engine's messenger");
     }};
 
+namespace {
+
+// A platform service over the messenger's channels; the service keeps its messenger alive.
+template<typename Service, typename Channel>
+std::shared_ptr<Service> overChannels(const Ref& ref)
+{
+    auto messenger = ref.watch(channelMessengerProvider);
+    auto channel = std::make_shared<Channel>(*messenger);
+    auto holder = std::make_shared<std::pair<std::shared_ptr<engine::ChannelMessenger>, std::shared_ptr<Channel>>>(
+        messenger, channel);
+    return std::shared_ptr<Service>(holder, channel.get());
+}
+
+}  // namespace
+
 const Provider<std::shared_ptr<SystemInfo>> systemInfoProvider{
-    QStringLiteral("systemInfoProvider"), [](Ref ref) {
-        auto messenger = ref.watch(channelMessengerProvider);
-        auto info = std::make_shared<ChannelSystemInfo>(*messenger);
-        // The channels keep their messenger alive.
-        auto holder = std::make_shared<std::pair<std::shared_ptr<engine::ChannelMessenger>, std::shared_ptr<ChannelSystemInfo>>>(messenger, info);
-        return std::shared_ptr<SystemInfo>(holder, info.get());
-    }};
+    QStringLiteral("systemInfoProvider"), [](Ref ref) { return overChannels<SystemInfo, ChannelSystemInfo>(ref); }};
 
 const Provider<std::shared_ptr<NetworkState>> networkStateProvider{
-    QStringLiteral("networkStateProvider"), [](Ref ref) {
-        auto messenger = ref.watch(channelMessengerProvider);
-        auto state = std::make_shared<ChannelNetworkState>(*messenger);
-        auto holder = std::make_shared<std::pair<std::shared_ptr<engine::ChannelMessenger>, std::shared_ptr<ChannelNetworkState>>>(messenger, state);
-        return std::shared_ptr<NetworkState>(holder, state.get());
-    }};
+    QStringLiteral("networkStateProvider"), [](Ref ref) { return overChannels<NetworkState, ChannelNetworkState>(ref); }};
+
+const Provider<std::shared_ptr<UrlLauncher>> urlLauncherProvider{
+    QStringLiteral("urlLauncherProvider"), [](Ref ref) { return overChannels<UrlLauncher, ChannelUrlLauncher>(ref); }};
 
 }  // namespace korvel

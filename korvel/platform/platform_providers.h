@@ -2,6 +2,7 @@
 
 #include "korvel/engine/channel_messenger.h"
 #include "platform/network_state.h"
+#include "platform/desktop_services.h"
 #include "platform/system_info.h"
 #include "state/provider_container.h"
 
@@ -15,5 +16,7 @@ extern const Provider<std::shared_ptr<engine::ChannelMessenger>> channelMessenge
 extern const Provider<std::shared_ptr<SystemInfo>> systemInfoProvider;
 // The connectivity state and the Wi-Fi link (NetworkManager's), over the messenger.
 extern const Provider<std::shared_ptr<NetworkState>> networkStateProvider;
+// Opens links outside the app, over the messenger.
+extern const Provider<std::shared_ptr<UrlLauncher>> urlLauncherProvider;
 
 }  // namespace korvel

@@ -1,0 +1,160 @@
+#include "api/service_client_providers.h"
+#include "features/esim/application/esim_providers.h"
+#include "features/esim/presentation/korvel_owned_esim_install_view_model.h"
+#include "platform/method_channel.h"
+#include "platform/platform_providers.h"
+#include "router/router.h"
+
+#include "signed_in_app.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace korvel {
+namespace {
+
+const QString kIccid = QStringLiteral("8988247000001234567");
+const std::string kDetailPath = "/api/me/esim/8988247000001234567";
+
+class RefusingLauncher final : public UrlLauncher {
+public:
+    QCoro::Task<> launch(const QUrl& url) override
+    {
+        opened.push_back(url);
+        throw PlatformException(QStringLiteral("unsupported_scheme"), QStringLiteral("refused"));
+        co_return;
+    }
+    std::vector<QUrl> opened;
+};
+
+class EsimInstallViewModelTest : public ::testing::Test {
+protected:
+    [[nodiscard]] std::unique_ptr<KorvelOwnedEsimInstallViewModel> open(const QString& iccid)
+    {
+        auto model = std::make_unique<KorvelOwnedEsimInstallViewModel>(container, router, iccid);
+        return model;
+    }
+
+    void answer(testing::ScriptedReply reply) { app.backend.server.on("GET", kDetailPath, std::move(reply)); }
+
+    void settle()
+    {
+        try {
+            static_cast<void>(testing::wait(container.future(esimDetailProvider(kIccid))));
+        } catch (...) {
+        }
+    }
+
+    testing::SignedInApp app;
+    std::shared_ptr<EsimClient> client = std::make_shared<EsimClient>(app.baseUrl(), app.http, app.backend.clock);
+    std::shared_ptr<RefusingLauncher> launcher = std::make_shared<RefusingLauncher>();
+    ProviderContainer container{app.overrides({
+        esimClientProvider.overrideWithValue(client),
+        urlLauncherProvider.overrideWithValue(launcher),
+    })};
+    Router router{[] { return RedirectInputs{true, OlderSessionState::SignedOut, {}}; }};
+};
+
+TEST_F(EsimInstallViewModelTest, AnUnknownIccidShowsNotFoundWithoutARequest)
+{
+    for (const char* iccid : {"123456789", "12345678ab", "1234567890123456789012345"}) {
+        const auto model = open(QString::fromLatin1(iccid));
+        EXPECT_EQ(model->noticeTitle(), QStringLiteral("eSIM not found")) << iccid;
+        EXPECT_FALSE(model->loading());
+        EXPECT_FALSE(model->loaded());
+    }
+    EXPECT_TRUE(app.serviceRequests().empty());
+}
+
+TEST_F(EsimInstallViewModelTest, FailedLoadsShowTheirNotice)
+{
+    struct Case {
+        testing::ScriptedReply reply;
+        const char* title;
+        const char* message;
+    };
+    const Case cases[] = {
+        {testing::ScriptedReply::json(404, R"({"status":404})"), "eSIM not found",
+         "We could not find that eSIM in your account. Check the link and try again."},
+        {testing::ScriptedReply::json(429, R"({"status":429})"), "Too many requests", "Please try again in a moment."},
+        {testing::ScriptedReply::json(403, R"({"status":403})"), "Connection issue", "Couldn't reach Korvel. Go back and try again."},
+        // Last: the refused refresh ends the session.
+        {testing::ScriptedReply::json(401, R"({"status":401})"), "Sign in", "Sign in to install your eSIM."},
+    };
+    app.signIn();
+    app.backend.server.on("POST", "/api/auth/refresh", testing::ScriptedReply::json(401, R"({"status":401})"));
+    for (const Case& c : cases) {
+        answer(c.reply);
+        const auto model = open(kIccid);
+        EXPECT_TRUE(model->loading());
+        settle();
+        EXPECT_EQ(model->noticeTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(model->noticeMessage(), QString::fromUtf8(c.message));
+    }
+}
+
+TEST_F(EsimInstallViewModelTest, SignedOutAsksToSignIn)
+{
+    const auto model = open(kIccid);
+    settle();
+    EXPECT_EQ(model->noticeTitle(), QStringLiteral("Sign in"));
+    EXPECT_TRUE(app.serviceRequests().empty());
+}
+
+TEST_F(EsimInstallViewModelTest, ConfirmFallsBackToTheManualWaysWhenNothingOpens)
+{
+    app.signIn();
+    answer(testing::ScriptedReply::json(
+        200, R"({"data":{"iccid":"8988247000001234567","lpa":"LPA:1$smdp.example.com$CODE-1","countries":["fr","de"]}})"));
+    const auto model = open(kIccid);
+    settle();
+    ASSERT_TRUE(model->loaded());
+    EXPECT_EQ(model->countryCode(), QStringLiteral("FR"));
+    EXPECT_EQ(model->title(), QStringLiteral("Install France eSIM"));
+    EXPECT_EQ(model->sheetFlag(), QString::fromUtf8("🌐"));
+    EXPECT_EQ(model->sheetTitle(), QStringLiteral("Install eSIM"));
+    EXPECT_EQ(model->lpa(), QStringLiteral("LPA:1$smdp.example.com$CODE-1"));
+
+    QSignalSpy notice(model.get(), &KorvelOwnedEsimInstallViewModel::installFallbackNotice);
+    QSignalSpy sheet(model.get(), &KorvelOwnedEsimInstallViewModel::fallbackSheetRequested);
+    model->confirm();
+    ASSERT_TRUE(sheet.count() == 1 || sheet.wait(2000));
+    EXPECT_EQ(notice.count(), 1);
+    ASSERT_EQ(launcher->opened.size(), 1u);
+    EXPECT_EQ(launcher->opened.front().scheme(), QStringLiteral("lpa"));
+}
+
+TEST_F(EsimInstallViewModelTest, WithoutAnLpaLinkOnlyTheSheetShowsWithTheManualCode)
+{
+    app.signIn();
+    answer(testing::ScriptedReply::json(
+        200, R"({"data":{"iccid":"8988247000001234567","activationCode":"lpa:1$smdp.example.com$CODE-2","country":"jp"}})"));
+    const auto model = open(kIccid);
+    settle();
+    EXPECT_EQ(model->countryCode(), QStringLiteral("JP"));
+    EXPECT_EQ(model->sheetFlag(), QString::fromUtf8("🇯🇵"));
+    EXPECT_EQ(model->manualAddress(), QString::fromUtf8("—"));
+    EXPECT_EQ(model->manualCode(), QStringLiteral("lpa:1$smdp.example.com$CODE-2"));
+    QSignalSpy notice(model.get(), &KorvelOwnedEsimInstallViewModel::installFallbackNotice);
+    QSignalSpy sheet(model.get(), &KorvelOwnedEsimInstallViewModel::fallbackSheetRequested);
+    model->confirm();
+    ASSERT_TRUE(sheet.count() == 1 || sheet.wait(2000));
+    EXPECT_EQ(notice.count(), 0);
+    EXPECT_TRUE(launcher->opened.empty());
+}
+
+TEST_F(EsimInstallViewModelTest, BackPopsOrGoesToTheEsimTab)
+{
+    router.go(QStringLiteral("/esim"));
+    router.push(QStringLiteral("/esim/owned/8988247000001234567/install"));
+    const auto model = open(kIccid);
+    model->back();
+    EXPECT_EQ(router.location(), QStringLiteral("/esim"));
+    router.go(QStringLiteral("/home"));
+    model->back();
+    EXPECT_EQ(router.location(), QStringLiteral("/esim"));
+}
+
+}  // namespace
+}  // namespace korvel
