@@ -88,7 +88,7 @@ void BM_DriveTransfer200MB(benchmark::State& state)
             co_return 0;
         }());
         QFile target(f.target);
-        target.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
         run(transfer.download(f.server.url(QStringLiteral("/download")).toString(), target));
     }
     state.counters["rss_growth_MiB"] = double(residentKiB() - before) / 1024.0;

@@ -75,7 +75,7 @@ std::optional<QString> uploadErrorMessage(const QByteArray& body)
     return std::nullopt;
 }
 
-constexpr qint64 kReadBufferBytes = 1 << 20;
+constexpr qint64 kReadBufferBytes = 8 << 20;
 
 }  // namespace
 

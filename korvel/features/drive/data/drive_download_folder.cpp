@@ -55,7 +55,7 @@ PartialDownload DriveDownloadFolder::createPartial(const QString& cleanName) con
             failWith(QStringLiteral("cannot create the downloaded file"), errno);
         }
         auto file = std::make_unique<QFile>();
-        if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
             ::unlink(QFile::encodeName(partial).constData());
             throw DriveSaveError("cannot open the downloaded file");
