@@ -1,4 +1,5 @@
 #include "features/mail/application/mail_providers.h"
+#include "features/mail/presentation/korvel_mail_compose_view_model.h"
 #include "features/mail/presentation/korvel_mail_message_view_model.h"
 #include "features/mail/presentation/korvel_mail_messages_view_model.h"
 #include "router/router.h"
@@ -124,6 +125,58 @@ TEST_F(MailScreensTest, TheMessageShowsItsBodyAsPlainText)
         EXPECT_EQ(viewModel.body(), QString::fromUtf8(c.body));
         EXPECT_EQ(viewModel.fromLine().left(6), QStringLiteral("From: "));
     }
+}
+
+TEST_F(MailScreensTest, ComposeSendsFromTheFirstActiveAliasOnlyWhenComplete)
+{
+    app.backend.server.on("GET", "/api/me/mail/aliases",
+                          ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"1","local_part":"off","active":false},)"
+                                                   R"({"id":"2","address":"b@m.io","local_part":"b","active":true}]})"));
+    KorvelMailComposeViewModel viewModel(container, router);
+    ASSERT_TRUE(settles([&] { return viewModel.hasActiveAlias(); }));
+    EXPECT_EQ(viewModel.sender(), QStringLiteral("b"));
+    EXPECT_EQ(viewModel.senderAddresses(), QStringList{QStringLiteral("b@m.io")});
+
+    viewModel.send(QStringLiteral("to@y.io"), QStringLiteral("Hi"), QStringLiteral("  "));
+    EXPECT_EQ(viewModel.error(), QStringLiteral("Fill in from, to, subject and body."));
+    EXPECT_FALSE(viewModel.busy());
+
+    const struct {
+        const char* name;
+        ScriptedReply answer;
+        const char* error;
+        const char* notice;
+    } cases[] = {
+        {"refused", ScriptedReply::json(429, R"({"ok":false,"error":{"message":"Daily limit reached"}})"), "Daily limit reached", ""},
+        {"not JSON", ScriptedReply{200, {}, "<html>"}, "Send failed.", ""},
+        {"sent", ScriptedReply::json(200, R"({"ok":true,"data":{"sent_today":3,"daily_send_limit":50}})"), "", "Sent · 3/50 today"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.backend.server.on("POST", "/api/me/mail/send", c.answer);
+        QString notice;
+        const auto connection = QObject::connect(&viewModel, &KorvelMailComposeViewModel::sent, [&](const QString& text) { notice = text; });
+        viewModel.send(QStringLiteral(" to@y.io "), QStringLiteral("Hi"), QStringLiteral("\nBody"));
+        EXPECT_TRUE(viewModel.busy());
+        ASSERT_TRUE(settles([&] { return !viewModel.busy(); }));
+        QObject::disconnect(connection);
+        EXPECT_EQ(viewModel.error(), QString::fromUtf8(c.error));
+        EXPECT_EQ(notice, QString::fromUtf8(c.notice));
+        EXPECT_EQ(Json::parse(app.serviceRequests().back().body),
+                  Json::parse(R"({"from_alias":"b","to":"to@y.io","subject":"Hi","body":"\nBody"})"));
+    }
+}
+
+TEST_F(MailScreensTest, ComposeWithoutAnActiveAliasCannotSend)
+{
+    app.backend.server.on("GET", "/api/me/mail/aliases", ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"1","active":false}]})"));
+    KorvelMailComposeViewModel viewModel(container, router);
+    ASSERT_TRUE(settles([&] { return container.read(mailAliasesProvider).hasValue(); }));
+    EXPECT_FALSE(viewModel.hasActiveAlias());
+    viewModel.send(QStringLiteral("to@y.io"), QStringLiteral("Hi"), QStringLiteral("Body"));
+    EXPECT_FALSE(viewModel.busy());
+    for (const auto& request : app.serviceRequests())
+        EXPECT_NE(request.path, "/api/me/mail/send");
 }
 
 }  // namespace
