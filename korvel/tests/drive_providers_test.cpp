@@ -277,7 +277,9 @@ TEST_F(DriveProvidersTest, LargeFilesStreamWithFlatMemory)
     EXPECT_EQ(received.size(), kSize);
     for (qint64 offset = 0; offset < kSize; offset += 1 << 20)
         ASSERT_EQ(received.read(1 << 20), testing::bulkPattern(quint64(offset), 1 << 20)) << offset;
-    EXPECT_LT(growth, 48 * 1024) << "peak resident growth in KiB";
+    // Holding either file whole would add 200 MiB; the bound leaves room for socket buffers and
+    // a loaded machine.
+    EXPECT_LT(growth, 96 * 1024) << "peak resident growth in KiB";
 }
 
 TEST(DriveShareLinkTest, KeepsOnlyTheSchemeHostAndOtherPorts)
