@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "util/timeout.h"
 
+#include <QBuffer>
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -83,7 +84,22 @@ std::optional<QString> uploadErrorMessage(const QByteArray& body)
     return std::nullopt;
 }
 
+constexpr qint64 kReadBufferBytes = 8 << 20;
+
 }  // namespace
+
+void TransferControl::cancel()
+{
+    m_cancelled = true;
+    if (m_abort)
+        m_abort();
+}
+
+void TransferControl::report(qint64 done, qint64 total) const
+{
+    if (m_onProgress)
+        m_onProgress(done, total);
+}
 
 DriveTransfer::DriveTransfer(Clock& clock, QStringList allowedSchemes, Duration idleTimeout)
     : m_clock(clock),
@@ -109,7 +125,7 @@ QUrl DriveTransfer::checkedUrl(const QString& text, const char* purpose) const
     return url;
 }
 
-QCoro::Task<bool> DriveTransfer::finishOrStall(QNetworkReply* reply)
+QCoro::Task<bool> DriveTransfer::finishOrStall(QNetworkReply* reply, TransferControl* control)
 {
     struct Watch {
         bool stalled = false;
@@ -141,25 +157,60 @@ QCoro::Task<bool> DriveTransfer::finishOrStall(QNetworkReply* reply)
     QObject::connect(reply, &QNetworkReply::uploadProgress, &progress, arm);
     QObject::connect(reply, &QNetworkReply::downloadProgress, &progress, arm);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &progress, arm);
+    if (control) {
+        // Qt ends some transfers with a (0, 0) report, which would read as starting over.
+        const auto report = [control](qint64 done, qint64 total) {
+            if (done != 0 || total != 0)
+                control->report(done, total);
+        };
+        if (reply->operation() == QNetworkAccessManager::GetOperation)
+            QObject::connect(reply, &QNetworkReply::downloadProgress, &progress, report);
+        else
+            QObject::connect(reply, &QNetworkReply::uploadProgress, &progress, report);
+        // Like a stall, the cancel aborts from the event loop.
+        control->m_abort = [guarded] {
+            QMetaObject::invokeMethod(
+                guarded.data(),
+                [guarded] {
+                    if (guarded && !guarded->isFinished())
+                        guarded->abort();
+                },
+                Qt::QueuedConnection);
+        };
+    }
     if (!reply->isFinished())
         co_await qCoro(reply).waitForFinished();
+    if (control)
+        control->m_abort = nullptr;
     watch->deadline.reset();
     co_return watch->stalled;
 }
 
 QCoro::Task<> DriveTransfer::upload(UploadTicket ticket, QByteArray bytes, QString fileName)
 {
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    co_await upload(std::move(ticket), std::move(buffer), std::move(fileName));
+}
+
+QCoro::Task<> DriveTransfer::upload(UploadTicket ticket, std::unique_ptr<QIODevice> body, QString fileName,
+                                    std::shared_ptr<TransferControl> control)
+{
     const QUrl url = checkedUrl(ticket.uploadUrl, "upload");
     const QByteArray method = ticket.method.toUpper().toLatin1();
     if (method != "POST" && method != "PUT")
         throw KorvelTransportException(QStringLiteral("upload refused: method \"%1\" is not POST or PUT").arg(ticket.method));
+    if (control && control->isCancelled())
+        throw TransferCancelled();
 
     auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;
     part.setHeader(QNetworkRequest::ContentDispositionHeader,
                    "form-data; name=" + quotedParameter(ticket.field) + "; filename=" + quotedParameter(fileName));
     part.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
-    part.setBody(bytes);
+    part.setBodyDevice(body.get());
+    body.release()->setParent(form);
     form->append(part);
 
     QNetworkRequest request(url);
@@ -169,7 +220,9 @@ QCoro::Task<> DriveTransfer::upload(UploadTicket ticket, QByteArray bytes, QStri
     ReplyPtr reply(method == "PUT" ? m_network->put(request, form) : m_network->post(request, form));
     form->setParent(reply.get());
 
-    const bool stalled = co_await finishOrStall(reply.get());
+    const bool stalled = co_await finishOrStall(reply.get(), control.get());
+    if (control && control->isCancelled())
+        throw TransferCancelled();
     if (stalled)
         throw KorvelTransportException("timeout uploading", std::make_exception_ptr(TimeoutError("upload stalled")));
     const int status = httpStatus(*reply);
@@ -183,14 +236,53 @@ QCoro::Task<> DriveTransfer::upload(UploadTicket ticket, QByteArray bytes, QStri
 
 QCoro::Task<QByteArray> DriveTransfer::download(QString urlText)
 {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    static_cast<void>(co_await download(std::move(urlText), buffer));
+    co_return buffer.data();
+}
+
+QCoro::Task<qint64> DriveTransfer::download(QString urlText, QIODevice& sink, std::shared_ptr<TransferControl> control)
+{
     const QUrl url = checkedUrl(urlText, "download");
+    if (control && control->isCancelled())
+        throw TransferCancelled();
     QNetworkRequest request(url);
     request.setMaximumRedirectsAllowed(5);
     ReplyPtr reply(m_network->get(request));
+    // Bounds what the socket may buffer ahead of the sink, so memory stays flat whatever the size.
+    reply->setReadBufferSize(kReadBufferBytes);
 
-    const bool stalled = co_await finishOrStall(reply.get());
+    qint64 written = 0;
+    bool writeFailed = false;
+    // Only a success body reaches the sink; an error answer's body is dropped.
+    auto drain = [&sink, &written, &writeFailed, raw = reply.get()] {
+        const int status = httpStatus(*raw);
+        if (writeFailed || status < 200 || status > 299)
+            return;
+        while (raw->bytesAvailable() > 0) {
+            const QByteArray chunk = raw->read(kReadBufferBytes);
+            if (sink.write(chunk) != chunk.size()) {
+                writeFailed = true;
+                QMetaObject::invokeMethod(raw, [raw] { raw->abort(); }, Qt::QueuedConnection);
+                return;
+            }
+            written += chunk.size();
+        }
+    };
+    QObject draining;
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &draining, drain);
+
+    const bool stalled = co_await finishOrStall(reply.get(), control.get());
+    drain();
+    if (control && control->isCancelled())
+        throw TransferCancelled();
     if (stalled)
         throw KorvelTransportException("timeout downloading", std::make_exception_ptr(TimeoutError("download stalled")));
+    if (writeFailed) {
+        throw KorvelTransportException("network error downloading",
+                                       std::make_exception_ptr(std::runtime_error("cannot write the downloaded bytes")));
+    }
     const int status = httpStatus(*reply);
     if (status == 0)
         throw KorvelTransportException("network error downloading", networkFailure(*reply));
@@ -198,7 +290,7 @@ QCoro::Task<QByteArray> DriveTransfer::download(QString urlText)
         throw KorvelApiException(transferProblem("download HTTP ", status, "drive.download_failed"));
     if (reply->error() != QNetworkReply::NoError)
         throw KorvelTransportException("network error downloading", networkFailure(*reply));
-    co_return reply->readAll();
+    co_return written;
 }
 
 DriveClient::DriveClient(QUrl baseUrl, HttpClient& http, Clock& clock, QStringList transferSchemes)
@@ -258,6 +350,12 @@ QCoro::Task<> DriveClient::uploadBytes(UploadTicket ticket, QByteArray bytes, QS
     co_await m_transfer->upload(std::move(ticket), std::move(bytes), std::move(fileName));
 }
 
+QCoro::Task<> DriveClient::uploadFrom(UploadTicket ticket, std::unique_ptr<QIODevice> body, QString fileName,
+                                      std::shared_ptr<TransferControl> control) const
+{
+    co_await m_transfer->upload(std::move(ticket), std::move(body), std::move(fileName), std::move(control));
+}
+
 QCoro::Task<DownloadTicket> DriveClient::downloadUrl(QString token, qint64 fileId) const
 {
     const QUrl url =
@@ -269,6 +367,11 @@ QCoro::Task<DownloadTicket> DriveClient::downloadUrl(QString token, qint64 fileI
 QCoro::Task<QByteArray> DriveClient::downloadBytes(QString url) const
 {
     co_return co_await m_transfer->download(std::move(url));
+}
+
+QCoro::Task<qint64> DriveClient::downloadInto(QString url, QIODevice& sink, std::shared_ptr<TransferControl> control) const
+{
+    co_return co_await m_transfer->download(std::move(url), sink, std::move(control));
 }
 
 QCoro::Task<ShareResult> DriveClient::createShare(QString token, qint64 fileId) const

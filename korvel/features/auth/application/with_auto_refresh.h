@@ -11,7 +11,6 @@
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
-#include <variant>
 
 namespace korvel {
 
@@ -31,8 +30,11 @@ public:
 
 namespace detail {
 
+// What a call without a result yields; not std::monostate, which a QCoro task's own state holds.
+struct NoResult {};
+
 template<typename T>
-using CallResult = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+using CallResult = std::conditional_t<std::is_void_v<T>, NoResult, T>;
 
 template<typename T>
 QCoro::Task<CallResult<T>> runAuthorized(std::function<QCoro::Task<T>(QString)> call, QString accessToken)
@@ -40,7 +42,7 @@ QCoro::Task<CallResult<T>> runAuthorized(std::function<QCoro::Task<T>(QString)> 
     auto running = call(std::move(accessToken));
     if constexpr (std::is_void_v<T>) {
         co_await std::move(running);
-        co_return std::monostate{};
+        co_return NoResult{};
     } else {
         co_return co_await std::move(running);
     }

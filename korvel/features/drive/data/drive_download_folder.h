@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace korvel {
+
+// A downloaded file that cannot be saved: its name is unusable or the folder is unsafe.
+class DriveSaveError final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A drive file's name as it may be saved: the part after the last "/" or "\"; none when that part
+// is empty, "." or "..", or holds a NUL character.
+[[nodiscard]] std::optional<QString> cleanDownloadName(const QString& name);
+
+// A download being written: the open file and where it is.
+struct PartialDownload {
+    std::unique_ptr<QFile> file;
+    QString path;
+};
+
+// The private folder (0700, owned by this user, not a link) that downloaded files are saved in.
+// A file is written under a fresh name of its own and moved to its final name only once complete,
+// so a failed download leaves nothing behind and a link planted at the final name is replaced,
+// never followed.
+class DriveDownloadFolder final {
+public:
+    explicit DriveDownloadFolder(QString path) : m_path(std::move(path)) {}
+
+    [[nodiscard]] const QString& path() const { return m_path; }
+
+    // A new file (mode 0600) for the download of `cleanName`, open for writing. Creates the
+    // folder when needed; throws DriveSaveError when it is unsafe or the file cannot be made.
+    [[nodiscard]] PartialDownload createPartial(const QString& cleanName) const;
+    // Moves the complete partial file to `cleanName`, replacing an earlier file; its final path.
+    [[nodiscard]] QString commit(PartialDownload& partial, const QString& cleanName) const;
+    // Closes and removes an unfinished partial file.
+    static void discard(PartialDownload& partial);
+
+private:
+    void ensure() const;
+
+    QString m_path;
+};
+
+}  // namespace korvel

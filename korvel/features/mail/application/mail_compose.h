@@ -1,0 +1,30 @@
+#pragma once
+
+#include "models/mail_models.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace korvel {
+
+// What the send call takes: the sender alias's local part, the recipient, subject and body.
+struct ComposedMail {
+    QString fromAlias;
+    QString to;
+    QString subject;
+    QString body;
+
+    friend bool operator==(const ComposedMail&, const ComposedMail&) = default;
+};
+
+// The aliases a message may be sent from: the active ones, in list order.
+[[nodiscard]] std::vector<MailAlias> sendingAliases(const std::vector<MailAlias>& aliases);
+
+// The message to send, or none when the sender is missing or the recipient, subject or body is
+// blank. The recipient and subject go trimmed; the body goes exactly as typed.
+[[nodiscard]] std::optional<ComposedMail> composeMail(const std::optional<QString>& fromAlias, const QString& to,
+                                                      const QString& subject, const QString& body);
+
+}  // namespace korvel

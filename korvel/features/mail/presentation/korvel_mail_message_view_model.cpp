@@ -1,0 +1,61 @@
+#include "features/mail/presentation/korvel_mail_message_view_model.h"
+
+#include "features/mail/application/mail_providers.h"
+#include "features/mail/data/mail_plain_text.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+#include "router/router.h"
+
+namespace korvel {
+
+KorvelMailMessageViewModel::KorvelMailMessageViewModel(ProviderContainer& container, Router& router, QString id,
+                                                       QObject* parent)
+    : QObject(parent), m_router(router)
+{
+    m_subscription = container.listen(
+        mailMessageProvider(std::move(id)),
+        [this](const AsyncValue<MailMessageDetail>& value) {
+            m_message = value;
+            emit messageChanged();
+        },
+        {.fireImmediately = true});
+}
+
+const MailMessageDetail* KorvelMailMessageViewModel::detail() const
+{
+    return m_message.hasValue() ? &m_message.value() : nullptr;
+}
+
+QString KorvelMailMessageViewModel::subject() const
+{
+    if (!detail())
+        return {};
+    return detail()->subject.isEmpty() ? l10n::tr().mail.message.noSubject() : detail()->subject;
+}
+
+QString KorvelMailMessageViewModel::fromLine() const
+{
+    return detail() ? l10n::tr().mail.message.from(detail()->fromAddr) : QString();
+}
+
+QString KorvelMailMessageViewModel::toLine() const
+{
+    return detail() ? l10n::tr().mail.message.to(detail()->toAddr) : QString();
+}
+
+bool KorvelMailMessageViewModel::bodyAvailable() const
+{
+    return detail() && detail()->hasBody && detail()->bodyHtml;
+}
+
+QString KorvelMailMessageViewModel::body() const
+{
+    return bodyAvailable() ? mailPlainText(*detail()->bodyHtml) : QString();
+}
+
+void KorvelMailMessageViewModel::back()
+{
+    m_router.pop();
+}
+
+}  // namespace korvel
