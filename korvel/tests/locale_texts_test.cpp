@@ -163,7 +163,12 @@ void flatten(const QJsonObject& group, const QString& prefix, const QJsonObject&
 
 QVariantMap textsFile(const QString& name)
 {
-    const QJsonObject settings = readJsonObject(testing::catalogueTexts() + QStringLiteral("/settings.json"));
+    // The settings of settings.json and, as the build passes them, those the build owns.
+    QJsonObject settings = readJsonObject(testing::catalogueTexts() + QStringLiteral("/settings.json"));
+    for (const QString& setting : QStringLiteral(KORVEL_CATALOGUE_SETTINGS).split(QLatin1Char(','))) {
+        const qsizetype equals = setting.indexOf(QLatin1Char('='));
+        settings.insert(setting.left(equals), setting.mid(equals + 1));
+    }
     QVariantMap out;
     flatten(readJsonObject(testing::catalogueTexts() + QLatin1Char('/') + name), QString(), settings, out);
     return out;

@@ -51,9 +51,9 @@ TEST(RouterTest, ResolvesLocationsThroughTheRedirects)
         {"/networking", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcome"},
         {"/more/anything", false, OlderOut, {}, "/more/anything", "_NotFound"},
         // Spellings the table reads as another path get that path's redirects.
-        {"", true, OlderOut, {}, "/home", "KorvelVpnHomeScreen"},
-        {"/vpn/", false, OlderOut, {}, "/home", "KorvelVpnHomeScreen"},
-        {"/settings/", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcomeScreen"},
+        {"", true, OlderOut, {}, "/home", "KorvelVpnHome"},
+        {"/vpn/", false, OlderOut, {}, "/home", "KorvelVpnHome"},
+        {"/settings/", false, OlderOut, {}, "/onboard/welcome", "KorvelOnboardWelcome"},
     };
     for (const auto& c : cases) {
         const RedirectInputs inputs{c.signedIn, c.older, c.devMode};
