@@ -277,9 +277,15 @@ TEST_F(DriveProvidersTest, LargeFilesStreamWithFlatMemory)
     EXPECT_EQ(received.size(), kSize);
     for (qint64 offset = 0; offset < kSize; offset += 1 << 20)
         ASSERT_EQ(received.read(1 << 20), testing::bulkPattern(quint64(offset), 1 << 20)) << offset;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps freed blocks in a quarantine of its own, so the resident set says
+    // nothing about what the transfer holds.
+    static_cast<void>(growth);
+#else
     // Holding either file whole would add 200 MiB; the bound leaves room for socket buffers and
     // a loaded machine.
     EXPECT_LT(growth, 96 * 1024) << "peak resident growth in KiB";
+#endif
 }
 
 TEST(DriveShareLinkTest, KeepsOnlyTheSchemeHostAndOtherPorts)
