@@ -18,11 +18,12 @@ namespace {
 using namespace korvel;
 
 const std::array<const ServiceProfile*, 12> kRows = {
-    &ServiceProfile::auth,  &ServiceProfile::profile, &ServiceProfile::devices,   &ServiceProfile::push,
-    &ServiceProfile::tickets, &ServiceProfile::affiliate, &ServiceProfile::esim, &ServiceProfile::vpn,
-    &ServiceProfile::vault, &ServiceProfile::mail,    &ServiceProfile::drive,     &ServiceProfile::agents,
+    &ServiceProfile::auth,    &ServiceProfile::profile,   &ServiceProfile::devices, &ServiceProfile::push,
+    &ServiceProfile::tickets, &ServiceProfile::affiliate, &ServiceProfile::esim,    &ServiceProfile::vpn,
+    &ServiceProfile::vault,   &ServiceProfile::mail,      &ServiceProfile::drive,   &ServiceProfile::agents,
 };
-constexpr std::array<int, 16> kStatuses = {200, 201, 204, 299, 301, 400, 401, 403, 404, 409, 422, 429, 500, 502, 503, 199};
+constexpr std::array<int, 16> kStatuses = {200, 201, 204, 299, 301, 400, 401, 403,
+                                           404, 409, 422, 429, 500, 502, 503, 199};
 
 bool allowed(const ServiceProfile& row, std::exception_ptr error)
 {

@@ -42,7 +42,8 @@ inline void quiet()
 
 // Runs `step`; a failure of any other type than the ones `allowed` accepts breaks the property
 // that every failure of the step is one of its documented kinds.
-inline void expectOnly(const char* step, const std::function<void()>& run, const std::function<bool(std::exception_ptr)>& allowed)
+inline void expectOnly(const char* step, const std::function<void()>& run,
+                       const std::function<bool(std::exception_ptr)>& allowed)
 {
     try {
         run();

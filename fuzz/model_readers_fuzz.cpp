@@ -33,7 +33,8 @@ using namespace korvel;
 template<typename Record>
 void read(const Json& document)
 {
-    fuzz::expectOnly(typeid(Record).name(), [&] { static_cast<void>(Record::fromJson(document)); }, fuzz::isOneOf<DataFormatError>);
+    fuzz::expectOnly(
+        typeid(Record).name(), [&] { static_cast<void>(Record::fromJson(document)); }, fuzz::isOneOf<DataFormatError>);
 }
 
 template<typename... Records>
@@ -44,18 +45,22 @@ void readAll(const Json& document)
 
 void readNodePanelRecord(const Json& document)
 {
-    fuzz::expectOnly("node panel sync answer", [&] { static_cast<void>(AppUserSyncResult::fromJson(document)); },
-                     fuzz::isOneOf<AppNodeApiException, DataFormatError>);
+    fuzz::expectOnly(
+        "node panel sync answer", [&] { static_cast<void>(AppUserSyncResult::fromJson(document)); },
+        fuzz::isOneOf<AppNodeApiException, DataFormatError>);
     std::optional<AppProxyConfig> proxy;
-    fuzz::expectOnly("node panel record", [&] { proxy = AppProxyConfig::fromJson(document); },
-                     fuzz::isOneOf<AppNodeApiException, DataFormatError>);
+    fuzz::expectOnly(
+        "node panel record", [&] { proxy = AppProxyConfig::fromJson(document); },
+        fuzz::isOneOf<AppNodeApiException, DataFormatError>);
     if (!proxy)
         return;
     QString link;
-    fuzz::expectOnly("node panel link", [&] { link = proxy->toSsUri(); }, fuzz::isOneOf<AppNodeApiException>);
+    fuzz::expectOnly(
+        "node panel link", [&] { link = proxy->toSsUri(); }, fuzz::isOneOf<AppNodeApiException>);
     if (!link.isEmpty())
-        fuzz::expectOnly("node panel link parse", [&] { static_cast<void>(vpn::parseVpnUri(link)); },
-                         fuzz::isOneOf<vpn::FormatException>);
+        fuzz::expectOnly(
+            "node panel link parse", [&] { static_cast<void>(vpn::parseVpnUri(link)); },
+            fuzz::isOneOf<vpn::FormatException>);
 }
 
 void readBackCached(const Json& document)

@@ -32,11 +32,14 @@ void expectHidden(const char* where, const QString& shown, const QString& link, 
 void checkConfiguration(const ParsedVpnUri& parsed)
 {
     QString text;
-    fuzz::expectOnly("conversion", [&] {
-        const auto document = MihomoConfigBuilder::build(singboxOutboundFromProfile(parsed.kind(), parsed.profile()),
-                                                         QStringLiteral("secret"));
-        text = MihomoConfigBuilder::toYamlText(document);
-    }, fuzz::isOneOf<FormatException>);
+    fuzz::expectOnly(
+        "conversion",
+        [&] {
+            const auto document = MihomoConfigBuilder::build(
+                singboxOutboundFromProfile(parsed.kind(), parsed.profile()), QStringLiteral("secret"));
+            text = MihomoConfigBuilder::toYamlText(document);
+        },
+        fuzz::isOneOf<FormatException>);
     for (const QChar c : text) {
         if (c.category() == QChar::Other_Control && c != u'\n')
             fuzz::broken("configuration", QStringLiteral("carries a control character"));
@@ -70,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             expectHidden("summary", summary, link, profile.host.value_or(QString()), secret);
         checkConfiguration(*parsed);
     }
-    fuzz::expectOnly("vmess summary", [&] { static_cast<void>(VmessConfig::parse(link)); }, fuzz::isOneOf<FormatException>);
+    fuzz::expectOnly(
+        "vmess summary", [&] { static_cast<void>(VmessConfig::parse(link)); }, fuzz::isOneOf<FormatException>);
     return 0;
 }

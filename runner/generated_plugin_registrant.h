@@ -19,6 +19,9 @@ struct PluginEntry {
 // before the next key is asked for.
 void RegisterGeneratedPlugins(engine::PluginRegistry& registry);
 
-inline void registerGeneratedPlugins(engine::PluginRegistry& registry) { RegisterGeneratedPlugins(registry); }
+inline void registerGeneratedPlugins(engine::PluginRegistry& registry)
+{
+    RegisterGeneratedPlugins(registry);
+}
 
 }  // namespace korvel::runner

@@ -24,12 +24,15 @@ int main(int argc, char** argv)
     auto window = korvel::runner::MainWindow::load(korvel::runner::WindowDescription::fromResource());
     // The start-up probe (scripts/bench): report the first frame, wait while it reads our memory.
     if (qEnvironmentVariableIntValue("KORVEL_REPORT_FIRST_FRAME") == 1) {
-        QObject::connect(window.get(), &QQuickWindow::frameSwapped, &application, [&started] {
-            std::printf("first-frame-ms %lld\n", static_cast<long long>(started.elapsed()));
-            std::fflush(stdout);
-            (void)std::getchar();
-            QCoreApplication::quit();
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            window.get(), &QQuickWindow::frameSwapped, &application,
+            [&started] {
+                std::printf("first-frame-ms %lld\n", static_cast<long long>(started.elapsed()));
+                std::fflush(stdout);
+                (void)std::getchar();
+                QCoreApplication::quit();
+            },
+            Qt::SingleShotConnection);
     }
     window->show();
     QObject::connect(&instance, &korvel::runner::SingleInstance::raiseRequested, window.get(), [w = window.get()] {

@@ -14,7 +14,8 @@ WindowDescription WindowDescription::fromResource(const QString& path)
     const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
     return {
         json.value("title").toString(),
-        QRect(json.value("x").toInt(), json.value("y").toInt(), json.value("width").toInt(), json.value("height").toInt()),
+        QRect(json.value("x").toInt(), json.value("y").toInt(), json.value("width").toInt(),
+              json.value("height").toInt()),
         QSize(json.value("minimumWidth").toInt(), json.value("minimumHeight").toInt()),
     };
 }

@@ -101,9 +101,9 @@ void BM_DriveTransfer200MB_Floor(benchmark::State& state)
     const QString upload = f.server.url(QStringLiteral("/upload")).toString();
     const QString download = f.server.url(QStringLiteral("/download")).toString();
     for (auto _ : state) {
-        for (const QStringList& arguments :
-             {QStringList{"-sSf", "-o", "/dev/null", "-H", "Accept: application/json", "-F", "file=@" + f.source, upload},
-              QStringList{"-sSf", "-o", f.target, download}}) {
+        for (const QStringList& arguments : {QStringList{"-sSf", "-o", "/dev/null", "-H", "Accept: application/json",
+                                                         "-F", "file=@" + f.source, upload},
+                                             QStringList{"-sSf", "-o", f.target, download}}) {
             if (QProcess::execute(QStringLiteral("curl"), arguments) != 0)
                 state.SkipWithError("curl failed");
         }

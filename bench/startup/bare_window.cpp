@@ -14,12 +14,15 @@ int main(int argc, char** argv)
     QQuickView view;
     view.setSource(QUrl(QStringLiteral("qrc:/bare/bare_window.qml")));
     if (qEnvironmentVariableIntValue("KORVEL_REPORT_FIRST_FRAME") == 1) {
-        QObject::connect(&view, &QQuickWindow::frameSwapped, &application, [&started] {
-            std::printf("first-frame-ms %lld\n", static_cast<long long>(started.elapsed()));
-            std::fflush(stdout);
-            (void)std::getchar();  // the probe reads our memory, then closes our input
-            QCoreApplication::quit();
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            &view, &QQuickWindow::frameSwapped, &application,
+            [&started] {
+                std::printf("first-frame-ms %lld\n", static_cast<long long>(started.elapsed()));
+                std::fflush(stdout);
+                (void)std::getchar();  // the probe reads our memory, then closes our input
+                QCoreApplication::quit();
+            },
+            Qt::SingleShotConnection);
     }
     view.show();
     return QGuiApplication::exec();

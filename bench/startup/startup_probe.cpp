@@ -44,7 +44,8 @@ bool awaitFirstFrame(int fd)
     std::string buffer;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         pollfd entry{fd, POLLIN, 0};
         if (left <= 0 || poll(&entry, 1, static_cast<int>(left)) <= 0)
             return false;
@@ -53,7 +54,8 @@ bool awaitFirstFrame(int fd)
         if (n <= 0)
             return false;
         buffer.append(chunk, static_cast<size_t>(n));
-        if (buffer.find("first-frame-ms ") != std::string::npos && buffer.find('\n', buffer.find("first-frame-ms ")) != std::string::npos)
+        if (buffer.find("first-frame-ms ") != std::string::npos
+            && buffer.find('\n', buffer.find("first-frame-ms ")) != std::string::npos)
             return true;
     }
 }
@@ -119,7 +121,8 @@ int main(int argc, char** argv)
         for (int which = 0; which < 2; ++which) {
             const auto sample = measure(argv[1 + which]);
             if (!sample) {
-                std::fprintf(stderr, "startup probe: %s showed no first frame within %d s\n", argv[1 + which], kTimeoutMs / 1000);
+                std::fprintf(stderr, "startup probe: %s showed no first frame within %d s\n", argv[1 + which],
+                             kTimeoutMs / 1000);
                 return 1;
             }
             times[which].push_back(sample->firstFrameMs);

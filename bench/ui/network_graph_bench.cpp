@@ -57,7 +57,7 @@ void BM_NetworkGraphFrame(benchmark::State& state)
         image.fill(Qt::transparent);
         QPainter painter(&image);
         korvel::ui::paintNetworkGraph(painter, QSizeF(kWidth, kHeight), KorvelTokens::dark(), true, down, up,
-            animation);
+                                      animation);
     }
 }
 BENCHMARK(BM_NetworkGraphFrame);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "agent_client.h"
 #include "affiliate_client.h"
+#include "agent_client.h"
 #include "drive_client.h"
 #include "esim_client.h"
 #include "mail_client.h"

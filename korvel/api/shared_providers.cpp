@@ -44,7 +44,8 @@ bool isKorvelHttpsApi(const QUrl& url)
     if (url.scheme() != QLatin1String("https"))
         return false;
     const QString host = url.host().toLower();
-    return onDomain(host, QLatin1String(settings::kApiDomain)) || onDomain(host, QLatin1String(settings::kApiSecondDomain));
+    return onDomain(host, QLatin1String(settings::kApiDomain))
+        || onDomain(host, QLatin1String(settings::kApiSecondDomain));
 }
 
 QList<QUrl> resolveApiCandidates(const QStringList& entries)
@@ -73,9 +74,9 @@ std::unique_ptr<HttpClient> createKorvelHttpClient()
     return std::make_unique<NetworkHttpClient>();
 }
 
-const Provider<std::shared_ptr<Clock>> clockProvider{QStringLiteral("clockProvider"), [](Ref) {
-    return std::shared_ptr<Clock>(std::shared_ptr<void>(), &Clock::system());
-}};
+const Provider<std::shared_ptr<Clock>> clockProvider{
+    QStringLiteral("clockProvider"),
+    [](Ref) { return std::shared_ptr<Clock>(std::shared_ptr<void>(), &Clock::system()); }};
 
 const Provider<std::shared_ptr<PreferencesStore>> sharedPreferencesProvider{
     QStringLiteral("sharedPreferencesProvider"), [](Ref) -> std::shared_ptr<PreferencesStore> {
@@ -104,7 +105,9 @@ const Provider<std::shared_ptr<RetryingHttpClient>> apiHttpClientProvider{
         auto transport = std::make_shared<RetryingHttpClient>(*resolver, createKorvelHttpClient(), 8s);
         ref.onDispose([transport] { transport->close(); });
         // The transport keeps its resolver alive.
-        auto holder = std::make_shared<std::pair<std::shared_ptr<ApiHostResolver>, std::shared_ptr<RetryingHttpClient>>>(resolver, transport);
+        auto holder =
+            std::make_shared<std::pair<std::shared_ptr<ApiHostResolver>, std::shared_ptr<RetryingHttpClient>>>(
+                resolver, transport);
         return std::shared_ptr<RetryingHttpClient>(holder, transport.get());
     }};
 

@@ -32,30 +32,30 @@ KorvelApp::KorvelApp(std::vector<Override> overrides, QObject* parent)
 void KorvelApp::listenForSignIns()
 {
     auto magicLinkSignedIn = std::make_shared<bool>(false);
-    m_magicLinkSignIns = m_container.listen(
-        magicLinkSignedInProvider,
-        [this, magicLinkSignedIn](const bool& signedIn) {
-            const bool cameIn = signedIn && !*magicLinkSignedIn;
-            *magicLinkSignedIn = signedIn;
-            if (!cameIn)
-                return;
-            if (const auto bundle = m_container.read(magicLinkSessionInstanceProvider)->bundle())
-                registerForPush(bundle->userId());
-        },
-        {.fireImmediately = true});
+    m_magicLinkSignIns =
+        m_container.listen(magicLinkSignedInProvider,
+                           [this, magicLinkSignedIn](const bool& signedIn) {
+                               const bool cameIn = signedIn && !*magicLinkSignedIn;
+                               *magicLinkSignedIn = signedIn;
+                               if (!cameIn)
+                                   return;
+                               if (const auto bundle = m_container.read(magicLinkSessionInstanceProvider)->bundle())
+                                   registerForPush(bundle->userId());
+                           },
+                           {.fireImmediately = true});
 
     auto olderSignedIn = std::make_shared<bool>(false);
-    m_olderSessionSignIns = m_container.listen(
-        authControllerProvider,
-        [this, olderSignedIn](const std::shared_ptr<AuthController>& controller) {
-            const auto& state = controller->state();
-            const bool signedIn = state.hasValue() && state.value().has_value();
-            const bool cameIn = signedIn && !*olderSignedIn;
-            *olderSignedIn = signedIn;
-            if (cameIn)
-                registerForPush(state.value()->user.id);
-        },
-        {.fireImmediately = true});
+    m_olderSessionSignIns =
+        m_container.listen(authControllerProvider,
+                           [this, olderSignedIn](const std::shared_ptr<AuthController>& controller) {
+                               const auto& state = controller->state();
+                               const bool signedIn = state.hasValue() && state.value().has_value();
+                               const bool cameIn = signedIn && !*olderSignedIn;
+                               *olderSignedIn = signedIn;
+                               if (cameIn)
+                                   registerForPush(state.value()->user.id);
+                           },
+                           {.fireImmediately = true});
 }
 
 void KorvelApp::registerForPush(const QString& userId)
@@ -75,7 +75,8 @@ QQuickItem* KorvelApp::createRootItem(QQmlEngine& engine)
     theme->setController(m_theme.get());
     ui::SnackbarQueue::install(engine, *m_container.read(snackbarQueueProvider));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Korvel/app/KorvelApp.qml")));
-    auto* root = qobject_cast<QQuickItem*>(component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue<QObject*>(this)}}));
+    auto* root = qobject_cast<QQuickItem*>(
+        component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue<QObject*>(this)}}));
     if (!root) {
         qCritical("korvel: the app root did not load: %s", qPrintable(component.errorString()));
         return nullptr;

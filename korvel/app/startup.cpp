@@ -64,11 +64,12 @@ Startup::~Startup() = default;
 QCoro::Task<> Startup::run()
 {
     loadBundledFonts();
-    m_crashReporter = std::make_unique<CrashReporter>(
-        m_network, m_host.messenger(),
-        CrashReporterOptions{QUrl(QLatin1String(kCrashReporterEndpoint)), QStringLiteral("development"),
-                             QCoreApplication::applicationVersion()});
-    m_analytics = std::make_unique<AnalyticsClient>(m_network, m_host.messenger(), QUrl(QLatin1String(kAnalyticsEndpoint)));
+    m_crashReporter = std::make_unique<CrashReporter>(m_network, m_host.messenger(),
+                                                      CrashReporterOptions{QUrl(QLatin1String(kCrashReporterEndpoint)),
+                                                                           QStringLiteral("development"),
+                                                                           QCoreApplication::applicationVersion()});
+    m_analytics =
+        std::make_unique<AnalyticsClient>(m_network, m_host.messenger(), QUrl(QLatin1String(kAnalyticsEndpoint)));
     co_await m_crashReporter->start();
     detach(m_analytics->start());
     setUncaughtErrorHandler([this](std::exception_ptr error) { reportError(std::move(error)); });
@@ -105,14 +106,16 @@ void Startup::bootstrap(std::shared_ptr<PreferencesStore> preferences, std::opti
     m_transport = std::make_shared<RetryingHttpClient>(*m_resolver, createKorvelHttpClient(), 8s);
 
     const MethodChannel liveActivity(m_host.messenger(), QLatin1String(channels::kLiveActivityPrefs));
-    detach(sendLiveActivityEnabled(liveActivity, preferences->getBool(QLatin1String(kLiveActivityKey)).value_or(false)));
+    detach(
+        sendLiveActivityEnabled(liveActivity, preferences->getBool(QLatin1String(kLiveActivityKey)).value_or(false)));
 
     m_app = std::make_unique<KorvelApp>(overrides(std::move(preferences), std::move(bundle)));
     if (auto* root = m_app->createRootItem(m_host.qmlEngine()))
         m_host.setRootItem(root);
 }
 
-std::vector<Override> Startup::overrides(std::shared_ptr<PreferencesStore> preferences, std::optional<MobileAuthBundle> bundle)
+std::vector<Override> Startup::overrides(std::shared_ptr<PreferencesStore> preferences,
+                                         std::optional<MobileAuthBundle> bundle)
 {
     // Every client gets the candidate current now; fail-over changes the host per request.
     const QUrl base = m_resolver->current();
@@ -134,7 +137,8 @@ std::vector<Override> Startup::overrides(std::shared_ptr<PreferencesStore> prefe
             return session;
         }),
         // Not owned: the engine's messenger outlives the container.
-        channelMessengerProvider.overrideWithValue(std::shared_ptr<engine::ChannelMessenger>(std::shared_ptr<void>(), &m_host.messenger())),
+        channelMessengerProvider.overrideWithValue(
+            std::shared_ptr<engine::ChannelMessenger>(std::shared_ptr<void>(), &m_host.messenger())),
         apiHostResolverProvider.overrideWithValue(m_resolver),
         apiHttpClientProvider.overrideWithValue(m_transport),
         clientOverride(authClientProvider, base, transport),

@@ -16,8 +16,8 @@ QCoro::Task<> switchToDeviceLocale(l10n::LocaleSettings& settings, l10n::AppLoca
     }
 }
 
-QCoro::Task<std::optional<MobileAuthBundle>> restoreSignedInBundle(SecureStore& store, MagicLinkSession::BreadcrumbSink breadcrumbs,
-                                                                   Clock& clock)
+QCoro::Task<std::optional<MobileAuthBundle>>
+restoreSignedInBundle(SecureStore& store, MagicLinkSession::BreadcrumbSink breadcrumbs, Clock& clock)
 {
     auto restoring = MagicLinkSession::restore(store, std::move(breadcrumbs));
     try {

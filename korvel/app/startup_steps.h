@@ -24,8 +24,8 @@ inline constexpr Duration kRestoreLimit = std::chrono::seconds(10);
 QCoro::Task<> switchToDeviceLocale(l10n::LocaleSettings& settings, l10n::AppLocale locale, Clock& clock);
 
 // The signed-in bundle from the keychain; a read slower than 10 seconds counts as signed out.
-QCoro::Task<std::optional<MobileAuthBundle>> restoreSignedInBundle(SecureStore& store, MagicLinkSession::BreadcrumbSink breadcrumbs,
-                                                                   Clock& clock);
+QCoro::Task<std::optional<MobileAuthBundle>>
+restoreSignedInBundle(SecureStore& store, MagicLinkSession::BreadcrumbSink breadcrumbs, Clock& clock);
 
 // Mirrors the live-activity switch to its native side; a missing side or a platform error is
 // no failure.

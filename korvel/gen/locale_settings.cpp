@@ -8,10 +8,7 @@
 
 namespace korvel::l10n {
 
-ResourceLocaleUnits::ResourceLocaleUnits(QString directory)
-    : m_directory(std::move(directory))
-{
-}
+ResourceLocaleUnits::ResourceLocaleUnits(QString directory) : m_directory(std::move(directory)) {}
 
 QCoro::Task<std::optional<QByteArray>> ResourceLocaleUnits::load(AppLocale locale)
 {
@@ -33,8 +30,7 @@ QCoro::Task<std::unique_ptr<Translations>> buildTranslations(AppLocale locale, L
 }
 
 LocaleSettings::LocaleSettings(std::shared_ptr<LocaleUnits> units, QObject* parent)
-    : QObject(parent)
-    , m_units(std::move(units))
+    : QObject(parent), m_units(std::move(units))
 {
     m_trees.emplace(AppLocaleUtils::baseLocale,
                     std::make_unique<Translations>(AppLocaleUtils::baseLocale, TextTable::base()));
@@ -86,7 +82,8 @@ QCoro::Task<AppLocale> LocaleSettings::setLocale(AppLocale locale)
 void LocaleSettings::setCurrentTree()
 {
     const auto stored = m_trees.find(m_current.value_or(AppLocaleUtils::baseLocale));
-    const Translations* next = stored != m_trees.end() ? stored->second.get() : m_trees.at(AppLocaleUtils::baseLocale).get();
+    const Translations* next =
+        stored != m_trees.end() ? stored->second.get() : m_trees.at(AppLocaleUtils::baseLocale).get();
     if (next != m_tree) {
         m_tree = next;
         emit treeChanged();

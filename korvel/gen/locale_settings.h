@@ -4,8 +4,8 @@
 #include "gen/translations.h"
 
 #include <QByteArray>
-#include <QObject>
 #include <QCoroTask>
+#include <QObject>
 
 #include <map>
 #include <memory>

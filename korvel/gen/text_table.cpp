@@ -37,10 +37,7 @@ std::optional<QList<TextPiece>> readPieces(const QJsonArray& array, int argCount
 
 }  // namespace
 
-TextTable::TextTable(std::vector<TextEntry> entries)
-    : m_entries(std::move(entries))
-{
-}
+TextTable::TextTable(std::vector<TextEntry> entries) : m_entries(std::move(entries)) {}
 
 TextTable TextTable::base()
 {

@@ -30,8 +30,7 @@ struct TextEntry {
 class TextArg final {
 public:
     TextArg(qint64 number)  // NOLINT(google-explicit-constructor)
-        : m_owned(QString::number(number))
-        , m_view(m_owned)
+        : m_owned(QString::number(number)), m_view(m_owned)
     {
     }
     TextArg(QStringView text)  // NOLINT(google-explicit-constructor)

@@ -6,8 +6,7 @@
 namespace korvel::l10n {
 
 TranslationProvider::TranslationProvider(LocaleSettings& settings, QObject* parent)
-    : TranslationGroups(parent)
-    , m_settings(settings)
+    : TranslationGroups(parent), m_settings(settings)
 {
     connect(&m_settings, &LocaleSettings::treeChanged, this, &TranslationGroups::treeChanged);
 }

@@ -15,7 +15,8 @@ namespace korvel {
 class ChannelPreferencesStore final : public PreferencesStore {
 public:
     // Throws MissingPluginException or PlatformException when the values cannot be loaded.
-    [[nodiscard]] static QCoro::Task<std::unique_ptr<ChannelPreferencesStore>> open(engine::ChannelMessenger& messenger);
+    [[nodiscard]] static QCoro::Task<std::unique_ptr<ChannelPreferencesStore>>
+    open(engine::ChannelMessenger& messenger);
 
     bool contains(const QString& key) const override { return m_values.contains(key); }
     std::optional<QString> getString(const QString& key) const override { return typed<QString>(key); }

@@ -32,9 +32,15 @@ std::string timestamp(const QDateTime& time)
 bool isPrivateKey(const QString& key)
 {
     static const QSet<QString> keys{
-        QStringLiteral("host"), QStringLiteral("address"), QStringLiteral("egress_ip"),
-        QStringLiteral("ip"), QStringLiteral("ip_address"), QStringLiteral("email"),
-        QStringLiteral("subscription_id"), QStringLiteral("sub_id"), QStringLiteral("uuid"),
+        QStringLiteral("host"),
+        QStringLiteral("address"),
+        QStringLiteral("egress_ip"),
+        QStringLiteral("ip"),
+        QStringLiteral("ip_address"),
+        QStringLiteral("email"),
+        QStringLiteral("subscription_id"),
+        QStringLiteral("sub_id"),
+        QStringLiteral("uuid"),
     };
     return keys.contains(key.toLower());
 }
@@ -62,7 +68,10 @@ nlohmann::ordered_json breadcrumbJson(const Breadcrumb& breadcrumb, const QDateT
 
 }  // namespace
 
-EventSender::EventSender(QNetworkAccessManager& network, QUrl endpoint) : m_network(&network), m_endpoint(std::move(endpoint)) {}
+EventSender::EventSender(QNetworkAccessManager& network, QUrl endpoint)
+    : m_network(&network), m_endpoint(std::move(endpoint))
+{
+}
 
 QCoro::Task<bool> EventSender::send(nlohmann::ordered_json event)
 {
@@ -79,9 +88,9 @@ QCoro::Task<bool> EventSender::send(nlohmann::ordered_json event)
     co_return true;
 }
 
-CrashReporter::CrashReporter(QNetworkAccessManager& network, engine::ChannelMessenger& messenger, CrashReporterOptions options)
-    : m_sender(network, options.endpoint),
-      m_channel(messenger, QLatin1String(engine::channels::kCrashReporter)),
+CrashReporter::CrashReporter(QNetworkAccessManager& network, engine::ChannelMessenger& messenger,
+                             CrashReporterOptions options)
+    : m_sender(network, options.endpoint), m_channel(messenger, QLatin1String(engine::channels::kCrashReporter)),
       m_options(std::move(options))
 {
 }

@@ -4,7 +4,8 @@ namespace korvel {
 
 MissingPluginException::MissingPluginException(const QString& channel, const QString& method)
     : std::runtime_error("missing plug-in"),
-      m_text(QStringLiteral("MissingPluginException(No implementation found for method %1 on channel %2)").arg(method, channel))
+      m_text(QStringLiteral("MissingPluginException(No implementation found for method %1 on channel %2)")
+                 .arg(method, channel))
 {
 }
 

@@ -100,7 +100,8 @@ QByteArray aes256GcmSeal(const QByteArray& key, const QByteArray& nonce, const Q
     int finalWritten = 0;
     check(EVP_EncryptFinal_ex(context.get(), bytes(sealed) + written, &finalWritten) == 1, "EVP_EncryptFinal_ex");
     check(written + finalWritten == plaintext.size(), "AES-256-GCM output length");
-    check(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kAesGcmTagSize, bytes(sealed) + plaintext.size()) == 1,
+    check(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kAesGcmTagSize, bytes(sealed) + plaintext.size())
+              == 1,
           "EVP_CTRL_GCM_GET_TAG");
     return sealed;
 }

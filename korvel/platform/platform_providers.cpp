@@ -28,7 +28,8 @@ const Provider<std::shared_ptr<SystemInfo>> systemInfoProvider{
     QStringLiteral("systemInfoProvider"), [](Ref ref) { return overChannels<SystemInfo, ChannelSystemInfo>(ref); }};
 
 const Provider<std::shared_ptr<NetworkState>> networkStateProvider{
-    QStringLiteral("networkStateProvider"), [](Ref ref) { return overChannels<NetworkState, ChannelNetworkState>(ref); }};
+    QStringLiteral("networkStateProvider"),
+    [](Ref ref) { return overChannels<NetworkState, ChannelNetworkState>(ref); }};
 
 const Provider<std::shared_ptr<UrlLauncher>> urlLauncherProvider{
     QStringLiteral("urlLauncherProvider"), [](Ref ref) { return overChannels<UrlLauncher, ChannelUrlLauncher>(ref); }};

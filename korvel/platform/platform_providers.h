@@ -1,8 +1,8 @@
 #pragma once
 
 #include "korvel/engine/channel_messenger.h"
-#include "platform/network_state.h"
 #include "platform/desktop_services.h"
+#include "platform/network_state.h"
 #include "platform/system_info.h"
 #include "state/provider_container.h"
 

@@ -22,8 +22,7 @@ void SecretClipboard::copy(const QString& secret)
 }
 
 const Provider<std::shared_ptr<SecretClipboard>> secretClipboardProvider{
-    QStringLiteral("secretClipboardProvider"), [](Ref ref) {
-        return std::make_shared<SecretClipboard>(ref.read(clockProvider), *QGuiApplication::clipboard());
-    }};
+    QStringLiteral("secretClipboardProvider"),
+    [](Ref ref) { return std::make_shared<SecretClipboard>(ref.read(clockProvider), *QGuiApplication::clipboard()); }};
 
 }  // namespace korvel

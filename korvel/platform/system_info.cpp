@@ -8,14 +8,10 @@ DeviceInfo DeviceInfo::fromVariant(const QVariant& value)
 {
     const QVariantMap map = value.toMap();
     return {
-        map.value(QStringLiteral("productName")).toString(),
-        map.value(QStringLiteral("productType")).toString(),
-        map.value(QStringLiteral("productVersion")).toString(),
-        map.value(QStringLiteral("kernelType")).toString(),
-        map.value(QStringLiteral("kernelVersion")).toString(),
-        map.value(QStringLiteral("cpuArchitecture")).toString(),
-        map.value(QStringLiteral("hostName")).toString(),
-        map.value(QStringLiteral("model")).toString(),
+        map.value(QStringLiteral("productName")).toString(),    map.value(QStringLiteral("productType")).toString(),
+        map.value(QStringLiteral("productVersion")).toString(), map.value(QStringLiteral("kernelType")).toString(),
+        map.value(QStringLiteral("kernelVersion")).toString(),  map.value(QStringLiteral("cpuArchitecture")).toString(),
+        map.value(QStringLiteral("hostName")).toString(),       map.value(QStringLiteral("model")).toString(),
     };
 }
 

@@ -33,7 +33,8 @@ std::optional<QString> globalRedirect(const QString& path, const RedirectInputs&
     if (path == QLatin1String("/vpn"))
         return QStringLiteral("/home");
     bool signedIn = inputs.magicLinkSignedIn;
-    if (!signedIn && inputs.olderSession == OlderSessionState::Loading && !path.startsWith(QLatin1String("/login/verify")))
+    if (!signedIn && inputs.olderSession == OlderSessionState::Loading
+        && !path.startsWith(QLatin1String("/login/verify")))
         return QStringLiteral("/");
     if (inputs.olderSession == OlderSessionState::SignedIn)
         signedIn = true;

@@ -95,8 +95,10 @@ QList<RouteDefinition> buildRoutes()
     const int esim = add("/esim", "KorvelEsim", kEsim);
     const int owned = add("/esim/owned/:iccid", "KorvelEsimLiveDetail", kEsim, esim);
     add("/esim/owned/:iccid/install", "KorvelOwnedEsimInstall", kEsim, owned);
-    add("/esim/region/:region", "KorvelEsimScopePlans", kEsim, esim, args::renamed("region", "scope", {{"kind", "region"}}));
-    add("/esim/country/:iso", "KorvelEsimScopePlans", kEsim, esim, args::renamed("iso", "scope", {{"kind", "country"}}));
+    add("/esim/region/:region", "KorvelEsimScopePlans", kEsim, esim,
+        args::renamed("region", "scope", {{"kind", "region"}}));
+    add("/esim/country/:iso", "KorvelEsimScopePlans", kEsim, esim,
+        args::renamed("iso", "scope", {{"kind", "country"}}));
     add("/esim/:plan_id", "KorvelEsimDetail", kEsim, esim, args::renamed("plan_id", "planId"));
 
     const int affiliate = add("/affiliate", "Affiliate", kAffiliate);
@@ -202,7 +204,8 @@ std::optional<RouteMatch> RouteTable::match(const QString& location, const QVari
         const RouteDefinition& route = routes()[index];
         const bool leaf = index == chain->last();
         auto [own, pageLocation] = fill(route.path, params);
-        const auto arguments = route.arguments({std::move(own), leaf ? QUrlQuery(url) : QUrlQuery(), leaf ? extra : QVariant()});
+        const auto arguments =
+            route.arguments({std::move(own), leaf ? QUrlQuery(url) : QUrlQuery(), leaf ? extra : QVariant()});
         if (!arguments)
             return std::nullopt;
         if (leaf && url.hasQuery())

@@ -70,8 +70,8 @@ void Router::push(const QString& location, const QVariant& extra)
 {
     const Resolved resolved = resolve(location, extra);
     const RoutePage page = resolved.match ? resolved.match->pages.last() : notFoundPage(resolved.location);
-    const bool intoBranch = m_inShell && m_rootPages.isEmpty() && resolved.match
-                            && resolved.match->branch == m_currentBranch;
+    const bool intoBranch =
+        m_inShell && m_rootPages.isEmpty() && resolved.match && resolved.match->branch == m_currentBranch;
     if (intoBranch)
         m_branches[m_currentBranch].append(page);
     else

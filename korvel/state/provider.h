@@ -14,7 +14,8 @@ namespace korvel {
 
 class ProviderContainer;
 class Ref;
-template<typename K> class BasicProvider;
+template<typename K>
+class BasicProvider;
 
 // Whether a container keeps a provider's value for the rest of its life, or drops it as soon as
 // nothing listens to it or watches it any more (the next use computes it afresh).
@@ -23,8 +24,10 @@ enum class Lifetime { KeepAlive, AutoDispose };
 namespace detail {
 
 class ElementBase;
-template<typename T> class ValueElement;
-template<typename T> class AsyncElement;
+template<typename T>
+class ValueElement;
+template<typename T>
+class AsyncElement;
 struct Computation;
 
 // A family member's argument, compared by value.
@@ -107,8 +110,10 @@ public:
 
 private:
     friend class ProviderContainer;
-    template<typename K> friend class BasicProvider;
-    template<typename K, typename Arg> friend class BasicFamily;
+    template<typename K>
+    friend class BasicProvider;
+    template<typename K, typename Arg>
+    friend class BasicFamily;
 
     // Gives the create function for a provider's key (a family's override binds the argument).
     using Resolve = std::function<std::shared_ptr<const void>(const detail::ProviderKey&)>;
@@ -150,7 +155,8 @@ public:
 
 private:
     friend class ProviderContainer;
-    template<typename T> friend class detail::AsyncElement;
+    template<typename T>
+    friend class detail::AsyncElement;
 
     explicit Ref(std::shared_ptr<detail::Computation> computation) : m_computation(std::move(computation)) {}
     detail::ElementBase& element() const;
@@ -170,8 +176,8 @@ public:
     using Create = std::function<typename K::Result(Ref)>;
 
     BasicProvider(QString name, Create create, Lifetime lifetime = Lifetime::KeepAlive)
-        : m_definition(std::make_shared<const Definition>(Definition{std::move(name), std::move(create), lifetime}))
-        , m_key{m_definition.get(), nullptr}
+        : m_definition(std::make_shared<const Definition>(Definition{std::move(name), std::move(create), lifetime})),
+          m_key{m_definition.get(), nullptr}
     {
     }
 
@@ -181,7 +187,8 @@ public:
     [[nodiscard]] Override overrideWith(Create create) const
     {
         auto shared = std::make_shared<const Create>(std::move(create));
-        return Override(m_key, name(), [shared](const detail::ProviderKey&) { return std::shared_ptr<const void>(shared); });
+        return Override(m_key, name(),
+                        [shared](const detail::ProviderKey&) { return std::shared_ptr<const void>(shared); });
     }
     [[nodiscard]] Override overrideWithValue(typename K::Data value) const
     {
@@ -190,7 +197,8 @@ public:
 
 private:
     friend class ProviderContainer;
-    template<typename, typename> friend class BasicFamily;
+    template<typename, typename>
+    friend class BasicFamily;
 
     struct Definition {
         QString name;
@@ -229,11 +237,14 @@ public:
     [[nodiscard]] BasicProvider<K> operator()(Arg argument) const
     {
         using Member = BasicProvider<K>;
-        auto key = detail::ProviderKey{m_definition.get(), std::make_shared<const detail::FamilyArgumentOf<Arg>>(argument)};
-        auto member = std::make_shared<const typename Member::Definition>(typename Member::Definition{
-            m_definition->name,
-            [definition = m_definition, argument = std::move(argument)](Ref ref) { return definition->create(std::move(ref), argument); },
-            m_definition->lifetime});
+        auto key =
+            detail::ProviderKey{m_definition.get(), std::make_shared<const detail::FamilyArgumentOf<Arg>>(argument)};
+        auto member = std::make_shared<const typename Member::Definition>(
+            typename Member::Definition{m_definition->name,
+                                        [definition = m_definition, argument = std::move(argument)](Ref ref) {
+                                            return definition->create(std::move(ref), argument);
+                                        },
+                                        m_definition->lifetime});
         return Member(std::move(member), std::move(key));
     }
 
@@ -243,8 +254,10 @@ public:
         using MemberCreate = typename BasicProvider<K>::Create;
         return Override(detail::ProviderKey{m_definition.get(), nullptr}, name(),
                         [create = std::move(create)](const detail::ProviderKey& key) -> std::shared_ptr<const void> {
-                            const Arg& argument = static_cast<const detail::FamilyArgumentOf<Arg>&>(*key.argument).value();
-                            return std::make_shared<const MemberCreate>([create, argument](Ref ref) { return create(std::move(ref), argument); });
+                            const Arg& argument =
+                                static_cast<const detail::FamilyArgumentOf<Arg>&>(*key.argument).value();
+                            return std::make_shared<const MemberCreate>(
+                                [create, argument](Ref ref) { return create(std::move(ref), argument); });
                         });
     }
 

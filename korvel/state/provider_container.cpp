@@ -20,7 +20,8 @@ void runCallbacks(const QString& provider, std::vector<std::function<void()>> ca
         try {
             callback();
         } catch (...) {
-            qCWarning(lcState) << "a dispose callback of" << provider << "failed:" << errorLogText(std::current_exception());
+            qCWarning(lcState) << "a dispose callback of" << provider
+                               << "failed:" << errorLogText(std::current_exception());
         }
     }
 }
@@ -119,7 +120,8 @@ void ProviderContainer::addOverride(Override override)
 {
     for (const auto& [key, element] : m_elements) {
         if (key.origin == override.m_key.origin && (!override.m_key.argument || key == override.m_key))
-            throw std::logic_error(override.name().toStdString() + " is already in use; override it before its first use");
+            throw std::logic_error(override.name().toStdString()
+                                   + " is already in use; override it before its first use");
     }
     m_overrides.insert_or_assign(override.m_key, override);
 }
@@ -164,7 +166,8 @@ void ProviderContainer::recompute(detail::ElementBase& element)
     for (auto* dependency : previous)
         dependency->m_dependants.erase(&element);
     retire(element);
-    element.m_computation = std::make_shared<detail::Computation>(detail::Computation{this, &element, element.name(), {}});
+    element.m_computation =
+        std::make_shared<detail::Computation>(detail::Computation{this, &element, element.name(), {}});
     element.m_computing = true;
     element.run(Ref(element.m_computation));
     element.m_computing = false;
@@ -220,7 +223,8 @@ void ProviderContainer::settled(detail::ElementBase& element)
     }
 }
 
-void ProviderContainer::addDependency(detail::ElementBase& dependant, detail::ElementBase& dependency, detail::Watch watch)
+void ProviderContainer::addDependency(detail::ElementBase& dependant, detail::ElementBase& dependency,
+                                      detail::Watch watch)
 {
     dependant.m_dependencies.insert(&dependency);
     const auto [it, inserted] = dependency.m_dependants.try_emplace(&dependant, watch);

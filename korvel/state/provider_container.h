@@ -88,7 +88,8 @@ public:
 private:
     friend class Ref;
     friend class ProviderSubscription;
-    template<typename T> friend class detail::AsyncElement;
+    template<typename T>
+    friend class detail::AsyncElement;
 
     // Changes made inside a batch settle when the outermost batch ends: dirty providers that
     // someone listens to recompute, then listeners hear of the changes.
@@ -147,7 +148,8 @@ typename K::Element& ProviderContainer::elementFor(const BasicProvider<K>& provi
     auto create = std::static_pointer_cast<const Create>(resolveOverride(provider.m_key));
     if (!create)
         create = std::shared_ptr<const Create>(provider.m_definition, &provider.m_definition->create);
-    return static_cast<Element&>(insert(std::make_unique<Element>(provider.m_key, provider.name(), provider.lifetime(), std::move(create))));
+    return static_cast<Element&>(
+        insert(std::make_unique<Element>(provider.m_key, provider.name(), provider.lifetime(), std::move(create))));
 }
 
 template<typename K>

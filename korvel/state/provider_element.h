@@ -41,7 +41,10 @@ enum class Watch { Value, Future };
 
 class ElementBase {
 public:
-    ElementBase(ProviderKey key, QString name, Lifetime lifetime) : m_key(std::move(key)), m_name(std::move(name)), m_lifetime(lifetime) {}
+    ElementBase(ProviderKey key, QString name, Lifetime lifetime)
+        : m_key(std::move(key)), m_name(std::move(name)), m_lifetime(lifetime)
+    {
+    }
     virtual ~ElementBase() = default;
     Q_DISABLE_COPY_MOVE(ElementBase)
 

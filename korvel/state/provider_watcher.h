@@ -14,9 +14,8 @@ class ProviderWatcher final : public QObject {
 public:
     template<typename K>
     ProviderWatcher(ProviderContainer& container, const BasicProvider<K>& provider, QObject* parent = nullptr)
-        : QObject(parent)
-        , m_subscription(container.listen(provider, [this](const auto&) { emit changed(); },
-                                          {.onError = [this](std::exception_ptr) { emit changed(); }}))
+        : QObject(parent), m_subscription(container.listen(provider, [this](const auto&) { emit changed(); },
+                                                           {.onError = [this](std::exception_ptr) { emit changed(); }}))
     {
     }
     Q_DISABLE_COPY_MOVE(ProviderWatcher)

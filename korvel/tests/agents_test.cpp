@@ -36,8 +36,8 @@ TEST(SpendCapTest, ParsesWholeDollarsWithinTheBoundIntoCents)
         {"0x10", std::nullopt},
         {"12abc", std::nullopt},
         {"1 000", std::nullopt},
-        {"\xd9\xa5", std::nullopt},  // an Arabic-Indic five
-        {"92233720368547758", std::nullopt},    // cents would overflow
+        {"\xd9\xa5", std::nullopt},              // an Arabic-Indic five
+        {"92233720368547758", std::nullopt},     // cents would overflow
         {"99999999999999999999", std::nullopt},  // not even a 64-bit number
     };
     for (const Case& c : cases) {
@@ -49,8 +49,11 @@ TEST(SpendCapTest, ParsesWholeDollarsWithinTheBoundIntoCents)
 TEST(SpendCapTest, RoundsCentsToTheNearestDollarHalvesUpward)
 {
     const std::pair<qint64, qint64> cases[] = {
-        {0, 0}, {49, 0}, {50, 1}, {1249, 12}, {1250, 13}, {1500, 15}, {-49, 0}, {-50, 0}, {-51, -1},
-        {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() / 100},
+        {0, 0},     {49, 0},
+        {50, 1},    {1249, 12},
+        {1250, 13}, {1500, 15},
+        {-49, 0},   {-50, 0},
+        {-51, -1},  {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() / 100},
     };
     for (const auto& [cents, dollars] : cases) {
         SCOPED_TRACE(cents);
@@ -64,7 +67,8 @@ protected:
 
     testing::SignedInApp app;
     ProviderContainer container{app.overrides({
-        agentClientProvider.overrideWithValue(std::make_shared<AgentClient>(app.baseUrl(), app.http, app.backend.clock)),
+        agentClientProvider.overrideWithValue(
+            std::make_shared<AgentClient>(app.baseUrl(), app.http, app.backend.clock)),
     })};
 };
 
@@ -94,7 +98,8 @@ TEST_F(AgentsProvidersTest, CreateSwitchAndRevokeSendTheirRequests)
     app.signIn();
     app.backend.server.on("POST", "/api/me/agents", testing::ScriptedReply::json(201, R"({"ok":true,"data":
         {"id":8,"name":"bot","scopes":["mail","card"],"spend_cap_cents":1500,"token":"agt_secret"}})"));
-    app.backend.server.on("PATCH", "/api/me/agents/8", testing::ScriptedReply::json(200, R"({"ok":true,"data":{"id":8}})"));
+    app.backend.server.on("PATCH", "/api/me/agents/8",
+                          testing::ScriptedReply::json(200, R"({"ok":true,"data":{"id":8}})"));
     app.backend.server.on("DELETE", "/api/me/agents/8", testing::ScriptedReply::json(200, R"({"ok":true})"));
 
     const Agent created = testing::wait(actions()->create(QStringLiteral("bot"), {"mail", "card"}, 1500));
@@ -114,8 +119,9 @@ TEST_F(AgentsProvidersTest, CreateSwitchAndRevokeSendTheirRequests)
 TEST_F(AgentsProvidersTest, ActionFailuresReachTheCaller)
 {
     app.signIn();
-    app.backend.server.on("DELETE", "/api/me/agents/3",
-                          testing::ScriptedReply::json(404, R"({"ok":false,"error":{"code":"agent.not_found","message":"gone"}})"));
+    app.backend.server.on(
+        "DELETE", "/api/me/agents/3",
+        testing::ScriptedReply::json(404, R"({"ok":false,"error":{"code":"agent.not_found","message":"gone"}})"));
     try {
         testing::wait(actions()->remove(3));
         FAIL() << "removed";

@@ -86,7 +86,8 @@ TEST_F(AppIconControllerTest, AChangeIsReadBackFromThePlatform)
 TEST_F(AppIconControllerTest, OnTheDesktopTheMissingSideIsTheErrorState)
 {
     std::vector<bool> loading;
-    const auto watching = container.listen(appIconControllerProvider, [&](const auto& c) { loading.push_back(c->state().isLoading()); });
+    const auto watching =
+        container.listen(appIconControllerProvider, [&](const auto& c) { loading.push_back(c->state().isLoading()); });
 
     testing::wait(controller()->select(KorvelAppIcon::dark));
 
@@ -124,7 +125,8 @@ TEST(AppIconControllerFailureTest, AnUnexpectedFailureIsTheErrorStateAndReachesT
 {
     auto channel = std::make_shared<BrokenChannel>();
     auto service = std::make_shared<widgets::AppIconService>(*channel);
-    ProviderContainer container{{appIconServiceProvider.overrideWithValue(std::shared_ptr<widgets::AppIconService>(channel, service.get()))}};
+    ProviderContainer container{
+        {appIconServiceProvider.overrideWithValue(std::shared_ptr<widgets::AppIconService>(channel, service.get()))}};
     const auto screen = container.listen(appIconControllerProvider, [](const auto&) {});
     const auto controller = container.read(appIconControllerProvider);
 

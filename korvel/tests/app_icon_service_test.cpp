@@ -22,10 +22,10 @@ public:
     explicit FakePlatform(engine::ChannelHub& hub)
     {
         hub.setMethodHandler(QString::fromLatin1(AppIconPlatformChannel::kChannelName),
-            [this](MethodCall call) -> QCoro::Task<MethodResult> {
-                calls.append(call);
-                co_return answers.value(call.method, MethodResult::notImplemented());
-            });
+                             [this](MethodCall call) -> QCoro::Task<MethodResult> {
+                                 calls.append(call);
+                                 co_return answers.value(call.method, MethodResult::notImplemented());
+                             });
     }
 
     QHash<QString, MethodResult> answers;
@@ -103,12 +103,12 @@ TEST_F(AppIconServiceTest, RefusalsBecomeTheServicesError)
     };
     const Case cases[] = {
         {"unsupported", MethodResult::success(false), MethodResult::success(),
-            "This device does not support alternate launcher icons.", 1},
+         "This device does not support alternate launcher icons.", 1},
         {"no answer to support", MethodResult::success(QVariant()), MethodResult::success(),
-            "This device does not support alternate launcher icons.", 1},
+         "This device does not support alternate launcher icons.", 1},
         {"rejected with a message", MethodResult::success(true), MethodResult::error("E", "Busy"), "Busy", 2},
         {"rejected without one", MethodResult::success(true), MethodResult::error("E"),
-            "Icon change rejected by platform.", 2},
+         "Icon change rejected by platform.", 2},
     };
     for (const Case& c : cases) {
         FakePlatform platform(hub);

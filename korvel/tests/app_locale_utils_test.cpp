@@ -25,7 +25,7 @@ TEST(AppLocaleUtilsTest, MatchesTheDevicesPreferredLanguages)
         {{}, AppLocale::en},
         {{QStringLiteral("uz-Latn-UZ")}, AppLocale::uzUz},
         {{QStringLiteral("pa-Guru-IN")}, AppLocale::paPk},  // the language beats hiIn's and taIn's country
-        {{QStringLiteral("in-ID")}, AppLocale::idId},      // withdrawn code for Indonesian
+        {{QStringLiteral("in-ID")}, AppLocale::idId},       // withdrawn code for Indonesian
         {{QStringLiteral("it_IT")}, AppLocale::itIt},
         {{QStringLiteral("not a tag"), QStringLiteral("ko-KR")}, AppLocale::koKr},
         {{QStringLiteral("en")}, AppLocale::en},
@@ -51,12 +51,9 @@ TEST(AppLocaleUtilsTest, NamesTagsAndDirectionsOfTheLocaleSet)
         bool rightToLeft;
     };
     const Case cases[] = {
-        {AppLocale::en, "AppLocale.en", "en", false},
-        {AppLocale::arOm, "AppLocale.arOm", "ar-OM", true},
-        {AppLocale::faIr, "AppLocale.faIr", "fa-IR", true},
-        {AppLocale::paPk, "AppLocale.paPk", "pa-PK", true},
-        {AppLocale::urPk, "AppLocale.urPk", "ur-PK", true},
-        {AppLocale::hiIn, "AppLocale.hiIn", "hi-IN", false},
+        {AppLocale::en, "AppLocale.en", "en", false},        {AppLocale::arOm, "AppLocale.arOm", "ar-OM", true},
+        {AppLocale::faIr, "AppLocale.faIr", "fa-IR", true},  {AppLocale::paPk, "AppLocale.paPk", "pa-PK", true},
+        {AppLocale::urPk, "AppLocale.urPk", "ur-PK", true},  {AppLocale::hiIn, "AppLocale.hiIn", "hi-IN", false},
         {AppLocale::zhTw, "AppLocale.zhTw", "zh-TW", false},
     };
     for (const Case& c : cases) {

@@ -39,15 +39,14 @@ protected:
     std::unique_ptr<ProviderListModel<Row>> model()
     {
         return std::make_unique<ProviderListModel<Row>>(
-            container, names,
-            std::function<QList<Row>(const QStringList&)>([](const QStringList& list) {
+            container, names, std::function<QList<Row>(const QStringList&)>([](const QStringList& list) {
                 QList<Row> rows;
                 for (const QString& name : list)
                     rows.append({name, int(name.size())});
                 return rows;
             }),
             QList<ProviderListModel<Row>::Role>{{"name", [](const Row& row) { return QVariant(row.name); }},
-                                                 {"size", [](const Row& row) { return QVariant(row.size); }}});
+                                                {"size", [](const Row& row) { return QVariant(row.size); }}});
     }
 
     static QStringList column(const QAbstractListModel& model, int role)

@@ -131,12 +131,8 @@ TEST_F(AsyncRetryTest, FacesOfTheValue)
         Face face;
     };
     const Case cases[] = {
-        {true, false, false, Face::Loading},
-        {false, true, false, Face::Data},
-        {true, true, false, Face::Data},
-        {false, false, true, Face::Error},
-        {true, false, true, Face::Error},
-        {false, true, true, Face::Error},
+        {true, false, false, Face::Loading}, {false, true, false, Face::Data}, {true, true, false, Face::Data},
+        {false, false, true, Face::Error},   {true, false, true, Face::Error}, {false, true, true, Face::Error},
     };
     for (const Case& c : cases) {
         AsyncRetryController view;

@@ -13,8 +13,8 @@ namespace {
 
 MobileAuthBundle bundleOf(const char* access)
 {
-    return {MobileTokenPair(QString::fromLatin1(access), QStringLiteral("r")), QStringLiteral("u1"), QStringLiteral("e"),
-            std::nullopt};
+    return {MobileTokenPair(QString::fromLatin1(access), QStringLiteral("r")), QStringLiteral("u1"),
+            QStringLiteral("e"), std::nullopt};
 }
 
 TEST(AuthProvidersTest, SessionWatchersHearEveryChangeAndTheFlagOnlyItsFlips)
@@ -25,7 +25,8 @@ TEST(AuthProvidersTest, SessionWatchersHearEveryChangeAndTheFlagOnlyItsFlips)
     int sessionChanges = 0;
     std::vector<bool> flags;
     const auto watchingSession = container.listen(magicLinkSessionProvider, [&](const auto&) { ++sessionChanges; });
-    const auto watchingFlag = container.listen(magicLinkSignedInProvider, [&](bool signedIn) { flags.push_back(signedIn); });
+    const auto watchingFlag =
+        container.listen(magicLinkSignedInProvider, [&](bool signedIn) { flags.push_back(signedIn); });
     EXPECT_FALSE(container.read(magicLinkSignedInProvider));
 
     testing::wait(session->signIn(bundleOf("a1")));
@@ -61,14 +62,15 @@ TEST(AuthProvidersTest, AProviderCallRefreshesThroughTheContainersSession)
     ProviderContainer container({magicLinkSessionInstanceProvider.overrideWithValue(session),
                                  magicLinkClientProvider.overrideWithValue(client)});
     const AsyncProvider<QString> greeting{QStringLiteral("greeting"), [](Ref ref) -> QCoro::Task<QString> {
-        std::function<QCoro::Task<QString>(QString)> call = [](QString token) -> QCoro::Task<QString> {
-            if (token != QLatin1String("new"))
-                throw KorvelApiException(Problem::fallback(401));
-            co_return QStringLiteral("hello");
-        };
-        auto running = withAutoRefresh<QString>(std::move(ref), std::move(call));
-        co_return co_await std::move(running);
-    }};
+                                              std::function<QCoro::Task<QString>(QString)> call =
+                                                  [](QString token) -> QCoro::Task<QString> {
+                                                  if (token != QLatin1String("new"))
+                                                      throw KorvelApiException(Problem::fallback(401));
+                                                  co_return QStringLiteral("hello");
+                                              };
+                                              auto running = withAutoRefresh<QString>(std::move(ref), std::move(call));
+                                              co_return co_await std::move(running);
+                                          }};
 
     EXPECT_EQ(testing::wait(container.future(greeting)), "hello");
     EXPECT_EQ(session->bundle()->tokens().accessToken(), "new");

@@ -21,7 +21,8 @@ inline CatalogueRun runCatalogue(const QStringList& arguments)
     for (const QString& setting : QStringLiteral(KORVEL_CATALOGUE_SETTINGS).split(QLatin1Char(',')))
         settings << QStringLiteral("--setting") << setting;
     QProcess process;
-    process.start(QStringLiteral(KORVEL_PYTHON3), QStringList{QStringLiteral(KORVEL_CATALOGUE_SCRIPT)} + arguments + settings);
+    process.start(QStringLiteral(KORVEL_PYTHON3),
+                  QStringList{QStringLiteral(KORVEL_CATALOGUE_SCRIPT)} + arguments + settings);
     if (!process.waitForFinished(30000))
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -45,9 +46,11 @@ inline QString buildTestUnits(const QString& dir)
     const QString texts = dir + QStringLiteral("/texts");
     QDir().mkpath(texts);
     for (const char* name : {"en.json", "locales.json", "settings.json"})
-        QFile::copy(catalogueTexts() + QLatin1Char('/') + QLatin1String(name), texts + QLatin1Char('/') + QLatin1String(name));
+        QFile::copy(catalogueTexts() + QLatin1Char('/') + QLatin1String(name),
+                    texts + QLatin1Char('/') + QLatin1String(name));
     for (const char* name : {"fr-FR.json", "zh-TW.json"})
-        QFile::copy(l10nTestData(QStringLiteral("units/") + QLatin1String(name)), texts + QLatin1Char('/') + QLatin1String(name));
+        QFile::copy(l10nTestData(QStringLiteral("units/") + QLatin1String(name)),
+                    texts + QLatin1Char('/') + QLatin1String(name));
     const CatalogueRun run = runCatalogue({QStringLiteral("generate"), QStringLiteral("--texts"), texts,
                                            QStringLiteral("--out"), dir + QStringLiteral("/out")});
     return run.exitCode == 0 ? dir + QStringLiteral("/out/l10n") : QString();

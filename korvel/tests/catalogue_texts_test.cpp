@@ -19,7 +19,8 @@ TEST(CatalogueTextsTest, ArgumentsAreInsertedVerbatimAndInTheirSlots)
         {en.profile.fieldError(u"{2}", u"Name"), QStringLiteral("Name, error: {2}")},
         {en.network.signal.signalValue(3, -61), QStringLiteral("-61 dBm · 3/4 bars")},
         {en.vpn.usage.throttledBody(u"Mar 4", 2, 1),
-         QStringLiteral("Speeds limited to 2 Mbps down / 1 Mbps up until Mar 4. Your connection stays up — kill switch + always-on are unaffected.")},
+         QStringLiteral(
+             "Speeds limited to 2 Mbps down / 1 Mbps up until Mar 4. Your connection stays up — kill switch + always-on are unaffected.")},
         {en.moreHub.footerVersion(u"42", u"1.2.0"), QStringLiteral("KORVEL ONE · v1.2.0 · BUILD 42")},
         {en.esim.detail.getEsimCta(12), QStringLiteral("Get eSIM · $12")},
         {en.vpn.home.pingMs(0), QStringLiteral("0ms")},

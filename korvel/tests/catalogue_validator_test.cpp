@@ -54,7 +54,7 @@ TEST(CatalogueValidatorTest, AcceptsLocaleFilesWithinTheBase)
     const Case cases[] = {
         {"units/fr-FR.json", "fr-FR"},
         {"units/zh-TW.json", "zh-TW"},
-        {"units/hi-IN.json", "hi-IN"},  // its own short "hours ago" for identities, its own QR-install title
+        {"units/hi-IN.json", "hi-IN"},             // its own short "hours ago" for identities, its own QR-install title
         {"bad/forbidden_subgroup.json", "zh-CN"},  // the one locale with its own mail hub entry
         {"bad/forbidden_group.json", "zh-CN"},
     };

@@ -100,8 +100,7 @@ TEST(DesignGalleryTest, RendersEveryComponentInBothColourSetsWithoutWarnings)
         for (QQuickItem* item : items) {
             if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) {
                 ++texts;
-                EXPECT_EQ(item->property("textFormat").toInt(), 0)
-                    << item->property("text").toString().toStdString();
+                EXPECT_EQ(item->property("textFormat").toInt(), 0) << item->property("text").toString().toStdString();
             }
         }
         EXPECT_GT(texts, 100);

@@ -82,9 +82,9 @@ TEST(DesignTokensTest, CopyDecksCarryTheProductWordInTheirOwnCasing)
         EXPECT_EQ(KorvelCopy::of(c.tone).connectLabel, QString::fromLatin1(c.connect));
     }
     EXPECT_EQ(KorvelCopy::of(KorvelTone::technical).pitch,
-        QString::fromUtf8("Multi-protocol VPN, eSIM, vault, identity, agent portal \u2014 all Korvel-owned."));
+              QString::fromUtf8("Multi-protocol VPN, eSIM, vault, identity, agent portal \u2014 all Korvel-owned."));
     EXPECT_EQ(KorvelCopy::of(KorvelTone::technical).statusProtected,
-        QString::fromUtf8("Protected \u00B7 VMess \u00B7 Cloudflare"));
+              QString::fromUtf8("Protected \u00B7 VMess \u00B7 Cloudflare"));
 }
 
 TEST(DesignTokensTest, TextStylesSpaceLettersByAFractionOfTheSize)

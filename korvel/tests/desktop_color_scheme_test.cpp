@@ -71,8 +71,9 @@ protected:
 
     void changeSetting(uint scheme)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kPath),
-            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+        QDBusMessage signal =
+            QDBusMessage::createSignal(QString::fromLatin1(kPath), QStringLiteral("org.freedesktop.portal.Settings"),
+                                       QStringLiteral("SettingChanged"));
         signal << QString::fromLatin1(FakePortal::kGroup) << QString::fromLatin1(FakePortal::kKey)
                << QVariant::fromValue(QDBusVariant(scheme));
         ASSERT_TRUE(server->send(signal));

@@ -24,7 +24,9 @@ TEST(DevConfigTest, TheRouterGuardSeesAToggleBeforeItIsStored)
 {
     testing::MemoryPreferencesStore prefs({{KorvelDevConfig::kPrefKey, false}});
     KorvelDevConfig::loadFromPrefs(prefs);
-    Router router([] { return RedirectInputs{true, OlderSessionState::SignedOut, KorvelDevConfig::devModeOverride()}; });
+    Router router([] {
+        return RedirectInputs{true, OlderSessionState::SignedOut, KorvelDevConfig::devModeOverride()};
+    });
     router.go("/settings/vpn-diagnostics");
     EXPECT_EQ(router.location(), "/settings");
 

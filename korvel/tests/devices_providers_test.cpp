@@ -28,13 +28,15 @@ public:
     PackageInfo package{.version = QStringLiteral("2.3.0")};
 };
 
-const std::string kThreeRows = R"({"data":[{"sid":"s1"},{"sid":"s2"},{"sid":"s3"}],"current_sid":"s1","other_count":9})";
+const std::string kThreeRows =
+    R"({"data":[{"sid":"s1"},{"sid":"s2"},{"sid":"s3"}],"current_sid":"s1","other_count":9})";
 
 class DevicesProvidersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testing::wait(app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
+        testing::wait(
+            app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
         app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kThreeRows));
     }
 
@@ -62,7 +64,8 @@ TEST_F(DevicesProvidersTest, SignedOutTheSummaryFailsAndTheLabelResolves)
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "BFF call attempted while signed out");
     }
-    EXPECT_EQ(testing::wait(container.future(currentDeviceLabelProvider)), QStringLiteral("MacBookPro18,3 \u00b7 macOS 14.5"));
+    EXPECT_EQ(testing::wait(container.future(currentDeviceLabelProvider)),
+              QStringLiteral("MacBookPro18,3 \u00b7 macOS 14.5"));
     EXPECT_TRUE(app.serviceRequests().empty());
 }
 
@@ -95,7 +98,8 @@ TEST_F(DevicesProvidersTest, RegistersThisDeviceThenMarksItInTheList)
     }
     const auto sent = app.serviceRequests();
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.front().body, R"({"hardware_id":"dev-1","platform":"macos","name":"MacBookPro18,3 · macOS","app_version":"2.3.0"})");
+    EXPECT_EQ(sent.front().body,
+              R"({"hardware_id":"dev-1","platform":"macos","name":"MacBookPro18,3 · macOS","app_version":"2.3.0"})");
 }
 
 TEST_F(DevicesProvidersTest, ARegistrationThatNeverAnswersOnlyLosesTheCurrentId)
@@ -116,7 +120,8 @@ TEST_F(DevicesProvidersTest, ARegistrationThatNeverAnswersOnlyLosesTheCurrentId)
 TEST_F(DevicesProvidersTest, ARefusedRegistrationFailsTheSummary)
 {
     app.signIn();
-    app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(403, R"({"status":403,"title":"no"})"));
+    app.backend.server.on("POST", "/api/me/devices",
+                          testing::ScriptedReply::json(403, R"({"status":403,"title":"no"})"));
     EXPECT_THROW(static_cast<void>(testing::wait(container.future(devicesSummaryProvider))), KorvelApiException);
     EXPECT_EQ(requests("GET", "/api/me/devices"), 0);
 }
@@ -145,7 +150,8 @@ TEST_F(DevicesProvidersTest, OnlyASuccessfulRevokeReloadsTheSummary)
             EXPECT_TRUE(testing::wait(controller->revoke(QStringLiteral("s2"))));
             static_cast<void>(testing::wait(container.future(devicesSummaryProvider)));
         } else {
-            EXPECT_THROW(static_cast<void>(testing::wait(controller->revoke(QStringLiteral("s2")))), KorvelApiException);
+            EXPECT_THROW(static_cast<void>(testing::wait(controller->revoke(QStringLiteral("s2")))),
+                         KorvelApiException);
         }
         EXPECT_EQ(requests("GET", "/api/me/devices") - listsBefore, c.succeeds ? 1 : 0);
         EXPECT_FALSE(container.read(devicesSummaryProvider).isLoading());
@@ -155,7 +161,8 @@ TEST_F(DevicesProvidersTest, OnlyASuccessfulRevokeReloadsTheSummary)
 TEST_F(DevicesProvidersTest, RevokingTheOthersKeepsThisInstallation)
 {
     app.signIn();
-    app.backend.server.on("POST", "/api/me/devices/revoke-others", testing::ScriptedReply::json(200, R"({"data":{"revoked_count":2}})"));
+    app.backend.server.on("POST", "/api/me/devices/revoke-others",
+                          testing::ScriptedReply::json(200, R"({"data":{"revoked_count":2}})"));
     EXPECT_EQ(testing::wait(container.read(devicesControllerProvider)->revokeOthers()), 2);
     const auto sent = app.serviceRequests();
     ASSERT_EQ(sent.size(), 1u);
@@ -180,7 +187,8 @@ TEST(DeviceNamingTest, ComposesTheRegistrationName)
         {"", "", "Korvel device"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(composeDeviceName(QString::fromUtf8(c.platform), QString::fromUtf8(c.model)), QString::fromUtf8(c.name))
+        EXPECT_EQ(composeDeviceName(QString::fromUtf8(c.platform), QString::fromUtf8(c.model)),
+                  QString::fromUtf8(c.name))
             << c.platform << "/" << c.model;
 }
 

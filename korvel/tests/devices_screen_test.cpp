@@ -1,6 +1,6 @@
+#include "features/auth/data/auth_storage.h"
 #include "features/settings/application/devices_providers.h"
 #include "features/settings/presentation/korvel_devices_view_model.h"
-#include "features/auth/data/auth_storage.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
@@ -66,13 +66,15 @@ TEST(DevicesScreenTest, CurrentSessionsComeFirstThenTheMostRecentlySeen)
         QStringList order;
     } cases[] = {
         {"by the flag",
-         {{session("a", "2026-12-01T10:00:00Z"), session("b", "2026-12-01T09:00:00Z", true), session("c", "2026-12-01T11:00:00Z")}},
+         {{session("a", "2026-12-01T10:00:00Z"), session("b", "2026-12-01T09:00:00Z", true),
+           session("c", "2026-12-01T11:00:00Z")}},
          {"b*", "c", "a"}},
         {"by the summary's current id when no flag is set",
          {{session("a", "2026-12-01T10:00:00Z"), session("b", "2026-12-01T09:00:00Z")}, 2, 1, QStringLiteral("b")},
          {"b*", "a"}},
         {"two flagged: both first, the later one leading",
-         {{session("a", "2026-12-01T08:00:00Z", true), session("b", "2026-12-01T11:00:00Z"), session("c", "2026-12-01T09:00:00Z", true)}},
+         {{session("a", "2026-12-01T08:00:00Z", true), session("b", "2026-12-01T11:00:00Z"),
+           session("c", "2026-12-01T09:00:00Z", true)}},
          {"c*", "a*", "b"}},
         {"an id that matches nothing marks nothing",
          {{session("a", "2026-12-01T10:00:00Z")}, 1, 0, QStringLiteral("zz")},
@@ -91,7 +93,8 @@ TEST(DevicesScreenTest, TheMetaLineJoinsCountryAddressAndLastSeen)
         DeviceSession session;
         const char* meta;
     } cases[] = {
-        {session("a", "2026-12-01T11:58:31Z", false, "10.0.0.1", QStringLiteral("de")), "DE  \u00b7  10.0.0.1  \u00b7  just now"},
+        {session("a", "2026-12-01T11:58:31Z", false, "10.0.0.1", QStringLiteral("de")),
+         "DE  \u00b7  10.0.0.1  \u00b7  just now"},
         {session("b", "2026-12-01T11:58:30Z", false, "", QStringLiteral("")), "1 min ago"},
         {session("c", "2026-12-01T11:00:00Z", false, "::1"), "::1  \u00b7  1h ago"},
         {session("d", "2026-11-30T12:00:00Z"), "1d ago"},
@@ -133,7 +136,8 @@ protected:
     DevicesPageTest()
     {
         clock->setDateTime(QDateTime::fromString("2026-12-01T12:00:00Z", Qt::ISODate));
-        testing::wait(app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
+        testing::wait(
+            app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
         app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
         app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kSessions));
         app.signIn();
@@ -152,7 +156,8 @@ protected:
 
     bool loaded()
     {
-        return kit.waitFor([this] { return viewModel() && viewModel()->state().hasData() && !viewModel()->state().loading(); });
+        return kit.waitFor(
+            [this] { return viewModel() && viewModel()->state().hasData() && !viewModel()->state().loading(); });
     }
 
     [[nodiscard]] int requests(const std::string& method, const std::string& path) const
@@ -167,7 +172,8 @@ protected:
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
     testing::SignedInApp app;
     ProviderContainer container{app.overrides({
-        devicesClientProvider.overrideWithValue(std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock)),
+        devicesClientProvider.overrideWithValue(
+            std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock)),
         systemInfoProvider.overrideWithValue(std::make_shared<FakeSystemInfo>()),
         clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
     })};
@@ -180,10 +186,11 @@ TEST_F(DevicesPageTest, ListsTheSessionsWithThisDeviceMarkedFirst)
     ASSERT_TRUE(loaded());
     const auto& texts = l10n::tr().devices;
     const QStringList shown = kit.visibleTexts();
-    for (const QString& text : {texts.title(), texts.activeCount(3), texts.description(), QStringLiteral("MacBook Pro"),
-                                QStringLiteral("DE  \u00b7  10.0.0.2  \u00b7  active now"), texts.thisDevice().toUpper(),
-                                QStringLiteral("Firefox on Linux"), QStringLiteral("3h ago"), QStringLiteral("SE  \u00b7  11d ago"),
-                                texts.revokeOthersAction()})
+    for (const QString& text :
+         {texts.title(), texts.activeCount(3), texts.description(), QStringLiteral("MacBook Pro"),
+          QStringLiteral("DE  \u00b7  10.0.0.2  \u00b7  active now"), texts.thisDevice().toUpper(),
+          QStringLiteral("Firefox on Linux"), QStringLiteral("3h ago"), QStringLiteral("SE  \u00b7  11d ago"),
+          texts.revokeOthersAction()})
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     EXPECT_EQ(rowLabels(), (QStringList{"MacBook Pro", "Firefox on Linux", "iPhone"}));
     EXPECT_EQ(shown.count(l10n::tr().common.signOut().toUpper()), 2) << "every row but this device's can be signed out";
@@ -202,7 +209,8 @@ TEST_F(DevicesPageTest, SigningOutOneSessionConfirmsThenReloadsTheList)
     const int listed = requests("GET", "/api/me/devices");
     QQuickItem* confirm = kit.find("devices.revoke.confirm");
     kit.click(confirm);
-    ASSERT_TRUE(kit.waitFor([&] { return requests("GET", "/api/me/devices") > listed && !kit.find("devices.revoke.confirm"); }));
+    ASSERT_TRUE(kit.waitFor(
+        [&] { return requests("GET", "/api/me/devices") > listed && !kit.find("devices.revoke.confirm"); }));
     EXPECT_EQ(requests("DELETE", "/api/me/devices/s2"), 1);
 }
 
@@ -212,7 +220,9 @@ TEST_F(DevicesPageTest, ARefusedSignOutShowsTheProblemAndKeepsTheSheetReady)
         testing::ScriptedReply reply;
         QString text;
     } cases[] = {
-        {testing::ScriptedReply::json(403, R"({"type":"about:blank","title":"Not yours","status":403,"code":"forbidden"})"), QStringLiteral("Not yours")},
+        {testing::ScriptedReply::json(403,
+                                      R"({"type":"about:blank","title":"Not yours","status":403,"code":"forbidden"})"),
+         QStringLiteral("Not yours")},
         {testing::ScriptedReply::json(500, "not json"), QStringLiteral("HTTP 500")},
     };
     kit.show("/settings/devices");

@@ -64,7 +64,8 @@ protected:
 
     void answerTickets(const QUrl& uploadUrl, const QUrl& downloadUrl)
     {
-        const std::string upload = R"({"ok":true,"data":{"upload_url":")" + uploadUrl.toString().toStdString() + R"("}})";
+        const std::string upload =
+            R"({"ok":true,"data":{"upload_url":")" + uploadUrl.toString().toStdString() + R"("}})";
         const std::string download =
             R"({"ok":true,"data":{"download_url":")" + downloadUrl.toString().toStdString() + R"("}})";
         app.backend.server.on("POST", "/api/me/drive/files/upload-url", ScriptedReply::json(200, upload));
@@ -89,7 +90,8 @@ protected:
         std::make_shared<DriveClient>(app.baseUrl(), app.http, app.backend.clock, QStringList{QStringLiteral("http")});
     ProviderContainer container{app.overrides({
         driveClientProvider.overrideWithValue(client),
-        driveDownloadFolderProvider.overrideWith([this](Ref) { return std::make_shared<DriveDownloadFolder>(folderPath); }),
+        driveDownloadFolderProvider.overrideWith(
+            [this](Ref) { return std::make_shared<DriveDownloadFolder>(folderPath); }),
     })};
 };
 
@@ -304,7 +306,8 @@ TEST(DriveShareLinkTest, KeepsOnlyTheSchemeHostAndOtherPorts)
         {"https://api.korvel.io/api", "a b/c?d#e", "https://api.korvel.io/s/a%20b%2Fc%3Fd%23e"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(driveShareLink(QUrl(c.base), c.token).toString(QUrl::FullyEncoded), c.link) << c.base << " " << c.token;
+        EXPECT_EQ(driveShareLink(QUrl(c.base), c.token).toString(QUrl::FullyEncoded), c.link)
+            << c.base << " " << c.token;
 }
 
 TEST(DriveDownloadNameTest, KeepsTheLastComponentAndRefusesTheRest)

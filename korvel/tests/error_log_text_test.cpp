@@ -26,10 +26,13 @@ TEST(ErrorLogText, NamesTheFailureWithoutQuotingWhatItRead)
         std::exception_ptr error;
         QString text;
     } cases[] = {
-        {"a malformed sign-in answer", parseFailure(R"({"access_token": eyJhbGciOiJIUzI1NiJ9})"), "parse_error at byte 18"},
+        {"a malformed sign-in answer", parseFailure(R"({"access_token": eyJhbGciOiJIUzI1NiJ9})"),
+         "parse_error at byte 18"},
         {"a number beyond a double", parseFailure(R"({"n": 1e400})"), "parse_error at byte 11"},
-        {"a library's message", std::make_exception_ptr(std::runtime_error("https://x.example/?sig=secret")), "runtime_error"},
-        {"the program's own failure", std::make_exception_ptr(KorvelTransportException("timeout contacting https://api.example/me")),
+        {"a library's message", std::make_exception_ptr(std::runtime_error("https://x.example/?sig=secret")),
+         "runtime_error"},
+        {"the program's own failure",
+         std::make_exception_ptr(KorvelTransportException("timeout contacting https://api.example/me")),
          "KorvelTransportException(timeout contacting https://api.example/me)"},
         {"a wrongly typed member", std::make_exception_ptr(DataFormatError("member \"id\" must be text, not number")),
          "DataFormatError: member \"id\" must be text, not number"},

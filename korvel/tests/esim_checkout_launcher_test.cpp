@@ -58,12 +58,16 @@ class EsimCheckoutLauncherTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        answerOrder(testing::ScriptedReply::json(200, R"({"data":{"checkout_url":"cs_test_1","publishable_key":"pk_1"}})"));
+        answerOrder(
+            testing::ScriptedReply::json(200, R"({"data":{"checkout_url":"cs_test_1","publishable_key":"pk_1"}})"));
         launcher = container.read(esimCheckoutLauncherProvider);
         watching = container.listen(esimCheckoutLauncherProvider, [](const auto&) {});
     }
 
-    void answerOrder(testing::ScriptedReply reply) { app.backend.server.on("POST", "/api/esim/orders", std::move(reply)); }
+    void answerOrder(testing::ScriptedReply reply)
+    {
+        app.backend.server.on("POST", "/api/esim/orders", std::move(reply));
+    }
 
     [[nodiscard]] EsimCheckoutLaunchState buy(const QString& code = QStringLiteral("plan-1"))
     {
@@ -228,7 +232,8 @@ TEST_F(EsimCheckoutLauncherTest, AnUnexpectedErrorEndsInTheUnknownReason)
 TEST_F(EsimCheckoutLauncherTest, TopUpsPostToTheEsim)
 {
     app.signIn();
-    app.backend.server.on("POST", "/api/me/esim/1234567890/topups", testing::ScriptedReply::json(422, R"({"status":422})"));
+    app.backend.server.on("POST", "/api/me/esim/1234567890/topups",
+                          testing::ScriptedReply::json(422, R"({"status":422})"));
     testing::wait(launcher->topup(QStringLiteral("1234567890"), QStringLiteral("t1")));
     EXPECT_EQ(launcher->state(), EsimCheckoutLaunchState{EsimCheckoutLaunchFailure{Reason::notPriced}});
     const auto sent = app.serviceRequests();
@@ -239,7 +244,8 @@ TEST_F(EsimCheckoutLauncherTest, TopUpsPostToTheEsim)
 TEST_F(EsimCheckoutLauncherTest, AnUnauthorizedOrderRefreshesAndRepeatsWithTheNewToken)
 {
     app.signIn();
-    app.backend.server.on("POST", "/api/auth/refresh", testing::ScriptedReply::json(200, R"({"access_token":"a2","refresh_token":"r2"})"));
+    app.backend.server.on("POST", "/api/auth/refresh",
+                          testing::ScriptedReply::json(200, R"({"access_token":"a2","refresh_token":"r2"})"));
     answerOrder(testing::ScriptedReply::json(401, R"({"status":401})"));
     auto running = launcher->buyNew(QStringLiteral("plan-1"));
     ASSERT_TRUE(app.backend.server.waitForRequests(1));
@@ -266,8 +272,9 @@ TEST_F(EsimCheckoutLauncherTest, ReleasedWithItsLastWatcherSoTheNextSheetStartsI
 TEST(DesktopCheckoutTest, EveryPurchaseEndsInTheLaunchFailureAndTheSettingsFailureIsHandled)
 {
     testing::SignedInApp app;
-    app.backend.server.on("POST", "/api/esim/orders",
-                          testing::ScriptedReply::json(200, R"({"data":{"checkout_url":"cs_1","publishable_key":"pk_live"}})"));
+    app.backend.server.on(
+        "POST", "/api/esim/orders",
+        testing::ScriptedReply::json(200, R"({"data":{"checkout_url":"cs_1","publishable_key":"pk_live"}})"));
     auto client = std::make_shared<EsimClient>(app.baseUrl(), app.http, app.backend.clock);
     auto stripe = std::make_shared<KorvelStripeInitializer>();
     ProviderContainer container{app.overrides({
@@ -282,7 +289,8 @@ TEST(DesktopCheckoutTest, EveryPurchaseEndsInTheLaunchFailureAndTheSettingsFailu
     testing::wait(launcher->buyNew(QStringLiteral("plan-1")));
     QCoreApplication::processEvents();
     setUncaughtErrorHandler({});
-    EXPECT_EQ(launcher->state(), EsimCheckoutLaunchState{EsimCheckoutLaunchFailure{EsimCheckoutLaunchReason::launchFailed}});
+    EXPECT_EQ(launcher->state(),
+              EsimCheckoutLaunchState{EsimCheckoutLaunchFailure{EsimCheckoutLaunchReason::launchFailed}});
     EXPECT_TRUE(stripe->configured());
     EXPECT_EQ(uncaught, 0);
 }

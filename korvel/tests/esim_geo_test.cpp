@@ -124,20 +124,13 @@ TEST(EsimGeoTest, RegionBadges)
         const char* badge;
     };
     const Case cases[] = {
-        {codes({"US", "JP"}), opt("Europe"), "EU"},
-        {codes({}), opt("eSIM – Asia"), "ASIA"},
-        {codes({}), opt("Australia"), "OC"},
-        {codes({"US", "CA"}), opt("Americas"), "NA"},
-        {codes({"BR", "AR"}), opt("americas"), "SA"},
-        {codes({"US", "BR"}), opt("americas"), "GLOBAL"},
-        {codes({}), opt("americas"), "NA"},
-        {codes({}), std::nullopt, "GLOBAL"},
-        {codes({"XX"}), std::nullopt, "GLOBAL"},
-        {codes({"FR", "GP"}), std::nullopt, "EU"},
-        {codes({"WW", "DE"}), std::nullopt, "EU"},
-        {codes({"DE"}), opt("Western Europe"), "EU"},
-        {codes({"JE"}), std::nullopt, "EU"},
-        {codes({"ae", "qa"}), opt("  "), "ME"},
+        {codes({"US", "JP"}), opt("Europe"), "EU"},   {codes({}), opt("eSIM – Asia"), "ASIA"},
+        {codes({}), opt("Australia"), "OC"},          {codes({"US", "CA"}), opt("Americas"), "NA"},
+        {codes({"BR", "AR"}), opt("americas"), "SA"}, {codes({"US", "BR"}), opt("americas"), "GLOBAL"},
+        {codes({}), opt("americas"), "NA"},           {codes({}), std::nullopt, "GLOBAL"},
+        {codes({"XX"}), std::nullopt, "GLOBAL"},      {codes({"FR", "GP"}), std::nullopt, "EU"},
+        {codes({"WW", "DE"}), std::nullopt, "EU"},    {codes({"DE"}), opt("Western Europe"), "EU"},
+        {codes({"JE"}), std::nullopt, "EU"},          {codes({"ae", "qa"}), opt("  "), "ME"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(resolveRegionBadge(c.countries, c.region), u(c.badge))

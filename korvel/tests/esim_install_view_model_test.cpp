@@ -78,7 +78,8 @@ TEST_F(EsimInstallViewModelTest, FailedLoadsShowTheirNotice)
         {testing::ScriptedReply::json(404, R"({"status":404})"), "eSIM not found",
          "We could not find that eSIM in your account. Check the link and try again."},
         {testing::ScriptedReply::json(429, R"({"status":429})"), "Too many requests", "Please try again in a moment."},
-        {testing::ScriptedReply::json(403, R"({"status":403})"), "Connection issue", "Couldn't reach Korvel. Go back and try again."},
+        {testing::ScriptedReply::json(403, R"({"status":403})"), "Connection issue",
+         "Couldn't reach Korvel. Go back and try again."},
         // Last: the refused refresh ends the session.
         {testing::ScriptedReply::json(401, R"({"status":401})"), "Sign in", "Sign in to install your eSIM."},
     };
@@ -106,7 +107,8 @@ TEST_F(EsimInstallViewModelTest, ConfirmFallsBackToTheManualWaysWhenNothingOpens
 {
     app.signIn();
     answer(testing::ScriptedReply::json(
-        200, R"({"data":{"iccid":"8988247000001234567","lpa":"LPA:1$smdp.example.com$CODE-1","countries":["fr","de"]}})"));
+        200,
+        R"({"data":{"iccid":"8988247000001234567","lpa":"LPA:1$smdp.example.com$CODE-1","countries":["fr","de"]}})"));
     const auto model = open(kIccid);
     settle();
     ASSERT_TRUE(model->loaded());
@@ -129,7 +131,8 @@ TEST_F(EsimInstallViewModelTest, WithoutAnLpaLinkOnlyTheSheetShowsWithTheManualC
 {
     app.signIn();
     answer(testing::ScriptedReply::json(
-        200, R"({"data":{"iccid":"8988247000001234567","activationCode":"lpa:1$smdp.example.com$CODE-2","country":"jp"}})"));
+        200,
+        R"({"data":{"iccid":"8988247000001234567","activationCode":"lpa:1$smdp.example.com$CODE-2","country":"jp"}})"));
     const auto model = open(kIccid);
     settle();
     EXPECT_EQ(model->countryCode(), QStringLiteral("JP"));

@@ -121,8 +121,12 @@ TEST(EsimMarketPlanTest, PricePerGigabyte)
         std::optional<double> perGb;
     };
     const Case cases[] = {
-        {1000, 10, 2048, 5.0}, {1000, 10, 0, std::nullopt}, {1000, 10, std::nullopt, std::nullopt},
-        {std::nullopt, 0, 2048, std::nullopt}, {std::nullopt, 6, 1024, 6.0}, {0, 0, 1024, std::nullopt},
+        {1000, 10, 2048, 5.0},
+        {1000, 10, 0, std::nullopt},
+        {1000, 10, std::nullopt, std::nullopt},
+        {std::nullopt, 0, 2048, std::nullopt},
+        {std::nullopt, 6, 1024, 6.0},
+        {0, 0, 1024, std::nullopt},
     };
     for (const Case& c : cases) {
         EsimMarketPlan plan;

@@ -28,7 +28,8 @@ const QTimeZone kZone(QByteArrayLiteral("Europe/Berlin"));
 
 QDateTime berlin(const char* iso)
 {
-    return QDateTime(QDateTime::fromString(u(iso), Qt::ISODate).date(), QDateTime::fromString(u(iso), Qt::ISODate).time(), kZone);
+    return QDateTime(QDateTime::fromString(u(iso), Qt::ISODate).date(),
+                     QDateTime::fromString(u(iso), Qt::ISODate).time(), kZone);
 }
 
 TEST(OwnedEsimDetailTest, Titles)
@@ -60,13 +61,10 @@ TEST(OwnedEsimDetailTest, Titles)
     KorvelEsim shortIccid;
     shortIccid.iccid = u("123");
     const Case cases[] = {
-        {byCountry, "Japan", "Japan"},
-        {single, "France", "France"},
+        {byCountry, "Japan", "Japan"},      {single, "France", "France"},
         {blankCountry, "France", "Plan A"},  // a blank country hides the single entry in the header
-        {region, "Europe", "Europe"},
-        {withId, "korvel-42", "eSIM"},
-        {withOrder, "korvel-7", "eSIM"},
-        {iccidOnly, "ICCID ····4567", "eSIM"},
+        {region, "Europe", "Europe"},       {withId, "korvel-42", "eSIM"},
+        {withOrder, "korvel-7", "eSIM"},    {iccidOnly, "ICCID ····4567", "eSIM"},
         {shortIccid, "eSIM", "eSIM"},
     };
     for (const Case& c : cases) {
@@ -116,9 +114,9 @@ TEST(OwnedEsimDetailTest, ExpiryLabels)
         std::optional<QString> label;
     };
     const Case cases[] = {
-        {"2026-03-12T00:00:00", false, u("expires in 1 day")},   // 36 hours ahead
-        {"2026-03-11 00:00:00", false, u("expires today")},      // 12 hours ahead, blank for T
-        {"2026-03-10T00:00:00", false, u("expires today")},      // 12 hours ago truncates to 0
+        {"2026-03-12T00:00:00", false, u("expires in 1 day")},  // 36 hours ahead
+        {"2026-03-11 00:00:00", false, u("expires today")},     // 12 hours ahead, blank for T
+        {"2026-03-10T00:00:00", false, u("expires today")},     // 12 hours ago truncates to 0
         {"2026-03-08T12:00:00", false, u("expired")},
         {"2026-03-15T11:00:00Z", false, u("expires in 5 days")},
         {"2026-04-10T12:00:00", true, u("expired")},
@@ -171,7 +169,8 @@ TEST(OwnedEsimDetailTest, UsageBarAndDetailLine)
 
 TEST(OwnedEsimDetailTest, MatchesTheCataloguePlan)
 {
-    const auto plan = [](const char* id, QStringList countries, std::optional<double> mb, std::optional<qint64> days, bool topup = false) {
+    const auto plan = [](const char* id, QStringList countries, std::optional<double> mb, std::optional<qint64> days,
+                         bool topup = false) {
         KorvelEsimPlan p;
         p.id = u(id);
         p.countries = std::move(countries);
@@ -182,12 +181,9 @@ TEST(OwnedEsimDetailTest, MatchesTheCataloguePlan)
     };
     KorvelEsimCatalog catalog;
     catalog.plans = {
-        plan("topup", {u("JP")}, 3072, 7, true),
-        plan("two", {u("JP"), u("KR")}, 3072, 7),
-        plan("other-data", {u("jp")}, 1024, 7),
-        plan("other-days", {u("jp")}, 3072, 10),
-        plan("any-days", {u("jp")}, 3072, 0),
-        plan("later", {u("JP")}, 3072, 7),
+        plan("topup", {u("JP")}, 3072, 7, true), plan("two", {u("JP"), u("KR")}, 3072, 7),
+        plan("other-data", {u("jp")}, 1024, 7),  plan("other-days", {u("jp")}, 3072, 10),
+        plan("any-days", {u("jp")}, 3072, 0),    plan("later", {u("JP")}, 3072, 7),
     };
     KorvelEsim esim;
     esim.countries = {u(" jp ")};
@@ -257,8 +253,9 @@ TEST(EsimUsageHistoryTest, GroupsByTheCalendarDayOfEachTimestamp)
         return KorvelEsimUsage{.usedMb = used, .snapshotAt = opt(at)};
     };
     const std::vector<KorvelEsimUsage> history{
-        snapshot("2026-03-10T08:00:00", 100), snapshot("garbage"),           snapshot("2026-03-09T23:59:00", 50),
-        snapshot("2026-03-10 20:15:00", 200), snapshot("2026-03-04T10:00:00"), snapshot("2026-03-03T10:00:00"),
+        snapshot("2026-03-10T08:00:00", 100), snapshot("garbage"),
+        snapshot("2026-03-09T23:59:00", 50),  snapshot("2026-03-10 20:15:00", 200),
+        snapshot("2026-03-04T10:00:00"),      snapshot("2026-03-03T10:00:00"),
     };
     const std::vector<EsimUsageDateGroup> groups = groupEsimUsageByDate(history, berlin("2026-03-10T22:00:00"), kZone);
     ASSERT_EQ(groups.size(), 5u);
@@ -292,9 +289,8 @@ TEST(EsimUsageHistoryTest, DayLabels)
         const char* label;
     };
     const Case cases[] = {
-        {"unknown", "EARLIER"}, {"2026-03-10", "TODAY"},     {"2026-03-08", "2 DAYS AGO"},
-        {"2026-03-11", "2026-03-11"}, {"2026-03", "2026-03"}, {"x-03-10", "TODAY"},
-        {"2026-xx-09", "YESTERDAY"},
+        {"unknown", "EARLIER"}, {"2026-03-10", "TODAY"}, {"2026-03-08", "2 DAYS AGO"}, {"2026-03-11", "2026-03-11"},
+        {"2026-03", "2026-03"}, {"x-03-10", "TODAY"},    {"2026-xx-09", "YESTERDAY"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(esimUsageDayLabel(u(c.key), now, kZone), u(c.label)) << c.key;
@@ -305,8 +301,9 @@ TEST(EsimUsageHistoryTest, AmountsAndSeries)
     EXPECT_EQ(esimUsageAmount(KorvelEsimUsage{.usedMb = 2048}), u("2.0 GB"));
     EXPECT_EQ(esimUsageAmount(KorvelEsimUsage{.usagePercent = 37.6}), u("38%"));
     EXPECT_EQ(esimUsageAmount(KorvelEsimUsage{}), u("—"));
-    const std::vector<double> series = esimUsageSeries({KorvelEsimUsage{.usedMb = 100}, KorvelEsimUsage{},
-                                                        KorvelEsimUsage{.usagePercent = 40}, KorvelEsimUsage{.usedMb = 5, .usagePercent = 90}});
+    const std::vector<double> series =
+        esimUsageSeries({KorvelEsimUsage{.usedMb = 100}, KorvelEsimUsage{}, KorvelEsimUsage{.usagePercent = 40},
+                         KorvelEsimUsage{.usedMb = 5, .usagePercent = 90}});
     EXPECT_EQ(series, (std::vector<double>{100, 40, 5}));
 }
 

@@ -17,9 +17,12 @@ class EsimProvidersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        server().on("GET", "/api/esim/catalog", testing::ScriptedReply::json(200, R"({"data":[{"id":"p1"},{"id":"p2"}]})"));
-        server().on("GET", "/api/me/esim", testing::ScriptedReply::json(200, R"({"data":[{"iccid":"8988247000001234567"}]})"));
-        server().on("GET", kDetailPath, testing::ScriptedReply::json(200, R"({"data":{"iccid":"8988247000001234567","state":"active"}})"));
+        server().on("GET", "/api/esim/catalog",
+                    testing::ScriptedReply::json(200, R"({"data":[{"id":"p1"},{"id":"p2"}]})"));
+        server().on("GET", "/api/me/esim",
+                    testing::ScriptedReply::json(200, R"({"data":[{"iccid":"8988247000001234567"}]})"));
+        server().on("GET", kDetailPath,
+                    testing::ScriptedReply::json(200, R"({"data":{"iccid":"8988247000001234567","state":"active"}})"));
         server().on("GET", kDetailPath + "/usage", testing::ScriptedReply::json(200, R"({"latest":{"usedMb":10}})"));
         server().on("GET", kDetailPath + "/topups", testing::ScriptedReply::json(200, R"({"data":[{"id":"t1"}]})"));
     }
@@ -84,7 +87,8 @@ TEST_F(EsimProvidersTest, FamiliesAreKeyedByIccid)
 {
     app.signIn();
     const QString other = QStringLiteral("1234567890");
-    server().on("GET", "/api/me/esim/1234567890", testing::ScriptedReply::json(200, R"({"data":{"iccid":"1234567890"}})"));
+    server().on("GET", "/api/me/esim/1234567890",
+                testing::ScriptedReply::json(200, R"({"data":{"iccid":"1234567890"}})"));
     auto a = container.listen(esimDetailProvider(kIccid), [](const auto&) {});
     auto b = container.listen(esimDetailProvider(other), [](const auto&) {});
     EXPECT_EQ(testing::wait(container.future(esimDetailProvider(other))).iccid, other);
@@ -96,7 +100,8 @@ TEST_F(EsimProvidersTest, FamiliesAreKeyedByIccid)
 TEST_F(EsimProvidersTest, AnUnauthorizedAnswerRefreshesOnceAndRepeats)
 {
     app.signIn();
-    server().on("POST", "/api/auth/refresh", testing::ScriptedReply::json(200, R"({"access_token":"a2","refresh_token":"r2"})"));
+    server().on("POST", "/api/auth/refresh",
+                testing::ScriptedReply::json(200, R"({"access_token":"a2","refresh_token":"r2"})"));
     server().on("GET", kDetailPath, testing::ScriptedReply::json(401, R"({"status":401,"title":"expired"})"));
     auto watching = container.listen(esimDetailProvider(kIccid), [](const auto&) {});
     auto pending = container.future(esimDetailProvider(kIccid));
@@ -123,11 +128,13 @@ TEST_F(EsimProvidersTest, TheRepositoryRefusesWhileSignedOutAndUsesTheCurrentTok
 {
     server().on("POST", "/api/esim/orders", testing::ScriptedReply::json(200, R"({"data":{"checkout_url":"cs_1"}})"));
     const auto repository = container.read(esimRepositoryProvider);
-    EXPECT_THROW(static_cast<void>(testing::wait(repository->createEsimOrder(QStringLiteral("c1")))), EsimSignedOutError);
+    EXPECT_THROW(static_cast<void>(testing::wait(repository->createEsimOrder(QStringLiteral("c1")))),
+                 EsimSignedOutError);
     EXPECT_TRUE(app.serviceRequests().empty());
 
     app.signIn(QStringLiteral("u1"), QStringLiteral("t9"));
-    EXPECT_EQ(testing::wait(container.read(esimRepositoryProvider)->createEsimOrder(QStringLiteral("c1"))).checkoutUrl, QStringLiteral("cs_1"));
+    EXPECT_EQ(testing::wait(container.read(esimRepositoryProvider)->createEsimOrder(QStringLiteral("c1"))).checkoutUrl,
+              QStringLiteral("cs_1"));
     const auto sent = app.serviceRequests();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent.front().header("Authorization"), "Bearer t9");
@@ -151,10 +158,17 @@ TEST(EsimIccidTest, AcceptsOnlyTenToTwentyTwoDigits)
         bool valid;
     };
     const Case cases[] = {
-        {"8988247000001234567", true}, {"1234567890", true},           {"1234567890123456789012", true},
-        {"123456789", false},          {"12345678901234567890123", false}, {"12345 67890", false},
-        {"12345678a0", false},         {"1234567890\n", false},          {" 1234567890", false},
-        {"", false},                   {"１２３４５６７８９０", false},
+        {"8988247000001234567", true},
+        {"1234567890", true},
+        {"1234567890123456789012", true},
+        {"123456789", false},
+        {"12345678901234567890123", false},
+        {"12345 67890", false},
+        {"12345678a0", false},
+        {"1234567890\n", false},
+        {" 1234567890", false},
+        {"", false},
+        {"１２３４５６７８９０", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isValidIccid(QString::fromUtf8(c.iccid)), c.valid) << c.iccid;

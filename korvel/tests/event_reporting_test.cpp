@@ -26,7 +26,10 @@ public:
         });
     }
 
-    [[nodiscard]] QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/events").arg(m_server.serverPort())); }
+    [[nodiscard]] QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/events").arg(m_server.serverPort()));
+    }
     [[nodiscard]] const std::vector<Json>& bodies() const { return m_bodies; }
 
 private:
@@ -39,7 +42,9 @@ private:
             return;
         const QByteArray headers = buffer.left(headerEnd).toLower();
         const qsizetype lengthAt = headers.indexOf("content-length:");
-        const qsizetype length = lengthAt < 0 ? 0 : headers.mid(lengthAt + 15, headers.indexOf("\r\n", lengthAt) - lengthAt - 15).trimmed().toLongLong();
+        const qsizetype length = lengthAt < 0
+            ? 0
+            : headers.mid(lengthAt + 15, headers.indexOf("\r\n", lengthAt) - lengthAt - 15).trimmed().toLongLong();
         if (buffer.size() < headerEnd + 4 + length)
             return;
         m_bodies.push_back(Json::parse(buffer.mid(headerEnd + 4, length).toStdString()));
@@ -57,10 +62,11 @@ class EventReportingTest : public ::testing::Test {
 protected:
     EventReportingTest()
     {
-        m_hub.setMethodHandler(QLatin1String(engine::channels::kCrashReporter), [this](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
-            m_nativeCalls.append(call.method);
-            co_return engine::MethodResult::success();
-        });
+        m_hub.setMethodHandler(QLatin1String(engine::channels::kCrashReporter),
+                               [this](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
+                                   m_nativeCalls.append(call.method);
+                                   co_return engine::MethodResult::success();
+                               });
     }
 
     QNetworkAccessManager m_network;
@@ -86,13 +92,23 @@ TEST_F(EventReportingTest, EmptyEndpointSendsAndKeepsNothing)
 
 TEST_F(EventReportingTest, ErrorEventCarriesBreadcrumbsWithPrivateValuesRedacted)
 {
-    CrashReporter reporter(m_network, m_hub, {m_service.url(), QStringLiteral("development"), QStringLiteral("1.0.0+1")});
+    CrashReporter reporter(m_network, m_hub,
+                           {m_service.url(), QStringLiteral("development"), QStringLiteral("1.0.0+1")});
     testing::wait(reporter.start());
     const QDateTime before = QDateTime::currentDateTimeUtc();
-    reporter.addBreadcrumb({"auth.magic_link", "warning", "keychain write failed",
-                            {{"error", "locked"}, {"Email", "user@example.com"}, {"HOST", "api.example"},
-                             {"egress_ip", "1.2.3.4"}, {"uuid", "u-1"}, {"sub_id", "s-1"}, {"stage", "refresh"},
-                             {"attempt", 2}, {"retrying", true}, {"hosts", QStringList{"a", "b"}}}});
+    reporter.addBreadcrumb({"auth.magic_link",
+                            "warning",
+                            "keychain write failed",
+                            {{"error", "locked"},
+                             {"Email", "user@example.com"},
+                             {"HOST", "api.example"},
+                             {"egress_ip", "1.2.3.4"},
+                             {"uuid", "u-1"},
+                             {"sub_id", "s-1"},
+                             {"stage", "refresh"},
+                             {"attempt", 2},
+                             {"retrying", true},
+                             {"hosts", QStringList{"a", "b"}}}});
     const QDateTime after = QDateTime::currentDateTimeUtc();
 
     EXPECT_TRUE(testing::wait(reporter.captureException("KorvelApiException", "HTTP 500")));
@@ -123,8 +139,9 @@ TEST_F(EventReportingTest, ErrorEventCarriesBreadcrumbsWithPrivateValuesRedacted
     std::vector<std::string> order;
     for (const auto& [key, value] : data.items())
         order.push_back(key);
-    EXPECT_EQ(order, (std::vector<std::string>{"error", "Email", "HOST", "egress_ip", "uuid", "sub_id", "stage", "attempt",
-                                               "retrying", "hosts"}))
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"error", "Email", "HOST", "egress_ip", "uuid", "sub_id", "stage", "attempt",
+                                        "retrying", "hosts"}))
         << "the values keep the order they were given in";
     EXPECT_EQ(m_nativeCalls, QStringList{"init"});
 }

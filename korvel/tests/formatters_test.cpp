@@ -123,13 +123,8 @@ TEST(FormattersTest, MegabyteAmountsUseTheCataloguesUnits)
         const char* amount;
         const char* allowance;
     } cases[] = {
-        {std::nullopt, "—", nullptr},
-        {500, "500 MB", "500 MB"},
-        {1023, "1023 MB", "1023 MB"},
-        {1024, "1.0 GB", "1 GB"},
-        {1536, "1.5 GB", "1.5 GB"},
-        {2048, "2.0 GB", "2 GB"},
-        {3072, "3.0 GB", "3 GB"},
+        {std::nullopt, "—", nullptr}, {500, "500 MB", "500 MB"}, {1023, "1023 MB", "1023 MB"}, {1024, "1.0 GB", "1 GB"},
+        {1536, "1.5 GB", "1.5 GB"},   {2048, "2.0 GB", "2 GB"},  {3072, "3.0 GB", "3 GB"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(megabytesLabel(c.mb, units), QString::fromUtf8(c.amount));
@@ -145,12 +140,8 @@ TEST(FormattersTest, MoneyLabels)
         const char* dollars;
         const char* whole;
     } cents[] = {
-        {0, "$0", "0"},
-        {1200, "$12", "12"},
-        {1250, "$12.50", "13"},
-        {1249, "$12.49", "12"},
-        {5, "$0.05", "0"},
-        {150, "$1.50", "2"},
+        {0, "$0", "0"},         {1200, "$12", "12"}, {1250, "$12.50", "13"},
+        {1249, "$12.49", "12"}, {5, "$0.05", "0"},   {150, "$1.50", "2"},
     };
     for (const auto& c : cents) {
         EXPECT_EQ(dollarPriceLabel(c.cents), QLatin1String(c.dollars)) << c.cents;
@@ -162,11 +153,8 @@ TEST(FormattersTest, MoneyLabels)
         const char* currency;
         const char* label;
     } priced[] = {
-        {450, "USD", "$4.50"},
-        {450, "usd", "$4.50"},
-        {450, "", "$4.50"},
-        {450, "eur", "4.50 EUR"},
-        {1200, "GBP", "12.00 GBP"},
+        {450, "USD", "$4.50"},    {450, "usd", "$4.50"},      {450, "", "$4.50"},
+        {450, "eur", "4.50 EUR"}, {1200, "GBP", "12.00 GBP"},
     };
     for (const auto& c : priced)
         EXPECT_EQ(currencyPriceLabel(c.cents, QLatin1String(c.currency)), QLatin1String(c.label)) << c.currency;

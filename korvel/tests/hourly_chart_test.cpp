@@ -41,11 +41,7 @@ TEST(HourlyChartTest, HasDataOnlyForAlignedListsWithTraffic)
         bool expected;
     };
     const Case cases[] = {
-        {{}, {}, false},
-        {{1, 2}, {1}, false},
-        {{0, 0}, {0, 0}, false},
-        {{0, 0}, {0, 5}, true},
-        {{7}, {0}, true},
+        {{}, {}, false}, {{1, 2}, {1}, false}, {{0, 0}, {0, 0}, false}, {{0, 0}, {0, 5}, true}, {{7}, {0}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(hasHourlyData(c.up, c.down), c.expected);

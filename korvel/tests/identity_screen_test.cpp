@@ -16,7 +16,8 @@
 namespace korvel {
 namespace {
 
-const std::string kUser = R"({"id":"4b1d7a9e-0c55-4f0e-9d2a-2f7e5c1b8a30","email":"ada@example.com","email_verified":true,
+const std::string kUser =
+    R"({"id":"4b1d7a9e-0c55-4f0e-9d2a-2f7e5c1b8a30","email":"ada@example.com","email_verified":true,
     "provider":"magic_link","locale":"fr","created_at":"2025-03-04T05:06:07Z","full_name":"Ada Lovelace",
     "last_active_at":"2026-12-14T11:15:00Z"})";
 const std::string kSessions = R"({"sessions":[
@@ -61,11 +62,11 @@ TEST_F(IdentityPageTest, ShowsTheCardTheDetailsAndTheSessions)
     kit.show("/identity");
     ASSERT_TRUE(loaded());
     const QStringList shown = kit.visibleTexts();
-    for (const char* text : {"Identities", "PRIMARY · MAGIC_LINK · VERIFIED", "KORVEL IDENTITY", "Ada Lovelace", "korvel-id",
-                             "FR", "2025-03-04", "ada@example.com", "Verified · primary contact",
-                             "Stable identifier · magic_link sign-in", "fr", "Last active 45m ago", "THIS DEVICE",
-                             "MACOS · MacBookPro18,3", "Last seen just now · v2.3.0", "DEVICE", "IOS",
-                             "Last seen 3d ago · v2.2.1"})
+    for (const char* text :
+         {"Identities", "PRIMARY · MAGIC_LINK · VERIFIED", "KORVEL IDENTITY", "Ada Lovelace", "korvel-id", "FR",
+          "2025-03-04", "ada@example.com", "Verified · primary contact", "Stable identifier · magic_link sign-in", "fr",
+          "Last active 45m ago", "THIS DEVICE", "MACOS · MacBookPro18,3", "Last seen just now · v2.3.0", "DEVICE",
+          "IOS", "Last seen 3d ago · v2.2.1"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
     kit.gallery("identity", "identity", "loaded");
 }

@@ -18,8 +18,10 @@ protected:
 
 TEST_F(IdentityProvidersTest, SignedOutBothValuesFailWithTheStateError)
 {
-    for (const auto& read : {std::function<void()>([&] { static_cast<void>(testing::wait(container.future(identityMeProvider))); }),
-                             std::function<void()>([&] { static_cast<void>(testing::wait(container.future(identitySessionsProvider))); })}) {
+    for (const auto& read :
+         {std::function<void()>([&] { static_cast<void>(testing::wait(container.future(identityMeProvider))); }),
+          std::function<void()>(
+              [&] { static_cast<void>(testing::wait(container.future(identitySessionsProvider))); })}) {
         try {
             read();
             FAIL() << "read";
@@ -33,7 +35,8 @@ TEST_F(IdentityProvidersTest, SignedOutBothValuesFailWithTheStateError)
 TEST_F(IdentityProvidersTest, ReadsTheUserAndTheSessionsInOrder)
 {
     app.signIn();
-    app.backend.server.on("GET", "/api/auth/me", testing::ScriptedReply::json(200, R"({"id":"u1","email":"a@example.com",
+    app.backend.server.on("GET", "/api/auth/me",
+                          testing::ScriptedReply::json(200, R"({"id":"u1","email":"a@example.com",
         "email_verified":true,"provider":"magic_link","created_at":"2025-03-04T05:06:07Z","full_name":"  "})"));
     app.backend.server.on("GET", "/api/auth/sessions", testing::ScriptedReply::json(200, R"({"sessions":[
         {"id":"s2","device":{"id":"d2","platform":"ios","model":""},"created_at":"2026-01-01T00:00:00Z","last_seen_at":"2026-01-02T00:00:00Z"},
@@ -53,7 +56,8 @@ TEST_F(IdentityProvidersTest, ReadsTheUserAndTheSessionsInOrder)
 TEST_F(IdentityProvidersTest, AnExpiredTokenFailsWithoutARefreshAndTheBlocksFailApart)
 {
     app.signIn();
-    app.backend.server.on("GET", "/api/auth/me", testing::ScriptedReply::json(401, R"({"status":401,"title":"expired"})"));
+    app.backend.server.on("GET", "/api/auth/me",
+                          testing::ScriptedReply::json(401, R"({"status":401,"title":"expired"})"));
     app.backend.server.on("GET", "/api/auth/sessions", testing::ScriptedReply::json(200, R"({"sessions":[]})"));
     try {
         static_cast<void>(testing::wait(container.future(identityMeProvider)));
@@ -68,8 +72,9 @@ TEST_F(IdentityProvidersTest, AnExpiredTokenFailsWithoutARefreshAndTheBlocksFail
 TEST_F(IdentityProvidersTest, AUserWithoutItsCreationTimeFailsTheRead)
 {
     app.signIn();
-    app.backend.server.on("GET", "/api/auth/me",
-                          testing::ScriptedReply::json(200, R"({"id":"u1","email":"a@example.com","provider":"google"})"));
+    app.backend.server.on(
+        "GET", "/api/auth/me",
+        testing::ScriptedReply::json(200, R"({"id":"u1","email":"a@example.com","provider":"google"})"));
     EXPECT_THROW(static_cast<void>(testing::wait(container.future(identityMeProvider))), DataFormatError);
 }
 

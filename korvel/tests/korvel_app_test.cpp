@@ -1,18 +1,18 @@
 #include "api/shared_providers.h"
 #include "app/korvel_app.h"
 #include "auth_client.h"
-#include "network_http_client.h"
 #include "features/auth/application/auth_providers.h"
 #include "features/auth/data/auth_repository.h"
 #include "features/auth/presentation/magic_link_verify_view_model.h"
 #include "features/push/application/push_providers.h"
 #include "features/push/data/push_token_source.h"
-#include "kit/wait.h"
-#include "push_client.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
 #include "kit/app/render_item.h"
 #include "kit/app/virtual_frames.h"
+#include "kit/wait.h"
+#include "network_http_client.h"
+#include "push_client.h"
 #include "router/page_host.h"
 #include "router/router.h"
 #include "router/screen_record.h"
@@ -20,11 +20,11 @@
 #include "ui/korvel/korvel_theme_provider.h"
 
 #include <QCoreApplication>
-#include <map>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace korvel {
 namespace {
@@ -50,8 +50,9 @@ TEST(KorvelAppTest, AGuestStartsOnTheHomeTabOfTheShell)
     auto prefs = std::make_shared<testing::MemoryPreferencesStore>();
     auto keychain = std::make_shared<testing::MemorySecureStore>();
     NetworkHttpClient http;
-    KorvelApp app({sharedPreferencesProvider.overrideWithValue(prefs), secureStoreProvider.overrideWithValue(keychain),
-                   authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
+    KorvelApp app(
+        {sharedPreferencesProvider.overrideWithValue(prefs), secureStoreProvider.overrideWithValue(keychain),
+         authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
 
     // The older device session restores in the background; then the splash gives way to "/home".
     for (int turn = 0; turn < 200 && app.router().location() == QLatin1String("/"); ++turn)
@@ -88,9 +89,10 @@ std::map<int, QObject*> shownPages(QQuickItem& item)
 TEST(KorvelAppTest, ATabsPageLivesOnWhileOtherTabsAreShown)
 {
     NetworkHttpClient http;
-    KorvelApp app({sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
-                   secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
-                   authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
+    KorvelApp app(
+        {sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
+         secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
+         authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
     for (int turn = 0; turn < 200 && app.router().location() == QLatin1String("/"); ++turn)
         QCoreApplication::processEvents();
     ASSERT_EQ(app.router().location(), "/home");
@@ -116,10 +118,12 @@ TEST(KorvelAppTest, ATabsPageLivesOnWhileOtherTabsAreShown)
 TEST(KorvelAppTest, TheVerificationRouteGetsItsViewModelWithTheLinksToken)
 {
     NetworkHttpClient http;
-    KorvelApp app({sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
-                   secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
-                   authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
-    EXPECT_EQ(ScreenRecords::pageUrl("MagicLinkVerify").path(), "/Korvel/features/auth/presentation/MagicLinkVerifyPage.qml");
+    KorvelApp app(
+        {sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
+         secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
+         authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
+    EXPECT_EQ(ScreenRecords::pageUrl("MagicLinkVerify").path(),
+              "/Korvel/features/auth/presentation/MagicLinkVerifyPage.qml");
     std::unique_ptr<QObject> viewModel(app.screens()->createViewModel("MagicLinkVerify", {{"token", "a&b"}}));
     auto* verify = qobject_cast<MagicLinkVerifyViewModel*>(viewModel.get());
     ASSERT_TRUE(verify);
@@ -143,11 +147,12 @@ TEST(KorvelAppTest, EachMagicLinkSignInRegistersForPushOnce)
 {
     NetworkHttpClient http;
     auto tokens = std::make_shared<CountingTokenSource>();
-    KorvelApp app({sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
-                   secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
-                   authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http)),
-                   pushTokenSourceProvider.overrideWithValue(tokens),
-                   pushClientProvider.overrideWithValue(std::make_shared<PushClient>(QUrl("http://127.0.0.1:9/api"), http))});
+    KorvelApp app(
+        {sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
+         secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
+         authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http)),
+         pushTokenSourceProvider.overrideWithValue(tokens),
+         pushClientProvider.overrideWithValue(std::make_shared<PushClient>(QUrl("http://127.0.0.1:9/api"), http))});
     auto session = app.container().read(magicLinkSessionInstanceProvider);
     const MobileAuthBundle bundle(MobileTokenPair("a", "r"), "u1", "u1@example.com", std::nullopt);
 
@@ -162,11 +167,13 @@ TEST(KorvelAppTest, EachMagicLinkSignInRegistersForPushOnce)
 
 TEST(KorvelAppTest, StockControlsFollowTheResolvedSetBlendingOver200Ms)
 {
-    auto prefs = std::make_shared<testing::MemoryPreferencesStore>(QVariantMap{{"korvel.theme.mode", QStringLiteral("light")}});
+    auto prefs =
+        std::make_shared<testing::MemoryPreferencesStore>(QVariantMap{{"korvel.theme.mode", QStringLiteral("light")}});
     NetworkHttpClient http;
-    KorvelApp app({sharedPreferencesProvider.overrideWithValue(prefs),
-                   secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
-                   authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
+    KorvelApp app(
+        {sharedPreferencesProvider.overrideWithValue(prefs),
+         secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
+         authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     testing::VirtualFrames frames;

@@ -42,7 +42,8 @@ TEST(LocaleControllerTest, FirstBuildAppliesTheStoredChoiceOrTheDevice)
         ASSERT_TRUE(controller.state().hasValue()) << c.name;
         EXPECT_EQ(controller.state().value(), c.expected) << c.name;
         EXPECT_EQ(settings.currentLocale(), c.expected.locale) << c.name;
-        EXPECT_EQ(prefs.getString(KorvelLocaleController::kPrefKey), c.stored) << c.name << ": the stored text is left as it is";
+        EXPECT_EQ(prefs.getString(KorvelLocaleController::kPrefKey), c.stored)
+            << c.name << ": the stored text is left as it is";
     }
 }
 

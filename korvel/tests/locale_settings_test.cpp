@@ -21,11 +21,7 @@ using korvel::testing::wait;
 // The compiled test units, with a count of loads, an optional virtual delay and an optional failure.
 class TestUnits final : public LocaleUnits {
 public:
-    TestUnits(const QString& directory, Clock& clock)
-        : m_units(directory)
-        , m_clock(clock)
-    {
-    }
+    TestUnits(const QString& directory, Clock& clock) : m_units(directory), m_clock(clock) {}
 
     QCoro::Task<std::optional<QByteArray>> load(AppLocale locale) override
     {
@@ -183,7 +179,8 @@ TEST_F(LocaleSettingsTest, FailedLoadFailsTheSwitchAndKeepsTheLocaleInForce)
 
 TEST(TextTableTest, UnreadableUnitIsAnError)
 {
-    EXPECT_THROW((void)TextTable::overlay(TextTable::base(), QByteArrayLiteral("{\"common.retry\": [")), LocaleUnitError);
+    EXPECT_THROW((void)TextTable::overlay(TextTable::base(), QByteArrayLiteral("{\"common.retry\": [")),
+                 LocaleUnitError);
 }
 
 }  // namespace

@@ -69,10 +69,7 @@ std::optional<AppLocale> localeOfTag(const QString& tag)
 // property (a plain text or a list) or its invokable (a text with arguments).
 class KeyReader final {
 public:
-    explicit KeyReader(QObject* root)
-        : m_root(root)
-    {
-    }
+    explicit KeyReader(QObject* root) : m_root(root) {}
 
     // The text or list, or a description of why the key could not be read.
     [[nodiscard]] QVariant read(const QString& path, const QJsonArray& args, QString& error) const
@@ -122,7 +119,8 @@ private:
                 generic.append(QGenericArgument(types[p].constData(), values[p].constData()));
             generic.resize(3);
             QString result;
-            if (!method.invoke(&node, Qt::DirectConnection, Q_RETURN_ARG(QString, result), generic[0], generic[1], generic[2])) {
+            if (!method.invoke(&node, Qt::DirectConnection, Q_RETURN_ARG(QString, result), generic[0], generic[1],
+                               generic[2])) {
                 error = QStringLiteral("'%1' could not be called").arg(name);
                 return {};
             }
@@ -182,18 +180,19 @@ QString missingGlyphs(const QString& text, const QFont& font)
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         QTextLayout layout(line, font);
         layout.beginLayout();
-        while (layout.createLine().isValid()) {
-        }
+        while (layout.createLine().isValid()) {}
         layout.endLayout();
         const QList<QGlyphRun> runs = layout.glyphRuns();
-        const bool boxed = std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& run) { return run.glyphIndexes().contains(0); });
+        const bool boxed =
+            std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& run) { return run.glyphIndexes().contains(0); });
         if (!boxed)
             continue;
         // Name the characters no font of the line has; the whole line when each has one somewhere.
         const qsizetype before = missing.size();
         for (const QChar c : line) {
             const bool drawn = c.isSpace() || c.category() == QChar::Other_Format
-                || std::any_of(runs.begin(), runs.end(), [c](const QGlyphRun& run) { return run.rawFont().supportsCharacter(c); });
+                || std::any_of(runs.begin(), runs.end(),
+                               [c](const QGlyphRun& run) { return run.rawFont().supportsCharacter(c); });
             if (!drawn && !missing.contains(c))
                 missing.append(c);
         }
@@ -208,8 +207,7 @@ QStringList glyphsOf(const QString& text, const QFont& font)
 {
     QTextLayout layout(text, font);
     layout.beginLayout();
-    while (layout.createLine().isValid()) {
-    }
+    while (layout.createLine().isValid()) {}
     layout.endLayout();
     QStringList glyphs;
     for (const QGlyphRun& run : layout.glyphRuns()) {
@@ -317,8 +315,9 @@ TEST_P(LocaleTextsTest, NoKeyOfTheLocaleFileIsStillTheBaseText)
         kept.append(key.toString());
     for (auto it = own.begin(); it != own.end(); ++it) {
         const bool same = base.value(it.key()) == it.value();
-        EXPECT_EQ(same, kept.contains(it.key()))
-            << it.key().toStdString() << (same ? " is still the base text and not listed as kept" : " is listed as kept but differs from the base text");
+        EXPECT_EQ(same, kept.contains(it.key())) << it.key().toStdString()
+                                                 << (same ? " is still the base text and not listed as kept"
+                                                          : " is listed as kept but differs from the base text");
     }
 }
 
@@ -331,7 +330,8 @@ TEST_P(LocaleTextsTest, EveryTextOfTheLocaleDrawsWithRealJoinedGlyphs)
     const ui::KorvelText styles;
     for (const QFont& font : {styles.sansFont(14), styles.monoFont(11)}) {
         for (auto it = texts.begin(); it != texts.end(); ++it) {
-            const std::string where = font.family().toStdString() + " " + it.key().toStdString() + ": " + it.value().toStdString();
+            const std::string where =
+                font.family().toStdString() + " " + it.key().toStdString() + ": " + it.value().toStdString();
             EXPECT_EQ(missingGlyphs(it.value(), font).toStdString(), "") << where;
             EXPECT_EQ(unjoinedLetters(it.value(), font).toStdString(), "") << where;
         }
@@ -360,7 +360,8 @@ TEST_P(LocaleTextsTest, TheSignInLinkPageDrawsInTheLocale)
     testing::MemorySecureStore keychain;
     MagicLinkSession session{keychain, &client, {}, clock};
     MagicLinkVerifyViewModel viewModel(QString(), session, client, [](const QString&) {});
-    std::unique_ptr<QObject> created(component.createWithInitialProperties({{"viewModel", QVariant::fromValue(&viewModel)}}));
+    std::unique_ptr<QObject> created(
+        component.createWithInitialProperties({{"viewModel", QVariant::fromValue(&viewModel)}}));
     ASSERT_TRUE(created) << component.errorString().toStdString();
     auto* page = qobject_cast<QQuickItem*>(created.get());
     ASSERT_TRUE(page);

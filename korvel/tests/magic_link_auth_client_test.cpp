@@ -23,11 +23,16 @@ struct Endpoint {
 Endpoint endpointOf(Op op)
 {
     switch (op) {
-    case Op::RequestLink: return {"POST", "/api/auth/request-link"};
-    case Op::VerifyLink: return {"POST", "/api/auth/verify-link"};
-    case Op::Refresh: return {"POST", "/api/auth/refresh"};
-    case Op::Logout: return {"POST", "/api/auth/logout"};
-    case Op::Whoami: return {"GET", "/api/auth/whoami"};
+    case Op::RequestLink:
+        return {"POST", "/api/auth/request-link"};
+    case Op::VerifyLink:
+        return {"POST", "/api/auth/verify-link"};
+    case Op::Refresh:
+        return {"POST", "/api/auth/refresh"};
+    case Op::Logout:
+        return {"POST", "/api/auth/logout"};
+    case Op::Whoami:
+        return {"GET", "/api/auth/whoami"};
     }
     return {};
 }
@@ -119,14 +124,17 @@ TEST_F(MagicLinkAuthClientTest, TurnsAnswersIntoResultsOrErrors)
         {Op::RequestLink, 502, "text/plain", std::string(240, 'q'),
          "MagicLinkException(502): HTTP 502 from https://korvel.app/api/auth/request-link: " + quoted240},
         {Op::RequestLink, 502, "text/plain", std::string(241, 'q'),
-         "MagicLinkException(502): HTTP 502 from https://korvel.app/api/auth/request-link: " + quoted240 + QChar(0x2026)},
+         "MagicLinkException(502): HTTP 502 from https://korvel.app/api/auth/request-link: " + quoted240
+             + QChar(0x2026)},
         // The error text is decoded by the answer's charset, UTF-8 for bare JSON, else Latin-1.
         {Op::RequestLink, 422, "text/plain; charset=utf-8", "caf\xc3\xa9",
          QStringLiteral("MagicLinkException(422): HTTP 422 from https://korvel.app/api/auth/request-link: caf\u00e9")},
         {Op::RequestLink, 422, "application/json", "\"caf\xc3\xa9\"",
-         QStringLiteral("MagicLinkException(422): HTTP 422 from https://korvel.app/api/auth/request-link: \"caf\u00e9\"")},
+         QStringLiteral(
+             "MagicLinkException(422): HTTP 422 from https://korvel.app/api/auth/request-link: \"caf\u00e9\"")},
         {Op::RequestLink, 422, "text/plain", "caf\xc3\xa9",
-         QStringLiteral("MagicLinkException(422): HTTP 422 from https://korvel.app/api/auth/request-link: caf\u00c3\u00a9")},
+         QStringLiteral(
+             "MagicLinkException(422): HTTP 422 from https://korvel.app/api/auth/request-link: caf\u00c3\u00a9")},
         {Op::VerifyLink, 200, "application/json", "", "DataFormatError"},
         {Op::VerifyLink, 200, "application/json", bundleJson.toStdString(),
          "MobileAuthBundle(userId=u1, email=a@b.c, whmcsClientId=7, tokens=<redacted>)"},
@@ -140,8 +148,8 @@ TEST_F(MagicLinkAuthClientTest, TurnsAnswersIntoResultsOrErrors)
         {Op::Refresh, 200, "application/json", R"({"access_token":eyJhbGciOiJIUzI1NiJ9.c2VjcmV0,"refresh_token":"R"})",
          "parse_error"},
         {Op::Refresh, 200, "application/json", R"({"access_token":"eyJhbGciOiJIUzI1NiJ9","n":1e400})", "parse_error"},
-        {Op::VerifyLink, 200, "application/json", R"({"access_token":"A","refresh_token":"R","user":{"id":"u1","whmcs_client_id":1e300}})",
-         "DataFormatError"},
+        {Op::VerifyLink, 200, "application/json",
+         R"({"access_token":"A","refresh_token":"R","user":{"id":"u1","whmcs_client_id":1e300}})", "DataFormatError"},
     };
     for (const auto& c : cases) {
         const auto [method, path] = endpointOf(c.op);
@@ -180,14 +188,16 @@ TEST_F(MagicLinkAuthClientTest, NoAnswerGivesAnErrorWithACauseAndNoStatus)
         EXPECT_EQ(e.message(), "timeout contacting https://korvel.app/api/auth/refresh");
         EXPECT_FALSE(e.statusCode());
         EXPECT_TRUE(e.cause());
-        EXPECT_TRUE(e.toString().startsWith("MagicLinkException(-): timeout contacting https://korvel.app/api/auth/refresh (cause: "));
+        EXPECT_TRUE(e.toString().startsWith(
+            "MagicLinkException(-): timeout contacting https://korvel.app/api/auth/refresh (cause: "));
     }
 
     testing::DroppingServer dropping;
     ApiHostResolver deadEnd{{dropping.url(QStringLiteral("/api"))}, hosts};
     const MagicLinkAuthClient unreachable{deadEnd, std::make_unique<NetworkHttpClient>(), clock};
     const QString text = run(unreachable, Op::Whoami);
-    EXPECT_TRUE(text.startsWith("MagicLinkException(-): network error contacting https://korvel.app/api/auth/whoami (cause: "))
+    EXPECT_TRUE(
+        text.startsWith("MagicLinkException(-): network error contacting https://korvel.app/api/auth/whoami (cause: "))
         << text.toStdString();
 }
 

@@ -134,8 +134,9 @@ TEST_F(MagicLinkSessionTest, OtherRefreshFailuresKeepTheSessionAndPassTheCalls40
 
 TEST_F(MagicLinkSessionTest, ANewBundleDuringTheRefreshDropsThePair)
 {
-    server.on("POST", "/api/auth/refresh", ScriptedReply{200, {{"Content-Type", "application/json"}},
-                                                         R"({"access_token":"new","refresh_token":"r2"})", true});
+    server.on("POST", "/api/auth/refresh",
+              ScriptedReply{
+                  200, {{"Content-Type", "application/json"}}, R"({"access_token":"new","refresh_token":"r2"})", true});
     signInAs(bundleOf("u1", "old", "r1"));
     FakeCall call{QStringLiteral("new"), {}};
 
@@ -202,8 +203,10 @@ TEST_F(MagicLinkSessionTest, StartUpCheckGivesUpOnASlowWhoamiAfterFiveSeconds)
 TEST_F(MagicLinkSessionTest, StartUpCheckDropsARefreshSlowerThanEightSeconds)
 {
     server.on("GET", "/api/auth/whoami", ScriptedReply::json(401, "{}"));
-    server.on("POST", "/api/auth/refresh", ScriptedReply{200, {{"Content-Type", "application/json"}},
-                                                         R"({"access_token":"late","refresh_token":"r2"})", true});
+    server.on(
+        "POST", "/api/auth/refresh",
+        ScriptedReply{
+            200, {{"Content-Type", "application/json"}}, R"({"access_token":"late","refresh_token":"r2"})", true});
     signInAs(bundleOf("u1", "old", "r1"));
     auto probe = session.probeFreshness();
     ASSERT_TRUE(server.waitForRequests(2));
@@ -231,17 +234,14 @@ struct ProbeCase {
 TEST_F(MagicLinkSessionTest, StartUpCheckRefreshesOnceOn401)
 {
     const ProbeCase cases[] = {
-        {200, 200, true, "old", 0},
-        {500, 200, true, "old", 0},
-        {401, 200, true, "new", 1},
-        {401, 500, true, "old", 0},
-        {401, 401, false, nullptr, 1},
-        {401, 403, false, nullptr, 1},
+        {200, 200, true, "old", 0}, {500, 200, true, "old", 0},    {401, 200, true, "new", 1},
+        {401, 500, true, "old", 0}, {401, 401, false, nullptr, 1}, {401, 403, false, nullptr, 1},
     };
     server.on("POST", "/api/auth/logout", ScriptedReply::json(200, "{}"));
     for (const auto& c : cases) {
         server.on("GET", "/api/auth/whoami", ScriptedReply::json(c.whoamiStatus, "{}"));
-        server.on("POST", "/api/auth/refresh", ScriptedReply::json(c.refreshStatus, R"({"access_token":"new","refresh_token":"r2"})"));
+        server.on("POST", "/api/auth/refresh",
+                  ScriptedReply::json(c.refreshStatus, R"({"access_token":"new","refresh_token":"r2"})"));
         signInAs(bundleOf("u1", "old", "r1"));
         testing::wait(session.probeFreshness());
         EXPECT_EQ(session.isSignedIn(), c.signedIn) << c.whoamiStatus << "/" << c.refreshStatus;
@@ -269,9 +269,8 @@ TEST_F(MagicLinkSessionTest, RestoreReadsTheEntryAndKeepsAnUnreadableOne)
     for (const auto& c : cases) {
         breadcrumbs.clear();
         testing::wait(keychain.write(kKey, QString::fromLatin1(c.stored)));
-        const auto restored = testing::wait(MagicLinkSession::restore(keychain, [sink = crumbs](Breadcrumb b) {
-            sink->push_back(std::move(b));
-        }));
+        const auto restored = testing::wait(
+            MagicLinkSession::restore(keychain, [sink = crumbs](Breadcrumb b) { sink->push_back(std::move(b)); }));
         EXPECT_EQ(restored.has_value(), c.restored) << c.stored;
         EXPECT_EQ(keychain.entries().value(kKey), QString::fromLatin1(c.stored)) << "the entry stays";
         ASSERT_EQ(breadcrumbs.size(), c.breadcrumb ? 1u : 0u) << c.stored;

@@ -55,12 +55,14 @@ protected:
     std::unique_ptr<QQuickItem> show(MagicLinkVerifyViewModel& viewModel)
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Korvel/features/auth/presentation/MagicLinkVerifyPage.qml")));
+        QQmlComponent component(&engine,
+                                QUrl(QStringLiteral("qrc:/Korvel/features/auth/presentation/MagicLinkVerifyPage.qml")));
         if (component.isError()) {
             ADD_FAILURE() << component.errorString().toStdString();
             return nullptr;
         }
-        std::unique_ptr<QObject> created(component.createWithInitialProperties({{"viewModel", QVariant::fromValue(&viewModel)}}));
+        std::unique_ptr<QObject> created(
+            component.createWithInitialProperties({{"viewModel", QVariant::fromValue(&viewModel)}}));
         EXPECT_TRUE(created) << component.errorString().toStdString();
         return std::unique_ptr<QQuickItem>(qobject_cast<QQuickItem*>(created.release()));
     }

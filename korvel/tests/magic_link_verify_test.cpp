@@ -23,12 +23,8 @@ constexpr auto Failure = MagicLinkVerifyViewModel::Stage::Failure;
 TEST(MagicLinkVerifyLocationTest, TheTokenSurvivesTheRouterWhole)
 {
     const QString tokens[] = {
-        QStringLiteral("plain"),
-        QStringLiteral("a&token=b"),
-        QStringLiteral("a#b"),
-        QStringLiteral("50%off%2F"),
-        QStringLiteral("a+b c/d?e=f"),
-        QStringLiteral("\u00e9t\u00e9"),
+        QStringLiteral("plain"),     QStringLiteral("a&token=b"),   QStringLiteral("a#b"),
+        QStringLiteral("50%off%2F"), QStringLiteral("a+b c/d?e=f"), QStringLiteral("\u00e9t\u00e9"),
     };
     const RedirectInputs signedOut{};
     for (const QString& token : tokens) {
@@ -45,8 +41,8 @@ class MagicLinkVerifyTest : public ::testing::Test, protected testing::SignInBac
 protected:
     std::unique_ptr<MagicLinkVerifyViewModel> open(const QString& token)
     {
-        return std::make_unique<MagicLinkVerifyViewModel>(token, session, client,
-                                                          [this](const QString& location) { visited.append(location); });
+        return std::make_unique<MagicLinkVerifyViewModel>(
+            token, session, client, [this](const QString& location) { visited.append(location); });
     }
 
     static void settle(MagicLinkVerifyViewModel& screen)
@@ -87,12 +83,12 @@ TEST_F(MagicLinkVerifyTest, AlreadySignedInSucceedsWithoutACall)
 TEST_F(MagicLinkVerifyTest, AnExchangedTokenSignsInBeforeTheSuccessStage)
 {
     server.on("POST", "/api/auth/verify-link",
-              ScriptedReply::json(200, R"({"data":{"access_token":"A","refresh_token":"R","user":{"id":"u1","email":"e"}}})"));
+              ScriptedReply::json(
+                  200, R"({"data":{"access_token":"A","refresh_token":"R","user":{"id":"u1","email":"e"}}})"));
     const auto screen = open(QStringLiteral("a&b"));
     bool signedInAtSuccess = false;
-    QObject::connect(screen.get(), &MagicLinkVerifyViewModel::stageChanged, [&] {
-        signedInAtSuccess = screen->stage() == Success && session.isSignedIn();
-    });
+    QObject::connect(screen.get(), &MagicLinkVerifyViewModel::stageChanged,
+                     [&] { signedInAtSuccess = screen->stage() == Success && session.isSignedIn(); });
     EXPECT_EQ(screen->stage(), Pending);
     settle(*screen);
     EXPECT_EQ(screen->stage(), Success);

@@ -19,8 +19,10 @@ protected:
     void SetUp() override
     {
         auto& server = app.backend.server;
-        server.on("GET", "/api/me/mail", ScriptedReply::json(200, R"({"ok":true,"data":{"domain":"m.io","sent_today":1}})"));
-        server.on("GET", "/api/me/mail/aliases", ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"a1","active":true}]})"));
+        server.on("GET", "/api/me/mail",
+                  ScriptedReply::json(200, R"({"ok":true,"data":{"domain":"m.io","sent_today":1}})"));
+        server.on("GET", "/api/me/mail/aliases",
+                  ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"a1","active":true}]})"));
         server.on("GET", "/api/me/mail/messages", ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"m1"}]})"));
     }
 
@@ -107,12 +109,10 @@ TEST_F(MailProvidersTest, AliasRequestBodies)
         const char* body;
     };
     const Case cases[] = {
-        {"create, nothing optional",
-         [](MailActions& a) { return a.createAlias("temp", std::nullopt, std::nullopt); }, "POST", "/api/me/mail/aliases",
-         R"({"type":"temp"})"},
-        {"create, empty forward address",
-         [](MailActions& a) { return a.createAlias("temp", std::nullopt, QString()); }, "POST", "/api/me/mail/aliases",
-         R"({"type":"temp"})"},
+        {"create, nothing optional", [](MailActions& a) { return a.createAlias("temp", std::nullopt, std::nullopt); },
+         "POST", "/api/me/mail/aliases", R"({"type":"temp"})"},
+        {"create, empty forward address", [](MailActions& a) { return a.createAlias("temp", std::nullopt, QString()); },
+         "POST", "/api/me/mail/aliases", R"({"type":"temp"})"},
         {"create, empty label is sent",
          [](MailActions& a) { return a.createAlias("perm", QString(), QStringLiteral("me@x.io")); }, "POST",
          "/api/me/mail/aliases", R"({"type":"perm","label":"","forward_to":"me@x.io"})"},
@@ -158,8 +158,8 @@ TEST_F(MailProvidersTest, OnlySuccessfulActionsRefreshTheirLists)
          true, 1, 0, 1},
         {"refused send", [asVoid](MailActions& a) { return asVoid(a.send("x", "to@y.io", "Hi", "Body")); }, "POST",
          "/api/me/mail/send", ScriptedReply::json(429, kRefused), false, 0, 0, 0},
-        {"create", [asVoid](MailActions& a) { return asVoid(a.createAlias("temp", std::nullopt, std::nullopt)); }, "POST",
-         "/api/me/mail/aliases", ScriptedReply::json(201, kAlias), true, 1, 1, 0},
+        {"create", [asVoid](MailActions& a) { return asVoid(a.createAlias("temp", std::nullopt, std::nullopt)); },
+         "POST", "/api/me/mail/aliases", ScriptedReply::json(201, kAlias), true, 1, 1, 0},
         {"refused create with ok false",
          [asVoid](MailActions& a) { return asVoid(a.createAlias("temp", std::nullopt, std::nullopt)); }, "POST",
          "/api/me/mail/aliases", ScriptedReply::json(200, kRefused), false, 0, 0, 0},
@@ -213,7 +213,8 @@ TEST_F(MailProvidersTest, AFailedMessageListCanBeRetried)
     app.backend.server.on("GET", "/api/me/mail/messages", ScriptedReply::json(503, R"({"ok":false})"));
     const auto inbound = mailMessagesProvider(QStringLiteral("inbound"));
     EXPECT_THROW(static_cast<void>(testing::wait(container.future(inbound))), KorvelApiException);
-    app.backend.server.on("GET", "/api/me/mail/messages", ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"m9"}]})"));
+    app.backend.server.on("GET", "/api/me/mail/messages",
+                          ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"m9"}]})"));
     container.invalidate(inbound);
     const MailMessagesPage page = testing::wait(container.future(inbound));
     ASSERT_EQ(page.messages.size(), 1u);
@@ -257,7 +258,8 @@ TEST(MailComposeTest, RefusesMissingFieldsAndTrimsTheHeaders)
         std::optional<ComposedMail> composed;
     };
     const Case cases[] = {
-        {"complete", QStringLiteral("x"), "  to@y.io ", " Hi ", "\n\nBody ", ComposedMail{"x", "to@y.io", "Hi", "\n\nBody "}},
+        {"complete", QStringLiteral("x"), "  to@y.io ", " Hi ", "\n\nBody ",
+         ComposedMail{"x", "to@y.io", "Hi", "\n\nBody "}},
         {"no sender", std::nullopt, "to@y.io", "Hi", "Body", std::nullopt},
         {"blank recipient", QStringLiteral("x"), "  ", "Hi", "Body", std::nullopt},
         {"blank subject", QStringLiteral("x"), "to@y.io", "", "Body", std::nullopt},

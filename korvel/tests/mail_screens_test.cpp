@@ -6,7 +6,6 @@
 
 #include "signed_in_app.h"
 
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -81,7 +80,8 @@ TEST_F(MailScreensTest, AFailedPageCanBeLoadedAgain)
     KorvelMailMessagesViewModel viewModel(container, router);
     ASSERT_TRUE(settles([&] { return viewModel.messages()->state().hasError(); }));
 
-    app.backend.server.on("GET", "/api/me/mail/messages", ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"m2"}]})"));
+    app.backend.server.on("GET", "/api/me/mail/messages",
+                          ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"m2"}]})"));
     viewModel.reload();
     ASSERT_TRUE(settles([&] { return viewModel.messages()->state().hasData(); }));
     EXPECT_EQ(viewModel.messages()->count(), 1);
@@ -89,7 +89,8 @@ TEST_F(MailScreensTest, AFailedPageCanBeLoadedAgain)
 
 TEST_F(MailScreensTest, EachTabShowsItsOwnPage)
 {
-    app.backend.server.on("GET", "/api/me/mail/messages", ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"m2"}]})"));
+    app.backend.server.on("GET", "/api/me/mail/messages",
+                          ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"m2"}]})"));
     KorvelMailMessagesViewModel viewModel(container, router);
     ASSERT_TRUE(settles([&] { return viewModel.messages()->state().hasData(); }));
     viewModel.selectTab(QStringLiteral("outbound"));
@@ -109,7 +110,8 @@ TEST_F(MailScreensTest, TheMessageShowsItsBodyAsPlainText)
         bool available;
         const char* body;
     } cases[] = {
-        {"html body", R"({"ok":true,"data":{"subject":"","has_body":true,"body_html":"<p>a<br>b</p><script>x</script>"}})", true,
+        {"html body",
+         R"({"ok":true,"data":{"subject":"","has_body":true,"body_html":"<p>a<br>b</p><script>x</script>"}})", true,
          "a\nb"},
         {"no body held", R"({"ok":true,"data":{"subject":"S","has_body":false,"body_html":"<p>a</p>"}})", false, ""},
         {"flag without html", R"({"ok":true,"data":{"subject":"S","has_body":true}})", false, ""},
@@ -130,8 +132,9 @@ TEST_F(MailScreensTest, TheMessageShowsItsBodyAsPlainText)
 TEST_F(MailScreensTest, ComposeSendsFromTheFirstActiveAliasOnlyWhenComplete)
 {
     app.backend.server.on("GET", "/api/me/mail/aliases",
-                          ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"1","local_part":"off","active":false},)"
-                                                   R"({"id":"2","address":"b@m.io","local_part":"b","active":true}]})"));
+                          ScriptedReply::json(200,
+                                              R"({"ok":true,"data":[{"id":"1","local_part":"off","active":false},)"
+                                              R"({"id":"2","address":"b@m.io","local_part":"b","active":true}]})"));
     KorvelMailComposeViewModel viewModel(container, router);
     ASSERT_TRUE(settles([&] { return viewModel.hasActiveAlias(); }));
     EXPECT_EQ(viewModel.sender(), QStringLiteral("b"));
@@ -147,15 +150,18 @@ TEST_F(MailScreensTest, ComposeSendsFromTheFirstActiveAliasOnlyWhenComplete)
         const char* error;
         const char* notice;
     } cases[] = {
-        {"refused", ScriptedReply::json(429, R"({"ok":false,"error":{"message":"Daily limit reached"}})"), "Daily limit reached", ""},
+        {"refused", ScriptedReply::json(429, R"({"ok":false,"error":{"message":"Daily limit reached"}})"),
+         "Daily limit reached", ""},
         {"not JSON", ScriptedReply{200, {}, "<html>"}, "Send failed.", ""},
-        {"sent", ScriptedReply::json(200, R"({"ok":true,"data":{"sent_today":3,"daily_send_limit":50}})"), "", "Sent · 3/50 today"},
+        {"sent", ScriptedReply::json(200, R"({"ok":true,"data":{"sent_today":3,"daily_send_limit":50}})"), "",
+         "Sent · 3/50 today"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         app.backend.server.on("POST", "/api/me/mail/send", c.answer);
         QString notice;
-        const auto connection = QObject::connect(&viewModel, &KorvelMailComposeViewModel::sent, [&](const QString& text) { notice = text; });
+        const auto connection = QObject::connect(&viewModel, &KorvelMailComposeViewModel::sent,
+                                                 [&](const QString& text) { notice = text; });
         viewModel.send(QStringLiteral(" to@y.io "), QStringLiteral("Hi"), QStringLiteral("\nBody"));
         EXPECT_TRUE(viewModel.busy());
         ASSERT_TRUE(settles([&] { return !viewModel.busy(); }));
@@ -169,7 +175,8 @@ TEST_F(MailScreensTest, ComposeSendsFromTheFirstActiveAliasOnlyWhenComplete)
 
 TEST_F(MailScreensTest, ComposeWithoutAnActiveAliasCannotSend)
 {
-    app.backend.server.on("GET", "/api/me/mail/aliases", ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"1","active":false}]})"));
+    app.backend.server.on("GET", "/api/me/mail/aliases",
+                          ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"1","active":false}]})"));
     KorvelMailComposeViewModel viewModel(container, router);
     ASSERT_TRUE(settles([&] { return container.read(mailAliasesProvider).hasValue(); }));
     EXPECT_FALSE(viewModel.hasActiveAlias());

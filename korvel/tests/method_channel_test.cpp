@@ -29,9 +29,8 @@ TEST(MethodChannelTest, AnswersAndFailuresAsTheirOwnKinds)
     for (const auto& c : cases) {
         engine::ChannelHub hub;
         if (c.answer) {
-            hub.setMethodHandler("korvel.test/channel", [answer = *c.answer](MethodCall) -> QCoro::Task<MethodResult> {
-                co_return answer;
-            });
+            hub.setMethodHandler("korvel.test/channel",
+                                 [answer = *c.answer](MethodCall) -> QCoro::Task<MethodResult> { co_return answer; });
         }
         MethodChannel channel(hub, "korvel.test/channel");
         QString error;

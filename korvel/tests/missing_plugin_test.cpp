@@ -13,9 +13,9 @@ namespace {
 TEST(MissingPluginTest, ChannelsWithoutADesktopSideFailAsMissing)
 {
     const char* channelNames[] = {
-        channels::kLiveActivityPrefs, channels::kPushToken, channels::kTrafficHistory,
-        channels::kXrayProbe, channels::kNetworkWifi, channels::kAlternateAppIcon,
-        channels::kPaymentSheet, channels::kLocationPermission, channels::kVpnEngineBridge,
+        channels::kLiveActivityPrefs, channels::kPushToken,          channels::kTrafficHistory,
+        channels::kXrayProbe,         channels::kNetworkWifi,        channels::kAlternateAppIcon,
+        channels::kPaymentSheet,      channels::kLocationPermission, channels::kVpnEngineBridge,
     };
     engine::ChannelHub hub;
     for (const char* name : channelNames) {
@@ -24,7 +24,9 @@ TEST(MissingPluginTest, ChannelsWithoutADesktopSideFailAsMissing)
             testing::wait(channel.invokeMethod(QStringLiteral("get")));
             ADD_FAILURE() << name << " answered";
         } catch (const MissingPluginException& e) {
-            EXPECT_EQ(e.toString(), QStringLiteral("MissingPluginException(No implementation found for method get on channel %1)").arg(QLatin1String(name)));
+            EXPECT_EQ(e.toString(),
+                      QStringLiteral("MissingPluginException(No implementation found for method get on channel %1)")
+                          .arg(QLatin1String(name)));
         }
     }
 }

@@ -26,8 +26,9 @@ protected:
         m_container = std::make_unique<ProviderContainer>(std::vector<Override>{
             clockProvider.overrideWithValue(m_clock),
             engineSnapshotProvider.overrideWithValue(snapshot),
-            wifiInfoServiceProvider.overrideWithValue(std::make_shared<WifiInfoService>(WifiInfoService::Options{
-                std::make_shared<testing::FakeNetworkState>(), std::make_shared<engine::ChannelHub>(), m_clock, testing::pingStandIn()})),
+            wifiInfoServiceProvider.overrideWithValue(std::make_shared<WifiInfoService>(
+                WifiInfoService::Options{std::make_shared<testing::FakeNetworkState>(),
+                                         std::make_shared<engine::ChannelHub>(), m_clock, testing::pingStandIn()})),
         });
         devModeProvider.set(*m_container, false);
     }

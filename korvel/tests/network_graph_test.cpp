@@ -17,14 +17,9 @@ TEST(NetworkGraphTest, PicksTheUnitAndTheTargetScaleFromThePeak)
         double target;
     };
     const Case cases[] = {
-        {0, "B/s", 25},
-        {21, "B/s", 25},
-        {22, "B/s", 50},  // 22 × 1.15 = 25.3
-        {700, "B/s", 1000},
-        {999, "B/s", 1200},  // 1148.85 → whole hundreds
-        {20000, "KB/s", 25},
-        {80000, "KB/s", 100},
-        {900000, "KB/s", 1100},  // 1035 → whole hundreds
+        {0, "B/s", 25},        {21, "B/s", 25},      {22, "B/s", 50},         // 22 × 1.15 = 25.3
+        {700, "B/s", 1000},    {999, "B/s", 1200},                            // 1148.85 → whole hundreds
+        {20000, "KB/s", 25},   {80000, "KB/s", 100}, {900000, "KB/s", 1100},  // 1035 → whole hundreds
         {1000000, "MB/s", 25},
     };
     for (const Case& c : cases) {
@@ -65,10 +60,8 @@ TEST(NetworkGraphTest, ValueTextsAndLabels)
         const char* text;
     };
     const Case cases[] = {
-        {0, kBytesPerSecond, "0.0"},
-        {99960, kKilobytesPerSecond, "100.0"},
-        {123400, kKilobytesPerSecond, "123"},
-        {1150000, kMegabytesPerSecond, "1.1"},
+        {0, kBytesPerSecond, "0.0"},          {99960, kKilobytesPerSecond, "100.0"},
+        {123400, kKilobytesPerSecond, "123"}, {1150000, kMegabytesPerSecond, "1.1"},
         {512, kBytesPerSecond, "512"},
     };
     for (const Case& c : cases)
@@ -115,8 +108,8 @@ TEST(NetworkGraphTest, ConnectedDrawsClampedSeriesInsideThePlot)
     for (int x = int(plot.left()) + 2; x < int(plot.right()) - 10; ++x) {
         for (int y = 0; y < image.height(); ++y) {
             const QColor pixel = image.pixelColor(x, y);
-            const bool isAccent = std::abs(pixel.red() - accent.red()) < 10 && std::abs(pixel.green() - accent.green()) < 10
-                && pixel.blue() < 20;
+            const bool isAccent = std::abs(pixel.red() - accent.red()) < 10
+                && std::abs(pixel.green() - accent.green()) < 10 && pixel.blue() < 20;
             if (!isAccent)
                 continue;
             (y < plot.top() - 1 ? accentAbovePlot : accentInPlot) += 1;

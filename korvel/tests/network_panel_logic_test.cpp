@@ -99,7 +99,10 @@ TEST(MonitorTotalsTest, ShowsTheSessionsBytesOnlyWhileConnected)
         const char* value;
         const char* unit;
     } cases[] = {
-        {1023, "1023", "B"}, {1024, "1", "KB"}, {1048576, "1.0", "MB"}, {1073741824, "1.00", "GB"},
+        {1023, "1023", "B"},
+        {1024, "1", "KB"},
+        {1048576, "1.0", "MB"},
+        {1073741824, "1.00", "GB"},
     };
     snapshot.stage = EngineStage::connected;
     for (const auto& c : cases) {
@@ -137,19 +140,25 @@ TEST(ExternalProofTest, EveryTargetIsAResultInOrderAndUncapturedWithoutDecisions
     clock.advance(1ms);
     ASSERT_TRUE(run.done());
     EXPECT_EQ(reads, 1);
-    EXPECT_EQ(run.value(), (QList<ProofResult>{
-                               {ProofGroup::cn, QStringLiteral("127.0.0.1"), open.serverPort(), QStringLiteral("Direct-region target"), true, 0},
-                               {ProofGroup::overseas, QStringLiteral("127.0.0.1"), closedPort, QStringLiteral("Cloudflare"), false, 0},
-                           }));
+    EXPECT_EQ(
+        run.value(),
+        (QList<ProofResult>{
+            {ProofGroup::cn, QStringLiteral("127.0.0.1"), open.serverPort(), QStringLiteral("Direct-region target"),
+             true, 0},
+            {ProofGroup::overseas, QStringLiteral("127.0.0.1"), closedPort, QStringLiteral("Cloudflare"), false, 0},
+        }));
     EXPECT_EQ(ProofSummary::fromResults(run.value()), (ProofSummary{0, 0, 2, 2}));
 }
 
 TEST(ExternalProofTest, ADecisionAboutTheAddressSetsTheRoute)
 {
-    const ProofResult result{ProofGroup::cn, QStringLiteral("10.0.0.1"), 80, QStringLiteral("Direct-region target"), true, 5};
+    const ProofResult result{
+        ProofGroup::cn, QStringLiteral("10.0.0.1"), 80, QStringLiteral("Direct-region target"), true, 5};
     EXPECT_EQ(result.withDecision(std::nullopt), result);
-    EXPECT_EQ(result.withDecision(VpnRouteDecision{QStringLiteral("10.0.0.1"), QStringLiteral("DIRECT")}).route, ProofRoute::direct);
-    EXPECT_EQ(result.withDecision(VpnRouteDecision{QStringLiteral("10.0.0.1"), QStringLiteral("Proxy")}).route, ProofRoute::proxy);
+    EXPECT_EQ(result.withDecision(VpnRouteDecision{QStringLiteral("10.0.0.1"), QStringLiteral("DIRECT")}).route,
+              ProofRoute::direct);
+    EXPECT_EQ(result.withDecision(VpnRouteDecision{QStringLiteral("10.0.0.1"), QStringLiteral("Proxy")}).route,
+              ProofRoute::proxy);
     EXPECT_EQ(externalProofTargets().size(), 8);
     EXPECT_EQ(ProofSummary::fromResults({}), (ProofSummary{0, 0, 0, 0}));
 }

@@ -41,7 +41,8 @@ PingReading only(Kind kind, std::optional<int> sequence = std::nullopt)
 
 bool same(const PingReading& a, const PingReading& b)
 {
-    return a.kind == b.kind && a.address == b.address && a.sequence == b.sequence && a.ttl == b.ttl && a.timeUs == b.timeUs;
+    return a.kind == b.kind && a.address == b.address && a.sequence == b.sequence && a.ttl == b.ttl
+        && a.timeUs == b.timeUs;
 }
 
 TEST(PingLineTest, ReadsEachKindOfLine)
@@ -114,9 +115,14 @@ TEST(PingTargetTest, TakesAddressesAndHostNamesOnly)
 
 class SystemPingTest : public ::testing::Test {
 protected:
-    SystemPingTest() : m_record(m_dir.filePath(QStringLiteral("record"))), m_recordEnv("KORVEL_PING_STAND_IN_RECORD", m_record.toUtf8()) {}
+    SystemPingTest()
+        : m_record(m_dir.filePath(QStringLiteral("record"))),
+          m_recordEnv("KORVEL_PING_STAND_IN_RECORD", m_record.toUtf8())
+    {
+    }
 
-    std::optional<PingReading> run(const QByteArray& mode, const QString& target = QStringLiteral("127.0.0.1"), int ttl = 64)
+    std::optional<PingReading> run(const QByteArray& mode, const QString& target = QStringLiteral("127.0.0.1"),
+                                   int ttl = 64)
     {
         testing::ScopedEnv env("KORVEL_PING_STAND_IN", mode);
         return testing::wait(m_ping.firstAnswer(target, ttl));
@@ -140,7 +146,8 @@ protected:
 TEST_F(SystemPingTest, RunsTheUtilityWithAnArgumentListInTheCLocale)
 {
     run("reply,0.5", QStringLiteral("127.0.0.1"), 7);
-    EXPECT_EQ(recorded(), (QStringList{"-n", "-c", "1", "-i", "1", "-W", "3", "-t", "7", "--", "127.0.0.1", "LC_ALL=C"}));
+    EXPECT_EQ(recorded(),
+              (QStringList{"-n", "-c", "1", "-i", "1", "-W", "3", "-t", "7", "--", "127.0.0.1", "LC_ALL=C"}));
 }
 
 TEST_F(SystemPingTest, GivesTheFirstAnswer)

@@ -28,7 +28,8 @@ public:
     Transport transport = Transport::Wifi;
     bool connectivityFails = false;
     bool wifiInfoFails = false;
-    WifiInfo info{QStringLiteral("\"Home\""), QStringLiteral("aa:bb:cc:dd:ee:ff"), QStringLiteral("192.168.1.20"), QStringLiteral("192.168.1.1")};
+    WifiInfo info{QStringLiteral("\"Home\""), QStringLiteral("aa:bb:cc:dd:ee:ff"), QStringLiteral("192.168.1.20"),
+                  QStringLiteral("192.168.1.1")};
     Clock* clock = nullptr;
     Duration checkTime{0};
     int checks = 0;

@@ -19,10 +19,26 @@ using namespace std::chrono_literals;
 
 TEST(DnsQueryTest, IsTheStandardQuestionForAnARecord)
 {
-    const QByteArray expected = QByteArray::fromHex("beef" "0100" "0001" "0000" "0000" "0000"
-                                                    "07" "6578616d706c65" "03" "636f6d" "00" "0001" "0001");
+    const QByteArray expected = QByteArray::fromHex("beef"
+                                                    "0100"
+                                                    "0001"
+                                                    "0000"
+                                                    "0000"
+                                                    "0000"
+                                                    "07"
+                                                    "6578616d706c65"
+                                                    "03"
+                                                    "636f6d"
+                                                    "00"
+                                                    "0001"
+                                                    "0001");
     EXPECT_EQ(dnsAQuery(0xbeef), expected);
-    EXPECT_EQ(dnsAQuery(0x0102, QStringLiteral("a.bc")).toHex(), QByteArray("010201000001000000000000" "0161" "026263" "00" "00010001"));
+    EXPECT_EQ(dnsAQuery(0x0102, QStringLiteral("a.bc")).toHex(),
+              QByteArray("010201000001000000000000"
+                         "0161"
+                         "026263"
+                         "00"
+                         "00010001"));
     EXPECT_EQ(dnsAQuery(1).size(), 17 + 12);
 }
 
@@ -128,8 +144,10 @@ TEST_F(TransportProbesTest, UdpCountsAReplyWithTheQueryIdFromTheQueriedServer)
 {
     Responder responder(Responder::Answer::matching);
     const TransportResult result = testing::wait(m_probes.probeUdpDns(QStringLiteral("127.0.0.1"), responder.port()));
-    EXPECT_EQ(result, (TransportResult{QStringLiteral("UDP"), true,
-                                       QStringLiteral("Received UDP DNS response from 127.0.0.1:%1, answers=2.").arg(responder.port()), 0}));
+    EXPECT_EQ(result,
+              (TransportResult{
+                  QStringLiteral("UDP"), true,
+                  QStringLiteral("Received UDP DNS response from 127.0.0.1:%1, answers=2.").arg(responder.port()), 0}));
     EXPECT_EQ(responder.query().mid(2), dnsAQuery(0).mid(2));
 }
 
@@ -146,8 +164,10 @@ TEST_F(TransportProbesTest, UdpIgnoresEveryOtherDatagramUntilItsLimit)
         EXPECT_FALSE(result.done()) << int(answer);
         m_clock.advance(4s);
         ASSERT_TRUE(result.done()) << int(answer);
-        EXPECT_EQ(result.value(), (TransportResult{QStringLiteral("UDP"), false,
-                                                   QStringLiteral("No UDP DNS response from 127.0.0.1:%1 within 4 s.").arg(responder.port()), 4000}))
+        EXPECT_EQ(result.value(),
+                  (TransportResult{
+                      QStringLiteral("UDP"), false,
+                      QStringLiteral("No UDP DNS response from 127.0.0.1:%1 within 4 s.").arg(responder.port()), 4000}))
             << int(answer);
     }
 }

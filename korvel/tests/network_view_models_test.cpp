@@ -112,9 +112,9 @@ TEST_F(NetworkViewModelsTest, TheSignalPanelWithoutANativeSideSaysTheStrengthIsU
 
 TEST_F(NetworkViewModelsTest, SignalPollsNeverOverlap)
 {
-    m_hub->setMethodHandler(QStringLiteral("korvel.network/wifi"), [](engine::MethodCall) -> QCoro::Task<engine::MethodResult> {
-        co_return engine::MethodResult::success(-55);
-    });
+    m_hub->setMethodHandler(
+        QStringLiteral("korvel.network/wifi"),
+        [](engine::MethodCall) -> QCoro::Task<engine::MethodResult> { co_return engine::MethodResult::success(-55); });
     m_network->clock = m_clock.get();
     m_network->checkTime = 1500ms;
     SignalViewModel signal(service(), m_clock);
@@ -141,16 +141,41 @@ TEST_F(NetworkViewModelsTest, TransportInputErrorsSendNothing)
         const char* tcp;
         const char* udp;
     } cases[] = {
-        {"127.0.0.1", "0", "127.0.0.1", "53", {"TCP", false, "Enter a valid TCP host and port.", std::nullopt}, "FAIL", "—"},
-        {"127.0.0.1", "65536", "127.0.0.1", "53", {"TCP", false, "Enter a valid TCP host and port.", std::nullopt}, "FAIL", "—"},
-        {"127.0.0.1", "", "127.0.0.1", "53", {"TCP", false, "Enter a valid TCP host and port.", std::nullopt}, "FAIL", "—"},
-        {"127.0.0.1", "abc", "127.0.0.1", "53", {"TCP", false, "Enter a valid TCP host and port.", std::nullopt}, "FAIL", "—"},
+        {"127.0.0.1",
+         "0",
+         "127.0.0.1",
+         "53",
+         {"TCP", false, "Enter a valid TCP host and port.", std::nullopt},
+         "FAIL",
+         "—"},
+        {"127.0.0.1",
+         "65536",
+         "127.0.0.1",
+         "53",
+         {"TCP", false, "Enter a valid TCP host and port.", std::nullopt},
+         "FAIL",
+         "—"},
+        {"127.0.0.1",
+         "",
+         "127.0.0.1",
+         "53",
+         {"TCP", false, "Enter a valid TCP host and port.", std::nullopt},
+         "FAIL",
+         "—"},
+        {"127.0.0.1",
+         "abc",
+         "127.0.0.1",
+         "53",
+         {"TCP", false, "Enter a valid TCP host and port.", std::nullopt},
+         "FAIL",
+         "—"},
         {"  ", "443", "127.0.0.1", "53", {"TCP", false, "Enter a valid TCP host and port.", std::nullopt}, "FAIL", "—"},
         {"127.0.0.1", "443", "", "53", {"UDP", false, "Enter a valid UDP host and port.", std::nullopt}, "—", "FAIL"},
     };
     for (const auto& c : cases) {
         TransportViewModel transport(std::make_shared<TransportProbes>(*m_clock, systemHostLookup));
-        transport.setFields(QString::fromUtf8(c.tcpHost), QString::fromUtf8(c.tcpPort), QString::fromUtf8(c.udpHost), QString::fromUtf8(c.udpPort));
+        transport.setFields(QString::fromUtf8(c.tcpHost), QString::fromUtf8(c.tcpPort), QString::fromUtf8(c.udpHost),
+                            QString::fromUtf8(c.udpPort));
         transport.runTest();
         EXPECT_FALSE(transport.running()) << c.tcpPort;
         EXPECT_EQ(transport.results(), QList<TransportResult>{c.result}) << c.tcpPort;
@@ -167,8 +192,8 @@ TEST_F(NetworkViewModelsTest, ATransportTestRunsTcpThenUdp)
     QUdpSocket silent;
     ASSERT_TRUE(silent.bind(QHostAddress::LocalHost, 0));
     TransportViewModel transport(std::make_shared<TransportProbes>(*m_clock, systemHostLookup));
-    transport.setFields(QStringLiteral(" 127.0.0.1 "), QString::number(server.serverPort()), QStringLiteral("127.0.0.1"),
-                        QStringLiteral(" %1 ").arg(silent.localPort()));
+    transport.setFields(QStringLiteral(" 127.0.0.1 "), QString::number(server.serverPort()),
+                        QStringLiteral("127.0.0.1"), QStringLiteral(" %1 ").arg(silent.localPort()));
     transport.runTest();
     ASSERT_TRUE(QTest::qWaitFor([&] { return transport.results().size() == 1; }));
     EXPECT_TRUE(transport.running());

@@ -24,18 +24,18 @@ class WifiInfoServiceTest : public ::testing::Test {
 protected:
     WifiInfoServiceTest()
     {
-        m_hub->setMethodHandler(QLatin1String(channels::kLocationPermission), [this](engine::MethodCall) -> QCoro::Task<engine::MethodResult> {
-            ++m_permissionRequests;
-            co_return engine::MethodResult::error(QStringLiteral("denied"));
-        });
+        m_hub->setMethodHandler(QLatin1String(channels::kLocationPermission),
+                                [this](engine::MethodCall) -> QCoro::Task<engine::MethodResult> {
+                                    ++m_permissionRequests;
+                                    co_return engine::MethodResult::error(QStringLiteral("denied"));
+                                });
     }
 
     WifiInfoService& service()
     {
         if (!m_service) {
             m_service = std::make_unique<WifiInfoService>(WifiInfoService::Options{
-                m_network, m_hub, m_clock, testing::pingStandIn(),
-                [this](QString name) -> QCoro::Task<QHostInfo> {
+                m_network, m_hub, m_clock, testing::pingStandIn(), [this](QString name) -> QCoro::Task<QHostInfo> {
                     m_lookups.append(name);
                     if (m_slowLookup) {
                         auto pausing = m_clock->sleep(10s);
@@ -94,8 +94,9 @@ TEST_F(WifiInfoServiceTest, WithoutWifiTheSnapshotIsEmptyAndNoPermissionIsAsked)
 TEST_F(WifiInfoServiceTest, OnWifiTheLinkIsReadAndThePermissionAskedOnce)
 {
     const WifiSnapshot first = testing::wait(service().read());
-    EXPECT_EQ(first, (WifiSnapshot{true, QStringLiteral("Home"), QStringLiteral("aa:bb:cc:dd:ee:ff"), QStringLiteral("192.168.1.20"),
-                                   QStringLiteral("192.168.1.1"), std::nullopt}));
+    EXPECT_EQ(first,
+              (WifiSnapshot{true, QStringLiteral("Home"), QStringLiteral("aa:bb:cc:dd:ee:ff"),
+                            QStringLiteral("192.168.1.20"), QStringLiteral("192.168.1.1"), std::nullopt}));
     testing::wait(service().read());
     EXPECT_TRUE(service().permissionAsked());
     EXPECT_EQ(m_permissionRequests, 1);
@@ -103,14 +104,17 @@ TEST_F(WifiInfoServiceTest, OnWifiTheLinkIsReadAndThePermissionAskedOnce)
 
 TEST_F(WifiInfoServiceTest, TheStrengthComesFromTheNativeChannelWhenThereIsOne)
 {
-    m_hub->setMethodHandler(QLatin1String(channels::kNetworkWifi), [](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
-        co_return call.method == QLatin1String("getRssi") ? engine::MethodResult::success(-57) : engine::MethodResult::notImplemented();
-    });
+    m_hub->setMethodHandler(
+        QLatin1String(channels::kNetworkWifi), [](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
+            co_return call.method == QLatin1String("getRssi") ? engine::MethodResult::success(-57)
+                                                              : engine::MethodResult::notImplemented();
+        });
     EXPECT_EQ(testing::wait(service().read()).rssi, -57);
 
-    m_hub->setMethodHandler(QLatin1String(channels::kNetworkWifi), [](engine::MethodCall) -> QCoro::Task<engine::MethodResult> {
-        co_return engine::MethodResult::error(QStringLiteral("unavailable"));
-    });
+    m_hub->setMethodHandler(QLatin1String(channels::kNetworkWifi),
+                            [](engine::MethodCall) -> QCoro::Task<engine::MethodResult> {
+                                co_return engine::MethodResult::error(QStringLiteral("unavailable"));
+                            });
     const WifiSnapshot snapshot = testing::wait(service().read());
     EXPECT_EQ(snapshot.rssi, std::nullopt);
     EXPECT_TRUE(snapshot.connected);

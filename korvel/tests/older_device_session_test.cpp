@@ -90,7 +90,8 @@ TEST_F(OlderDeviceSessionTest, RestoreRenewsTheTokensAndReadsTheUser)
     EXPECT_EQ(repository.cachedAccessToken(), "a2");
     const auto received = server.received();
     ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(Json::parse(received[0].body), Json::parse(R"({"session_id":"s1","refresh_token":"r1","device_id":"d1"})"));
+    EXPECT_EQ(Json::parse(received[0].body),
+              Json::parse(R"({"session_id":"s1","refresh_token":"r1","device_id":"d1"})"));
     EXPECT_EQ(received[1].header("Authorization"), "Bearer a2");
 }
 

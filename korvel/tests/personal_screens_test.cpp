@@ -90,8 +90,8 @@ TEST(VaultScreensTest, SearchIgnoresCaseAndMatchesSiteOrUserName)
 
 TEST(VaultScreensTest, WeakCountsEverythingButStrongWhateverTheSearch)
 {
-    const VaultListing listing = listingOf({login("a", "x", "strong"), login("b", "y"), login("c", "z", "weak"),
-                                            login("d", "w", "STRONG")});
+    const VaultListing listing =
+        listingOf({login("a", "x", "strong"), login("b", "y"), login("c", "z", "weak"), login("d", "w", "STRONG")});
     EXPECT_EQ(weakCount(listing), 3);
     EXPECT_EQ(weakCount(listingOf({login("a", "x", "strong")})), 0);
 }
@@ -106,8 +106,8 @@ TEST(VaultScreensTest, RowsAndHeadersShowTheSitesFirstCharacter)
 
 TEST(VaultScreensTest, TheHeaderStatusSaysOnlyTheRecordedStrength)
 {
-    const std::pair<const char*, const char*> cases[] = {{"strong", "STRONG"}, {"medium", "MEDIUM"}, {nullptr, "MEDIUM"},
-                                                         {"weak", ""}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"strong", "STRONG"}, {"medium", "MEDIUM"}, {nullptr, "MEDIUM"}, {"weak", ""}};
     for (const auto& [strength, status] : cases)
         EXPECT_EQ(vaultEntryStatus(VaultEntryView(1, login("s", "u", strength))), QString::fromUtf8(status))
             << (strength ? strength : "(none)");
@@ -124,7 +124,8 @@ TEST(VaultScreensTest, TheItemIsTheLastEntryWithItsId)
 
 TEST(VaultScreensTest, ALoginKeepsThePasswordAsTypedAndTrimsTheRest)
 {
-    const Json eleven = vaultLogin(QStringLiteral("  shop.example "), QStringLiteral(" me "), QStringLiteral(" 123456789 "));
+    const Json eleven =
+        vaultLogin(QStringLiteral("  shop.example "), QStringLiteral(" me "), QStringLiteral(" 123456789 "));
     EXPECT_EQ(eleven.dump(), R"({"site":"shop.example","username":"me","password":" 123456789 ","strength":"medium"})");
     EXPECT_EQ(vaultLogin(QStringLiteral("s"), {}, QStringLiteral("123456789012"))["strength"], "strong");
 }
@@ -146,11 +147,13 @@ protected:
         qint64 id = 1;
         for (const Json& entry : entries) {
             const SealedEntry sealed = crypto->encryptEntry(QStringLiteral("u1"), entry);
-            items.push_back({{"id", id++}, {"ciphertext", sealed.ciphertext.toStdString()}, {"iv", sealed.iv.toStdString()}});
+            items.push_back(
+                {{"id", id++}, {"ciphertext", sealed.ciphertext.toStdString()}, {"iv", sealed.iv.toStdString()}});
         }
         for (int i = 0; i < foreign; ++i) {
             const SealedEntry sealed = crypto->encryptEntry(QStringLiteral("someone else"), login("x", "y"));
-            items.push_back({{"id", 100 + i}, {"ciphertext", sealed.ciphertext.toStdString()}, {"iv", sealed.iv.toStdString()}});
+            items.push_back(
+                {{"id", 100 + i}, {"ciphertext", sealed.ciphertext.toStdString()}, {"iv", sealed.iv.toStdString()}});
         }
         app.backend.server.on("GET", "/api/me/vault/items",
                               testing::ScriptedReply::json(200, Json{{"ok", true}, {"data", items}}.dump()));
@@ -166,8 +169,10 @@ protected:
     std::shared_ptr<ui::SnackbarQueue> snackbar = std::make_shared<ui::SnackbarQueue>(*clock);
     std::shared_ptr<const VaultCrypto> crypto = std::make_shared<const VaultCrypto>();
     ProviderContainer container{app.overrides({
-        vaultClientProvider.overrideWithValue(std::make_shared<VaultClient>(app.baseUrl(), app.http, app.backend.clock)),
-        agentClientProvider.overrideWithValue(std::make_shared<AgentClient>(app.baseUrl(), app.http, app.backend.clock)),
+        vaultClientProvider.overrideWithValue(
+            std::make_shared<VaultClient>(app.baseUrl(), app.http, app.backend.clock)),
+        agentClientProvider.overrideWithValue(
+            std::make_shared<AgentClient>(app.baseUrl(), app.http, app.backend.clock)),
         authClientProvider.overrideWithValue(std::make_shared<AuthClient>(app.baseUrl(), app.http, app.backend.clock)),
         vaultCryptoProvider.overrideWithValue(crypto),
         snackbarQueueProvider.overrideWithValue(snackbar),
@@ -207,7 +212,8 @@ TEST_F(PersonalScreensTest, AllOpenedMeansNoNotices)
 TEST_F(PersonalScreensTest, SavingALoginReloadsTheListAndLeaves)
 {
     serveVault({});
-    app.backend.server.on("POST", "/api/me/vault/items", testing::ScriptedReply::json(201, R"({"ok":true,"data":{"id":1}})"));
+    app.backend.server.on("POST", "/api/me/vault/items",
+                          testing::ScriptedReply::json(201, R"({"ok":true,"data":{"id":1}})"));
     router.go(QStringLiteral("/vault"));
     router.push(QStringLiteral("/vault/add"));
     KorvelVaultAddViewModel add(container, router);
@@ -227,8 +233,10 @@ TEST_F(PersonalScreensTest, SavingALoginReloadsTheListAndLeaves)
     const auto post = std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.method == "POST"; });
     ASSERT_NE(post, sent.end());
     const Json body = Json::parse(post->body);
-    EXPECT_EQ(crypto->decryptEntry(QStringLiteral("u1"), QString::fromStdString(body["ciphertext"]),
-                                   QString::fromStdString(body["iv"])).dump(),
+    EXPECT_EQ(crypto
+                  ->decryptEntry(QStringLiteral("u1"), QString::fromStdString(body["ciphertext"]),
+                                 QString::fromStdString(body["iv"]))
+                  .dump(),
               R"({"site":"shop.example","username":"","password":"short pw","strength":"medium"})");
 }
 
@@ -299,8 +307,9 @@ TEST(AgentsScreenTest, ScopesKeepTheOrderOfChoosing)
 TEST_F(PersonalScreensTest, CreatingAnAgentShowsItsTokenOnceAndTheCopyLeavesTheClipboard)
 {
     app.backend.server.on("GET", "/api/me/agents", testing::ScriptedReply::json(200, R"({"ok":true,"data":[]})"));
-    app.backend.server.on("POST", "/api/me/agents",
-                          testing::ScriptedReply::json(201, R"({"ok":true,"data":{"id":3,"name":"bot","token":"agt_1"}})"));
+    app.backend.server.on(
+        "POST", "/api/me/agents",
+        testing::ScriptedReply::json(201, R"({"ok":true,"data":{"id":3,"name":"bot","token":"agt_1"}})"));
     KorvelAgentsViewModel agents(container, router);
     ui::ActionState action;
 
@@ -365,9 +374,11 @@ TEST(IdentityScreenTest, RelativeTimesTruncateAndTurnToDaysAfterADay)
         qint64 secondsAgo;
         const char* text;
     } cases[] = {
-        {0, "just now"}, {30, "just now"}, {59, "just now"}, {-600, "just now"}, {60, "1m ago"},
-        {59 * 60 + 59, "59m ago"}, {3600, "1h ago"}, {23 * 3600 + 59 * 60, "23h ago"}, {24 * 3600, "1d ago"},
-        {400 * 24 * 3600, "400d ago"},
+        {0, "just now"},       {30, "just now"},
+        {59, "just now"},      {-600, "just now"},
+        {60, "1m ago"},        {59 * 60 + 59, "59m ago"},
+        {3600, "1h ago"},      {23 * 3600 + 59 * 60, "23h ago"},
+        {24 * 3600, "1d ago"}, {400 * 24 * 3600, "400d ago"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(identityHumanTime(now.addSecs(-c.secondsAgo), now), QString::fromUtf8(c.text)) << c.secondsAgo;
@@ -404,9 +415,11 @@ TEST(IdentityScreenTest, NameDateAndSessionRows)
 TEST_F(PersonalScreensTest, TheIdentityPageReadsTheUserOnThePinnedClock)
 {
     clock->setDateTime(QDateTime::fromString(QStringLiteral("2026-12-14T12:00:00Z"), Qt::ISODate));
-    app.backend.server.on("GET", "/api/auth/me", testing::ScriptedReply::json(200, R"({"id":"u1","email":"a@example.com",
+    app.backend.server.on("GET", "/api/auth/me",
+                          testing::ScriptedReply::json(200, R"({"id":"u1","email":"a@example.com",
         "provider":"google","created_at":"2025-03-04T05:06:07Z","last_active_at":"2026-12-14T11:15:00Z"})"));
-    app.backend.server.on("GET", "/api/auth/sessions", testing::ScriptedReply::json(500, R"({"status":500,"title":"down"})"));
+    app.backend.server.on("GET", "/api/auth/sessions",
+                          testing::ScriptedReply::json(500, R"({"status":500,"title":"down"})"));
     KorvelIdentityViewModel identity(container, router);
     ASSERT_TRUE(eventually([&] { return identity.state().hasData(); }));
     EXPECT_EQ(identity.statusLine(), QStringLiteral("PRIMARY · GOOGLE · UNVERIFIED"));

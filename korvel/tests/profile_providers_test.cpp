@@ -83,7 +83,8 @@ TEST_F(ProfileProvidersTest, AFailedFetchShowsOnlyAUsableEntryOfTheSameUser)
 TEST_F(ProfileProvidersTest, AKeychainThatCannotBeReadIsTheError)
 {
     app.signIn(QStringLiteral("u1"));
-    app.backend.server.on("GET", "/api/me/profile", testing::ScriptedReply::json(503, R"({"status":503,"title":"down"})"));
+    app.backend.server.on("GET", "/api/me/profile",
+                          testing::ScriptedReply::json(503, R"({"status":503,"title":"down"})"));
     app.keychain->failWith(QStringLiteral("locked"));
     EXPECT_THROW(static_cast<void>(load()), PlatformException);
 }
@@ -95,7 +96,8 @@ TEST_F(ProfileProvidersTest, AnotherUserNeverSeesTheFirstUsersProfile)
     const auto listening = container.listen(profileProvider, [](const auto&) {});
     EXPECT_EQ(load().firstname, QStringLiteral("Ada"));
 
-    app.backend.server.on("GET", "/api/me/profile", testing::ScriptedReply::json(503, R"({"status":503,"title":"down"})"));
+    app.backend.server.on("GET", "/api/me/profile",
+                          testing::ScriptedReply::json(503, R"({"status":503,"title":"down"})"));
     app.signIn(QStringLiteral("u2"), QStringLiteral("a2"));
     EXPECT_THROW(static_cast<void>(load()), KorvelApiException);
     EXPECT_FALSE(app.keychain->entries().contains(SecureProfileCacheStore::keyFor(QStringLiteral("u2"))));
@@ -129,7 +131,8 @@ TEST_F(ProfileProvidersTest, AFailedSaveLeavesTheEntry)
 {
     app.signIn(QStringLiteral("u1"));
     putEntry("u1", kCachedText);
-    app.backend.server.on("PATCH", "/api/me/profile", testing::ScriptedReply::json(422, R"({"status":422,"title":"bad"})"));
+    app.backend.server.on("PATCH", "/api/me/profile",
+                          testing::ScriptedReply::json(422, R"({"status":422,"title":"bad"})"));
     const WireFields changes{{QStringLiteral("city"), QStringLiteral("Trondheim")}};
     EXPECT_THROW(static_cast<void>(testing::wait(container.read(profileSaveProvider)(changes))), KorvelApiException);
     EXPECT_EQ(entryOf("u1"), kCachedText);

@@ -168,7 +168,8 @@ TEST(ProviderContainerTest, DependencyNoLongerWatchedAfterARecomputeIsDropped)
                               },
                               Lifetime::AutoDispose};
     const Provider<int> second{"secondProvider", [](Ref) { return 2; }, Lifetime::AutoDispose};
-    const Provider<int> chosen{"chosenProvider", [&](Ref ref) { return useFirst ? ref.watch(first) : ref.watch(second); }};
+    const Provider<int> chosen{"chosenProvider",
+                               [&](Ref ref) { return useFirst ? ref.watch(first) : ref.watch(second); }};
     ProviderContainer container;
     auto subscription = container.listen(chosen, [](const int&) {});
     container.invalidate(chosen);
@@ -197,9 +198,9 @@ TEST(ProviderContainerTest, AutoDisposeProviderOnlyReadGoesOnceTheEventIsHandled
 
 TEST(ProviderContainerTest, OverridesReplaceTheCreateFunction)
 {
-    const Provider<QString> client{"authClientProvider", [](Ref) -> QString {
-                                       throw std::runtime_error("override authClientProvider in main with the prod base URL");
-                                   }};
+    const Provider<QString> client{
+        "authClientProvider",
+        [](Ref) -> QString { throw std::runtime_error("override authClientProvider in main with the prod base URL"); }};
     const Provider<QString> user{"userProvider", [&](Ref ref) { return ref.watch(client) + QStringLiteral("/me"); }};
     const ProviderFamily<int, int> doubled{"doubledProvider", [](Ref, int n) { return 2 * n; }};
     struct Case {
@@ -213,8 +214,12 @@ TEST(ProviderContainerTest, OverridesReplaceTheCreateFunction)
         {"by function",
          {client.overrideWith([](Ref) { return QStringLiteral("https://test"); }),
           doubled.overrideWith([](Ref, int n) { return 3 * n; })},
-         QStringLiteral("https://test/me"), 9},
-        {"one family member", {client.overrideWithValue(QString()), doubled(3).overrideWithValue(-1)}, QStringLiteral("/me"), -1},
+         QStringLiteral("https://test/me"),
+         9},
+        {"one family member",
+         {client.overrideWithValue(QString()), doubled(3).overrideWithValue(-1)},
+         QStringLiteral("/me"),
+         -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,9 +242,9 @@ TEST(ProviderContainerTest, OverrideAfterFirstUseIsRefused)
 
 TEST(ProviderContainerTest, CreateErrorSurfacesOnReadAndThroughDependants)
 {
-    const Provider<int> client{"vpnClientProvider", [](Ref) -> int {
-                                   throw std::runtime_error("override vpnClientProvider in main with the prod base URL");
-                               }};
+    const Provider<int> client{
+        "vpnClientProvider",
+        [](Ref) -> int { throw std::runtime_error("override vpnClientProvider in main with the prod base URL"); }};
     const Provider<int> dependant{"dependantProvider", [&](Ref ref) { return ref.watch(client) + 1; }};
     ProviderContainer container;
     for (const auto* provider : {&client, &dependant}) {
@@ -251,8 +256,9 @@ TEST(ProviderContainerTest, CreateErrorSurfacesOnReadAndThroughDependants)
         }
     }
     std::string heard;
-    auto subscription = container.listen(dependant, [](const int&) {},
-                                         {.fireImmediately = true, .onError = [&](std::exception_ptr e) { heard = errorText(e); }});
+    auto subscription =
+        container.listen(dependant, [](const int&) {},
+                         {.fireImmediately = true, .onError = [&](std::exception_ptr e) { heard = errorText(e); }});
     EXPECT_EQ(heard, "override vpnClientProvider in main with the prod base URL");
 }
 
@@ -271,7 +277,8 @@ TEST(AsyncProviderTest, LateResultOfASupersededComputationIsDropped)
 {
     testing::FakeClock clock;
     // The first computation takes longer than the second, so it finishes last.
-    std::vector<std::pair<Duration, QString>> runs = {{200ms, QStringLiteral("first")}, {50ms, QStringLiteral("second")}};
+    std::vector<std::pair<Duration, QString>> runs = {{200ms, QStringLiteral("first")},
+                                                      {50ms, QStringLiteral("second")}};
     int started = 0;
     const AsyncProvider<QString> slow{"slowProvider", [&](Ref) -> QCoro::Task<QString> {
                                           const auto [delay, result] = runs.at(started++);
@@ -350,9 +357,8 @@ TEST(AsyncProviderTest, SetDataPublishesAtOnceWithoutABuild)
     EXPECT_FALSE(container.exists(data)) << "an unused provider stays unbuilt";
 
     std::vector<int> heard;
-    auto subscription = container.listen(data, [&](const AsyncValue<int>& value) {
-        heard.push_back(value.isLoading() ? -1 : value.value());
-    });
+    auto subscription = container.listen(
+        data, [&](const AsyncValue<int>& value) { heard.push_back(value.isLoading() ? -1 : value.value()); });
     ASSERT_EQ(container.read(data).value(), 10);
     container.setData(data, 7);
     QCoreApplication::processEvents();

@@ -48,7 +48,8 @@ protected:
 
     std::optional<PushDevice> registerUser()
     {
-        return testing::wait(container.read(pushRegistrarProvider)->registerDevice(QStringLiteral("u1"), QStringLiteral("de")));
+        return testing::wait(
+            container.read(pushRegistrarProvider)->registerDevice(QStringLiteral("u1"), QStringLiteral("de")));
     }
 };
 
@@ -56,7 +57,8 @@ TEST_F(PushProvidersTest, OnTheDesktopASignInAsksForATokenOnceAndSendsNothing)
 {
     app.signIn();
     EXPECT_EQ(registerUser(), std::nullopt);
-    const QList<QPair<QString, QString>> expected{{QString::fromLatin1(channels::kPushToken), QStringLiteral("getToken")}};
+    const QList<QPair<QString, QString>> expected{
+        {QString::fromLatin1(channels::kPushToken), QStringLiteral("getToken")}};
     EXPECT_EQ(messenger->calls, expected);
     EXPECT_TRUE(app.serviceRequests().empty());
 }
@@ -78,9 +80,8 @@ TEST_F(PushProvidersTest, RegistersOnlyWithATokenFromTheNativeSide)
     app.signIn();
     std::size_t before = 0;
     for (const Case& c : cases) {
-        messenger->setMethodHandler(QString::fromLatin1(channels::kPushToken), [answer = c.answer](MethodCall) -> QCoro::Task<MethodResult> {
-            co_return answer;
-        });
+        messenger->setMethodHandler(QString::fromLatin1(channels::kPushToken),
+                                    [answer = c.answer](MethodCall) -> QCoro::Task<MethodResult> { co_return answer; });
         const std::optional<PushDevice> device = registerUser();
         EXPECT_EQ(device.has_value(), c.registers) << c.name;
         const auto requests = app.serviceRequests();
@@ -102,7 +103,8 @@ TEST_F(PushProvidersTest, RegistrationSwallowsBackEndAndSignedOutFailures)
     EXPECT_TRUE(app.serviceRequests().empty());
 
     app.signIn();
-    app.backend.server.on("POST", "/api/push/devices", testing::ScriptedReply::json(503, R"({"status":503,"title":"down"})"));
+    app.backend.server.on("POST", "/api/push/devices",
+                          testing::ScriptedReply::json(503, R"({"status":503,"title":"down"})"));
     EXPECT_EQ(registerUser(), std::nullopt);
     EXPECT_EQ(app.serviceRequests().size(), 1u);
 }
@@ -113,9 +115,8 @@ TEST_F(PushProvidersTest, OnlySignedOutCountsAsNoValueOtherStateErrorsPass)
         co_return MethodResult::success(QStringLiteral("tok-1"));
     });
     app.signIn();
-    container.addOverride(magicLinkClientProvider.overrideWith([](Ref) -> std::shared_ptr<MagicLinkAuthClient> {
-        throw std::invalid_argument("no sign-in client");
-    }));
+    container.addOverride(magicLinkClientProvider.overrideWith(
+        [](Ref) -> std::shared_ptr<MagicLinkAuthClient> { throw std::invalid_argument("no sign-in client"); }));
     EXPECT_THROW(static_cast<void>(registerUser()), std::invalid_argument);
     EXPECT_THROW(static_cast<void>(testing::wait(container.future(pushPreferencesProvider))), std::invalid_argument);
     EXPECT_TRUE(app.serviceRequests().empty());
@@ -125,12 +126,13 @@ void expectCategories(const PushPreferences& actual, const std::vector<PushCateg
 {
     ASSERT_EQ(actual.preferences.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(actual.preferences[i], expected[i]) << "at " << i << ": " << toString(actual.preferences[i].category).toStdString();
+        EXPECT_EQ(actual.preferences[i], expected[i])
+            << "at " << i << ": " << toString(actual.preferences[i].category).toStdString();
 }
 
 const std::vector<PushCategoryPreference> kDefaults{
-    {Category::security, true, true},  {Category::subscription, true, false}, {Category::product, true, false},
-    {Category::esimUsage, true, false}, {Category::vpnStatus, true, false},   {Category::marketing, true, false},
+    {Category::security, true, true},   {Category::subscription, true, false}, {Category::product, true, false},
+    {Category::esimUsage, true, false}, {Category::vpnStatus, true, false},    {Category::marketing, true, false},
 };
 
 TEST_F(PushProvidersTest, SignedOutThePreferencesAreTheDefaultsWithoutACall)
@@ -149,7 +151,9 @@ TEST_F(PushProvidersTest, PreferencesCompleteTheAnswerOrFallBackToTheDefaults)
         std::vector<PushCategoryPreference> expected;
     };
     const Case cases[] = {
-        {"only marketing, off", testing::ScriptedReply::json(200, R"({"preferences":[{"category":"marketing","enabled":false}]})"), marketingOff},
+        {"only marketing, off",
+         testing::ScriptedReply::json(200, R"({"preferences":[{"category":"marketing","enabled":false}]})"),
+         marketingOff},
         {"server error", testing::ScriptedReply::json(500, R"({"status":500,"title":"boom"})"), kDefaults},
         {"not found", testing::ScriptedReply{404, {}, "", false}, kDefaults},
     };
@@ -166,15 +170,17 @@ TEST_F(PushProvidersTest, PreferencesCompleteTheAnswerOrFallBackToTheDefaults)
 TEST_F(PushProvidersTest, AnUnknownCategoryIsTheProvidersError)
 {
     app.signIn();
-    app.backend.server.on("GET", "/api/push/preferences",
-                          testing::ScriptedReply::json(200, R"({"preferences":[{"category":"weather","enabled":true}]})"));
+    app.backend.server.on(
+        "GET", "/api/push/preferences",
+        testing::ScriptedReply::json(200, R"({"preferences":[{"category":"weather","enabled":true}]})"));
     EXPECT_THROW(static_cast<void>(testing::wait(container.future(pushPreferencesProvider))), DataFormatError);
 }
 
 TEST_F(PushProvidersTest, UpdatingWhileSignedOutIsAStateError)
 {
     try {
-        static_cast<void>(testing::wait(container.read(pushRepositoryProvider)->updatePreferences({{Category::marketing, false, false}})));
+        static_cast<void>(testing::wait(
+            container.read(pushRepositoryProvider)->updatePreferences({{Category::marketing, false, false}})));
         FAIL() << "updated";
     } catch (const std::logic_error& e) {
         EXPECT_STREQ(e.what(), "push API called while signed out");
@@ -185,8 +191,10 @@ TEST_F(PushProvidersTest, UpdatingWhileSignedOutIsAStateError)
 TEST_F(PushProvidersTest, UpdatingSendsTheCurrentTokenWithoutRefreshing)
 {
     app.signIn(QStringLiteral("u1"), QStringLiteral("a2"));
-    app.backend.server.on("PUT", "/api/push/preferences", testing::ScriptedReply::json(401, R"({"status":401,"title":"no"})"));
-    EXPECT_THROW(static_cast<void>(testing::wait(container.read(pushRepositoryProvider)->updatePreferences({{Category::marketing, false, false}}))),
+    app.backend.server.on("PUT", "/api/push/preferences",
+                          testing::ScriptedReply::json(401, R"({"status":401,"title":"no"})"));
+    EXPECT_THROW(static_cast<void>(testing::wait(
+                     container.read(pushRepositoryProvider)->updatePreferences({{Category::marketing, false, false}}))),
                  KorvelApiException);
     ASSERT_EQ(app.serviceRequests().size(), 1u);
     EXPECT_EQ(app.serviceRequests().front().header("Authorization"), "Bearer a2");
@@ -195,7 +203,8 @@ TEST_F(PushProvidersTest, UpdatingSendsTheCurrentTokenWithoutRefreshing)
 
 TEST(PushTokenSourceTest, ThePlaceholderNamesThePlatformAndTheId)
 {
-    EXPECT_EQ(testing::wait(StubPushTokenSource().tokenFor(QStringLiteral("u-7"), PushPlatform::android)), QStringLiteral("stub-android-u-7"));
+    EXPECT_EQ(testing::wait(StubPushTokenSource().tokenFor(QStringLiteral("u-7"), PushPlatform::android)),
+              QStringLiteral("stub-android-u-7"));
 }
 
 TEST(PushProvidersDefaultsTest, TheClientNeedsTheStartUpOverride)

@@ -22,10 +22,10 @@ TEST(QrCodeTest, EncodesWithTheSmallestVersionThatHoldsTheText)
         QString text;
         int modules;
     } cases[] = {
-        {QStringLiteral("HELLO"), 21},                                         // version 1
-        {QString(17, u'a'), 21},                                               // version 1 holds 17 bytes at level L
-        {QString(18, u'a'), 25},                                               // version 2
-        {QString(100, u'x'), 37},                                              // version 5
+        {QStringLiteral("HELLO"), 21},                                            // version 1
+        {QString(17, u'a'), 21},                                                  // version 1 holds 17 bytes at level L
+        {QString(18, u'a'), 25},                                                  // version 2
+        {QString(100, u'x'), 37},                                                 // version 5
         {QStringLiteral("LPA:1$smdp.example.com$MATCHING-CODE-0123456789"), 29},  // 47 bytes: version 3
     };
     for (const auto& c : cases) {
@@ -58,7 +58,8 @@ TEST(QrCodeTest, DrawsWholePixelModulesWithAQuietZoneAndNoBlur)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Korvel\nKorvelQrCode { text: 'HELLO' }", QUrl(QStringLiteral("qrc:/qr.qml")));
+    component.setData("import QtQuick\nimport Korvel\nKorvelQrCode { text: 'HELLO' }",
+                      QUrl(QStringLiteral("qrc:/qr.qml")));
     std::unique_ptr<QObject> object(component.create());
     ASSERT_TRUE(object) << component.errorString().toStdString();
     auto* code = qobject_cast<KorvelQrCode*>(object.get());

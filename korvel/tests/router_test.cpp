@@ -214,7 +214,8 @@ TEST(RouterTest, EveryRouteReachesAPageThatExists)
         if (route.screen.isEmpty())
             continue;  // a redirect only
         const QUrl page = ScreenRecords::pageUrl(route.screen);
-        EXPECT_TRUE(QFile::exists(QLatin1Char(':') + page.path())) << route.path.toStdString() << " -> " << page.toString().toStdString();
+        EXPECT_TRUE(QFile::exists(QLatin1Char(':') + page.path()))
+            << route.path.toStdString() << " -> " << page.toString().toStdString();
     }
     for (const QString& id : ScreenRecords::ids()) {
         const ScreenRecord* record = ScreenRecords::find(id);
@@ -229,7 +230,8 @@ TEST(RouterTest, EveryRouteReachesAPageThatExists)
 
 TEST(RouterTest, GuestPathsAreThePrefixesAndTheirChildren)
 {
-    for (const char* path : {"/home", "/vpn", "/vpn/locations", "/esim", "/esim/x/y", "/more", "/network", "/network/x"})
+    for (const char* path :
+         {"/home", "/vpn", "/vpn/locations", "/esim", "/esim/x/y", "/more", "/network", "/network/x"})
         EXPECT_TRUE(isGuestBrowsable(path)) << path;
     for (const char* path : {"/homes", "/vpn/local/add", "/network-monitor", "/settings", "/"})
         EXPECT_FALSE(isGuestBrowsable(path)) << path;

@@ -27,7 +27,7 @@ protected:
         engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
         component.setData(QByteArray("import QtQuick\nimport QtQuick.Layouts\nimport Korvel\n") + qml,
-            QUrl(QStringLiteral("qrc:/screen_kit_test.qml")));
+                          QUrl(QStringLiteral("qrc:/screen_kit_test.qml")));
         root.reset(qobject_cast<QQuickItem*>(component.create()));
         if (!root) {
             ADD_FAILURE() << component.errorString().toStdString();
@@ -257,9 +257,25 @@ Item {
     } cases[] = {
         {"Enter", [&] { key(Qt::Key_Return); }, "confirmed"},
         {"Esc", [&] { key(Qt::Key_Escape); }, "cancelled"},
-        {"outside", [&] { QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(10, 10)); step(); }, "cancelled"},
-        {"Tab to cancel and Enter", [&] { key(Qt::Key_Tab); key(Qt::Key_Tab); key(Qt::Key_Return); }, "cancelled"},
-        {"Tab to confirm and Space", [&] { key(Qt::Key_Tab); key(Qt::Key_Space); }, "confirmed"},
+        {"outside",
+         [&] {
+             QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(10, 10));
+             step();
+         },
+         "cancelled"},
+        {"Tab to cancel and Enter",
+         [&] {
+             key(Qt::Key_Tab);
+             key(Qt::Key_Tab);
+             key(Qt::Key_Return);
+         },
+         "cancelled"},
+        {"Tab to confirm and Space",
+         [&] {
+             key(Qt::Key_Tab);
+             key(Qt::Key_Space);
+         },
+         "confirmed"},
     };
     QString expected;
     for (const auto& c : cases) {
@@ -303,8 +319,9 @@ Column {
 TEST_F(ScreenKitTest, TabVisitsEveryEnabledControlInOrderAndEnterOrSpaceActivates)
 {
     ASSERT_TRUE(load(kControlsPage));
-    EXPECT_EQ(tabThrough(9), (QStringList{"first", "input", "row", "search", "tabBar.tab0", "tabBar.tab1",
-                                 "tabBar.tab2", "tabBar.tab3", "first"}));
+    EXPECT_EQ(tabThrough(9),
+              (QStringList{"first", "input", "row", "search", "tabBar.tab0", "tabBar.tab1", "tabBar.tab2",
+                           "tabBar.tab3", "first"}));
     EXPECT_EQ(tabThrough(2, Qt::ShiftModifier), (QStringList{"tabBar.tab3", "tabBar.tab2"}));
 
     // The focused control shows the ring; the others do not.
@@ -319,12 +336,9 @@ TEST_F(ScreenKitTest, TabVisitsEveryEnabledControlInOrderAndEnterOrSpaceActivate
         QVariant expected;
     };
     const Case cases[] = {
-        {"first", Qt::Key_Return, "taps", 1},
-        {"first", Qt::Key_Space, "taps", 2},
-        {"first", Qt::Key_Enter, "taps", 3},
-        {"row", Qt::Key_Space, "rowTaps", 1},
-        {"row", Qt::Key_Return, "rowTaps", 2},
-        {"tabBar.tab2", Qt::Key_Return, "selected", 2},
+        {"first", Qt::Key_Return, "taps", 1},          {"first", Qt::Key_Space, "taps", 2},
+        {"first", Qt::Key_Enter, "taps", 3},           {"row", Qt::Key_Space, "rowTaps", 1},
+        {"row", Qt::Key_Return, "rowTaps", 2},         {"tabBar.tab2", Qt::Key_Return, "selected", 2},
         {"tabBar.tab1", Qt::Key_Space, "selected", 1},
     };
     for (const Case& c : cases) {
@@ -361,18 +375,14 @@ TEST_F(ScreenKitTest, TabVisitsEveryEnabledControlInOrderAndEnterOrSpaceActivate
 TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
 {
     ASSERT_TRUE(load(kControlsPage));
-    auto interfaceOf = [&](const char* name) {
-        return QAccessible::queryAccessibleInterface(object(name));
-    };
+    auto interfaceOf = [&](const char* name) { return QAccessible::queryAccessibleInterface(object(name)); };
     const struct {
         const char* control;
         QAccessible::Role role;
         const char* name;
     } cases[] = {
-        {"first", QAccessible::Button, "First"},
-        {"row", QAccessible::Button, "Devices"},
-        {"static", QAccessible::ListItem, "Version"},
-        {"chip", QAccessible::StaticText, "This device"},
+        {"first", QAccessible::Button, "First"},          {"row", QAccessible::Button, "Devices"},
+        {"static", QAccessible::ListItem, "Version"},     {"chip", QAccessible::StaticText, "This device"},
         {"tabBar.tab0", QAccessible::PageTab, "VPN tab"},
     };
     for (const auto& c : cases) {
@@ -448,13 +458,13 @@ TEST_F(ScreenKitTest, PullToRefreshFiresOnTouchpadScrollingPastTheTop)
 {
     ASSERT_TRUE(load(kPullPage));
     const QPointingDevice touchpad(QStringLiteral("test touchpad"), 4242, QInputDevice::DeviceType::TouchPad,
-        QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position | QInputDevice::Capability::PixelScroll,
-        2, 3);
+                                   QPointingDevice::PointerType::Finger,
+                                   QInputDevice::Capability::Position | QInputDevice::Capability::PixelScroll, 2, 3);
     ulong timestamp = 1000;
     auto send = [&](int pixels, Qt::ScrollPhase phase) {
         const QPointF at(200, 300);
         QWheelEvent event(at, window->mapToGlobal(at), QPoint(0, pixels), QPoint(0, pixels), Qt::NoButton,
-            Qt::NoModifier, phase, false, Qt::MouseEventNotSynthesized, &touchpad);
+                          Qt::NoModifier, phase, false, Qt::MouseEventNotSynthesized, &touchpad);
         event.setTimestamp(timestamp += 16);
         QCoreApplication::sendEvent(window.get(), &event);
         step(1);

@@ -80,8 +80,11 @@ TEST(VaultPasswordsTest, StrengthTurnsStrongAtTwelveUtf16Units)
         {QStringLiteral("123456789012"), "strong"},
         {QStringLiteral("  spaced  11"), "strong"},
         // Five emoji are ten UTF-16 units; six are twelve.
-        {QString::fromUtf8("\xf0\x9f\x94\x91\xf0\x9f\x94\x91\xf0\x9f\x94\x91\xf0\x9f\x94\x91\xf0\x9f\x94\x91"), "medium"},
-        {QString::fromUtf8("\xf0\x9f\x94\x91\xf0\x9f\x94\x91\xf0\x9f\x94\x91\xf0\x9f\x94\x91\xf0\x9f\x94\x91\xf0\x9f\x94\x91"), "strong"},
+        {QString::fromUtf8("\xf0\x9f\x94\x91\xf0\x9f\x94\x91\xf0\x9f\x94\x91\xf0\x9f\x94\x91\xf0\x9f\x94\x91"),
+         "medium"},
+        {QString::fromUtf8(
+             "\xf0\x9f\x94\x91\xf0\x9f\x94\x91\xf0\x9f\x94\x91\xf0\x9f\x94\x91\xf0\x9f\x94\x91\xf0\x9f\x94\x91"),
+         "strong"},
     };
     for (const auto& [password, strength] : cases) {
         SCOPED_TRACE(password.toStdString());

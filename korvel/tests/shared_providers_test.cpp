@@ -26,7 +26,9 @@ TEST(SharedProvidersTest, CandidatesKeepOnlyTheMakersHttpsHosts)
         {"plain http dropped", {"http://api.korvel.app/api"}, {builtIn}},
         {"other host dropped", {"https://korvel.app.evil.com/api", "https://notkorvel.app/api"}, {builtIn}},
         {"no host dropped", {"/api", ""}, {builtIn}},
-        {"order kept", {"https://b.korvel.net", "https://a.korvel.app"}, {QUrl("https://b.korvel.net/api"), QUrl("https://a.korvel.app/api")}},
+        {"order kept",
+         {"https://b.korvel.net", "https://a.korvel.app"},
+         {QUrl("https://b.korvel.net/api"), QUrl("https://a.korvel.app/api")}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(resolveApiCandidates(c.entries), c.expected) << c.name;
@@ -55,10 +57,12 @@ TEST(SharedProvidersTest, ServicesNotPutInByStartUpNameThemselves)
     };
     EXPECT_EQ(messageOf([&] { container.read(sharedPreferencesProvider); }),
               "override sharedPreferencesProvider in main with the bootstrapped instance");
-    EXPECT_EQ(messageOf([&] { container.read(authClientProvider); }), "override authClientProvider in main with the prod base URL");
+    EXPECT_EQ(messageOf([&] { container.read(authClientProvider); }),
+              "override authClientProvider in main with the prod base URL");
     EXPECT_EQ(messageOf([&] { container.read(ticketsClientProvider); }),
               "override ticketsClientProvider in main with the customer-panel BFF base URL");
-    EXPECT_EQ(messageOf([&] { container.read(mailClientProvider); }), "override mailClientProvider in main with the prod base URL");
+    EXPECT_EQ(messageOf([&] { container.read(mailClientProvider); }),
+              "override mailClientProvider in main with the prod base URL");
 }
 
 TEST(SharedProvidersTest, TheTransportIsBuiltOverTheResolverFromThePreferences)

@@ -66,10 +66,10 @@ protected:
         const qreal tabWidth = (kWidth - 12) / 4.0;
         const QPointF at(6 + tabWidth * index + tabWidth / 2, kHeight - 22 - 20);
         QMouseEvent press(QEvent::MouseButtonPress, at, window.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-            Qt::NoModifier);
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &press);
         QMouseEvent release(QEvent::MouseButtonRelease, at, window.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-            Qt::NoModifier);
+                            Qt::NoModifier);
         QCoreApplication::sendEvent(&window, &release);
     }
 

@@ -33,7 +33,8 @@ struct SignedInApp {
     {
         std::vector<Override> all{
             magicLinkSessionInstanceProvider.overrideWithValue(session),
-            magicLinkClientProvider.overrideWithValue(std::shared_ptr<MagicLinkAuthClient>(std::shared_ptr<void>(), &backend.client)),
+            magicLinkClientProvider.overrideWithValue(
+                std::shared_ptr<MagicLinkAuthClient>(std::shared_ptr<void>(), &backend.client)),
             secureStoreProvider.overrideWithValue(keychain),
             authClientProvider.overrideWithValue(std::make_shared<AuthClient>(baseUrl(), http)),
         };

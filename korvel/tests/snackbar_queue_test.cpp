@@ -28,7 +28,7 @@ TEST(SnackbarQueueTest, ShowsMessagesOneAtATimeOldestFirstForTheirOwnTime)
 
     queue.show(QStringLiteral("Saved"));
     queue.show(QStringLiteral("Copied"), 1000);
-    queue.show(QString());            // nothing to say: dropped
+    queue.show(QString());               // nothing to say: dropped
     queue.show(QStringLiteral("x"), 0);  // no time to show: dropped
     queue.show(QStringLiteral("Sent"), 2000);
     EXPECT_EQ(queue.current(), QStringLiteral("Saved"));
@@ -39,18 +39,15 @@ TEST(SnackbarQueueTest, ShowsMessagesOneAtATimeOldestFirstForTheirOwnTime)
         std::chrono::milliseconds advance;
         const char* current;
     } steps[] = {
-        {3999ms, "Saved"},
-        {1ms, "Copied"},
-        {999ms, "Copied"},
-        {1ms, "Sent"},
-        {2000ms, ""},
+        {3999ms, "Saved"}, {1ms, "Copied"}, {999ms, "Copied"}, {1ms, "Sent"}, {2000ms, ""},
     };
     for (const auto& step : steps) {
         clock.advance(step.advance);
         EXPECT_EQ(queue.current(), QLatin1String(step.current)) << step.advance.count();
     }
     EXPECT_FALSE(queue.showing());
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Saved"), QStringLiteral("Copied"), QStringLiteral("Sent"), QString()}));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("Saved"), QStringLiteral("Copied"), QStringLiteral("Sent"), QString()}));
     EXPECT_EQ(clock.pendingTimers(), 0);
 }
 
@@ -88,7 +85,7 @@ Item {
     KorvelSnackbarHost {}
 }
 )",
-        QUrl(QStringLiteral("qrc:/snackbar_host_test.qml")));
+                      QUrl(QStringLiteral("qrc:/snackbar_host_test.qml")));
     std::unique_ptr<QObject> root(component.create());
     ASSERT_TRUE(root) << component.errorString().toStdString();
     auto* bar = root->findChild<QQuickItem*>(QStringLiteral("snackbar"));

@@ -38,7 +38,8 @@ private:
 
 MobileAuthBundle bundleFor(const QString& userId)
 {
-    return MobileAuthBundle(MobileTokenPair("access-" + userId, "refresh-" + userId), userId, userId + "@example.com", std::nullopt);
+    return MobileAuthBundle(MobileTokenPair("access-" + userId, "refresh-" + userId), userId, userId + "@example.com",
+                            std::nullopt);
 }
 
 struct RestoreCase {

@@ -12,7 +12,9 @@ TEST(StateProviderTest, SettingRecomputesWatchersAndKeepsTheValue)
                                        ++initialRuns;
                                        return false;
                                    }};
-    const Provider<QString> label{"labelProvider", [&](Ref ref) { return ref.watch(flag.provider()) ? QStringLiteral("on") : QStringLiteral("off"); }};
+    const Provider<QString> label{"labelProvider", [&](Ref ref) {
+                                      return ref.watch(flag.provider()) ? QStringLiteral("on") : QStringLiteral("off");
+                                  }};
     ProviderContainer container;
     QStringList seen;
     auto subscription = container.listen(label, [&](const QString& value) { seen.append(value); });

@@ -38,7 +38,8 @@ TEST(ThemeControllerTest, ReadsStoredValuesExactlyAndDefaultsTheRest)
 
 TEST(ThemeControllerTest, BuildLoadsFromTheStore)
 {
-    MemoryPreferencesStore store({{"korvel.theme.mode", QStringLiteral("dark")}, {"korvel.theme.tone", QStringLiteral("bold")}});
+    MemoryPreferencesStore store(
+        {{"korvel.theme.mode", QStringLiteral("dark")}, {"korvel.theme.tone", QStringLiteral("bold")}});
     KorvelThemeController controller(store);
     EXPECT_FALSE(controller.value());
     EXPECT_EQ(controller.prefs(), KorvelPrefs{});
@@ -79,7 +80,8 @@ TEST(ThemeControllerTest, TheContainersProviderLoadsThePreferencesAndFollowsTheM
         if (value.hasValue() && !value.isLoading())
             seen.append(value.value());
     });
-    EXPECT_EQ(testing::wait(container.future(korvelThemeProvider)), (KorvelPrefs{KorvelMode::system, KorvelTone::bold}));
+    EXPECT_EQ(testing::wait(container.future(korvelThemeProvider)),
+              (KorvelPrefs{KorvelMode::system, KorvelTone::bold}));
 
     testing::wait(container.read(korvelThemeControllerProvider)->setMode(KorvelMode::dark));
     EXPECT_EQ(testing::wait(container.future(korvelThemeProvider)), (KorvelPrefs{KorvelMode::dark, KorvelTone::bold}));

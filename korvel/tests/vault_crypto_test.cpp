@@ -26,9 +26,10 @@ QByteArray hex(const char* text)
 
 TEST(OpenSslCryptoTest, HkdfSha256MatchesTheRfc5869Vector)
 {
-    const QByteArray okm = crypto::hkdfSha256(QByteArray(22, '\x0b'), hex("000102030405060708090a0b0c"),
-                                              hex("f0f1f2f3f4f5f6f7f8f9"), 42);
-    EXPECT_EQ(okm.toHex(), QByteArray("3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865"));
+    const QByteArray okm =
+        crypto::hkdfSha256(QByteArray(22, '\x0b'), hex("000102030405060708090a0b0c"), hex("f0f1f2f3f4f5f6f7f8f9"), 42);
+    EXPECT_EQ(okm.toHex(),
+              QByteArray("3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865"));
 }
 
 struct GcmVector {
@@ -43,9 +44,8 @@ struct GcmVector {
 const GcmVector kGcmVectors[] = {
     {"empty", "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000", "",
      "530f8afbc74536b9a963b4f1c4cb738b"},
-    {"one zero block", "0000000000000000000000000000000000000000000000000000000000000000",
-     "000000000000000000000000", "00000000000000000000000000000000",
-     "cea7403d4d606b6e074ec5d3baf39d18d0d1c8a799996bf0265b98b5d48ab919"},
+    {"one zero block", "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000",
+     "00000000000000000000000000000000", "cea7403d4d606b6e074ec5d3baf39d18d0d1c8a799996bf0265b98b5d48ab919"},
     {"four blocks", "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888",
      "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a721c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de657"
      "ba637b391aafd255",
@@ -66,11 +66,13 @@ TEST(OpenSslCryptoTest, AesGcmRefusesWrongSizesAndAChangedTag)
 {
     const GcmVector& v = kGcmVectors[1];
     EXPECT_THROW(static_cast<void>(crypto::aes256GcmSeal(hex(v.key).left(16), hex(v.nonce), {})), crypto::CryptoError);
-    EXPECT_THROW(static_cast<void>(crypto::aes256GcmOpen(hex(v.key), hex("00000000000000000000000000000000"), hex(v.sealed))),
-                 crypto::CryptoError);
+    EXPECT_THROW(
+        static_cast<void>(crypto::aes256GcmOpen(hex(v.key), hex("00000000000000000000000000000000"), hex(v.sealed))),
+        crypto::CryptoError);
     QByteArray changed = hex(v.sealed);
     changed[changed.size() - 1] = char(changed.back() ^ 1);
-    EXPECT_THROW(static_cast<void>(crypto::aes256GcmOpen(hex(v.key), hex(v.nonce), changed)), crypto::AuthenticationError);
+    EXPECT_THROW(static_cast<void>(crypto::aes256GcmOpen(hex(v.key), hex(v.nonce), changed)),
+                 crypto::AuthenticationError);
 }
 
 TEST(OpenSslCryptoTest, RandomBytesAreFreshEachCall)
@@ -167,17 +169,22 @@ const TamperCase kTamperCases[] = {
     {"another user", [](QString& u, QString&, QString&, QByteArray&) { u = QStringLiteral("7f3c2a10-usex"); }},
     {"same user in other case", [](QString& u, QString&, QString&, QByteArray&) { u = u.toUpper(); }},
     {"another salt", [](QString&, QString&, QString&, QByteArray& s) { s = QByteArrayLiteral("s4ltS4lu"); }},
-    {"ciphertext not base64", [](QString&, QString& c, QString&, QByteArray&) { c.replace(0, 1, QStringLiteral("*")); }},
+    {"ciphertext not base64",
+     [](QString&, QString& c, QString&, QByteArray&) { c.replace(0, 1, QStringLiteral("*")); }},
     {"ciphertext without its padding", [](QString&, QString& c, QString&, QByteArray&) { c.remove(QLatin1Char('=')); }},
     {"iv not base64", [](QString&, QString&, QString& iv, QByteArray&) { iv = QStringLiteral("not base64 at all"); }},
-    {"iv url-safe alphabet", [](QString&, QString&, QString& iv, QByteArray&) { iv = QStringLiteral("____------______"); }},
+    {"iv url-safe alphabet",
+     [](QString&, QString&, QString& iv, QByteArray&) { iv = QStringLiteral("____------______"); }},
     {"nonce of 16 bytes", [](QString&, QString&, QString& iv, QByteArray&) { iv = base64Of(QByteArray(16, '\x01')); }},
     {"nonce of 8 bytes", [](QString&, QString&, QString& iv, QByteArray&) { iv = base64Of(QByteArray(8, '\x01')); }},
     {"empty iv", [](QString&, QString&, QString& iv, QByteArray&) { iv.clear(); }},
-    {"ciphertext of 15 bytes", [](QString&, QString& c, QString&, QByteArray&) { c = base64Of(QByteArray(15, '\x02')); }},
+    {"ciphertext of 15 bytes",
+     [](QString&, QString& c, QString&, QByteArray&) { c = base64Of(QByteArray(15, '\x02')); }},
     {"empty ciphertext", [](QString&, QString& c, QString&, QByteArray&) { c.clear(); }},
-    {"tag alone", [](QString&, QString& c, QString&, QByteArray&) { c = base64Of(QByteArray::fromBase64(c.toLatin1()).right(16)); }},
-    {"cut short", [](QString&, QString& c, QString&, QByteArray&) { c = base64Of(QByteArray::fromBase64(c.toLatin1()).left(20)); }},
+    {"tag alone",
+     [](QString&, QString& c, QString&, QByteArray&) { c = base64Of(QByteArray::fromBase64(c.toLatin1()).right(16)); }},
+    {"cut short",
+     [](QString&, QString& c, QString&, QByteArray&) { c = base64Of(QByteArray::fromBase64(c.toLatin1()).left(20)); }},
 };
 
 TEST(VaultCryptoTest, EveryTamperingFailsToOpen)
@@ -206,10 +213,11 @@ public:
     {
         QProcess openssl;
         openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("kdf"), QStringLiteral("-keylen"), QStringLiteral("32"), QStringLiteral("-kdfopt"),
-                       QStringLiteral("digest:SHA256"), QStringLiteral("-kdfopt"),
-                       QStringLiteral("hexkey:") + QString::fromLatin1(userId.toUtf8().toHex()), QStringLiteral("-kdfopt"),
-                       QStringLiteral("hexsalt:") + QString::fromLatin1(salt.toHex()), QStringLiteral("-kdfopt"),
+                      {QStringLiteral("kdf"), QStringLiteral("-keylen"), QStringLiteral("32"),
+                       QStringLiteral("-kdfopt"), QStringLiteral("digest:SHA256"), QStringLiteral("-kdfopt"),
+                       QStringLiteral("hexkey:") + QString::fromLatin1(userId.toUtf8().toHex()),
+                       QStringLiteral("-kdfopt"), QStringLiteral("hexsalt:") + QString::fromLatin1(salt.toHex()),
+                       QStringLiteral("-kdfopt"),
                        QStringLiteral("hexinfo:") + QString::fromLatin1(QByteArrayLiteral("vault").toHex()),
                        QStringLiteral("HKDF")});
         if (!openssl.waitForFinished(10000) || openssl.exitCode() != 0)
@@ -222,7 +230,8 @@ public:
         const QByteArray nonce = QByteArray::fromHex("00112233445566778899aabb");
         QByteArray out(plaintext.size(), '\0');
         QByteArray tag(16, '\0');
-        const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+        const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                                  &EVP_CIPHER_CTX_free);
         int n = 0;
         EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, u(key), u(nonce));
         EVP_EncryptUpdate(ctx.get(), u(out), &n, u(plaintext), int(plaintext.size()));
@@ -238,7 +247,8 @@ public:
         QByteArray tag = bytes.right(16);
         const QByteArray body = bytes.left(bytes.size() - 16);
         QByteArray out(body.size(), '\0');
-        const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+        const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                                  &EVP_CIPHER_CTX_free);
         int n = 0;
         EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, u(key), u(nonce));
         EVP_DecryptUpdate(ctx.get(), u(out), &n, u(body), int(body.size()));
@@ -269,7 +279,8 @@ protected:
 
 TEST_F(VaultInteropTest, AnEntrySealedElsewhereOpensHere)
 {
-    const QByteArray json = R"({"site":"mail.example","username":"ä@example.com","password":"🔑 x","strength":"medium"})";
+    const QByteArray json =
+        R"({"site":"mail.example","username":"ä@example.com","password":"🔑 x","strength":"medium"})";
     const SealedEntry sealed = IndependentVault::seal(key, json);
     const Json opened = VaultCrypto(kSalt).decryptEntry(user, sealed.ciphertext, sealed.iv);
     EXPECT_EQ(QByteArray::fromStdString(opened.dump()), json);

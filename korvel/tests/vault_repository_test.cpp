@@ -22,8 +22,11 @@ protected:
     [[nodiscard]] Json item(qint64 id, const Json& entry, const QString& userId = QStringLiteral("u1")) const
     {
         const SealedEntry sealed = crypto->encryptEntry(userId, entry);
-        return Json{{"id", id}, {"kind", "login"}, {"ciphertext", sealed.ciphertext.toStdString()},
-                    {"iv", sealed.iv.toStdString()}, {"created_at", "2026-01-01T00:00:00Z"}};
+        return Json{{"id", id},
+                    {"kind", "login"},
+                    {"ciphertext", sealed.ciphertext.toStdString()},
+                    {"iv", sealed.iv.toStdString()},
+                    {"created_at", "2026-01-01T00:00:00Z"}};
     }
 
     void serveItems(const Json& items)
@@ -41,7 +44,8 @@ protected:
     testing::SignedInApp app;
     std::shared_ptr<const VaultCrypto> crypto = std::make_shared<const VaultCrypto>();
     ProviderContainer container{app.overrides({
-        vaultClientProvider.overrideWithValue(std::make_shared<VaultClient>(app.baseUrl(), app.http, app.backend.clock)),
+        vaultClientProvider.overrideWithValue(
+            std::make_shared<VaultClient>(app.baseUrl(), app.http, app.backend.clock)),
         vaultCryptoProvider.overrideWithValue(crypto),
     })};
 };
@@ -107,8 +111,9 @@ TEST_F(VaultRepositoryTest, DataThatIsNotAListReadsAsEmpty)
 TEST_F(VaultRepositoryTest, AnExpiredTokenIsAnErrorUntilTheSessionNotifies)
 {
     app.signIn();
-    app.backend.server.on("GET", "/api/me/vault/items",
-                          testing::ScriptedReply::json(401, R"({"ok":false,"error":{"code":"auth.expired","message":"expired"}})"));
+    app.backend.server.on(
+        "GET", "/api/me/vault/items",
+        testing::ScriptedReply::json(401, R"({"ok":false,"error":{"code":"auth.expired","message":"expired"}})"));
     const auto listening = container.listen(vaultItemsProvider, [](const auto&) {});
     try {
         static_cast<void>(testing::wait(container.future(vaultItemsProvider)));
@@ -151,7 +156,8 @@ TEST_F(VaultRepositoryTest, SaveSealsTheEntryForTheUserAndPostsALogin)
     const Json body = Json::parse(sent[0].body);
     EXPECT_EQ(body["kind"], "login");
     EXPECT_EQ(std::vector<std::string>({"kind", "ciphertext", "iv"}),
-              std::vector<std::string>({body.begin().key(), std::next(body.begin()).key(), std::next(body.begin(), 2).key()}));
+              std::vector<std::string>(
+                  {body.begin().key(), std::next(body.begin()).key(), std::next(body.begin(), 2).key()}));
     const Json opened = crypto->decryptEntry(QStringLiteral("u7"), QString::fromStdString(body["ciphertext"]),
                                              QString::fromStdString(body["iv"]));
     EXPECT_EQ(opened.dump(), entry.dump());
@@ -160,8 +166,9 @@ TEST_F(VaultRepositoryTest, SaveSealsTheEntryForTheUserAndPostsALogin)
 TEST_F(VaultRepositoryTest, SaveAndRemoveFailuresReachTheCaller)
 {
     app.signIn();
-    app.backend.server.on("POST", "/api/me/vault/items",
-                          testing::ScriptedReply::json(200, R"({"ok":false,"error":{"code":"vault.full","message":"full"}})"));
+    app.backend.server.on(
+        "POST", "/api/me/vault/items",
+        testing::ScriptedReply::json(200, R"({"ok":false,"error":{"code":"vault.full","message":"full"}})"));
     app.backend.server.on("DELETE", "/api/me/vault/items/7", testing::ScriptedReply::json(204, ""));
     const std::shared_ptr<VaultRepository> repository = container.read(vaultRepositoryProvider);
     try {

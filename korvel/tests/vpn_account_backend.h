@@ -51,7 +51,10 @@ public:
 private:
     struct Turn {
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle) const { QTimer::singleShot(0, [handle] { handle.resume(); }); }
+        void await_suspend(std::coroutine_handle<> handle) const
+        {
+            QTimer::singleShot(0, [handle] { handle.resume(); });
+        }
         void await_resume() const noexcept {}
     };
     static Turn yieldTurn() { return {}; }
@@ -89,15 +92,18 @@ struct VpnAccountBackend : SignInBackend {
             secureStoreProvider.overrideWithValue(keychain),
             sharedPreferencesProvider.overrideWithValue(preferences),
             mobileVpnClientProvider.overrideWithValue(std::make_shared<MobileVpnClient>(server.url(), http, clock)),
-            vpnClientProvider.overrideWithValue(std::make_shared<VpnClient>(server.url(QStringLiteral("/api")), *http, clock)),
-            appNodeApiClientProvider.overrideWithValue(std::make_shared<AppNodeApiClient>(panel.url(), http, panelKey, clock)),
+            vpnClientProvider.overrideWithValue(
+                std::make_shared<VpnClient>(server.url(QStringLiteral("/api")), *http, clock)),
+            appNodeApiClientProvider.overrideWithValue(
+                std::make_shared<AppNodeApiClient>(panel.url(), http, panelKey, clock)),
         });
     }
 
     void signInAs(const char* userId, const char* email = "user@example.com")
     {
-        wait(session->signIn(MobileAuthBundle(MobileTokenPair(QStringLiteral("access-") + QString::fromLatin1(userId), QStringLiteral("r")),
-                                              QString::fromLatin1(userId), QString::fromLatin1(email), std::nullopt)));
+        wait(session->signIn(MobileAuthBundle(
+            MobileTokenPair(QStringLiteral("access-") + QString::fromLatin1(userId), QStringLiteral("r")),
+            QString::fromLatin1(userId), QString::fromLatin1(email), std::nullopt)));
     }
     void signOut() { wait(session->signOut()); }
 

@@ -14,8 +14,8 @@ using testing::ScriptedReply;
 
 std::string sublinkAnswer(int serviceId, const QByteArray& lines)
 {
-    return R"({"service_id":)" + std::to_string(serviceId) + R"(,"source_url":"https://sub.example/s","sublink_body":")" +
-           lines.toBase64().toStdString() + R"(","fetched_at":"2026-03-01T10:00:00Z"})";
+    return R"({"service_id":)" + std::to_string(serviceId) + R"(,"source_url":"https://sub.example/s","sublink_body":")"
+        + lines.toBase64().toStdString() + R"(","fetched_at":"2026-03-01T10:00:00Z"})";
 }
 
 template<typename T>
@@ -44,7 +44,8 @@ TEST_F(VpnAccountProvidersTest, SignedOutEverythingIsEmptyAndNothingIsSent)
              [&] { settled(vpnConfigProvider(QStringLiteral("s1"))); },
              [&] { settled(serviceSublinkProvider(3)); },
          }) {
-        expectFailure<MobileVpnException>(read, [](const MobileVpnException& e) { EXPECT_EQ(e.message(), "Not signed in"); });
+        expectFailure<MobileVpnException>(read,
+                                          [](const MobileVpnException& e) { EXPECT_EQ(e.message(), "Not signed in"); });
     }
     EXPECT_TRUE(server.received().empty());
     EXPECT_TRUE(panel.received().empty());
@@ -113,9 +114,12 @@ TEST_F(VpnAccountProvidersTest, AFailedSublinkFetchAnswersOnlyWithThatServicesCa
 TEST_F(VpnAccountProvidersTest, CachedBodiesBecomeNodesAndUnreadableLinesAreLogged)
 {
     signInAs("u12345");
-    server.on("GET", "/api/me/vpn/sub",
-              ScriptedReply::json(200, sublinkAnswer(12345, "vless://id@a.example:443#A\r\nss://YWVzLTI1Ni1nY206cHc@b.example:8388#B\r\n"
-                                                            "trojan://nope@c.example:443\r\n")));
+    server.on(
+        "GET", "/api/me/vpn/sub",
+        ScriptedReply::json(200,
+                            sublinkAnswer(12345,
+                                          "vless://id@a.example:443#A\r\nss://YWVzLTI1Ni1nY206cHc@b.example:8388#B\r\n"
+                                          "trojan://nope@c.example:443\r\n")));
     static_cast<void>(settled(serviceSublinkProvider(12345)));
 
     const auto nodes = settled(sublinkServersProvider);
@@ -124,7 +128,8 @@ TEST_F(VpnAccountProvidersTest, CachedBodiesBecomeNodesAndUnreadableLinesAreLogg
     EXPECT_EQ(nodes[1].scheme(), "ss");
     const QStringList log = container->read(vpnLogProvider)->lines();
     ASSERT_EQ(log.size(), 4);
-    EXPECT_TRUE(log[0].endsWith(QStringLiteral("remote nodes source=cache service=\u20262345 lines=3"))) << log[0].toStdString();
+    EXPECT_TRUE(log[0].endsWith(QStringLiteral("remote nodes source=cache service=\u20262345 lines=3")))
+        << log[0].toStdString();
     EXPECT_TRUE(log[3].contains(QStringLiteral("remote node source=cache service=\u20262345 #3/3 ")));
     EXPECT_TRUE(log[3].endsWith(QStringLiteral(" parse=FAIL error=FormatException"))) << log[3].toStdString();
     EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("YWVzLTI1Ni1nY206cHc")));
@@ -161,7 +166,8 @@ TEST_F(VpnAccountProvidersTest, ShadowsocksNodesComeFromTheNodePanelAfterAUserSy
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].path, "/app/users/sync");
-    EXPECT_EQ(Json::parse(requests[0].body), Json::parse(R"({"user_uuid":"user-uuid-1","email":"someone@example.com"})"));
+    EXPECT_EQ(Json::parse(requests[0].body),
+              Json::parse(R"({"user_uuid":"user-uuid-1","email":"someone@example.com"})"));
     EXPECT_EQ(requests[0].header("X-Korvel-App-Key"), "panel-key");
     EXPECT_EQ(requests[0].header("Authorization"), std::nullopt);
     EXPECT_EQ(requests[1].path, "/app/proxies");
@@ -173,8 +179,9 @@ TEST_F(VpnAccountProvidersTest, AFailedUserSyncFailsTheShadowsocksNodes)
 {
     signInAs("u1");
     panel.on("POST", "/app/users/sync", ScriptedReply::json(403, R"({"error":"app key rejected"})"));
-    expectFailure<AppNodeApiException>([&] { settled(accountShadowsocksNodesProvider); },
-                                       [](const AppNodeApiException& e) { EXPECT_EQ(e.toString(), "app key rejected (HTTP 403)"); });
+    expectFailure<AppNodeApiException>(
+        [&] { settled(accountShadowsocksNodesProvider); },
+        [](const AppNodeApiException& e) { EXPECT_EQ(e.toString(), "app key rejected (HTTP 403)"); });
     EXPECT_EQ(panel.received().size(), 1u);
 }
 

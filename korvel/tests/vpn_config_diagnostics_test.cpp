@@ -11,15 +11,24 @@
 namespace korvel {
 namespace {
 
-const QString kVless = QStringLiteral("vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net:443?sni=www.example.com#Tokyo");
-const QString kVlessNoName = QStringLiteral("vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net:8443?sni=www.example.com");
+const QString kVless =
+    QStringLiteral("vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net:443?sni=www.example.com#Tokyo");
+const QString kVlessNoName =
+    QStringLiteral("vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net:8443?sni=www.example.com");
 
 QString vmessLink(const QString& remark)
 {
-    const nlohmann::ordered_json document = {{"v", "2"},         {"ps", remark.toStdString()}, {"add", "ca.example.net"},
-                                             {"port", "443"},    {"id", "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"},
-                                             {"aid", "0"},       {"net", "ws"},          {"type", "none"},
-                                             {"host", "ca.example.net"}, {"path", "/ws"}, {"tls", "tls"}};
+    const nlohmann::ordered_json document = {{"v", "2"},
+                                             {"ps", remark.toStdString()},
+                                             {"add", "ca.example.net"},
+                                             {"port", "443"},
+                                             {"id", "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"},
+                                             {"aid", "0"},
+                                             {"net", "ws"},
+                                             {"type", "none"},
+                                             {"host", "ca.example.net"},
+                                             {"path", "/ws"},
+                                             {"tls", "tls"}};
     return QStringLiteral("vmess://") + QString::fromLatin1(QByteArray::fromStdString(document.dump()).toBase64());
 }
 
@@ -52,9 +61,10 @@ TEST(VpnConfigDiagnostics, RowsForEmptyIdsFailedFetchesAndParsedLinks)
         config.uris = {kVless, QStringLiteral("   "), kVlessNoName};
         co_return config;
     };
-    const auto report = korvel::testing::wait(buildVpnConfigDiagnosticsReport(
-        {subscription(QString()), subscription("sub-signed-out"), subscription("sub-broken"), subscription("sub-12345678", "Pro")},
-        fetch));
+    const auto report = korvel::testing::wait(
+        buildVpnConfigDiagnosticsReport({subscription(QString()), subscription("sub-signed-out"),
+                                         subscription("sub-broken"), subscription("sub-12345678", "Pro")},
+                                        fetch));
 
     ASSERT_EQ(report.subscriptions.size(), 4u);
     EXPECT_EQ(report.totalNodes(), 3);
@@ -71,9 +81,13 @@ TEST(VpnConfigDiagnostics, RowsForEmptyIdsFailedFetchesAndParsedLinks)
 
     const QStringList lines = report.asSafeText().split('\n');
     ASSERT_EQ(lines.size(), 7);
-    EXPECT_EQ(lines[0], QStringLiteral("sub=none name=- sub_enabled=true sub_expired=false config_enabled=- count=- fetch=empty subId"));
+    EXPECT_EQ(lines[0],
+              QStringLiteral(
+                  "sub=none name=- sub_enabled=true sub_expired=false config_enabled=- count=- fetch=empty subId"));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("fetch=Not signed in")));
-    EXPECT_EQ(lines[3], QStringLiteral("sub=…5678 name=Pro sub_enabled=true sub_expired=false config_enabled=true count=3 fetch=OK"));
+    EXPECT_EQ(
+        lines[3],
+        QStringLiteral("sub=…5678 name=Pro sub_enabled=true sub_expired=false config_enabled=true count=3 fetch=OK"));
     EXPECT_TRUE(lines[4].startsWith(QStringLiteral("  #1 OK scheme=vless ")));
     EXPECT_TRUE(lines[5].startsWith(QStringLiteral("  #2 FAIL scheme=unknown ")));
     EXPECT_TRUE(lines[5].contains(QStringLiteral(" error=")));
@@ -103,11 +117,13 @@ TEST(VpnConfigDiagnostics, LinksWithBlanksOrBarsInTheRemarkStillReadAsUrls)
         int port;
         bool parsed;
     } cases[] = {
-        {"raw blank in a parsed remark", kVlessNoName + QStringLiteral("#Tokyo Bay"), "vless", "Tokyo Bay", "vless.example.net", 8443, true},
+        {"raw blank in a parsed remark", kVlessNoName + QStringLiteral("#Tokyo Bay"), "vless", "Tokyo Bay",
+         "vless.example.net", 8443, true},
         {"bars and blanks in an unparsed remark", trojanLink(kTarget), "trojan", "", "trojan.example.net", 8443, false},
-        {"vmess link", vmessLink(kTarget), "vmess", "California|San Francisco|vmess+tls+ws", "ca.example.net", 443, true},
-        {"refused vmess link has no host", vmessPayloadLink(R"({"add":"ca.example.net","port":"443","net":"tcp"})"), "vmess", "", "", 0,
-         false},
+        {"vmess link", vmessLink(kTarget), "vmess", "California|San Francisco|vmess+tls+ws", "ca.example.net", 443,
+         true},
+        {"refused vmess link has no host", vmessPayloadLink(R"({"add":"ca.example.net","port":"443","net":"tcp"})"),
+         "vmess", "", "", 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,8 +138,9 @@ TEST(VpnConfigDiagnostics, LinksWithBlanksOrBarsInTheRemarkStillReadAsUrls)
 
 TEST(VpnConfigDiagnostics, UnparsedTargetCandidateKeepsItsRemarkAsWritten)
 {
-    const auto report = buildVpnSublinkNodeDiagnosticReport(
-        {trojanLink(QStringLiteral("Osaka Bay|trojan")), trojanLink(QStringLiteral("Osaka%20Bay")), trojanLink(kTarget)});
+    const auto report =
+        buildVpnSublinkNodeDiagnosticReport({trojanLink(QStringLiteral("Osaka Bay|trojan")),
+                                             trojanLink(QStringLiteral("Osaka%20Bay")), trojanLink(kTarget)});
     ASSERT_EQ(report.candidates.size(), 3u);
     EXPECT_EQ(report.candidates[0].scheme, QStringLiteral("trojan"));
     EXPECT_EQ(report.candidates[0].remark, QStringLiteral("Osaka Bay|trojan"));
@@ -143,7 +160,8 @@ TEST(VpnConfigDiagnostics, TargetNodeMatchesByNormalisedRemark)
     } cases[] = {
         {"blanks around the bar differ", {vmessLink("  California | San Francisco ")}, std::nullopt},
         {"a longer remark containing the target",
-         {vmessLink("Tokyo"), vmessLink("california|san francisco|vmess+tls+ws (2)")}, 2},
+         {vmessLink("Tokyo"), vmessLink("california|san francisco|vmess+tls+ws (2)")},
+         2},
         {"an empty remark matches first", {kVlessNoName, vmessLink("California|San Francisco|vmess+tls+ws")}, 1},
     };
     for (const auto& c : cases) {
@@ -152,9 +170,10 @@ TEST(VpnConfigDiagnostics, TargetNodeMatchesByNormalisedRemark)
         EXPECT_EQ(report.lineCount, c.lines.size());
         EXPECT_EQ(report.matched ? std::optional(report.matched->position) : std::nullopt, c.matched);
         const QString text = report.asSafeText();
-        EXPECT_TRUE(text.startsWith(QStringLiteral("service_id=40 target=California|San Francisco|vmess+tls+ws lines=%1 found=%2")
-                                        .arg(c.lines.size())
-                                        .arg(c.matched ? "true" : "false")));
+        EXPECT_TRUE(text.startsWith(
+            QStringLiteral("service_id=40 target=California|San Francisco|vmess+tls+ws lines=%1 found=%2")
+                .arg(c.lines.size())
+                .arg(c.matched ? "true" : "false")));
         EXPECT_FALSE(text.contains(QStringLiteral("vmess://")));
     }
 }

@@ -32,7 +32,8 @@ TEST(DevTestServersTest, TheDefaultBuildHasNone)
 
 TEST(DevTestServersTest, ListsBecomeRowsWithCountedIds)
 {
-    const QString goodVmess = vmessLink(R"({"v":"2","ps":"Dev WS","add":"v.example","port":"8443","id":"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0","net":"ws","tls":"tls"})");
+    const QString goodVmess = vmessLink(
+        R"({"v":"2","ps":"Dev WS","add":"v.example","port":"8443","id":"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0","net":"ws","tls":"tls"})");
     const QString vless = QStringLiteral("vless://secret-uuid@l.example:443");
     const QString namedVless = QStringLiteral("vless://secret-uuid@l.example:443#Lab");
     const QString ss = QStringLiteral("ss://YWVzLTI1Ni1nY206c2VjcmV0LXB3@s.example:8388");
@@ -44,7 +45,8 @@ TEST(DevTestServersTest, ListsBecomeRowsWithCountedIds)
         {vless, namedVless},
         {ss},
         // The parser reads a hy2 port of 0 as 443; a link that parses without a port is skipped.
-        {vmessLink(R"({"add":"z.example","id":"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"})"), hy2Insecure, hy2Named, QStringLiteral("hy2://")},
+        {vmessLink(R"({"add":"z.example","id":"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0"})"), hy2Insecure, hy2Named,
+         QStringLiteral("hy2://")},
     });
     const std::vector<DevTestServer> expected{
         {-1, "vmess", goodVmess, "Dev WS", "v.example", 8443, "ws", "tls"},

@@ -17,8 +17,8 @@ namespace {
 
 Override accountClient()
 {
-    return mobileVpnClientProvider.overrideWithValue(
-        std::make_shared<MobileVpnClient>(QUrl(QStringLiteral("http://127.0.0.1:9")), std::make_shared<NetworkHttpClient>()));
+    return mobileVpnClientProvider.overrideWithValue(std::make_shared<MobileVpnClient>(
+        QUrl(QStringLiteral("http://127.0.0.1:9")), std::make_shared<NetworkHttpClient>()));
 }
 
 TEST(VpnEngineProviders, SnapshotFollowsEveryEngineChange)
@@ -32,9 +32,12 @@ TEST(VpnEngineProviders, SnapshotFollowsEveryEngineChange)
     engine->markConnectingPreflight(QStringLiteral("Tokyo"));
     korvel::testing::wait(engine->disconnect(QStringLiteral("home_toggle")));
 
-    EXPECT_EQ(heard, (std::vector{EngineStage::idle, EngineStage::connecting, EngineStage::disconnecting, EngineStage::idle}));
+    EXPECT_EQ(heard,
+              (std::vector{EngineStage::idle, EngineStage::connecting, EngineStage::disconnecting, EngineStage::idle}));
     EXPECT_EQ(container.read(v2rayEngineProvider), engine) << "one engine for the run";
-    EXPECT_TRUE(container.read(vpnLogProvider)->asText().contains(QStringLiteral("disconnect requested reason=home_toggle stage=connecting")));
+    EXPECT_TRUE(container.read(vpnLogProvider)
+                    ->asText()
+                    .contains(QStringLiteral("disconnect requested reason=home_toggle stage=connecting")));
 }
 
 TEST(VpnEngineProviders, EngineReadsThePreferencesWhenTheyOpen)

@@ -96,8 +96,10 @@ TEST(VpnEngineSettings, RoutingModeFromStoredAndLegacyValues)
         {"legacy smart route off", {{"korvel.vpn.smart_route", false}}, VpnRoutingMode::fullGlobal, "full_global"},
         {"nothing stored", {}, VpnRoutingMode::pac, "pac"},
         {"unknown stored mode", {{"korvel.vpn.routing_mode", "fast"}}, VpnRoutingMode::pac, "fast"},
-        {"stored mode wins over legacy", {{"korvel.vpn.routing_mode", "smart_global"}, {"korvel.vpn.smart_route", false}},
-         VpnRoutingMode::smartGlobal, "smart_global"},
+        {"stored mode wins over legacy",
+         {{"korvel.vpn.routing_mode", "smart_global"}, {"korvel.vpn.smart_route", false}},
+         VpnRoutingMode::smartGlobal,
+         "smart_global"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +112,8 @@ TEST(VpnEngineSettings, RoutingModeFromStoredAndLegacyValues)
 TEST(VpnEngineSettings, LoadsBlockedDomainsNormalisedAndRulesTrimmed)
 {
     auto prefs = std::make_shared<MemoryPreferencesStore>(QVariantMap{
-        {"korvel.vpn.blocked_domains.v1", QStringList{" Ads.Example.com.", "ads.example.com", "10.0.0.1", "bad_label.com"}},
+        {"korvel.vpn.blocked_domains.v1",
+         QStringList{" Ads.Example.com.", "ads.example.com", "10.0.0.1", "bad_label.com"}},
         {"korvel.vpn.smart_route_rules", "   "},
         {"korvel.vpn.dns_servers", QStringList{"resolver.example"}},
     });
@@ -136,8 +139,9 @@ TEST(VpnEngineSettings, UnchangedValuesWriteNothingAndNotifyNobody)
     const auto same = wait(engine->setSmartRouteRules(QStringLiteral("\n MATCH,DIRECT \n")));
     EXPECT_TRUE(same.isValid());
     const auto invalid = wait(engine->setSmartRouteRules(QStringLiteral("GEOIP,CN,DIRECT")));
-    EXPECT_EQ(invalid.errors, (QStringList{"Line 1: GEOIP is not supported by the current iOS Mihomo builder.",
-                                           "Add at least one routing rule."}));
+    EXPECT_EQ(invalid.errors,
+              (QStringList{"Line 1: GEOIP is not supported by the current iOS Mihomo builder.",
+                           "Add at least one routing rule."}));
     EXPECT_EQ(engine->smartRouteRules(), QStringLiteral("MATCH,DIRECT"));
     EXPECT_EQ(engine->smartRouteRulesLabel(), QStringLiteral("1 rules"));
     EXPECT_EQ(notifications, 0);

@@ -4,8 +4,8 @@
 #include "kit/app/memory_preferences_store.h"
 #include "kit/fake_clock.h"
 #include "kit/loopback_server.h"
-#include "network_http_client.h"
 #include "kit/wait.h"
+#include "network_http_client.h"
 
 #include "../../korvel_vpn/tests/desktop_test_support.h"
 
@@ -36,7 +36,8 @@ using vpn::testing::settle;
 using S = EngineStage;
 using korvel::testing::ScriptedReply;
 
-const QString kLink = QStringLiteral("vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net?sni=www.example.com");
+const QString kLink =
+    QStringLiteral("vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net?sni=www.example.com");
 const QString kOtherLink = QStringLiteral("ss://") + QString::fromLatin1(QByteArray("aes-256-gcm:pw").toBase64())
     + QStringLiteral("@ss.example.net:8388");
 const QString kHysteriaLink = QStringLiteral("hysteria2://secret@hy.example.net:443?sni=hy.example.net");
@@ -94,7 +95,8 @@ protected:
         options.desktop.privilegeFor = [prompt = m_prompt](const QString&) { return prompt; };
         options.desktop.clock = &m_clock;
         options.clock = &m_clock;
-        options.account = std::make_shared<MobileVpnClient>(m_backend.url(), std::make_shared<NetworkHttpClient>(), m_clock);
+        options.account =
+            std::make_shared<MobileVpnClient>(m_backend.url(), std::make_shared<NetworkHttpClient>(), m_clock);
         auto engine = std::make_unique<V2rayEngine>(std::move(options));
         engine->setLog(&m_log);
         QObject::connect(engine.get(), &V2rayEngine::changed, engine.get(), [this, e = engine.get()] {
@@ -127,7 +129,8 @@ protected:
 
     QTemporaryDir m_root;
     korvel::testing::FakeClock m_clock;
-    std::shared_ptr<korvel::testing::MemoryPreferencesStore> m_prefs = std::make_shared<korvel::testing::MemoryPreferencesStore>();
+    std::shared_ptr<korvel::testing::MemoryPreferencesStore> m_prefs =
+        std::make_shared<korvel::testing::MemoryPreferencesStore>();
     vpn::VpnLogBuffer m_log{m_clock};
     std::shared_ptr<Prompt> m_prompt;
     std::vector<EngineStage> m_stages;
@@ -147,23 +150,60 @@ TEST_F(VpnEngineTest, FollowsTheBridgeAndTheUsersActions)
         std::optional<QString> error;
         std::optional<QString> label;
     } cases[] = {
-        {"connect reaches connected", Prompt::Mode::granted, {Step::connect}, {S::connecting, S::connected}, {}, "Tokyo"},
-        {"a link the desktop cannot run", Prompt::Mode::granted, {Step::connectHysteria}, {S::connecting, S::failed},
-         "Server link is invalid", "Tokyo"},
-        {"a denied prompt fails, not idle", Prompt::Mode::denied, {Step::connect}, {S::connecting, S::failed},
-         "Connection failed", "Tokyo"},
-        {"the core exits while connected", Prompt::Mode::granted, {Step::connect, Step::killCore},
-         {S::connecting, S::connected, S::reasserting}, {}, "Tokyo"},
-        {"disconnect", Prompt::Mode::granted, {Step::connect, Step::disconnect},
-         {S::connecting, S::connected, S::disconnecting, S::idle}, {}, {}},
-        {"cancel while the prompt is open, then approve", Prompt::Mode::held, {Step::connect, Step::disconnect, Step::approve},
-         {S::connecting, S::disconnecting, S::idle}, {}, {}},
-        {"the watchdog ends a stuck connect", Prompt::Mode::held, {Step::connect, Step::watchdog, Step::approve},
-         {S::connecting, S::disconnecting, S::idle, S::failed}, "Connection timed out — server did not respond", "Tokyo"},
-        {"the watchdog leaves a connected engine alone", Prompt::Mode::granted, {Step::connect, Step::watchdog},
-         {S::connecting, S::connected}, {}, "Tokyo"},
-        {"switch while connected", Prompt::Mode::granted, {Step::connect, Step::switchServer},
-         {S::connecting, S::connected, S::disconnecting, S::idle, S::connecting, S::connected}, {}, "Osaka"},
+        {"connect reaches connected",
+         Prompt::Mode::granted,
+         {Step::connect},
+         {S::connecting, S::connected},
+         {},
+         "Tokyo"},
+        {"a link the desktop cannot run",
+         Prompt::Mode::granted,
+         {Step::connectHysteria},
+         {S::connecting, S::failed},
+         "Server link is invalid",
+         "Tokyo"},
+        {"a denied prompt fails, not idle",
+         Prompt::Mode::denied,
+         {Step::connect},
+         {S::connecting, S::failed},
+         "Connection failed",
+         "Tokyo"},
+        {"the core exits while connected",
+         Prompt::Mode::granted,
+         {Step::connect, Step::killCore},
+         {S::connecting, S::connected, S::reasserting},
+         {},
+         "Tokyo"},
+        {"disconnect",
+         Prompt::Mode::granted,
+         {Step::connect, Step::disconnect},
+         {S::connecting, S::connected, S::disconnecting, S::idle},
+         {},
+         {}},
+        {"cancel while the prompt is open, then approve",
+         Prompt::Mode::held,
+         {Step::connect, Step::disconnect, Step::approve},
+         {S::connecting, S::disconnecting, S::idle},
+         {},
+         {}},
+        {"the watchdog ends a stuck connect",
+         Prompt::Mode::held,
+         {Step::connect, Step::watchdog, Step::approve},
+         {S::connecting, S::disconnecting, S::idle, S::failed},
+         "Connection timed out — server did not respond",
+         "Tokyo"},
+        {"the watchdog leaves a connected engine alone",
+         Prompt::Mode::granted,
+         {Step::connect, Step::watchdog},
+         {S::connecting, S::connected},
+         {},
+         "Tokyo"},
+        {"switch while connected",
+         Prompt::Mode::granted,
+         {Step::connect, Step::switchServer},
+         {S::connecting, S::connected, S::disconnecting, S::idle, S::connecting, S::connected},
+         {},
+         "Osaka"},
         {"switch while idle", Prompt::Mode::granted, {Step::switchServer}, {S::connecting, S::connected}, {}, "Osaka"},
         {"disconnect while idle", Prompt::Mode::granted, {Step::disconnect}, {S::disconnecting, S::idle}, {}, {}},
         {"preflight", Prompt::Mode::granted, {Step::preflight}, {S::connecting}, {}, "Tokyo"},
@@ -298,14 +338,17 @@ TEST_F(VpnEngineTest, QuittingTheApplicationStopsTheCore)
 
     EXPECT_FALSE(processAlive(pid)) << "the core must be gone when the quit handler returns";
     EXPECT_EQ(engine->snapshot().stage, S::idle);
-    EXPECT_TRUE(m_log.asText().contains(QStringLiteral("disconnect requested reason=app_lifecycle_detached stage=connected")));
+    EXPECT_TRUE(
+        m_log.asText().contains(QStringLiteral("disconnect requested reason=app_lifecycle_detached stage=connected")));
 }
 
 // The account's subscription-link answer carrying `body`.
 ScriptedReply sublinkAnswer(const QString& body)
 {
-    const nlohmann::json answer = {{"service_id", 40}, {"source_url", "https://sub.example/x"},
-                                   {"sublink_body", body.toStdString()}, {"fetched_at", "2026-12-14T10:00:00Z"}};
+    const nlohmann::json answer = {{"service_id", 40},
+                                   {"source_url", "https://sub.example/x"},
+                                   {"sublink_body", body.toStdString()},
+                                   {"fetched_at", "2026-12-14T10:00:00Z"}};
     return ScriptedReply::json(200, answer.dump());
 }
 
@@ -353,7 +396,8 @@ TEST_F(VpnEngineTest, ServiceConnectWithoutTheBackEndNamesTheDataLayersMessage)
     const MobileService service{40, QStringLiteral("Premium"), QStringLiteral("Active"), std::nullopt, true};
     korvel::testing::wait(engine.connectByService(service, QStringLiteral("tok")));
     EXPECT_EQ(engine.snapshot().stage, S::failed);
-    EXPECT_TRUE(engine.snapshot().error->startsWith(QStringLiteral("Sublink: network error contacting "))) << engine.snapshot().error->toStdString();
+    EXPECT_TRUE(engine.snapshot().error->startsWith(QStringLiteral("Sublink: network error contacting ")))
+        << engine.snapshot().error->toStdString();
 }
 
 TEST_F(VpnEngineTest, ConfigurationWithoutLinksIsRefusedAfterPublishingFailed)

@@ -35,7 +35,8 @@ TEST(MobileSublinkTest, BodiesDecodeIntoLinkLines)
     const QString ss = QStringLiteral("ss://YWVzLTI1Ni1nY206cHc@b.example:8388#B");
     // 9 printable characters and one outside printable ASCII: exactly 90 per cent is not textual.
     const QByteArray ninetyPercent = QStringLiteral("abcdefghi\u00e9").toUtf8();
-    const QByteArray cyrillic = QStringLiteral("\u0421\u0435\u0440\u0432\u0435\u0440\n\u041c\u043e\u0441\u043a\u0432\u0430").toUtf8();
+    const QByteArray cyrillic =
+        QStringLiteral("\u0421\u0435\u0440\u0432\u0435\u0440\n\u041c\u043e\u0441\u043a\u0432\u0430").toUtf8();
     const struct {
         const char* name;
         QString body;
@@ -43,18 +44,24 @@ TEST(MobileSublinkTest, BodiesDecodeIntoLinkLines)
     } cases[] = {
         {"plain lines", vless + "\n" + ss + "\n", {vless, ss}},
         {"base64 with CR LF", QString::fromLatin1((vless + "\r\n" + ss + "\r\n").toUtf8().toBase64()), {vless, ss}},
-        {"mixed line ends, blanks and padding spaces", QStringLiteral("  ") + vless + "\r\n\r\n\n \t\n" + ss + "  \n", {vless, ss}},
+        {"mixed line ends, blanks and padding spaces",
+         QStringLiteral("  ") + vless + "\r\n\r\n\n \t\n" + ss + "  \n",
+         {vless, ss}},
         {"base64 of mixed line ends", QString::fromLatin1((vless + "\n\r\n" + ss).toUtf8().toBase64()), {vless, ss}},
         {"URL-safe base64 without padding, wrapped",
-         QString::fromLatin1((vless + "\n" + ss + "?").toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+         QString::fromLatin1((vless + "\n" + ss + "?")
+                                 .toUtf8()
+                                 .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
              .insert(10, QLatin1String("\n  ")),
          {vless, ss + "?"}},
         {"junk lines stay lines for the parser to reject",
          QString::fromLatin1((QByteArray("# comment\n") + vless.toUtf8() + "\nnot a link\n").toBase64()),
          {QStringLiteral("# comment"), vless, QStringLiteral("not a link")}},
-        {"decoded text mostly outside ASCII is not used", QString::fromLatin1(cyrillic.toBase64()),
+        {"decoded text mostly outside ASCII is not used",
+         QString::fromLatin1(cyrillic.toBase64()),
          {QString::fromLatin1(cyrillic.toBase64())}},
-        {"exactly ninety per cent printable is not used", QString::fromLatin1(ninetyPercent.toBase64()),
+        {"exactly ninety per cent printable is not used",
+         QString::fromLatin1(ninetyPercent.toBase64()),
          {QString::fromLatin1(ninetyPercent.toBase64())}},
         {"empty body", QString(), {}},
     };
@@ -74,11 +81,13 @@ TEST(MobileSublinkTest, ReaderRequiresItsMembersAndWriterRoundTrips)
     EXPECT_EQ(again.fetchedAt, sublink.fetchedAt);
     EXPECT_EQ(sublink.toJson()["fetched_at"], "2026-03-01T08:00:00.000Z");
 
-    for (const char* bad : {R"({"source_url":"u","sublink_body":"x","fetched_at":"2026-03-01T10:00:00Z"})",
-                            R"({"service_id":"7","source_url":"u","sublink_body":"x","fetched_at":"2026-03-01T10:00:00Z"})",
-                            R"({"service_id":7,"source_url":"u","fetched_at":"2026-03-01T10:00:00Z"})",
-                            R"({"service_id":7,"source_url":"u","sublink_body":"x","fetched_at":"soon"})",
-                            R"({"service_id":7,"source_url":"u","sublink_body":"x","server_hostname":5,"fetched_at":"2026-03-01T10:00:00Z"})"}) {
+    for (
+        const char* bad :
+        {R"({"source_url":"u","sublink_body":"x","fetched_at":"2026-03-01T10:00:00Z"})",
+         R"({"service_id":"7","source_url":"u","sublink_body":"x","fetched_at":"2026-03-01T10:00:00Z"})",
+         R"({"service_id":7,"source_url":"u","fetched_at":"2026-03-01T10:00:00Z"})",
+         R"({"service_id":7,"source_url":"u","sublink_body":"x","fetched_at":"soon"})",
+         R"({"service_id":7,"source_url":"u","sublink_body":"x","server_hostname":5,"fetched_at":"2026-03-01T10:00:00Z"})"}) {
         EXPECT_THROW(static_cast<void>(MobileSublink::fromJson(Json::parse(bad))), DataFormatError) << bad;
     }
 }
@@ -89,14 +98,18 @@ protected:
     testing::FakeClock clock;
     MobileVpnClient client{server.url(), std::make_shared<NetworkHttpClient>(), clock};
 
-    [[nodiscard]] QString url(const char* pathAndQuery) const { return server.url(QString::fromLatin1(pathAndQuery)).toString(); }
+    [[nodiscard]] QString url(const char* pathAndQuery) const
+    {
+        return server.url(QString::fromLatin1(pathAndQuery)).toString();
+    }
 };
 
 TEST_F(MobileVpnClientTest, SendsTheTokenAndReadsTheSublinkWithoutUnwrapping)
 {
     server.on("GET", "/api/me/vpn/sub",
-              ScriptedReply::json(200, R"({"service_id":3,"source_url":"u","sublink_body":")" + base64Of("vless://id@h:1") +
-                                           R"(","fetched_at":"2026-03-01T10:00:00Z"})"));
+              ScriptedReply::json(200,
+                                  R"({"service_id":3,"source_url":"u","sublink_body":")" + base64Of("vless://id@h:1")
+                                      + R"(","fetched_at":"2026-03-01T10:00:00Z"})"));
     const MobileSublink sublink = testing::wait(client.fetchSublink(QStringLiteral("tok"), 3));
     EXPECT_EQ(sublink.uriLines(), QStringList{QStringLiteral("vless://id@h:1")});
     const auto request = server.received().at(0);
@@ -124,7 +137,8 @@ TEST_F(MobileVpnClientTest, ErrorAnswersBecomeApiErrors)
         {429, "slow down", "Too Many Requests", "rate_limited", 429, "HTTP 429 from " + sub + ": slow down"},
         {503, longBody, "Service Unavailable", "unavailable", 503,
          "HTTP 503 from " + sub + ": " + QString(200, QLatin1Char('x')) + QChar(0x2026)},
-        {200, "[1,2]", "Malformed response", "malformed_response", 200, "unexpected response shape from " + sub + ": list"},
+        {200, "[1,2]", "Malformed response", "malformed_response", 200,
+         "unexpected response shape from " + sub + ": list"},
         {200, "{oops", "Malformed response", "malformed_response", 200, "malformed response body from " + sub},
         {200, R"({"n":1e400})", "Malformed response", "malformed_response", 200, "malformed response body from " + sub},
         {200, std::string(100000, '[') + std::string(100000, ']'), "Malformed response", "malformed_response", 200,
@@ -210,7 +224,8 @@ TEST_F(MobileVpnClientTest, TheSummaryYieldsAtMostOneService)
     }
 
     server.on("GET", "/api/me/vpn",
-              ScriptedReply::json(200, R"({"data":{"active":true,"current_period_end":"2026-04-01","started_at":1700000000}})"));
+              ScriptedReply::json(
+                  200, R"({"data":{"active":true,"current_period_end":"2026-04-01","started_at":1700000000}})"));
     EXPECT_THROW(testing::wait(client.listServices(QStringLiteral("t"))), DataFormatError);
 }
 

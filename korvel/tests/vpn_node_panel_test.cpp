@@ -16,7 +16,8 @@ using testing::ScriptedReply;
 
 TEST(AppProxyConfigTest, ReadingChecksTheFieldsInOrder)
 {
-    const char* base = R"({"id":"1","kind":"shadowsocks","server":"s.example","port":8388,"cipher":"aes-256-gcm","password":"pw"})";
+    const char* base =
+        R"({"id":"1","kind":"shadowsocks","server":"s.example","port":8388,"cipher":"aes-256-gcm","password":"pw"})";
     const struct {
         const char* name;
         Json patch;
@@ -56,8 +57,9 @@ TEST(AppProxyConfigTest, ReadingChecksTheFieldsInOrder)
 TEST(AppProxyConfigTest, ShadowsocksLinksReadBackThroughTheParser)
 {
     // "aes-128-gcm:p?" encodes with padding and URL-safe characters in standard base64.
-    const AppProxyConfig proxy{QStringLiteral("Tokyo 1 / Fast"), QStringLiteral("Shadowsocks"), QStringLiteral("t.example"), 8388,
-                               QStringLiteral("aes-128-gcm"), QStringLiteral("p?>")};
+    const AppProxyConfig proxy{QStringLiteral("Tokyo 1 / Fast"), QStringLiteral("Shadowsocks"),
+                               QStringLiteral("t.example"),      8388,
+                               QStringLiteral("aes-128-gcm"),    QStringLiteral("p?>")};
     const QString link = proxy.toSsUri();
     const QString userPart = link.mid(5, link.indexOf(QLatin1Char('@')) - 5);
     EXPECT_FALSE(userPart.contains(QLatin1Char('=')));
@@ -137,7 +139,8 @@ TEST_F(AppNodeApiClientTest, SyncSendsTheEmailOnlyWhenThereIsOne)
 
     panel.on("POST", "/app/users/sync", ScriptedReply::json(200, R"({"user_id":"1","app_user_uuid":" "})"));
     EXPECT_THROW(testing::wait(client.syncUser(QString(), QStringLiteral("u"))), AppNodeApiException);
-    panel.on("POST", "/app/users/sync", ScriptedReply::json(200, R"({"user_id":"1","app_user_uuid":"u","subscription_token":3})"));
+    panel.on("POST", "/app/users/sync",
+             ScriptedReply::json(200, R"({"user_id":"1","app_user_uuid":"u","subscription_token":3})"));
     EXPECT_THROW(testing::wait(client.syncUser(QString(), QStringLiteral("u"))), DataFormatError);
 }
 

@@ -30,13 +30,27 @@ TEST(RemoteVpnCacheTest, TheReaderIsTolerant)
         std::vector<qint64> sublinkIds;
         bool epoch;
     } cases[] = {
-        {"all well", std::string(R"({"subscriptions":[{"subId":"s1"},5,{"subId":"s2"}],"configs":{"s1":{"subId":"s1","uris":["x"]}},)") +
-                         R"("sublinks":{"3":)" + kSublink + R"(},"updatedAt":"2026-03-01T10:00:00Z"})",
-         2, {"s1"}, {3}, false},
-        {"wrong collection types", R"({"subscriptions":{},"configs":[],"sublinks":"x","updatedAt":5})", 0, {}, {}, true},
-        {"entries that do not qualify", std::string(R"({"configs":{"a":{"subId":""},"b":7,"c":{"subId":"c"}},)") +
-                                            R"("sublinks":{"abc":)" + kSublink + R"(,"4":"x"},"updatedAt":"later"})",
-         0, {"c"}, {}, true},
+        {"all well",
+         std::string(
+             R"({"subscriptions":[{"subId":"s1"},5,{"subId":"s2"}],"configs":{"s1":{"subId":"s1","uris":["x"]}},)")
+             + R"("sublinks":{"3":)" + kSublink + R"(},"updatedAt":"2026-03-01T10:00:00Z"})",
+         2,
+         {"s1"},
+         {3},
+         false},
+        {"wrong collection types",
+         R"({"subscriptions":{},"configs":[],"sublinks":"x","updatedAt":5})",
+         0,
+         {},
+         {},
+         true},
+        {"entries that do not qualify",
+         std::string(R"({"configs":{"a":{"subId":""},"b":7,"c":{"subId":"c"}},)") + R"("sublinks":{"abc":)" + kSublink
+             + R"(,"4":"x"},"updatedAt":"later"})",
+         0,
+         {"c"},
+         {},
+         true},
     };
     for (const auto& c : cases) {
         const auto snapshot = CachedRemoteVpnSnapshot::fromJson(Json::parse(c.document));
@@ -137,7 +151,8 @@ public:
 TEST(RemoteVpnCacheTest, AKeychainThatCannotBeReadIsNeverOverwritten)
 {
     auto keychain = std::make_shared<UnreadableSecureStore>();
-    testing::wait(keychain->entries.write(kUserKey, QStringLiteral(R"({"sublinks":{"3":)") + QLatin1String(kSublink) + "}}"));
+    testing::wait(
+        keychain->entries.write(kUserKey, QStringLiteral(R"({"sublinks":{"3":)") + QLatin1String(kSublink) + "}}"));
     SecureRemoteVpnCacheStore cache(keychain);
     EXPECT_THROW(testing::wait(cache.replaceSubscriptions({}, QStringLiteral("u1"))), PlatformException);
     EXPECT_EQ(testing::wait(cache.load(QStringLiteral("u1"))).has_value(), false);

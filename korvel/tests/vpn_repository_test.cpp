@@ -25,11 +25,12 @@ class VpnRepositoryTest : public ::testing::Test {
 protected:
     std::shared_ptr<VpnRepository> repository()
     {
-        return std::make_shared<VpnRepository>(std::make_shared<VpnClient>(m_server.url("/api/"), m_http, m_clock), [this] {
-            if (!m_token)
-                throw std::logic_error("vpn API called while signed out");
-            return *m_token;
-        });
+        return std::make_shared<VpnRepository>(std::make_shared<VpnClient>(m_server.url("/api/"), m_http, m_clock),
+                                               [this] {
+                                                   if (!m_token)
+                                                       throw std::logic_error("vpn API called while signed out");
+                                                   return *m_token;
+                                               });
     }
 
     // Runs `task` while virtual time moves, for the simulated tunnel's steps.
@@ -40,7 +41,8 @@ protected:
             co_await std::move(task);
             *done = true;
         }(std::move(task), &done);
-        ASSERT_TRUE(vpn::testing::runVirtual(m_clock, 2s, [&] { return done; }, 50ms));
+        ASSERT_TRUE(vpn::testing::runVirtual(
+            m_clock, 2s, [&] { return done; }, 50ms));
     }
 
     korvel::testing::LoopbackServer m_server;
@@ -94,7 +96,10 @@ TEST_F(VpnRepositoryTest, SessionConnectsDisconnectsAndMapsFailures)
 
     korvel::testing::DroppingServer down;
     VpnSessionController offline(
-        [&] { return std::make_shared<VpnRepository>(std::make_shared<VpnClient>(down.url("/api/"), m_http, m_clock), [] { return QStringLiteral("tok"); }); },
+        [&] {
+            return std::make_shared<VpnRepository>(std::make_shared<VpnClient>(down.url("/api/"), m_http, m_clock),
+                                                   [] { return QStringLiteral("tok"); });
+        },
         tunnel);
     run(offline.connect(QStringLiteral("s3")));
     EXPECT_EQ(offline.session().state, VpnSessionState::error);

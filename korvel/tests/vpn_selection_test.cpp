@@ -38,7 +38,10 @@ protected:
 
     void remember(const char* stored) { testing::wait(keychain->write(kSelectionKey, QString::fromUtf8(stored))); }
 
-    void serveOneService() { server.on("GET", "/api/me/vpn", ScriptedReply::json(200, R"({"data":{"active":true,"plan":"Pro"}})")); }
+    void serveOneService()
+    {
+        server.on("GET", "/api/me/vpn", ScriptedReply::json(200, R"({"data":{"active":true,"plan":"Pro"}})"));
+    }
 
 private:
     std::vector<ProviderSubscription> m_watching;
@@ -51,13 +54,14 @@ TEST_F(VpnSelectionTest, StoredSelectionsReadOrAreRemoved)
         std::optional<ActiveVpnSelectionKind> kind;  // none: removed
         std::optional<QString> nodeName;
     } cases[] = {
-        {R"({"kind":"service","serviceId":0,"label":"Pro","rawUri":"junk"})", ActiveVpnSelectionKind::service, std::nullopt},
-        {R"({"kind":"dev","rawUri":"vless://id@a.example:443#Tokyo","label":"Dev box","serviceId":null})", ActiveVpnSelectionKind::dev,
-         QStringLiteral("Dev box")},
-        {R"({"kind":"sublink","rawUri":" vless://id@a.example:443#Tokyo ","label":"  "})", ActiveVpnSelectionKind::sublink,
-         QStringLiteral("Tokyo")},
-        {R"({"kind":"dev","rawUri":"vless://id@a.example:443","label":"vless://id@a.example:443"})", ActiveVpnSelectionKind::dev,
-         QStringLiteral("vless \u00b7 a.example:443")},
+        {R"({"kind":"service","serviceId":0,"label":"Pro","rawUri":"junk"})", ActiveVpnSelectionKind::service,
+         std::nullopt},
+        {R"({"kind":"dev","rawUri":"vless://id@a.example:443#Tokyo","label":"Dev box","serviceId":null})",
+         ActiveVpnSelectionKind::dev, QStringLiteral("Dev box")},
+        {R"({"kind":"sublink","rawUri":" vless://id@a.example:443#Tokyo ","label":"  "})",
+         ActiveVpnSelectionKind::sublink, QStringLiteral("Tokyo")},
+        {R"({"kind":"dev","rawUri":"vless://id@a.example:443","label":"vless://id@a.example:443"})",
+         ActiveVpnSelectionKind::dev, QStringLiteral("vless \u00b7 a.example:443")},
         {R"({"kind":"sublink","rawUri":"vless://id@a.example:443?type=ws"})", std::nullopt, std::nullopt},
         {R"({"kind":"other","rawUri":"vless://id@a.example:443"})", std::nullopt, std::nullopt},
         {R"({"kind":"service","serviceId":null})", std::nullopt, std::nullopt},
@@ -85,10 +89,13 @@ TEST_F(VpnSelectionTest, StoredSelectionsReadOrAreRemoved)
 
 TEST_F(VpnSelectionTest, ARememberedLinkIsPickedOneTurnAfterARestart)
 {
-    const vpn::VpnNode node = vpn::VpnNode::fromParsedVpnUri(vpn::parseVpnUri(kVless)).withName(QStringLiteral("My Tokyo"));
+    const vpn::VpnNode node =
+        vpn::VpnNode::fromParsedVpnUri(vpn::parseVpnUri(kVless)).withName(QStringLiteral("My Tokyo"));
     testing::wait(persistActiveVpnSublinkSelection(*container, node));
-    EXPECT_EQ(Json::parse(keychain->entries().value(kSelectionKey).toStdString()),
-              Json::parse(R"({"kind":"sublink","rawUri":"vless://id@a.example:443#Tokyo","label":"My Tokyo","serviceId":null})"));
+    EXPECT_EQ(
+        Json::parse(keychain->entries().value(kSelectionKey).toStdString()),
+        Json::parse(
+            R"({"kind":"sublink","rawUri":"vless://id@a.example:443#Tokyo","label":"My Tokyo","serviceId":null})"));
 
     restart();
     openHome();
@@ -114,7 +121,8 @@ TEST_F(VpnSelectionTest, APickMadeMeanwhileIsNeverOverwritten)
 TEST_F(VpnSelectionTest, ARememberedServiceIsPickedOnceTheAccountOffersIt)
 {
     serveOneService();
-    testing::wait(persistActiveVpnServiceSelection(*container, MobileService{0, QStringLiteral("Pro"), QStringLiteral("Active"), {}, false}));
+    testing::wait(persistActiveVpnServiceSelection(
+        *container, MobileService{0, QStringLiteral("Pro"), QStringLiteral("Active"), {}, false}));
     EXPECT_EQ(Json::parse(keychain->entries().value(kSelectionKey).toStdString()),
               Json::parse(R"({"kind":"service","rawUri":null,"label":"Pro","serviceId":0})"));
 
@@ -178,7 +186,8 @@ TEST_F(VpnSelectionTest, AnUnparsableRememberedLinkIsForgotten)
 
 TEST_F(VpnSelectionTest, ASelectionFromThePreferencesMovesToTheKeychainOnce)
 {
-    const QString earlier = R"({"kind":"sublink","rawUri":"vless://id@a.example:443#Tokyo","label":"Mine","serviceId":null})";
+    const QString earlier =
+        R"({"kind":"sublink","rawUri":"vless://id@a.example:443#Tokyo","label":"Mine","serviceId":null})";
     testing::wait(preferences->setString(kSelectionKey, earlier));
     SecureActiveVpnSelectionStore store(keychain, preferences);
     const auto loaded = testing::wait(store.load());
@@ -218,13 +227,15 @@ std::vector<QString> idsOf(const std::vector<LocalVpnNode>& nodes)
 
 TEST_F(VpnSelectionTest, LocalNodesFromThePreferencesMoveToTheKeychainNewestFirst)
 {
-    testing::wait(preferences->setStringList(kNodesKey, rowsOf({
-                                                   nodeRow("old", kVless, "2026-01-01T00:00:00Z", " Home "),
-                                                   nodeRow("bad-date", kVless, "yesterday"),
-                                                   nodeRow("bad-link", QStringLiteral("trojan://x@h:1"), "2026-02-01T00:00:00Z"),
-                                                   nodeRow("new", kSs, "2026-03-01T00:00:00Z"),
-                                                   nodeRow(kFixedTestVpnNodeId, kSs, "2026-04-01T00:00:00Z"),
-                                               })));
+    testing::wait(
+        preferences->setStringList(kNodesKey,
+                                   rowsOf({
+                                       nodeRow("old", kVless, "2026-01-01T00:00:00Z", " Home "),
+                                       nodeRow("bad-date", kVless, "yesterday"),
+                                       nodeRow("bad-link", QStringLiteral("trojan://x@h:1"), "2026-02-01T00:00:00Z"),
+                                       nodeRow("new", kSs, "2026-03-01T00:00:00Z"),
+                                       nodeRow(kFixedTestVpnNodeId, kSs, "2026-04-01T00:00:00Z"),
+                                   })));
     const auto nodes = settled(localVpnNodesProvider);
     // The build sets no fixed test link, so the fixed node goes.
     EXPECT_EQ(idsOf(nodes), (std::vector<QString>{"new", "old"}));
@@ -244,9 +255,11 @@ TEST_F(VpnSelectionTest, TheFixedTestNodeFollowsItsLink)
     SecureLocalVpnNodeStore store(keychain, preferences);
     testing::FakeClock clock;
     EXPECT_THROW(testing::wait(ensureFixedTestVpnNode(store, kVless, clock)), vpn::FormatException);
-    EXPECT_THROW(testing::wait(ensureFixedTestVpnNode(store, QStringLiteral("ss://broken"), clock)), vpn::FormatException);
+    EXPECT_THROW(testing::wait(ensureFixedTestVpnNode(store, QStringLiteral("ss://broken"), clock)),
+                 vpn::FormatException);
 
-    testing::wait(store.save({QStringLiteral("mine"), QStringLiteral("Mine"), kVless, clock.currentDateTime().addDays(1)}));
+    testing::wait(
+        store.save({QStringLiteral("mine"), QStringLiteral("Mine"), kVless, clock.currentDateTime().addDays(1)}));
     testing::wait(ensureFixedTestVpnNode(store, QStringLiteral(" ") + kSs, clock));
     auto nodes = testing::wait(store.load());
     ASSERT_EQ(nodes.size(), 2u);
@@ -266,7 +279,8 @@ TEST_F(VpnSelectionTest, RemovingALocalNodePublishesTheReloadedList)
 {
     // A keychain that answers a turn later, as the real one does, so a rebuild would be seen loading.
     auto slow = std::make_shared<testing::YieldingSecureStore>();
-    container->addOverride(localVpnNodeStoreProvider.overrideWithValue(std::make_shared<SecureLocalVpnNodeStore>(slow, preferences)));
+    container->addOverride(
+        localVpnNodeStoreProvider.overrideWithValue(std::make_shared<SecureLocalVpnNodeStore>(slow, preferences)));
     container->addOverride(fixedTestVpnLinkProvider.overrideWithValue(kSs));
     testing::wait(preferences->setStringList(kNodesKey, rowsOf({nodeRow("mine", kVless, "2020-01-01T00:00:00Z")})));
     std::vector<AsyncValue<std::vector<LocalVpnNode>>> seen;

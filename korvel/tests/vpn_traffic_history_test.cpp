@@ -19,23 +19,25 @@ const qint64 kHour = 1765710000000;  // an instant on an hour boundary
 
 void answer(engine::ChannelHub& hub, MethodResult result)
 {
-    hub.setMethodHandler(QLatin1String(channels::kTrafficHistory), [result](MethodCall call) -> QCoro::Task<MethodResult> {
-        if (call.method != QLatin1String("getHourly"))
-            co_return MethodResult::notImplemented();
-        co_return result;
-    });
+    hub.setMethodHandler(QLatin1String(channels::kTrafficHistory),
+                         [result](MethodCall call) -> QCoro::Task<MethodResult> {
+                             if (call.method != QLatin1String("getHourly"))
+                                 co_return MethodResult::notImplemented();
+                             co_return result;
+                         });
 }
 
 TEST(TrafficHistory, ReadsTheRowsItCanAndDropsTheRest)
 {
     engine::ChannelHub hub;
-    answer(hub, MethodResult::success(QVariantList{
-                    QVariantMap{{"hourStartMs", kHour}, {"upBytes", 10}, {"downBytes", 20}},
-                    QVariantMap{{"hourStartMs", QStringLiteral("1765710000000")}, {"upBytes", 1}},
-                    QVariantMap{{"hourStartMs", kHour + 3600000}, {"upBytes", -5}, {"downBytes", 2.5}},
-                    QVariantMap{{"hourStartMs", kHour + 7200000}, {"upBytes", 0}, {"downBytes", 0}},
-                    QStringLiteral("not a row"),
-                }));
+    answer(hub,
+           MethodResult::success(QVariantList{
+               QVariantMap{{"hourStartMs", kHour}, {"upBytes", 10}, {"downBytes", 20}},
+               QVariantMap{{"hourStartMs", QStringLiteral("1765710000000")}, {"upBytes", 1}},
+               QVariantMap{{"hourStartMs", kHour + 3600000}, {"upBytes", -5}, {"downBytes", 2.5}},
+               QVariantMap{{"hourStartMs", kHour + 7200000}, {"upBytes", 0}, {"downBytes", 0}},
+               QStringLiteral("not a row"),
+           }));
     const TrafficHistoryChannel channel(hub);
     const auto hours = korvel::testing::wait(channel.getHourly());
     ASSERT_EQ(hours.size(), 3u);
@@ -78,7 +80,8 @@ TEST(TrafficHistory, RefreshPublishesTheNewList)
     TrafficHistoryController controller(channel);
     int notifications = 0;
     QObject::connect(&controller, &TrafficHistoryController::changed, [&] { ++notifications; });
-    answer(hub, MethodResult::success(QVariantList{QVariantMap{{"hourStartMs", kHour}, {"upBytes", 1}, {"downBytes", 2}}}));
+    answer(hub,
+           MethodResult::success(QVariantList{QVariantMap{{"hourStartMs", kHour}, {"upBytes", 1}, {"downBytes", 2}}}));
     korvel::testing::wait(controller.refresh());
     ASSERT_EQ(controller.value().value().size(), 1u);
     EXPECT_GE(notifications, 1);

@@ -1,7 +1,7 @@
 #include "features/vpn/application/vpn_usage_reporter.h"
 
-#include "network_http_client.h"
 #include "features/vpn/data/mobile_vpn_client.h"
+#include "network_http_client.h"
 
 #include "kit/fake_clock.h"
 #include "kit/loopback_server.h"
@@ -28,11 +28,12 @@ protected:
         m_reporter = std::make_unique<VpnUsageReporter>(
             std::make_shared<MobileVpnClient>(m_server.url(), m_http, m_clock),
             VpnUsageReporter::Sources{
-                .accessToken = [this] {
-                    if (m_token.isEmpty())
-                        throw std::logic_error("magic-link session signed out");
-                    return m_token;
-                },
+                .accessToken =
+                    [this] {
+                        if (m_token.isEmpty())
+                            throw std::logic_error("magic-link session signed out");
+                        return m_token;
+                    },
                 .newSessionId = [this] { return QStringLiteral("session-%1").arg(++m_sessions); },
                 .accountNodeId = [this] { return m_accountNode; },
                 .clock = &m_clock,
@@ -88,12 +89,22 @@ TEST_F(VpnUsageReporterTest, ReportsEveryFiveMinutesAndOnceAtTheEnd)
 
     const auto bodies = reports();
     ASSERT_EQ(bodies.size(), 3u);
-    const Json interim1 = {{"session_id", "session-1"}, {"bytes_up", 1000}, {"bytes_down", 4000}, {"node_id", "Tokyo"},
+    const Json interim1 = {{"session_id", "session-1"},
+                           {"bytes_up", 1000},
+                           {"bytes_down", 4000},
+                           {"node_id", "Tokyo"},
                            {"started_at", "2026-12-14T10:00:00.000Z"}};
-    const Json interim2 = {{"session_id", "session-1"}, {"bytes_up", 2000}, {"bytes_down", 8000}, {"node_id", "Tokyo"},
+    const Json interim2 = {{"session_id", "session-1"},
+                           {"bytes_up", 2000},
+                           {"bytes_down", 8000},
+                           {"node_id", "Tokyo"},
                            {"started_at", "2026-12-14T10:00:00.000Z"}};
-    const Json final = {{"session_id", "session-1"}, {"bytes_up", 2000}, {"bytes_down", 8000}, {"node_id", "Tokyo"},
-                        {"started_at", "2026-12-14T10:00:00.000Z"}, {"ended_at", "2026-12-14T10:10:50.000Z"},
+    const Json final = {{"session_id", "session-1"},
+                        {"bytes_up", 2000},
+                        {"bytes_down", 8000},
+                        {"node_id", "Tokyo"},
+                        {"started_at", "2026-12-14T10:00:00.000Z"},
+                        {"ended_at", "2026-12-14T10:10:50.000Z"},
                         {"duration_seconds", 650}};
     EXPECT_EQ(bodies[0], interim1);
     EXPECT_EQ(bodies[1], interim2);

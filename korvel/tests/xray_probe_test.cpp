@@ -15,10 +15,11 @@ TEST(XRayProbeTest, AnswersTheVersionOrFailsWithoutANativeSide)
     EXPECT_THROW(testing::wait(probe.version()), MissingPluginException);
 
     QVariant answer;
-    hub.setMethodHandler(QLatin1String(channels::kXrayProbe), [&answer](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
-        co_return call.method == QLatin1String("version") ? engine::MethodResult::success(answer)
-                                                          : engine::MethodResult::notImplemented();
-    });
+    hub.setMethodHandler(QLatin1String(channels::kXrayProbe),
+                         [&answer](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
+                             co_return call.method == QLatin1String("version") ? engine::MethodResult::success(answer)
+                                                                               : engine::MethodResult::notImplemented();
+                         });
     EXPECT_EQ(testing::wait(probe.version()), "");
     answer = QStringLiteral("1.19.2");
     EXPECT_EQ(testing::wait(probe.version()), "1.19.2");

@@ -15,7 +15,8 @@ QCoro::Task<Affiliate> AffiliateClient::getAffiliate(QString accessToken) const
 
 QCoro::Task<Affiliate> AffiliateClient::activate(QString accessToken) const
 {
-    const Json answer = co_await m_api.send("POST", m_api.endpoint(QStringLiteral("/me/affiliate/activate")), accessToken);
+    const Json answer =
+        co_await m_api.send("POST", m_api.endpoint(QStringLiteral("/me/affiliate/activate")), accessToken);
     co_return Affiliate::fromJson(payloadOf(answer));
 }
 
@@ -23,8 +24,8 @@ QCoro::Task<AffiliateWithdrawResult> AffiliateClient::withdraw(QString accessTok
 {
     Json body = Json::object();
     body["amount"] = amount;
-    const Json answer =
-        co_await m_api.send("POST", m_api.endpoint(QStringLiteral("/me/affiliate/withdraw")), accessToken, std::move(body));
+    const Json answer = co_await m_api.send("POST", m_api.endpoint(QStringLiteral("/me/affiliate/withdraw")),
+                                            accessToken, std::move(body));
     co_return AffiliateWithdrawResult::fromJson(payloadOf(answer));
 }
 

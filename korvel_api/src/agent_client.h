@@ -21,7 +21,8 @@ public:
     AgentClient(QUrl baseUrl, HttpClient& http, Clock& clock = Clock::system());
 
     [[nodiscard]] QCoro::Task<std::vector<Agent>> list(QString token) const;
-    [[nodiscard]] QCoro::Task<Agent> create(QString token, QString name, QStringList scopes, qint64 spendCapCents) const;
+    [[nodiscard]] QCoro::Task<Agent> create(QString token, QString name, QStringList scopes,
+                                            qint64 spendCapCents) const;
     // Only the active flag can change after creation.
     [[nodiscard]] QCoro::Task<Agent> update(QString token, qint64 id, bool active) const;
     QCoro::Task<> destroy(QString token, qint64 id) const;

@@ -49,7 +49,8 @@ void ApiHostResolver::moveToNext()
     const QUrl next = current();
     persist(next);
     if (!m_closed)
-        QMetaObject::invokeMethod(this, [this, next] { emit changed(next); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, next] { emit changed(next); }, Qt::QueuedConnection);
 }
 
 void ApiHostResolver::close()

@@ -15,8 +15,9 @@ QCoro::Task<DevicesSummary> DevicesClient::list(QString accessToken) const
     co_return DevicesSummary::fromJson(answer);
 }
 
-QCoro::Task<std::optional<QString>> DevicesClient::registerDevice(QString accessToken, QString appVersion, QString hardwareId,
-                                                                  QString name, QString platform) const
+QCoro::Task<std::optional<QString>> DevicesClient::registerDevice(QString accessToken, QString appVersion,
+                                                                  QString hardwareId, QString name,
+                                                                  QString platform) const
 {
     Json body = Json::object();
     body["hardware_id"] = json::toStd(hardwareId);
@@ -25,7 +26,8 @@ QCoro::Task<std::optional<QString>> DevicesClient::registerDevice(QString access
         body["name"] = json::toStd(name);
     if (!appVersion.isEmpty())
         body["app_version"] = json::toStd(appVersion);
-    const Json answer = co_await m_api.send("POST", m_api.endpoint(QStringLiteral("/me/devices")), accessToken, std::move(body));
+    const Json answer =
+        co_await m_api.send("POST", m_api.endpoint(QStringLiteral("/me/devices")), accessToken, std::move(body));
     const Json* id = json::find(payloadOf(answer), {"id"});
     co_return id ? std::optional<QString>(json::textForm(*id)) : std::nullopt;
 }
@@ -43,8 +45,8 @@ QCoro::Task<qint64> DevicesClient::revokeOthers(QString accessToken, QString har
         throw std::invalid_argument("hardwareId is required to keep the current device");
     Json body = Json::object();
     body["hardware_id"] = json::toStd(hardwareId);
-    const Json answer =
-        co_await m_api.send("POST", m_api.endpoint(QStringLiteral("/me/devices/revoke-others")), accessToken, std::move(body));
+    const Json answer = co_await m_api.send("POST", m_api.endpoint(QStringLiteral("/me/devices/revoke-others")),
+                                            accessToken, std::move(body));
     co_return json::integer(payloadOf(answer), {"revoked_count", "revoked"}, 0);
 }
 

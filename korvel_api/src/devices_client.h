@@ -22,9 +22,8 @@ public:
     [[nodiscard]] QCoro::Task<DevicesSummary> list(QString accessToken) const;
     // Registers this installation; the new session id, or none when the answer names none.
     // Empty `name` and `appVersion` are left out of the request.
-    [[nodiscard]] QCoro::Task<std::optional<QString>> registerDevice(QString accessToken, QString appVersion,
-                                                                     QString hardwareId, QString name,
-                                                                     QString platform) const;
+    [[nodiscard]] QCoro::Task<std::optional<QString>>
+    registerDevice(QString accessToken, QString appVersion, QString hardwareId, QString name, QString platform) const;
     [[nodiscard]] QCoro::Task<bool> revoke(QString accessToken, QString sid) const;
     // Revokes every session but this installation's; the number revoked. A blank hardware id
     // throws std::invalid_argument before any request.

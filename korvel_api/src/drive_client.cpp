@@ -13,7 +13,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
-
 namespace korvel {
 namespace {
 
@@ -44,7 +43,8 @@ int httpStatus(const QNetworkReply& reply)
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-Problem transferProblem(const QString& titlePrefix, int status, const char* code, std::optional<QString> detail = std::nullopt)
+Problem transferProblem(const QString& titlePrefix, int status, const char* code,
+                        std::optional<QString> detail = std::nullopt)
 {
     Problem problem = Problem::fallback(status, std::move(detail));
     problem.title = titlePrefix + QString::number(status);
@@ -102,9 +102,7 @@ void TransferControl::report(qint64 done, qint64 total) const
 }
 
 DriveTransfer::DriveTransfer(Clock& clock, QStringList allowedSchemes, Duration idleTimeout)
-    : m_clock(clock),
-      m_allowedSchemes(std::move(allowedSchemes)),
-      m_idleTimeout(idleTimeout),
+    : m_clock(clock), m_allowedSchemes(std::move(allowedSchemes)), m_idleTimeout(idleTimeout),
       m_network(std::make_unique<QNetworkAccessManager>())
 {
     m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -120,7 +118,8 @@ QUrl DriveTransfer::checkedUrl(const QString& text, const char* purpose) const
     if (!url.isValid() || url.host().isEmpty())
         throw KorvelTransportException(QLatin1String(purpose) + QStringLiteral(" refused: not an absolute URL"));
     if (!m_allowedSchemes.contains(url.scheme(), Qt::CaseInsensitive)) {
-        throw KorvelTransportException(QLatin1String(purpose) + QStringLiteral(" refused: scheme \"%1\" is not allowed").arg(url.scheme()));
+        throw KorvelTransportException(QLatin1String(purpose)
+                                       + QStringLiteral(" refused: scheme \"%1\" is not allowed").arg(url.scheme()));
     }
     return url;
 }
@@ -200,7 +199,8 @@ QCoro::Task<> DriveTransfer::upload(UploadTicket ticket, std::unique_ptr<QIODevi
     const QUrl url = checkedUrl(ticket.uploadUrl, "upload");
     const QByteArray method = ticket.method.toUpper().toLatin1();
     if (method != "POST" && method != "PUT")
-        throw KorvelTransportException(QStringLiteral("upload refused: method \"%1\" is not POST or PUT").arg(ticket.method));
+        throw KorvelTransportException(
+            QStringLiteral("upload refused: method \"%1\" is not POST or PUT").arg(ticket.method));
     if (control && control->isCancelled())
         throw TransferCancelled();
 
@@ -264,7 +264,8 @@ QCoro::Task<qint64> DriveTransfer::download(QString urlText, QIODevice& sink, st
             const QByteArray chunk = raw->read(kReadBufferBytes);
             if (sink.write(chunk) != chunk.size()) {
                 writeFailed = true;
-                QMetaObject::invokeMethod(raw, [raw] { raw->abort(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    raw, [raw] { raw->abort(); }, Qt::QueuedConnection);
                 return;
             }
             written += chunk.size();
@@ -278,10 +279,12 @@ QCoro::Task<qint64> DriveTransfer::download(QString urlText, QIODevice& sink, st
     if (control && control->isCancelled())
         throw TransferCancelled();
     if (stalled)
-        throw KorvelTransportException("timeout downloading", std::make_exception_ptr(TimeoutError("download stalled")));
+        throw KorvelTransportException("timeout downloading",
+                                       std::make_exception_ptr(TimeoutError("download stalled")));
     if (writeFailed) {
-        throw KorvelTransportException("network error downloading",
-                                       std::make_exception_ptr(std::runtime_error("cannot write the downloaded bytes")));
+        throw KorvelTransportException(
+            "network error downloading",
+            std::make_exception_ptr(std::runtime_error("cannot write the downloaded bytes")));
     }
     const int status = httpStatus(*reply);
     if (status == 0)
@@ -341,7 +344,8 @@ QCoro::Task<UploadTicket> DriveClient::uploadUrl(QString token, qint64 volumeId)
     Json body = Json::object();
     body["volume_id"] = volumeId;
     body["path"] = "/";
-    const Json answer = co_await m_api.send("POST", m_api.endpoint("/me/drive/files/upload-url"), token, std::move(body));
+    const Json answer =
+        co_await m_api.send("POST", m_api.endpoint("/me/drive/files/upload-url"), token, std::move(body));
     co_return UploadTicket::fromJson(envelope::requiredDataObject(answer));
 }
 
@@ -369,7 +373,8 @@ QCoro::Task<QByteArray> DriveClient::downloadBytes(QString url) const
     co_return co_await m_transfer->download(std::move(url));
 }
 
-QCoro::Task<qint64> DriveClient::downloadInto(QString url, QIODevice& sink, std::shared_ptr<TransferControl> control) const
+QCoro::Task<qint64> DriveClient::downloadInto(QString url, QIODevice& sink,
+                                              std::shared_ptr<TransferControl> control) const
 {
     co_return co_await m_transfer->download(std::move(url), sink, std::move(control));
 }

@@ -73,7 +73,8 @@ public:
     [[nodiscard]] QCoro::Task<QByteArray> download(QString url);
     // Writes the body to `sink` as it arrives; the number of bytes written. `sink` must outlive the
     // transfer. A failed write stops the transfer with a network error.
-    [[nodiscard]] QCoro::Task<qint64> download(QString url, QIODevice& sink, std::shared_ptr<TransferControl> control = {});
+    [[nodiscard]] QCoro::Task<qint64> download(QString url, QIODevice& sink,
+                                               std::shared_ptr<TransferControl> control = {});
 
 private:
     [[nodiscard]] QUrl checkedUrl(const QString& text, const char* purpose) const;

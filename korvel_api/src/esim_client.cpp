@@ -66,7 +66,8 @@ bool EsimClient::isValidIccid(const QString& iccid)
 QUrl EsimClient::esimUrl(const QString& iccid, const QString& suffix) const
 {
     if (!isValidIccid(iccid))
-        throw std::invalid_argument(("invalid ICCID " + redactIccid(iccid) + ": expected 10 to 22 digits").toStdString());
+        throw std::invalid_argument(
+            ("invalid ICCID " + redactIccid(iccid) + ": expected 10 to 22 digits").toStdString());
     return m_api.endpoint("/me/esim/" + ServiceRequester::segment(iccid) + suffix);
 }
 

@@ -30,7 +30,8 @@ public:
     [[nodiscard]] QCoro::Task<KorvelEsimUsageList> getEsimUsage(QString token, QString iccid) const;
     [[nodiscard]] QCoro::Task<KorvelEsimTopupList> listEsimTopups(QString token, QString iccid) const;
     [[nodiscard]] QCoro::Task<KorvelEsimCheckout> createEsimOrder(QString token, QString planCode) const;
-    [[nodiscard]] QCoro::Task<KorvelEsimCheckout> purchaseEsimTopup(QString token, QString iccid, QString planCode) const;
+    [[nodiscard]] QCoro::Task<KorvelEsimCheckout> purchaseEsimTopup(QString token, QString iccid,
+                                                                    QString planCode) const;
 
     [[nodiscard]] static bool isValidIccid(const QString& iccid);
 

@@ -23,11 +23,13 @@ public:
 
     [[nodiscard]] QCoro::Task<MailOverview> overview(QString token) const;
     // Always the first page of 20.
-    [[nodiscard]] QCoro::Task<MailMessagesPage> messages(QString token, std::optional<QString> direction = std::nullopt) const;
+    [[nodiscard]] QCoro::Task<MailMessagesPage> messages(QString token,
+                                                         std::optional<QString> direction = std::nullopt) const;
     [[nodiscard]] QCoro::Task<MailMessageDetail> message(QString token, QString id) const;
     [[nodiscard]] QCoro::Task<std::vector<MailAlias>> aliases(QString token) const;
     // "forward_to" is sent only for a non-empty address.
-    [[nodiscard]] QCoro::Task<MailAlias> createAlias(QString token, QString type, std::optional<QString> label = std::nullopt,
+    [[nodiscard]] QCoro::Task<MailAlias> createAlias(QString token, QString type,
+                                                     std::optional<QString> label = std::nullopt,
                                                      std::optional<QString> forwardTo = std::nullopt) const;
     // "label" is always sent (null without one); "forward_to" whenever an address is given, even empty.
     [[nodiscard]] QCoro::Task<MailAlias> updateAlias(QString token, QString id, std::optional<QString> label,

@@ -18,7 +18,8 @@ QCoro::Task<Profile> ProfileClient::updateProfile(QString accessToken, WireField
     Json body = Json::object();
     for (const auto& [name, value] : changes)
         body[json::toStd(name)] = json::toStd(value);
-    const Json answer = co_await m_api.send("PATCH", m_api.endpoint(QStringLiteral("/me/profile")), accessToken, std::move(body));
+    const Json answer =
+        co_await m_api.send("PATCH", m_api.endpoint(QStringLiteral("/me/profile")), accessToken, std::move(body));
     co_return Profile::fromJson(answer);
 }
 

@@ -16,7 +16,8 @@ QCoro::Task<PushDevice> PushClient::registerDevice(QString accessToken, QString 
     body["device_id"] = json::toStd(deviceId);
     if (locale && !locale->isEmpty())
         body["locale"] = json::toStd(*locale);
-    const Json answer = co_await m_api.send("POST", m_api.endpoint(QStringLiteral("/push/devices")), accessToken, std::move(body));
+    const Json answer =
+        co_await m_api.send("POST", m_api.endpoint(QStringLiteral("/push/devices")), accessToken, std::move(body));
     co_return PushDevice::fromJson(answer);
 }
 
@@ -38,7 +39,8 @@ QCoro::Task<PushPreferences> PushClient::updatePreferences(QString accessToken,
     }
     Json body = Json::object();
     body["preferences"] = std::move(list);
-    const Json answer = co_await m_api.send("PUT", m_api.endpoint(QStringLiteral("/push/preferences")), accessToken, std::move(body));
+    const Json answer =
+        co_await m_api.send("PUT", m_api.endpoint(QStringLiteral("/push/preferences")), accessToken, std::move(body));
     co_return PushPreferences::fromJson(answer);
 }
 

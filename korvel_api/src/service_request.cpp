@@ -212,11 +212,13 @@ Json successObject(const ServiceProfile& row, const HttpResponse& response, cons
         try {
             body = json::parse(response.body);
         } catch (const Json::parse_error&) {
-            throw KorvelTransportException(QStringLiteral("malformed response body from ") + url, std::current_exception());
+            throw KorvelTransportException(QStringLiteral("malformed response body from ") + url,
+                                           std::current_exception());
         }
     }
     if (!body.is_object()) {
-        throw KorvelTransportException(QStringLiteral("unexpected response shape from %1: %2").arg(url, json::typeName(body)));
+        throw KorvelTransportException(
+            QStringLiteral("unexpected response shape from %1: %2").arg(url, json::typeName(body)));
     }
     return body;
 }
@@ -323,13 +325,15 @@ QCoro::Task<Json> ServiceRequester::send(QByteArray method, QUrl url, std::optio
     if (token)
         headers.append({QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token->toUtf8()});
 
-    const bool allowed = std::find(m_profile.methods.begin(), m_profile.methods.end(), method) != m_profile.methods.end();
+    const bool allowed =
+        std::find(m_profile.methods.begin(), m_profile.methods.end(), method) != m_profile.methods.end();
     if (!allowed) {
         const QString unsupported = m_profile.unsupportedMethodPrefix + QString::fromLatin1(method);
         throw KorvelTransportException(QStringLiteral("network error contacting ") + where,
                                        std::make_exception_ptr(std::invalid_argument(unsupported.toStdString())));
     }
-    auto exchanging = exchangeJson(m_http, m_clock, JsonCall{std::move(method), url, std::move(headers), std::move(body), m_profile.timeout});
+    auto exchanging = exchangeJson(
+        m_http, m_clock, JsonCall{std::move(method), url, std::move(headers), std::move(body), m_profile.timeout});
     HttpResponse response;
     try {
         response = co_await std::move(exchanging);

@@ -69,9 +69,9 @@ enum class DocumentRule {
 // Problem-document services: the detail of the fallback problem.
 enum class FallbackDetail {
     None,
-    BodyTextUnlessObject,       // a JSON body that is not an object gives its text as detail
-    ErrorMessageDetail,         // first non-null of "error", "message", "detail" of an object
-    ErrorMessageDetailOrErrors, // as above, else the values of a non-empty "errors" object joined with "; "
+    BodyTextUnlessObject,        // a JSON body that is not an object gives its text as detail
+    ErrorMessageDetail,          // first non-null of "error", "message", "detail" of an object
+    ErrorMessageDetailOrErrors,  // as above, else the values of a non-empty "errors" object joined with "; "
 };
 
 enum class EmptySuccessBody {
@@ -80,8 +80,8 @@ enum class EmptySuccessBody {
 };
 
 enum class MalformedSuccessBody {
-    TransportException,  // KorvelTransportException "malformed response body from <url>"
-    ParseErrorUnchanged, // the parser's Json::parse_error
+    TransportException,   // KorvelTransportException "malformed response body from <url>"
+    ParseErrorUnchanged,  // the parser's Json::parse_error
 };
 
 enum class ContentTypeHeader {

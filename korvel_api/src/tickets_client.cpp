@@ -38,7 +38,8 @@ QCoro::Task<SupportTicket> TicketsClient::create(QString accessToken, QString bo
     if (!trimmedSubject.isEmpty())
         request["subject"] = json::toStd(trimmedSubject);
     request["body"] = json::toStd(body);
-    const Json answer = co_await m_api.send("POST", m_api.endpoint(QStringLiteral("/me/tickets")), accessToken, std::move(request));
+    const Json answer =
+        co_await m_api.send("POST", m_api.endpoint(QStringLiteral("/me/tickets")), accessToken, std::move(request));
     co_return SupportTicket::fromJson(dataMap(answer));
 }
 

@@ -19,8 +19,8 @@ const std::string kBearer = "Bearer tok";
 
 class AccountClientsTest : public testing::ServiceClientTest {
 protected:
-    void expectRequest(const testing::ReceivedRequest& seen, const char* method, const char* path, const std::string& body,
-                       const std::optional<std::string>& authorization = kBearer)
+    void expectRequest(const testing::ReceivedRequest& seen, const char* method, const char* path,
+                       const std::string& body, const std::optional<std::string>& authorization = kBearer)
     {
         EXPECT_EQ(seen.method, method);
         EXPECT_EQ(seen.path, path);
@@ -33,8 +33,9 @@ protected:
 TEST_F(AccountClientsTest, AuthRequests)
 {
     AuthClient client(baseUrl(), http, clock);
-    server.on("GET", "/api/auth/me",
-              ScriptedReply::json(200, R"({"id":"u","email":"e","provider":"google","created_at":"2025-01-01T00:00:00Z"})"));
+    server.on(
+        "GET", "/api/auth/me",
+        ScriptedReply::json(200, R"({"id":"u","email":"e","provider":"google","created_at":"2025-01-01T00:00:00Z"})"));
     server.on("POST", "/api/auth/refresh", ScriptedReply::json(200, R"({"access_token":"A","refresh_token":"R"})"));
     server.on("POST", "/api/auth/logout", ScriptedReply{204, {}, {}});
     server.on("GET", "/api/auth/sessions", ScriptedReply::json(200, R"({"sessions":[]})"));
@@ -47,8 +48,8 @@ TEST_F(AccountClientsTest, AuthRequests)
     const auto seen = server.received();
     ASSERT_EQ(seen.size(), 4u);
     expectRequest(seen[0], "GET", "/api/auth/me", "");
-    expectRequest(seen[1], "POST", "/api/auth/refresh", R"({"session_id":"ses","refresh_token":"ref","device_id":"dev"})",
-                  std::nullopt);
+    expectRequest(seen[1], "POST", "/api/auth/refresh",
+                  R"({"session_id":"ses","refresh_token":"ref","device_id":"dev"})", std::nullopt);
     expectRequest(seen[2], "POST", "/api/auth/logout", "{}");
     expectRequest(seen[3], "GET", "/api/auth/sessions", "");
     EXPECT_EQ(seen[0].header("Content-Type"), "application/json");
@@ -111,7 +112,8 @@ TEST_F(AccountClientsTest, DevicesEdgeAnswers)
     DevicesClient client(baseUrl(), http, clock);
     server.on("POST", "/api/me/devices", ScriptedReply::json(200, R"({"ok":true})"));
     EXPECT_EQ(wait(client.registerDevice(kToken, "1.0", "hw", "Desk", "macos")), std::nullopt);
-    EXPECT_EQ(server.received().at(0).body, R"({"hardware_id":"hw","platform":"macos","name":"Desk","app_version":"1.0"})");
+    EXPECT_EQ(server.received().at(0).body,
+              R"({"hardware_id":"hw","platform":"macos","name":"Desk","app_version":"1.0"})");
 
     server.on("POST", "/api/me/devices/revoke-others", ScriptedReply::json(200, "{}"));
     EXPECT_EQ(wait(client.revokeOthers(kToken, "hw")), 0);
@@ -135,13 +137,15 @@ TEST_F(AccountClientsTest, PushRequests)
     server.on("POST", "/api/push/devices",
               ScriptedReply::json(200, R"({"id":"p","platform":"web","device_id":"d","token_preview":"ab",
                   "created_at":"2025-01-01T00:00:00Z","last_seen_at":"2025-01-01T00:00:00Z"})"));
-    server.on("GET", "/api/push/preferences", ScriptedReply::json(200, R"({"preferences":[{"category":"product","enabled":true}]})"));
+    server.on("GET", "/api/push/preferences",
+              ScriptedReply::json(200, R"({"preferences":[{"category":"product","enabled":true}]})"));
     server.on("PUT", "/api/push/preferences", ScriptedReply::json(200, "{}"));
 
     EXPECT_EQ(wait(client.registerDevice(kToken, "d", QString(), PushPlatform::web, "push-token")).id, "p");
     wait(client.registerDevice(kToken, "d", QStringLiteral("nb"), PushPlatform::ios, "push-token"));
     EXPECT_EQ(wait(client.getPreferences(kToken)).preferences.size(), 1u);
-    EXPECT_TRUE(wait(client.updatePreferences(kToken, {{PushNotificationCategory::vpnStatus, false, true}})).preferences.empty());
+    EXPECT_TRUE(wait(client.updatePreferences(kToken, {{PushNotificationCategory::vpnStatus, false, true}}))
+                    .preferences.empty());
 
     const auto seen = server.received();
     ASSERT_EQ(seen.size(), 4u);
@@ -149,7 +153,8 @@ TEST_F(AccountClientsTest, PushRequests)
     expectRequest(seen[1], "POST", "/api/push/devices",
                   R"({"platform":"ios","token":"push-token","device_id":"d","locale":"nb"})");
     expectRequest(seen[2], "GET", "/api/push/preferences", "");
-    expectRequest(seen[3], "PUT", "/api/push/preferences", R"({"preferences":[{"category":"vpn_status","enabled":false}]})");
+    expectRequest(seen[3], "PUT", "/api/push/preferences",
+                  R"({"preferences":[{"category":"vpn_status","enabled":false}]})");
 }
 
 TEST_F(AccountClientsTest, TicketsRequests)
@@ -182,7 +187,8 @@ TEST_F(AccountClientsTest, TicketsRequests)
 TEST_F(AccountClientsTest, AffiliateRequests)
 {
     AffiliateClient client(baseUrl(), http, clock);
-    server.on("GET", "/api/me/affiliate", ScriptedReply::json(200, R"({"data":{"enrolled":true,"balance_cents":1250}})"));
+    server.on("GET", "/api/me/affiliate",
+              ScriptedReply::json(200, R"({"data":{"enrolled":true,"balance_cents":1250}})"));
     server.on("POST", "/api/me/affiliate/activate", ScriptedReply{200, {}, {}});
     server.on("POST", "/api/me/affiliate/withdraw", ScriptedReply::json(200, R"({"requested":true})"));
 

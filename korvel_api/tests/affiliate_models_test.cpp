@@ -17,7 +17,8 @@ TEST(AffiliateModelsTest, ReadsEveryShapeOfTheState)
         {R"({"enrolled":true,"referral_code":"ABC","balance_cents":1250})", true, 12.5, 0, std::nullopt},
         {R"({"balance":20,"balance_cents":999})", false, 20, 0, std::nullopt},
         {R"({"balance":"20","balance_cents":999})", false, 9.99, 0, std::nullopt},
-        {R"({"activated":true,"stats":{"availableBalanceCents":500,"withdrawnCents":250},"balance_cents":1})", true, 5, 2.5, std::nullopt},
+        {R"({"activated":true,"stats":{"availableBalanceCents":500,"withdrawnCents":250},"balance_cents":1})", true, 5,
+         2.5, std::nullopt},
         {R"({"config":{"minWithdrawalCents":5000}})", false, 0, 0, 50},
         {R"({"minWithdraw":25,"withdraw_threshold_cents":100})", false, 0, 0, 25},
         {R"({"withdraw_threshold_cents":"x"})", false, 0, 0, std::nullopt},
@@ -37,8 +38,9 @@ TEST(AffiliateModelsTest, ReferralLinkFallsBackToTheWebSite)
               Affiliate::webSiteOrigin + "/r/ABC");
     EXPECT_EQ(Affiliate::fromJson(json::parse(R"({"referralCode":"a/b"})")).referralLink,
               Affiliate::webSiteOrigin + "/r/a%2Fb");
-    EXPECT_EQ(Affiliate::fromJson(json::parse(R"({"referral_code":"ABC","referralLink":"https://x/r/1"})")).referralLink,
-              "https://x/r/1");
+    EXPECT_EQ(
+        Affiliate::fromJson(json::parse(R"({"referral_code":"ABC","referralLink":"https://x/r/1"})")).referralLink,
+        "https://x/r/1");
     EXPECT_EQ(Affiliate::fromJson(Json::object()).referralLink, std::nullopt);
 }
 
@@ -53,12 +55,14 @@ TEST(AffiliateModelsTest, SinceParsesLeniently)
 
 TEST(AffiliateModelsTest, TypedMembersOfTheWrongTypeFail)
 {
-    for (const char* answer : {R"({"enrolled":"yes"})", R"({"affiliateId":"7"})", R"({"referral_code":1})", R"({"stats":[]})",
-                               R"({"config":"x"})", R"({"currency":1})", R"({"minWithdraw":"50"})", R"({"since":1})",
-                               R"({"tiers":{}})", R"({"visitors":"3"})", R"({"detailUnavailable":1})"}) {
+    for (const char* answer :
+         {R"({"enrolled":"yes"})", R"({"affiliateId":"7"})", R"({"referral_code":1})", R"({"stats":[]})",
+          R"({"config":"x"})", R"({"currency":1})", R"({"minWithdraw":"50"})", R"({"since":1})", R"({"tiers":{}})",
+          R"({"visitors":"3"})", R"({"detailUnavailable":1})"}) {
         EXPECT_THROW(static_cast<void>(Affiliate::fromJson(json::parse(answer))), DataFormatError) << answer;
     }
-    EXPECT_THROW(static_cast<void>(AffiliateWithdrawResult::fromJson(json::parse(R"({"requested":"yes"})"))), DataFormatError);
+    EXPECT_THROW(static_cast<void>(AffiliateWithdrawResult::fromJson(json::parse(R"({"requested":"yes"})"))),
+                 DataFormatError);
 }
 
 TEST(AffiliateModelsTest, TiersAndPercentLabels)

@@ -39,7 +39,8 @@ TEST(AuthModelsTest, UserTakesDefaultsForOptionalMembers)
 
 TEST(AuthModelsTest, TokenPairDefaultsAndTruncatesAndHidesTokens)
 {
-    const TokenPair pair = TokenPair::fromJson(json::parse(R"({"access_token":"A","refresh_token":"R","expires_in":3600.9})"));
+    const TokenPair pair =
+        TokenPair::fromJson(json::parse(R"({"access_token":"A","refresh_token":"R","expires_in":3600.9})"));
     EXPECT_EQ(pair.tokenType, "Bearer");
     EXPECT_EQ(pair.expiresIn, 3600);
     EXPECT_EQ(pair.refreshExpiresIn, 0);
@@ -65,7 +66,8 @@ TEST(AuthModelsTest, SessionListSkipsNonObjectsAndReadsDevices)
 
 TEST(AuthModelsTest, WrongTypesAndMissingRequiredMembersFail)
 {
-    const char* session = R"({"id":"s1","created_at":"2025-01-01T00:00:00Z","last_seen_at":"2025-01-02T00:00:00Z","device":{"id":"d"}})";
+    const char* session =
+        R"({"id":"s1","created_at":"2025-01-01T00:00:00Z","last_seen_at":"2025-01-02T00:00:00Z","device":{"id":"d"}})";
     const struct {
         const char* what;
         std::function<void()> read;
@@ -74,12 +76,20 @@ TEST(AuthModelsTest, WrongTypesAndMissingRequiredMembersFail)
         {"email_verified text", [] { static_cast<void>(User::fromJson(withMember(kUser, "email_verified", "yes"))); }},
         {"missing provider", [] { static_cast<void>(User::fromJson(without(kUser, "provider"))); }},
         {"bad created_at", [] { static_cast<void>(User::fromJson(withMember(kUser, "created_at", "yesterday"))); }},
-        {"missing access_token", [] { static_cast<void>(TokenPair::fromJson(json::parse(R"({"refresh_token":"R"})"))); }},
-        {"expires_in text", [] { static_cast<void>(TokenPair::fromJson(json::parse(R"({"access_token":"A","refresh_token":"R","expires_in":"1"})"))); }},
+        {"missing access_token",
+         [] { static_cast<void>(TokenPair::fromJson(json::parse(R"({"refresh_token":"R"})"))); }},
+        {"expires_in text",
+         [] {
+             static_cast<void>(
+                 TokenPair::fromJson(json::parse(R"({"access_token":"A","refresh_token":"R","expires_in":"1"})")));
+         }},
         {"sessions object", [] { static_cast<void>(SessionList::fromJson(json::parse(R"({"sessions":{}})"))); }},
         {"missing last_seen_at", [=] { static_cast<void>(Session::fromJson(without(session, "last_seen_at"))); }},
         {"missing device", [=] { static_cast<void>(Session::fromJson(without(session, "device"))); }},
-        {"device id number", [=] { static_cast<void>(Session::fromJson(withMember(session, "device", Json::object({{"id", 1}})))); }},
+        {"device id number",
+         [=] {
+             static_cast<void>(Session::fromJson(withMember(session, "device", Json::object({{"id", 1}}))));
+         }},
     };
     for (const auto& c : cases)
         EXPECT_THROW(c.read(), DataFormatError) << c.what;

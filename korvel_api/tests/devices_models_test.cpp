@@ -52,8 +52,8 @@ TEST(DevicesModelsTest, SessionRowReadsIdsLabelsAndTimes)
         EXPECT_EQ(session.sid, c.sid) << c.row;
         EXPECT_EQ(session.label, c.label) << c.row;
     }
-    const DeviceSession timed = DeviceSession::fromJson(
-        json::parse(R"({"platform":"macos","last_seen_at":"soon","createdAt":"2025-05-01T00:00:00Z","isCurrent":true})"));
+    const DeviceSession timed = DeviceSession::fromJson(json::parse(
+        R"({"platform":"macos","last_seen_at":"soon","createdAt":"2025-05-01T00:00:00Z","isCurrent":true})"));
     EXPECT_EQ(timed.lastSeenAt, json::epoch());
     EXPECT_EQ(timed.createdAt, QDateTime(QDate(2025, 5, 1), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(timed.kind, "macos");
@@ -62,9 +62,9 @@ TEST(DevicesModelsTest, SessionRowReadsIdsLabelsAndTimes)
 
 TEST(DevicesModelsTest, WrongTypesFailTheWholeRead)
 {
-    for (const char* answer : {R"({"data":[{"label":5}]})", R"({"data":[{"is_current":"yes"}]})", R"({"data":{}})",
-                               R"({"meta":[1]})", R"({"meta":{"count":"7"}})", R"({"other_count":"1"})",
-                               R"({"data":[{"sid":1}]})"}) {
+    for (const char* answer :
+         {R"({"data":[{"label":5}]})", R"({"data":[{"is_current":"yes"}]})", R"({"data":{}})", R"({"meta":[1]})",
+          R"({"meta":{"count":"7"}})", R"({"other_count":"1"})", R"({"data":[{"sid":1}]})"}) {
         EXPECT_THROW(static_cast<void>(DevicesSummary::fromJson(json::parse(answer))), DataFormatError) << answer;
     }
 }

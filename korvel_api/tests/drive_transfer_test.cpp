@@ -14,9 +14,9 @@ namespace korvel {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::failureOf;
 using testing::LoopbackServer;
 using testing::ScriptedReply;
-using testing::failureOf;
 using testing::wait;
 
 // Runs the event loop until `condition` holds; false when the guard runs out first.
@@ -164,11 +164,17 @@ TEST_F(DriveTransferTest, UnsafeTicketsAreRefusedBeforeSending)
     } cases[] = {
         {"http upload with the default schemes", [&] { return httpsOnly.uploadBytes(ticket(), "x", "f"); }},
         {"http download with the default schemes",
-         [&]() -> QCoro::Task<> { static_cast<void>(co_await httpsOnly.downloadBytes(storage.url("/blob").toString())); }},
+         [&]() -> QCoro::Task<> {
+             static_cast<void>(co_await httpsOnly.downloadBytes(storage.url("/blob").toString()));
+         }},
         {"method DELETE", [&] { return client.uploadBytes(ticket("DELETE"), "x", "f"); }},
-        {"relative URL", [&] { return client.uploadBytes(UploadTicket{"/upload", "POST", "file"}, "x", "f"); }},
+        {"relative URL",
+         [&] {
+             return client.uploadBytes(UploadTicket{"/upload", "POST", "file"}, "x", "f");
+         }},
         {"empty URL", [&] { return client.uploadBytes(UploadTicket{}, "x", "f"); }},
-        {"file scheme", [&]() -> QCoro::Task<> { static_cast<void>(co_await client.downloadBytes("file:///etc/passwd")); }},
+        {"file scheme",
+         [&]() -> QCoro::Task<> { static_cast<void>(co_await client.downloadBytes("file:///etc/passwd")); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +221,8 @@ TEST_F(DriveTransferTest, UploadErrorsCarryTheMostSpecificMessage)
 
 TEST_F(DriveTransferTest, DownloadFetchesTheTicketHostWithoutHeaders)
 {
-    storage.on("GET", "/blob", ScriptedReply{200, {{"Content-Type", "application/octet-stream"}}, std::string("\x00\x01payload", 9)});
+    storage.on("GET", "/blob",
+               ScriptedReply{200, {{"Content-Type", "application/octet-stream"}}, std::string("\x00\x01payload", 9)});
     const QByteArray bytes = wait(client.downloadBytes(storage.url("/blob?sig=xyz").toString()));
     EXPECT_EQ(bytes, QByteArray("\x00\x01payload", 9));
     const auto request = storage.received().at(0);
@@ -304,8 +311,8 @@ TEST_F(DriveTransferTest, MovingBytesRestartTheIdleLimit)
 TEST_F(DriveTransferTest, UnreachableHostIsANetworkError)
 {
     testing::DroppingServer dropping;
-    const auto error = failureOf<KorvelTransportException>(client.uploadBytes(
-        UploadTicket{dropping.url("/upload").toString(), "POST", "file"}, "x", "f"));
+    const auto error = failureOf<KorvelTransportException>(
+        client.uploadBytes(UploadTicket{dropping.url("/upload").toString(), "POST", "file"}, "x", "f"));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(), "network error uploading");
     EXPECT_TRUE(error->cause());

@@ -10,8 +10,8 @@
 namespace korvel {
 namespace {
 
-using testing::ScriptedReply;
 using testing::failureOf;
+using testing::ScriptedReply;
 using testing::wait;
 
 class EnvelopeClientsTest : public testing::ServiceClientTest {
@@ -52,17 +52,19 @@ TEST_F(EnvelopeClientsTest, EnvelopeConvention)
         {"HTML error page", 502, "<html>bad gateway</html>", Outcome::Transport, "malformed body from "},
         {"unparsable 200", 200, "{\"ok\": tru", Outcome::Transport, "malformed body from "},
         {"error message of the wrong type", 422, R"({"error": {"message": 5}})", Outcome::Format},
-        {"a number beyond a double", 200, R"({"ok": true, "data": {"n": 1e400}})", Outcome::Transport, "malformed body from "},
-        {"nesting deeper than any answer", 200, deep.c_str(),
-         Outcome::Transport, "malformed body from "},
+        {"a number beyond a double", 200, R"({"ok": true, "data": {"n": 1e400}})", Outcome::Transport,
+         "malformed body from "},
+        {"nesting deeper than any answer", 200, deep.c_str(), Outcome::Transport, "malformed body from "},
     };
     const struct {
         const char* path;
         std::function<QCoro::Task<std::size_t>()> call;
     } clients[] = {
         {"/api/me/vault/items", [this]() -> QCoro::Task<std::size_t> { co_return (co_await vault.list("t")).size(); }},
-        {"/api/me/mail/aliases", [this]() -> QCoro::Task<std::size_t> { co_return (co_await mail.aliases("t")).size(); }},
-        {"/api/me/drive/volumes", [this]() -> QCoro::Task<std::size_t> { co_return (co_await drive.volumes("t")).size(); }},
+        {"/api/me/mail/aliases",
+         [this]() -> QCoro::Task<std::size_t> { co_return (co_await mail.aliases("t")).size(); }},
+        {"/api/me/drive/volumes",
+         [this]() -> QCoro::Task<std::size_t> { co_return (co_await drive.volumes("t")).size(); }},
         {"/api/me/agents", [this]() -> QCoro::Task<std::size_t> { co_return (co_await agents.list("t")).size(); }},
     };
     for (const auto& client : clients) {
@@ -100,7 +102,8 @@ TEST_F(EnvelopeClientsTest, VaultRequests)
 {
     server.on("GET", "/api/me/vault/items",
               ScriptedReply::json(200, R"({"ok": true, "data": [{"id": 1, "kind": "login"}, "x", {"id": 2}]})"));
-    server.on("POST", "/api/me/vault/items", ScriptedReply::json(201, R"({"ok": true, "data": {"id": 3, "ciphertext": "Yw=="}})"));
+    server.on("POST", "/api/me/vault/items",
+              ScriptedReply::json(201, R"({"ok": true, "data": {"id": 3, "ciphertext": "Yw=="}})"));
     server.on("DELETE", "/api/me/vault/items/17", ScriptedReply::json(204, ""));
 
     const auto items = wait(vault.list("tok"));
@@ -129,7 +132,8 @@ TEST_F(EnvelopeClientsTest, VaultRequests)
 
 TEST_F(EnvelopeClientsTest, MailRequests)
 {
-    server.on("GET", "/api/me/mail/messages", ScriptedReply::json(200, R"({"data": [{"id": "m1"}], "meta": {"total": 1}})"));
+    server.on("GET", "/api/me/mail/messages",
+              ScriptedReply::json(200, R"({"data": [{"id": "m1"}], "meta": {"total": 1}})"));
     server.on("GET", "/api/me/mail", ScriptedReply::json(200, R"({"ok": true})"));
     server.on("GET", "/api/me/mail/messages/id/with slash", ScriptedReply::json(200, R"({"data": {"subject": "Hi"}})"));
     server.on("POST", "/api/me/mail/aliases", ScriptedReply::json(201, R"({"data": {"id": "a1"}})"));
@@ -167,8 +171,10 @@ TEST_F(EnvelopeClientsTest, DriveRequests)
 {
     server.on("GET", "/api/me/drive/files", ScriptedReply::json(200, R"({"data": [{"id": 1, "on_node": true}]})"));
     server.on("POST", "/api/me/drive/volumes", ScriptedReply::json(201, R"({"data": {"id": 3, "name": "Docs"}})"));
-    server.on("POST", "/api/me/drive/files/upload-url", ScriptedReply::json(200, R"({"data": {"upload_url": "https://s/u"}})"));
-    server.on("GET", "/api/me/drive/files/5/download-url", ScriptedReply::json(200, R"({"data": {"download_url": "https://s/d"}})"));
+    server.on("POST", "/api/me/drive/files/upload-url",
+              ScriptedReply::json(200, R"({"data": {"upload_url": "https://s/u"}})"));
+    server.on("GET", "/api/me/drive/files/5/download-url",
+              ScriptedReply::json(200, R"({"data": {"download_url": "https://s/d"}})"));
     server.on("POST", "/api/me/drive/shares", ScriptedReply::json(201, R"({"data": {"token": "tk", "share_id": 8}})"));
     server.on("DELETE", "/api/me/drive/volumes/3", ScriptedReply::json(204, ""));
     server.on("DELETE", "/api/me/drive/files/5", ScriptedReply::json(204, ""));

@@ -5,8 +5,8 @@
 namespace korvel {
 namespace {
 
-using testing::ScriptedReply;
 using testing::failureOf;
+using testing::ScriptedReply;
 using testing::wait;
 
 class EsimClientTest : public testing::ServiceClientTest {
@@ -33,7 +33,8 @@ TEST_F(EsimClientTest, CatalogueIsPublicAndAsksForFiveHundred)
 
 TEST_F(EsimClientTest, CatalogueDataListBeatsPlans)
 {
-    server.on("GET", "/api/esim/catalog", ScriptedReply::json(200, R"({"data": [{"id": "d"}], "plans": [{"id": "p"}]})"));
+    server.on("GET", "/api/esim/catalog",
+              ScriptedReply::json(200, R"({"data": [{"id": "d"}], "plans": [{"id": "p"}]})"));
     const auto catalog = wait(client.listCatalog());
     ASSERT_EQ(catalog.plans.size(), 1u);
     EXPECT_EQ(catalog.plans[0].id, "d");
@@ -43,7 +44,8 @@ TEST_F(EsimClientTest, OwnedEsimCallsCarryTheToken)
 {
     const QString iccid = "8988247000001234567";
     server.on("GET", "/api/me/esim", ScriptedReply::json(200, R"({"esims": [{"iccid": "1"}, 5, {"iccid": "2"}]})"));
-    server.on("GET", "/api/me/esim/" + iccid.toStdString(), ScriptedReply::json(200, R"({"esim": {"state": "active"}})"));
+    server.on("GET", "/api/me/esim/" + iccid.toStdString(),
+              ScriptedReply::json(200, R"({"esim": {"state": "active"}})"));
     server.on("GET", "/api/me/esim/" + iccid.toStdString() + "/usage",
               ScriptedReply::json(200, R"({"data": {"latest": {"usedMb": 5}}})"));
     server.on("GET", "/api/me/esim/" + iccid.toStdString() + "/topups",
@@ -93,8 +95,13 @@ TEST_F(EsimClientTest, OrdersPostThePlanCode)
 
 TEST_F(EsimClientTest, MalformedIccidsAreRefusedBeforeAnyRequest)
 {
-    const QString invalid[] = {"", "123456789", "12345678901234567890123", "8988a47000001234567", "8988/../../admin",
-                               "89882470000 1234567", QString::fromUtf8("８９８８２４７０００００１")};
+    const QString invalid[] = {"",
+                               "123456789",
+                               "12345678901234567890123",
+                               "8988a47000001234567",
+                               "8988/../../admin",
+                               "89882470000 1234567",
+                               QString::fromUtf8("８９８８２４７０００００１")};
     for (const QString& iccid : invalid) {
         SCOPED_TRACE(iccid.toStdString());
         EXPECT_FALSE(EsimClient::isValidIccid(iccid));

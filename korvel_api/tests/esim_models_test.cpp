@@ -27,11 +27,13 @@ TEST(EsimModelsTest, PlanReadsAliasesInOrder)
         {"null id falls back", R"({"id": null, "plan_code": "X"})", [](const auto& p) { EXPECT_EQ(p.id, "X"); }},
         {"no id", R"({"name": "n"})", [](const auto& p) { EXPECT_EQ(p.id, ""); }},
         {"price to cents", R"({"price": 4.5})", [](const auto& p) { EXPECT_EQ(p.priceCents, 450); }},
-        {"cents beat price", R"({"amount_cents": 399, "price": 9})", [](const auto& p) { EXPECT_EQ(p.priceCents, 399); }},
+        {"cents beat price", R"({"amount_cents": 399, "price": 9})",
+         [](const auto& p) { EXPECT_EQ(p.priceCents, 399); }},
         {"price 9.99", R"({"price": 9.99})", [](const auto& p) { EXPECT_EQ(p.priceCents, 999); }},
         {"price 1.005 rounds down", R"({"price": 1.005})", [](const auto& p) { EXPECT_EQ(p.priceCents, 100); }},
         {"price as text ignored", R"({"price": "9"})", [](const auto& p) { EXPECT_EQ(p.priceCents, std::nullopt); }},
-        {"first numeric data key", R"({"dataMb": "5 GB", "data_mb": 5120})", [](const auto& p) { EXPECT_EQ(p.dataMb, 5120.0); }},
+        {"first numeric data key", R"({"dataMb": "5 GB", "data_mb": 5120})",
+         [](const auto& p) { EXPECT_EQ(p.dataMb, 5120.0); }},
         {"real data amount kept", R"({"data_amount_mb": 512.5})", [](const auto& p) { EXPECT_EQ(p.dataMb, 512.5); }},
         {"validity truncated", R"({"days": 30.9})", [](const auto& p) { EXPECT_EQ(p.validityDays, 30); }},
         {"snake topup wins over false camel", R"({"isTopup": false, "is_topup": true})",
@@ -48,12 +50,16 @@ TEST(EsimModelsTest, PlanReadsAliasesInOrder)
              EXPECT_TRUE(p.fiveG);
              EXPECT_FALSE(p.hotspot);
          }},
-        {"unlimited from features", R"({"features": {"unlimited": true}})", [](const auto& p) { EXPECT_TRUE(p.unlimited); }},
-        {"features not an object", R"({"features": [1], "unlimited": "true"})", [](const auto& p) { EXPECT_FALSE(p.unlimited); }},
-        {"empty name passes to title", R"({"name": "", "title": "Europe"})", [](const auto& p) { EXPECT_EQ(p.name, "Europe"); }},
+        {"unlimited from features", R"({"features": {"unlimited": true}})",
+         [](const auto& p) { EXPECT_TRUE(p.unlimited); }},
+        {"features not an object", R"({"features": [1], "unlimited": "true"})",
+         [](const auto& p) { EXPECT_FALSE(p.unlimited); }},
+        {"empty name passes to title", R"({"name": "", "title": "Europe"})",
+         [](const auto& p) { EXPECT_EQ(p.name, "Europe"); }},
         {"group from region_label", R"({"group_name": 3, "region_label": "Asia"})",
          [](const auto& p) { EXPECT_EQ(p.groupName, "Asia"); }},
-        {"product id number", R"({"whmcs_product_id": 12.7})", [](const auto& p) { EXPECT_EQ(p.whmcsProductId, "12"); }},
+        {"product id number", R"({"whmcs_product_id": 12.7})",
+         [](const auto& p) { EXPECT_EQ(p.whmcsProductId, "12"); }},
         {"product id text", R"({"whmcsProductId": null, "whmcs_product_id": "p9"})",
          [](const auto& p) { EXPECT_EQ(p.whmcsProductId, "p9"); }},
         {"text lists keep non-empty texts", R"({"countries": ["DE", "", 4, "FR"], "regions": "EU", "carriers": ["A"]})",
@@ -103,7 +109,8 @@ TEST(EsimModelsTest, EsimReadsStateUsageAndAliases)
              EXPECT_FALSE(e.expired);
          }},
         {"status when no state", R"({"status": "active"})", [](const auto& e) { EXPECT_EQ(e.state, "active"); }},
-        {"empty state is unknown", R"({"state": "", "status": "active"})", [](const auto& e) { EXPECT_EQ(e.state, "unknown"); }},
+        {"empty state is unknown", R"({"state": "", "status": "active"})",
+         [](const auto& e) { EXPECT_EQ(e.state, "unknown"); }},
         {"numeric iccid rendered", R"({"iccid": 8988247000001234567})",
          [](const auto& e) { EXPECT_EQ(e.iccid, "8988247000001234567"); }},
         {"flat usage", R"({"data_total_mb": 1024, "data_used_mb": 256})",
@@ -125,8 +132,10 @@ TEST(EsimModelsTest, EsimReadsStateUsageAndAliases)
              EXPECT_EQ(e.usage->totalMb, 10.0);
              EXPECT_EQ(e.usage->usagePercent, 140.0);
          }},
-        {"lpa from qr_payload", R"({"lpa": null, "qr_payload": "LPA:1$x"})", [](const auto& e) { EXPECT_EQ(e.lpa, "LPA:1$x"); }},
-        {"expires_at alias", R"({"expires_at": "2026-01-01"})", [](const auto& e) { EXPECT_EQ(e.expiresAt, "2026-01-01"); }},
+        {"lpa from qr_payload", R"({"lpa": null, "qr_payload": "LPA:1$x"})",
+         [](const auto& e) { EXPECT_EQ(e.lpa, "LPA:1$x"); }},
+        {"expires_at alias", R"({"expires_at": "2026-01-01"})",
+         [](const auto& e) { EXPECT_EQ(e.expiresAt, "2026-01-01"); }},
         {"qr only as object", R"({"qr": "data"})", [](const auto& e) { EXPECT_FALSE(e.qr.has_value()); }},
         {"qr source rendered", R"({"qr": {"source": 1, "src": "AAAA"}})",
          [](const auto& e) {
@@ -144,15 +153,9 @@ TEST(EsimModelsTest, EsimReadsStateUsageAndAliases)
 TEST(EsimModelsTest, TypedMembersOfTheWrongTypeFailTheRead)
 {
     const char* esims[] = {
-        R"({"id": "7"})",
-        R"({"orderId": true})",
-        R"({"expired": "yes"})",
-        R"({"lpa": 5})",
-        R"({"dataTotalMb": "1 GB"})",
-        R"({"usage": {"totalMb": "10"}})",
-        R"({"apn": 1})",
-        R"({"activated_at": 3})",
-        R"({"countries": "DE", "kycUrl": []})",
+        R"({"id": "7"})", R"({"orderId": true})",       R"({"expired": "yes"})",
+        R"({"lpa": 5})",  R"({"dataTotalMb": "1 GB"})", R"({"usage": {"totalMb": "10"}})",
+        R"({"apn": 1})",  R"({"activated_at": 3})",     R"({"countries": "DE", "kycUrl": []})",
     };
     for (const char* body : esims)
         EXPECT_THROW(static_cast<void>(KorvelEsim::fromJson(Json::parse(body))), DataFormatError) << body;
@@ -172,8 +175,8 @@ TEST(EsimModelsTest, UsageListReadsLatestAndHistory)
 
 TEST(EsimModelsTest, CheckoutSkipsEmptyTexts)
 {
-    const auto checkout = KorvelEsimCheckout::fromJson(
-        Json::parse(R"({"checkout_url": "", "checkoutUrl": "https://pay/x", "publishableKey": "pk_1", "reference": 5})"));
+    const auto checkout = KorvelEsimCheckout::fromJson(Json::parse(
+        R"({"checkout_url": "", "checkoutUrl": "https://pay/x", "publishableKey": "pk_1", "reference": 5})"));
     EXPECT_EQ(checkout.checkoutUrl, "https://pay/x");
     EXPECT_EQ(checkout.publishableKey, "pk_1");
     EXPECT_EQ(checkout.reference, std::nullopt);
@@ -182,10 +185,11 @@ TEST(EsimModelsTest, CheckoutSkipsEmptyTexts)
 
 TEST(EsimModelsTest, TextFormsHideIccidAndImage)
 {
-    const auto esim = KorvelEsim::fromJson(
-        Json::parse(R"({"id": 3, "iccid": "8988247000001234567", "state": "active", "qr": {"source": "base64", "src": "QUJD"}})"));
+    const auto esim = KorvelEsim::fromJson(Json::parse(
+        R"({"id": 3, "iccid": "8988247000001234567", "state": "active", "qr": {"source": "base64", "src": "QUJD"}})"));
     EXPECT_EQ(esim.toString(),
-              "KorvelEsim(id: 3, orderId: null, iccid: " + kBullets + "4567, state: active, expiresAt: null, expired: false)");
+              "KorvelEsim(id: 3, orderId: null, iccid: " + kBullets
+                  + "4567, state: active, expiresAt: null, expired: false)");
     EXPECT_EQ(esim.qr->toString(), "KorvelEsimQr(source: base64, src: <redacted 4 bytes>)");
 }
 

@@ -38,7 +38,8 @@ TEST(JsonParseTest, EndsInTheParseErrorAloneAndNeverQuotesTheText)
             EXPECT_EQ(what.find("1e"), std::string::npos) << what;
         }
     }
-    EXPECT_EQ(json::parse(QByteArray::fromStdString(nested(json::kMaxDepth))).size(), 1u) << "the bound itself is allowed";
+    EXPECT_EQ(json::parse(QByteArray::fromStdString(nested(json::kMaxDepth))).size(), 1u)
+        << "the bound itself is allowed";
     EXPECT_EQ(json::parse(QByteArray(R"({"n":1.5e300,"m":-9223372036854775808})")).at("m"), INT64_MIN);
 }
 

@@ -56,10 +56,9 @@ TEST_F(RedirectTest, OnlyReadsFollowRedirects)
         int status;
         bool follows;
     } cases[] = {
-        {"GET", 301, true},     {"GET", 303, true},     {"GET", 307, true},     {"HEAD", 302, true},
-        {"HEAD", 308, true},    {"POST", 301, false},   {"POST", 302, false},   {"POST", 303, false},
-        {"POST", 307, false},   {"POST", 308, false},   {"PUT", 307, false},    {"PATCH", 302, false},
-        {"DELETE", 303, false},
+        {"GET", 301, true},   {"GET", 303, true},    {"GET", 307, true},     {"HEAD", 302, true},  {"HEAD", 308, true},
+        {"POST", 301, false}, {"POST", 302, false},  {"POST", 303, false},   {"POST", 307, false}, {"POST", 308, false},
+        {"PUT", 307, false},  {"PATCH", 302, false}, {"DELETE", 303, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method.toStdString() + " " + std::to_string(c.status));
@@ -67,7 +66,8 @@ TEST_F(RedirectTest, OnlyReadsFollowRedirects)
         target.on(c.method.toStdString(), "/old", redirectTo(QUrl("/new"), c.status));
         for (const char* method : {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE"})
             target.on(method, "/new", ScriptedReply::json(200, "{}"));
-        const auto response = wait(http.request(c.method, target.url("/old"), kAuthorized, c.method == "GET" || c.method == "HEAD" ? "" : R"({"a":1})"));
+        const auto response = wait(http.request(c.method, target.url("/old"), kAuthorized,
+                                                c.method == "GET" || c.method == "HEAD" ? "" : R"({"a":1})"));
         EXPECT_EQ(response.status, c.follows ? 200 : c.status);
         const auto seen = target.received();
         ASSERT_EQ(seen.size(), c.follows ? 2u : 1u) << "no other method is sent again, changed or not";

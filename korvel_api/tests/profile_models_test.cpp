@@ -13,7 +13,8 @@ TEST(ProfileModelsTest, ReadsTopLevelMembersAndTheUserTypeScope)
         std::optional<QString> userType;
     } cases[] = {
         {R"({})", "", ""},
-        {R"({"city":"Oslo","postcode":null,"user_type":"business","data":{"user_type":"personal"}})", "Oslo", "business"},
+        {R"({"city":"Oslo","postcode":null,"user_type":"business","data":{"user_type":"personal"}})", "Oslo",
+         "business"},
         {R"({"data":{"user_type":"personal","city":"Rome"}})", "", "personal"},
         {R"({"user_type":5,"data":{"user_type":"personal"}})", "", ""},
         {R"({"data":"x"})", "", ""},

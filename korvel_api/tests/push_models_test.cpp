@@ -20,12 +20,17 @@ TEST(PushModelsTest, DefaultsFillTheSixCategoriesInDisplayOrder)
     const PushPreferences defaults = PushPreferences::withDefaults({});
     ASSERT_EQ(defaults.preferences.size(), 6u);
     EXPECT_EQ(enabledByCategory(defaults),
-              (std::vector<std::pair<C, bool>>{{C::security, true}, {C::subscription, true}, {C::product, true},
-                                               {C::esimUsage, true}, {C::vpnStatus, true}, {C::marketing, true}}));
+              (std::vector<std::pair<C, bool>>{{C::security, true},
+                                               {C::subscription, true},
+                                               {C::product, true},
+                                               {C::esimUsage, true},
+                                               {C::vpnStatus, true},
+                                               {C::marketing, true}}));
     EXPECT_TRUE(defaults.preferences[0].locked);
     EXPECT_FALSE(defaults.preferences[1].locked);
 
-    const PushPreferences given{{{C::marketing, true, false}, {C::security, true, false}, {C::marketing, false, false}}};
+    const PushPreferences given{
+        {{C::marketing, true, false}, {C::security, true, false}, {C::marketing, false, false}}};
     const PushPreferences merged = PushPreferences::withDefaults(given);
     EXPECT_FALSE(merged.preferences[0].locked);
     EXPECT_EQ(merged.preferences[5], (PushCategoryPreference{C::marketing, false, false}));
@@ -62,7 +67,8 @@ TEST(PushModelsTest, EnumerationTextForms)
 
 TEST(PushModelsTest, RegistrationAnswerIsChecked)
 {
-    const char* good = R"({"id":"p1","platform":"web","device_id":"d","token_preview":"abc…","created_at":"2025-01-01T00:00:00Z",
+    const char* good =
+        R"({"id":"p1","platform":"web","device_id":"d","token_preview":"abc…","created_at":"2025-01-01T00:00:00Z",
                           "last_seen_at":"2025-01-01T00:00:00Z"})";
     EXPECT_EQ(PushDevice::fromJson(json::parse(good)).platform, "web");
     Json missing = json::parse(good);

@@ -53,7 +53,10 @@ struct Expect {
     QString suffix;
 };
 
-Expect object(const char* text) { return {Outcome::Object, QString::fromLatin1(text)}; }
+Expect object(const char* text)
+{
+    return {Outcome::Object, QString::fromLatin1(text)};
+}
 Expect api(const QString& title, int status, const QString& code = QStringLiteral("internal"),
            std::optional<QString> detail = std::nullopt)
 {
@@ -78,7 +81,8 @@ struct Case {
 std::vector<Case> matrix()
 {
     std::vector<Case> cases;
-    auto each = [&](const std::vector<Row>& rows, int status, const std::string& body, const std::function<Expect(const Row&)>& expect) {
+    auto each = [&](const std::vector<Row>& rows, int status, const std::string& body,
+                    const std::function<Expect(const Row&)>& expect) {
         for (const auto& row : rows)
             cases.push_back({row, status, body, expect(row)});
     };
@@ -109,13 +113,13 @@ std::vector<Case> matrix()
     each(kProblemRows, 400, R"({"status":400,"title":5})", [](const Row&) { return fallback(400); });
     each(kProblemRows, 400, R"({"status":400,"fields":[1]})", [](const Row&) { return api("Error", 400); });
     // A JSON body that is not an object.
-    each(kProblemRows, 400, R"([1,2])", [&](const Row& row) {
-        return is(row, {&kAuth}) ? fallback(400, QStringLiteral("[1,2]")) : fallback(400);
-    });
+    each(kProblemRows, 400, R"([1,2])",
+         [&](const Row& row) { return is(row, {&kAuth}) ? fallback(400, QStringLiteral("[1,2]")) : fallback(400); });
     // A proxy's HTML page.
     each(kProblemRows, 502, "<html>Bad gateway</html>", [](const Row&) { return fallback(502); });
     cases.push_back({kTickets, 502, "<html>Bad gateway</html>", fallback(502)});
-    each(kEnvelopeRows, 502, "<html>Bad gateway</html>", [](const Row&) { return transport("malformed body from ", true); });
+    each(kEnvelopeRows, 502, "<html>Bad gateway</html>",
+         [](const Row&) { return transport("malformed body from ", true); });
     // An empty error body.
     each(kProblemRows, 404, "", [](const Row&) { return fallback(404); });
     cases.push_back({kTickets, 404, "", fallback(404)});
@@ -127,7 +131,8 @@ std::vector<Case> matrix()
     cases.push_back({kTickets, 204, "", object("{}")});
     each(kEnvelopeRows, 204, "", [](const Row&) { return object("{}"); });
     // Success with a body that is not an object.
-    each(kProblemRows, 200, "[]", [](const Row&) { return transport("unexpected response shape from ", false, ": list"); });
+    each(kProblemRows, 200, "[]",
+         [](const Row&) { return transport("unexpected response shape from ", false, ": list"); });
     cases.push_back({kTickets, 200, R"("text")", transport("unexpected response shape from ", false, ": text")});
     each(kEnvelopeRows, 200, "[]", [](const Row&) { return object("{}"); });
     // Success with a body that does not parse.
@@ -145,13 +150,16 @@ std::vector<Case> matrix()
     cases.push_back({kProfile, 422, R"({"errors":{"postcode":["must be 5 digits"],"city":"required","x":null}})",
                      fallback(422, QStringLiteral("must be 5 digits; required"))});
     cases.push_back({kProfile, 422, R"({"errors":{}})", fallback(422)});
-    cases.push_back({kAffiliate, 400, R"({"error":null,"message":"m","detail":"d"})", fallback(400, QStringLiteral("m"))});
+    cases.push_back(
+        {kAffiliate, 400, R"({"error":null,"message":"m","detail":"d"})", fallback(400, QStringLiteral("m"))});
     cases.push_back({kAffiliate, 400, R"({"detail":{"k":1}})", fallback(400, QStringLiteral(R"({"k":1})"))});
-    cases.push_back({kTickets, 422, R"({"error":{"message":"Nope","code":"ticket.closed"}})", api("Nope", 422, "ticket.closed")});
+    cases.push_back(
+        {kTickets, 422, R"({"error":{"message":"Nope","code":"ticket.closed"}})", api("Nope", 422, "ticket.closed")});
     cases.push_back({kTickets, 422, R"({"error":{"message":5,"code":7}})", fallback(422)});
     cases.push_back({kTickets, 422, R"({"error":"text"})", fallback(422)});
     cases.push_back({kTickets, 422, R"({"error":"text","message":"m"})", api("m", 422, "validation")});
-    each(kEnvelopeRows, 200, R"({"ok":false,"error":{"message":"Denied"}})", [](const Row&) { return api("Denied", 200); });
+    each(kEnvelopeRows, 200, R"({"ok":false,"error":{"message":"Denied"}})",
+         [](const Row&) { return api("Denied", 200); });
     each(kEnvelopeRows, 403, R"({"ok":true,"error":{"message":"No","code":"forbidden"}})",
          [](const Row&) { return api("No", 403, "forbidden"); });
     each(kEnvelopeRows, 200, R"({"ok":0,"data":{}})", [](const Row&) { return object(R"({"ok":0,"data":{}})"); });
@@ -160,7 +168,8 @@ std::vector<Case> matrix()
     each(kEnvelopeRows, 400, R"({"error":{"message":5}})", [](const Row&) { return Expect{Outcome::DataFormat}; });
 
     // Hostile numbers and nesting end in the documented failures, never another exception.
-    each(kEnvelopeRows, 200, R"({"ok":true,"data":{"n":1e400}})", [](const Row&) { return transport("malformed body from ", true); });
+    each(kEnvelopeRows, 200, R"({"ok":true,"data":{"n":1e400}})",
+         [](const Row&) { return transport("malformed body from ", true); });
     each(kProblemRows, 200, R"({"n":1e400})", [&](const Row& row) {
         if (is(row, {&kPush, &kAffiliate}))
             return Expect{Outcome::ParseError};
@@ -169,7 +178,8 @@ std::vector<Case> matrix()
     each(kProblemRows, 401, R"({"status":1e19,"code":"x"})", [](const Row&) { return fallback(401); });
     each(kProblemRows, 500, R"({"status":4294967697,"code":"x"})", [](const Row&) { return fallback(500); });
     each(kProblemRows, 500, R"({"status":1e400})", [](const Row&) { return fallback(500); });
-    cases.push_back({kTickets, 400, "{\"error\":" + std::string(200000, '[') + std::string(200000, ']') + "}", fallback(400)});
+    cases.push_back(
+        {kTickets, 400, "{\"error\":" + std::string(200000, '[') + std::string(200000, ']') + "}", fallback(400)});
     each(kProblemRows, 400, "{\"status\":400,\"fields\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
          [](const Row&) { return fallback(400); });
     return cases;
@@ -218,8 +228,7 @@ TEST_F(ServiceErrorsTest, EveryRowReadsEveryAnswerShapeItsOwnWay)
 
 TEST_F(ServiceErrorsTest, ProblemDocumentKeepsFieldsInDocumentOrder)
 {
-    server.on("GET", "/api/x",
-              ScriptedReply::json(409, R"({"status":409,"code":"conflict","title":"Taken",
+    server.on("GET", "/api/x", ScriptedReply::json(409, R"({"status":409,"code":"conflict","title":"Taken",
                   "fields":{"email":["in use"],"name":["short",3]},"sessions":[{"id":"s"},"x"]})"));
     const ServiceRequester api(ServiceProfile::auth, server.url("/api"), http, clock);
     try {
@@ -243,12 +252,12 @@ TEST_F(ServiceErrorsTest, MethodsOutsideTheRowFailAsNetworkErrors)
         QByteArray method;
         QString message;
     } cases[] = {
-        {kAuth, "PATCH", "unsupported method: PATCH"},    {kProfile, "POST", "unsupported method: POST"},
-        {kDevices, "PUT", "unsupported method: PUT"},     {kPush, "PATCH", "unsupported method: PATCH"},
+        {kAuth, "PATCH", "unsupported method: PATCH"},      {kProfile, "POST", "unsupported method: POST"},
+        {kDevices, "PUT", "unsupported method: PUT"},       {kPush, "PATCH", "unsupported method: PATCH"},
         {kTickets, "DELETE", "unsupported method: DELETE"}, {kAffiliate, "PUT", "unsupported method: PUT"},
-        {kEsim, "DELETE", "unsupported method: DELETE"},  {kVpn, "PATCH", "unsupported method: PATCH"},
-        {kVault, "PATCH", "unsupported method: PATCH"},   {kMail, "PUT", "unsupported method: PUT"},
-        {kDrive, "PATCH", "unsupported method: PATCH"},   {kAgents, "PUT", "unsupported: PUT"},
+        {kEsim, "DELETE", "unsupported method: DELETE"},    {kVpn, "PATCH", "unsupported method: PATCH"},
+        {kVault, "PATCH", "unsupported method: PATCH"},     {kMail, "PUT", "unsupported method: PUT"},
+        {kDrive, "PATCH", "unsupported method: PATCH"},     {kAgents, "PUT", "unsupported: PUT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row.name);
@@ -279,11 +288,11 @@ TEST_F(ServiceErrorsTest, HeadersFollowTheRow)
         bool withBody;
         bool contentType;
     } cases[] = {
-        {kAuth, "GET", std::nullopt, false, true},  {kAuth, "GET", "t", false, true},
-        {kProfile, "GET", "t", false, false},       {kDevices, "GET", "t", false, false},
-        {kDevices, "POST", "t", true, true},        {kPush, "GET", "t", false, true},
-        {kTickets, "GET", "t", false, true},        {kAffiliate, "POST", "t", false, true},
-        {kMail, "GET", "t", false, true},           {kEsim, "GET", std::nullopt, false, true},
+        {kAuth, "GET", std::nullopt, false, true}, {kAuth, "GET", "t", false, true},
+        {kProfile, "GET", "t", false, false},      {kDevices, "GET", "t", false, false},
+        {kDevices, "POST", "t", true, true},       {kPush, "GET", "t", false, true},
+        {kTickets, "GET", "t", false, true},       {kAffiliate, "POST", "t", false, true},
+        {kMail, "GET", "t", false, true},          {kEsim, "GET", std::nullopt, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.row.name << " " << c.method.constData());
@@ -338,7 +347,8 @@ TEST_F(ServiceErrorsTest, EndpointStripsTrailingSlashesAndEncodesSegments)
     EXPECT_EQ(api.endpoint("/me/devices/" + ServiceRequester::segment("a/b c?d#e%")).toString(QUrl::FullyEncoded),
               "https://api.example.com/api/me/devices/a%2Fb%20c%3Fd%23e%25");
     EXPECT_EQ(api.endpoint("/me/tickets", QueryItems{}).toString(), "https://api.example.com/api/me/tickets?");
-    EXPECT_EQ(api.endpoint("/esim/catalog", QueryItems{{"limit", "500"}}).toString(), "https://api.example.com/api/esim/catalog?limit=500");
+    EXPECT_EQ(api.endpoint("/esim/catalog", QueryItems{{"limit", "500"}}).toString(),
+              "https://api.example.com/api/esim/catalog?limit=500");
 }
 
 TEST(EnvelopeDataTest, DataReadsFollowTheirRule)

@@ -41,13 +41,16 @@ TEST(TicketsModelsTest, NumbersBeyondTheIntegerRangeAreMalformed)
 
 TEST(TicketsModelsTest, ListReadsTheDataList)
 {
-    EXPECT_EQ(SupportTicketList::fromEnvelope(json::parse(R"({"data":[{"id":1},"x",{"id":2}],"meta":{"total":2}})")).tickets.size(), 2u);
+    EXPECT_EQ(SupportTicketList::fromEnvelope(json::parse(R"({"data":[{"id":1},"x",{"id":2}],"meta":{"total":2}})"))
+                  .tickets.size(),
+              2u);
     EXPECT_TRUE(SupportTicketList::fromEnvelope(json::parse(R"({"data":{"id":1}})")).tickets.empty());
 }
 
 TEST(TicketsModelsTest, DetailStartsWithTheTicketsOwnText)
 {
-    const SupportTicketDetail detail = SupportTicketDetail::fromJson(json::parse(R"({"id":3,"body":"Help","created_at":"t0",
+    const SupportTicketDetail detail =
+        SupportTicketDetail::fromJson(json::parse(R"({"id":3,"body":"Help","created_at":"t0",
         "replies":[{"author_type":"ADMIN","body":"On it","author_name":"Ana"},{"author_type":"Customer","body":"Thanks"},4,
                    {"body":"?"}]})"));
     ASSERT_EQ(detail.messages.size(), 4u);
@@ -60,7 +63,8 @@ TEST(TicketsModelsTest, DetailStartsWithTheTicketsOwnText)
     EXPECT_FALSE(detail.messages[3].isStaff);
 
     EXPECT_EQ(SupportTicketDetail::fromJson(Json::object()).messages.size(), 1u);
-    EXPECT_THROW(static_cast<void>(SupportTicketDetail::fromJson(json::parse(R"({"replies":"none"})"))), DataFormatError);
+    EXPECT_THROW(static_cast<void>(SupportTicketDetail::fromJson(json::parse(R"({"replies":"none"})"))),
+                 DataFormatError);
 }
 
 }  // namespace

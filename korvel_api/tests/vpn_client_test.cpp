@@ -5,8 +5,8 @@
 namespace korvel {
 namespace {
 
-using testing::ScriptedReply;
 using testing::failureOf;
+using testing::ScriptedReply;
 using testing::wait;
 
 class VpnClientTest : public testing::ServiceClientTest {
@@ -19,7 +19,8 @@ TEST_F(VpnClientTest, ReadsTheSameEndpointsTwoWays)
     server.on("GET", "/api/me/vpn",
               ScriptedReply::json(200, R"({"subscriptions": [{"subId": "s1", "enabled": true}, "x"], "plan": "pro"})"));
     server.on("GET", "/api/me/vpn/config",
-              ScriptedReply::json(200, R"({"subId": "s1", "uris": ["vless://a"], "data": {"servers": [{"server_id": "n1"}]}})"));
+              ScriptedReply::json(
+                  200, R"({"subId": "s1", "uris": ["vless://a"], "data": {"servers": [{"server_id": "n1"}]}})"));
 
     const auto subscriptions = wait(client.listVpnSubscriptions("tok"));
     ASSERT_EQ(subscriptions.size(), 1u);
@@ -81,9 +82,10 @@ TEST_F(VpnClientTest, UsageReportsSendOnlyWhatIsGiven)
     const auto seen = server.received();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].body, R"({"session_id":"sess","bytes_up":10,"bytes_down":20})");
-    EXPECT_EQ(seen[1].body, R"({"session_id":"sess","bytes_up":10,"bytes_down":20,"node_id":"node",)"
-                            R"("started_at":"2026-01-02T02:04:05.000Z","ended_at":"2026-01-02T02:05:35.000Z",)"
-                            R"("duration_seconds":90})");
+    EXPECT_EQ(seen[1].body,
+              R"({"session_id":"sess","bytes_up":10,"bytes_down":20,"node_id":"node",)"
+              R"("started_at":"2026-01-02T02:04:05.000Z","ended_at":"2026-01-02T02:05:35.000Z",)"
+              R"("duration_seconds":90})");
     EXPECT_EQ(seen[2].body, R"({"session_id":"sess","bytes_up":1,"bytes_down":2})");
     EXPECT_EQ(seen[0].header("Content-Type"), "application/json");
 }
@@ -108,7 +110,8 @@ TEST_F(VpnClientTest, SelfHostedServers)
 TEST_F(VpnClientTest, ProblemDocumentsBecomeApiErrors)
 {
     server.on("GET", "/api/vpn/servers",
-              ScriptedReply::json(409, R"({"status": 409, "code": "conflict", "title": "Taken", "fields": {"email": ["used"]}})"));
+              ScriptedReply::json(
+                  409, R"({"status": 409, "code": "conflict", "title": "Taken", "fields": {"email": ["used"]}})"));
     const auto error = failureOf<KorvelApiException>(client.listServers("tok"));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->problem().toString(), "Problem(conflict 409: Taken)");

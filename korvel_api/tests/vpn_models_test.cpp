@@ -26,9 +26,12 @@ struct UsageCase {
 TEST(VpnModelsTest, UsageReadsFallbacksAndDefaults)
 {
     const UsageCase cases[] = {
-        {"up plus down", R"({"bytes_up": 300, "bytes_down": 700})", [](const auto& u) { EXPECT_EQ(u.bytesUsed, 1000); }},
-        {"quota_used_bytes", R"({"quota_used_bytes": 5, "bytes_up": 300})", [](const auto& u) { EXPECT_EQ(u.bytesUsed, 5); }},
-        {"bytes_used first", R"({"bytes_used": 9, "quota_used_bytes": 5})", [](const auto& u) { EXPECT_EQ(u.bytesUsed, 9); }},
+        {"up plus down", R"({"bytes_up": 300, "bytes_down": 700})",
+         [](const auto& u) { EXPECT_EQ(u.bytesUsed, 1000); }},
+        {"quota_used_bytes", R"({"quota_used_bytes": 5, "bytes_up": 300})",
+         [](const auto& u) { EXPECT_EQ(u.bytesUsed, 5); }},
+        {"bytes_used first", R"({"bytes_used": 9, "quota_used_bytes": 5})",
+         [](const auto& u) { EXPECT_EQ(u.bytesUsed, 9); }},
         {"defaults", R"({})",
          [](const auto& u) {
              EXPECT_EQ(u.periodEnd.toMSecsSinceEpoch(), 0);
@@ -36,13 +39,15 @@ TEST(VpnModelsTest, UsageReadsFallbacksAndDefaults)
              EXPECT_EQ(u.throttleUpMbps, 1);
              EXPECT_FALSE(u.throttleActive);
          }},
-        {"unwrapped from data", R"({"data": {"bytes_used": 12.9, "period_end": "2026-03-01T00:00:00Z", "over_quota": true}})",
+        {"unwrapped from data",
+         R"({"data": {"bytes_used": 12.9, "period_end": "2026-03-01T00:00:00Z", "over_quota": true}})",
          [](const auto& u) {
              EXPECT_EQ(u.bytesUsed, 12);
              EXPECT_TRUE(u.overQuota);
              EXPECT_EQ(u.periodEnd.toUTC(), QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC));
          }},
-        {"unparsable period end", R"({"period_end": "soon"})", [](const auto& u) { EXPECT_EQ(u.periodEnd.toMSecsSinceEpoch(), 0); }},
+        {"unparsable period end", R"({"period_end": "soon"})",
+         [](const auto& u) { EXPECT_EQ(u.periodEnd.toMSecsSinceEpoch(), 0); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,8 +86,9 @@ TEST(VpnModelsTest, ServerKeepsKnownProtocolsAndRequiresItsKeys)
 
     Json noHost = Json::parse(kServer);
     noHost.erase("hostname");
-    EXPECT_THROW(static_cast<void>(VpnServerList::fromJson(Json{{"servers", Json::array({Json::parse(kServer), noHost})}})),
-                 DataFormatError);
+    EXPECT_THROW(
+        static_cast<void>(VpnServerList::fromJson(Json{{"servers", Json::array({Json::parse(kServer), noHost})}})),
+        DataFormatError);
     expectFormatError<VpnServerList>(R"({"servers": {}})");
     expectFormatError<VpnServer>(R"({"id": "s", "slug": "s", "name": "n", "country_iso2": "DE", "region_slug": "r",
                                      "hostname": "h", "is_active": "yes"})");
@@ -113,8 +119,9 @@ TEST(VpnModelsTest, ProfileTextFormHidesSecrets)
     body["interface_config"] = "[Interface]\nPrivateKey = secret";
     body["peer_public_key"] = "peerkey";
     const auto profile = korvel_api::VpnProfile::fromJson(body);
-    EXPECT_EQ(profile.toString(),
-              "VpnProfile(server: de-fra, endpoint: -, interfaceConfig: <redacted 31 bytes>, peerPublicKey: <redacted>)");
+    EXPECT_EQ(
+        profile.toString(),
+        "VpnProfile(server: de-fra, endpoint: -, interfaceConfig: <redacted 31 bytes>, peerPublicKey: <redacted>)");
     EXPECT_FALSE(profile.toString().contains("secret"));
     body.erase("server");
     EXPECT_THROW(static_cast<void>(korvel_api::VpnProfile::fromJson(body)), DataFormatError);
@@ -142,7 +149,8 @@ TEST(VpnModelsTest, AccountServerListAndSelfHostedServers)
     const auto enrollment = ByoEnrollment::fromJson(Json::parse(R"({"enrollment_token": "t", "expires_at": "never"})"));
     EXPECT_EQ(enrollment.enrollmentToken, "t");
     EXPECT_EQ(enrollment.expiresAt, std::nullopt);
-    EXPECT_TRUE(ByoEnrollment::fromJson(Json::parse(R"({"expires_at": "2026-01-02T03:04:05Z"})")).expiresAt.has_value());
+    EXPECT_TRUE(
+        ByoEnrollment::fromJson(Json::parse(R"({"expires_at": "2026-01-02T03:04:05Z"})")).expiresAt.has_value());
 }
 
 }  // namespace

@@ -14,15 +14,25 @@ using namespace korvel::vpn;
 
 QStringList mixedLinks(int count)
 {
-    const QString vmessWs = QStringLiteral("vmess://") + QString::fromLatin1(QByteArray(
-        R"({"add":"ws.example.net","port":"443","id":"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0","net":"ws","tls":"tls","ps":"WS","path":"/ray"})").toBase64());
-    const QString vmessGrpc = QStringLiteral("vmess://") + QString::fromLatin1(QByteArray(
-        R"({"add":"grpc.example.net","port":8443,"id":"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0","net":"grpc","tls":"tls","path":"svc"})").toBase64());
+    const QString vmessWs =
+        QStringLiteral("vmess://")
+        + QString::fromLatin1(
+            QByteArray(
+                R"({"add":"ws.example.net","port":"443","id":"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0","net":"ws","tls":"tls","ps":"WS","path":"/ray"})")
+                .toBase64());
+    const QString vmessGrpc =
+        QStringLiteral("vmess://")
+        + QString::fromLatin1(
+            QByteArray(
+                R"({"add":"grpc.example.net","port":8443,"id":"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0","net":"grpc","tls":"tls","path":"svc"})")
+                .toBase64());
     const QStringList kinds{
         vmessWs,
         vmessGrpc,
-        QStringLiteral("vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net:443?security=reality&pbk=KEY&sid=ab&sni=www.example.com&flow=xtls-rprx-vision#%E6%9D%B1%E4%BA%AC"),
-        QStringLiteral("ss://") + QString::fromLatin1(QByteArray("aes-256-gcm:password").toBase64()) + QStringLiteral("@ss.example.net:8388#SS"),
+        QStringLiteral(
+            "vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net:443?security=reality&pbk=KEY&sid=ab&sni=www.example.com&flow=xtls-rprx-vision#%E6%9D%B1%E4%BA%AC"),
+        QStringLiteral("ss://") + QString::fromLatin1(QByteArray("aes-256-gcm:password").toBase64())
+            + QStringLiteral("@ss.example.net:8388#SS"),
         QStringLiteral("hy2://password@hy.example.net?obfs=salamander&obfs-password=x&upmbps=50&insecure=1#HY"),
     };
     QStringList links;
@@ -59,7 +69,8 @@ void BM_ParseLinksAndWriteConfig_Floor(benchmark::State& state)
     for (const QString& link : mixedLinks(10000))
         servers.push_back(parseVpnUri(link).profile().toJson());
     const ParsedVpnUri chosen = parseVpnUri(mixedLinks(1).first());
-    const auto document = MihomoConfigBuilder::build(singboxOutboundFromProfile(chosen.kind(), chosen.profile()), kSecret);
+    const auto document =
+        MihomoConfigBuilder::build(singboxOutboundFromProfile(chosen.kind(), chosen.profile()), kSecret);
     for (auto _ : state) {
         std::size_t written = 0;
         for (const auto& server : servers)

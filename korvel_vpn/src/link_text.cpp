@@ -1,8 +1,8 @@
 #include "link_text.h"
 
 #include <QByteArray>
-#include <QStringList>
 #include <QStringDecoder>
+#include <QStringList>
 
 namespace korvel::vpn::link_text {
 namespace {
@@ -174,7 +174,8 @@ std::optional<QString> decodeBase64Text(const QString& text, QString* error)
     data.reserve(text.size() + 3);
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/' || u == '=')
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/'
+            || u == '=')
             data.append(char(u));
         else if (u == '-')
             data.append('+');

@@ -11,8 +11,8 @@
 namespace korvel::vpn {
 namespace {
 
-using link_text::UriParts;
 using korvel::Json;
+using link_text::UriParts;
 
 const QString kMiddleDot = QStringLiteral(" \u00b7 ");
 
@@ -151,9 +151,10 @@ ParsedVpnUri parseVmess(const QString& link)
              + QStringLiteral(" \u2014 only ws and grpc are wired in the iOS provider; rebuild the link with net=ws or "
                               "net=grpc, or wait for the tcp/h2/kcp/quic transports to land."));
     if (tls != "tls")
-        fail(QStringLiteral("Non-TLS VMess link rejected (tls=") + quoted(tls)
-             + QStringLiteral(") \u2014 the iOS packet-tunnel always negotiates TLS. Use tls=tls in the link or fix the "
-                              "source."));
+        fail(
+            QStringLiteral("Non-TLS VMess link rejected (tls=") + quoted(tls)
+            + QStringLiteral(") \u2014 the iOS packet-tunnel always negotiates TLS. Use tls=tls in the link or fix the "
+                             "source."));
 
     VpnProfile profile;
     profile.host = add;
@@ -233,9 +234,8 @@ ParsedVpnUri parseShadowsocks(const QString& link)
 
 ParsedVpnUri parseHysteria2(const QString& link)
 {
-    const QString normalized = link.startsWith(QLatin1String("hy2://"))
-        ? QStringLiteral("hysteria2://") + link.mid(6)
-        : link;
+    const QString normalized =
+        link.startsWith(QLatin1String("hy2://")) ? QStringLiteral("hysteria2://") + link.mid(6) : link;
     const auto uri = link_text::splitUri(normalized);
     if (!uri || uri->userInfo.isEmpty())
         fail(QStringLiteral("hysteria2 URI malformed: ") + redactUri(QStringLiteral("hysteria2")));

@@ -44,7 +44,8 @@ void StubKorvelVpn::transition(VpnTunnelState state)
     if (m_closed)
         return;
     const VpnEvent happened{state, m_clock.currentDateTime().toUTC()};
-    QMetaObject::invokeMethod(this, [this, happened] { Q_EMIT event(happened); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, happened] { Q_EMIT event(happened); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> StubKorvelVpn::connect(VpnProfile)

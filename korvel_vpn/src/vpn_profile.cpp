@@ -12,13 +12,20 @@ struct KindLabels {
 KindLabels labels(VpnProtocolKind kind)
 {
     switch (kind) {
-    case VpnProtocolKind::vmessGrpc: return {"vmessGrpc", "vmess", "vmess_grpc"};
-    case VpnProtocolKind::vmessWs: return {"vmessWs", "vmess", "vmess_ws"};
-    case VpnProtocolKind::vless: return {"vless", "vless", "vless"};
-    case VpnProtocolKind::hysteria2: return {"hysteria2", "hysteria2", "hysteria2"};
-    case VpnProtocolKind::wireguard: return {"wireguard", "wireguard", "wireguard"};
-    case VpnProtocolKind::ikev2: return {"ikev2", "ikev2", "ikev2"};
-    case VpnProtocolKind::shadowsocks: return {"shadowsocks", "ss", "shadowsocks"};
+    case VpnProtocolKind::vmessGrpc:
+        return {"vmessGrpc", "vmess", "vmess_grpc"};
+    case VpnProtocolKind::vmessWs:
+        return {"vmessWs", "vmess", "vmess_ws"};
+    case VpnProtocolKind::vless:
+        return {"vless", "vless", "vless"};
+    case VpnProtocolKind::hysteria2:
+        return {"hysteria2", "hysteria2", "hysteria2"};
+    case VpnProtocolKind::wireguard:
+        return {"wireguard", "wireguard", "wireguard"};
+    case VpnProtocolKind::ikev2:
+        return {"ikev2", "ikev2", "ikev2"};
+    case VpnProtocolKind::shadowsocks:
+        return {"shadowsocks", "ss", "shadowsocks"};
     }
     return {"unknown", "unknown", "unknown"};
 }

@@ -58,7 +58,8 @@ std::optional<QString> ruleProblem(const QString& line)
         return QStringLiteral("empty rule.");
     const QString type = parts.first().toUpper();
 
-    if (type == QLatin1String("DOMAIN") || type == QLatin1String("DOMAIN-SUFFIX") || type == QLatin1String("DOMAIN-KEYWORD")) {
+    if (type == QLatin1String("DOMAIN") || type == QLatin1String("DOMAIN-SUFFIX")
+        || type == QLatin1String("DOMAIN-KEYWORD")) {
         if (parts.size() < 3)
             return type + QStringLiteral(" requires value and policy.");
         if (!isPolicy(parts[2]))
@@ -138,7 +139,8 @@ VpnSmartRouteValidationResult validateVpnSmartRouteRules(const QString& text)
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             if (line.toLower() != QLatin1String("[rule]"))
-                result.errors.append(QStringLiteral("Line ") + number + QStringLiteral(": only [Rule] section is supported."));
+                result.errors.append(QStringLiteral("Line ") + number
+                                     + QStringLiteral(": only [Rule] section is supported."));
             continue;
         }
         if (const auto problem = ruleProblem(line))
@@ -166,11 +168,12 @@ std::optional<QString> normalizeVpnBlockedDomain(const QString& text)
     if (isIpv4Literal(domain))
         return std::nullopt;
     for (const QString& label : domain.split(QLatin1Char('.'))) {
-        if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) || label.endsWith(QLatin1Char('-')))
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-'))
+            || label.endsWith(QLatin1Char('-')))
             return std::nullopt;
         for (const QChar c : label) {
-            const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                || c == QLatin1Char('-');
+            const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
             if (!allowed)
                 return std::nullopt;
         }

@@ -57,9 +57,10 @@ protected:
         const quint16 port = probe.serverPort();
         probe.close();
         qint64 pid = 0;
-        EXPECT_TRUE(QProcess::startDetached(core(), {"-d", workFolder, "-f", workFolder + "/config.yaml", "-ext-ctl",
-                                                     QStringLiteral("127.0.0.1:%1").arg(port)},
-                                            QString(), &pid));
+        EXPECT_TRUE(QProcess::startDetached(
+            core(),
+            {"-d", workFolder, "-f", workFolder + "/config.yaml", "-ext-ctl", QStringLiteral("127.0.0.1:%1").arg(port)},
+            QString(), &pid));
         settle([&] { return QFile::exists(workFolder + "/stand-in.pid"); }, 10000);
         return pid;
     }
@@ -101,7 +102,8 @@ TEST_F(CoreLifetimeTest, ACoreLeftByAnEarlierRunIsStoppedBeforeANewOneStarts)
         ASSERT_GT(loosePid, 0);
         writePrivateFile(folder() + "/" + MihomoSidecar::kPidFileName, QByteArray::number(loosePid));
 
-        MihomoSidecar sidecar(core(), folder(), folder() + "/config.yaml", MihomoSidecar::randomSecret(), nullptr, m_clock);
+        MihomoSidecar sidecar(core(), folder(), folder() + "/config.yaml", MihomoSidecar::randomSecret(), nullptr,
+                              m_clock);
         bool started = false;
         auto starting = [](MihomoSidecar& s, bool* done) -> QCoro::Task<> {
             co_await s.start();
@@ -118,7 +120,8 @@ TEST_F(CoreLifetimeTest, ACoreLeftByAnEarlierRunIsStoppedBeforeANewOneStarts)
         EXPECT_FALSE(processGone(current));
 
         korvel::testing::wait(sidecar.stop());
-        EXPECT_FALSE(QFile::exists(folder() + "/" + MihomoSidecar::kPidFileName)) << "a stopped core leaves no pid file";
+        EXPECT_FALSE(QFile::exists(folder() + "/" + MihomoSidecar::kPidFileName))
+            << "a stopped core leaves no pid file";
         ::kill(pid_t(loosePid), SIGKILL);
     }
 }
@@ -128,7 +131,8 @@ TEST_F(CoreLifetimeTest, AStalePidFileStartsTheCoreAsUsual)
     for (const QByteArray& content : {QByteArray("999999999"), QByteArray("not a pid"), QByteArray("1")}) {
         SCOPED_TRACE(content.toStdString());
         writePrivateFile(folder() + "/" + MihomoSidecar::kPidFileName, content);
-        MihomoSidecar sidecar(core(), folder(), folder() + "/config.yaml", MihomoSidecar::randomSecret(), nullptr, m_clock);
+        MihomoSidecar sidecar(core(), folder(), folder() + "/config.yaml", MihomoSidecar::randomSecret(), nullptr,
+                              m_clock);
         bool started = false;
         auto starting = [](MihomoSidecar& s, bool* done) -> QCoro::Task<> {
             co_await s.start();

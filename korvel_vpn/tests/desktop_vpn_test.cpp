@@ -12,10 +12,10 @@
 
 #include <QCoroNetworkReply>
 #include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -32,13 +32,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::GrantedPrivilege;
-using testing::ScopedEnv;
 using testing::processAlive;
 using testing::readPid;
 using testing::runVirtual;
+using testing::ScopedEnv;
 using testing::settle;
 
-const QString kLink = QStringLiteral("vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net?sni=www.example.com");
+const QString kLink =
+    QStringLiteral("vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net?sni=www.example.com");
 const QString kOtherLink = QStringLiteral("ss://") + QString::fromLatin1(QByteArray("aes-256-gcm:pw").toBase64())
     + QStringLiteral("@ss.example.net:8388");
 
@@ -116,7 +117,8 @@ protected:
     {
         QFile file(workFolder() + "/config.yaml");
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return QString::fromStdString(nlohmann::json::parse(file.readAll().toStdString()).at("secret").get<std::string>());
+        return QString::fromStdString(
+            nlohmann::json::parse(file.readAll().toStdString()).at("secret").get<std::string>());
     }
 
     // Starts `task` and keeps it, so its outcome can be checked after virtual time moved.
@@ -145,7 +147,10 @@ protected:
             throw StateException(*m_error);
     }
 
-    static QCoro::Task<> waitReady(MihomoController* controller, bool* ready) { *ready = co_await controller->waitUntilReady(); }
+    static QCoro::Task<> waitReady(MihomoController* controller, bool* ready)
+    {
+        *ready = co_await controller->waitUntilReady();
+    }
 
     static QCoro::Task<QByteArray> readAll(QNetworkReply* reply)
     {
@@ -328,7 +333,8 @@ TEST_F(DesktopVpnTest, FailuresBeforeTheCoreRuns)
 {
     // A link the desktop cannot run fails before anything is written or started.
     DesktopVpnBridge bridge(environment());
-    EXPECT_THROW(korvel::testing::wait(bridge.connect(QStringLiteral("hy2://pw@h.example"), recordStates())), FormatException);
+    EXPECT_THROW(korvel::testing::wait(bridge.connect(QStringLiteral("hy2://pw@h.example"), recordStates())),
+                 FormatException);
     EXPECT_THROW(korvel::testing::wait(bridge.connect(QStringLiteral("http://x"), recordStates())), FormatException);
     EXPECT_FALSE(QFile::exists(workFolder() + "/config.yaml"));
 
@@ -356,7 +362,8 @@ TEST_F(DesktopVpnTest, SidecarRefusesASecondStartAndDrawsFreshPortsAndSecrets)
     file.write(R"({"secret":"s"})");
     file.close();
     int exits = 0;
-    MihomoSidecar sidecar(m_root.filePath("Resources/mihomo"), workFolder(), config, "s", [&](int) { ++exits; }, m_clock);
+    MihomoSidecar sidecar(
+        m_root.filePath("Resources/mihomo"), workFolder(), config, "s", [&](int) { ++exits; }, m_clock);
     korvel::testing::wait(sidecar.start());
     try {
         korvel::testing::wait(sidecar.start());

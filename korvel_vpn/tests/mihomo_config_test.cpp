@@ -45,12 +45,20 @@ TEST(MihomoConfigTest, EachLinkKindMatchesItsGoldenDocument)
         const char* golden;
         QString link;
     } cases[] = {
-        {"vmess_ws.json", vmess(R"({"add":"ws.example.net","port":"443","id":"uuid-ws","net":"ws","tls":"tls","sni":"sni.example.org","ps":"WS"})")},
+        {"vmess_ws.json",
+         vmess(
+             R"({"add":"ws.example.net","port":"443","id":"uuid-ws","net":"ws","tls":"tls","sni":"sni.example.org","ps":"WS"})")},
         {"vmess_ws_bare.json", vmess(R"({"add":"ws.example.net","port":443,"id":"uuid-ws","net":"ws","tls":"tls"})")},
-        {"vmess_grpc.json", vmess(R"({"add":"grpc.example.net","port":"8443","id":"uuid-grpc","net":"grpc","tls":"tls","sni":"sni.example.org","path":"svc-name"})")},
-        {"vless_reality.json", QStringLiteral("vless://uuid-vless@vless.example.net:443?security=reality&pbk=PUBKEY&sid=ab12&sni=www.example.com&flow=xtls-rprx-vision#R")},
+        {"vmess_grpc.json",
+         vmess(
+             R"({"add":"grpc.example.net","port":"8443","id":"uuid-grpc","net":"grpc","tls":"tls","sni":"sni.example.org","path":"svc-name"})")},
+        {"vless_reality.json",
+         QStringLiteral(
+             "vless://uuid-vless@vless.example.net:443?security=reality&pbk=PUBKEY&sid=ab12&sni=www.example.com&flow=xtls-rprx-vision#R")},
         {"vless_tls.json", QStringLiteral("vless://uuid-vless@vless.example.net?sni=tls.example.com")},
-        {"shadowsocks.json", QStringLiteral("ss://") + QString::fromLatin1(QByteArray("aes-256-gcm:pa ss").toBase64()) + QStringLiteral("@ss.example.net:8388#SS")},
+        {"shadowsocks.json",
+         QStringLiteral("ss://") + QString::fromLatin1(QByteArray("aes-256-gcm:pa ss").toBase64())
+             + QStringLiteral("@ss.example.net:8388#SS")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
@@ -89,20 +97,33 @@ TEST(MihomoConfigTest, ControlCharactersNeverReachTheConfiguration)
         VpnProfile profile;
         const char* message;
     } cases[] = {
-        {"DEL in a vless id", VpnProtocolKind::vless, {.host = "h", .port = 1, .uuid = QStringLiteral("abc\x7f")},
+        {"DEL in a vless id",
+         VpnProtocolKind::vless,
+         {.host = "h", .port = 1, .uuid = QStringLiteral("abc\x7f")},
          "server link has a control character in id"},
-        {"C1 in a vless id", VpnProtocolKind::vless, {.host = "h", .port = 1, .uuid = QStringLiteral("abc\u0085def")},
+        {"C1 in a vless id",
+         VpnProtocolKind::vless,
+         {.host = "h", .port = 1, .uuid = QStringLiteral("abc\u0085def")},
          "server link has a control character in id"},
-        {"NUL in a host", VpnProtocolKind::shadowsocks,
-         {.host = QStringLiteral("h") + QChar(0) + QStringLiteral("x"), .port = 1, .password = "p", .cipher = "aes-256-gcm"},
+        {"NUL in a host",
+         VpnProtocolKind::shadowsocks,
+         {.host = QStringLiteral("h") + QChar(0) + QStringLiteral("x"),
+          .port = 1,
+          .password = "p",
+          .cipher = "aes-256-gcm"},
          "server link has a control character in host"},
-        {"line feed in a password", VpnProtocolKind::shadowsocks,
+        {"line feed in a password",
+         VpnProtocolKind::shadowsocks,
          {.host = "h", .port = 1, .password = QStringLiteral("p\nq"), .cipher = "aes-256-gcm"},
          "server link has a control character in password"},
-        {"C1 in a ws path", VpnProtocolKind::vmessWs, {.host = "h", .port = 1, .uuid = "u", .transportPath = QStringLiteral("/\u009b")},
+        {"C1 in a ws path",
+         VpnProtocolKind::vmessWs,
+         {.host = "h", .port = 1, .uuid = "u", .transportPath = QStringLiteral("/\u009b")},
          "server link has a control character in path"},
-        {"DEL in a reality key", VpnProtocolKind::vless,
-         {.host = "h", .port = 1, .uuid = "u", .publicKey = QStringLiteral("k\x7f")}, "server link has a control character in pbk"},
+        {"DEL in a reality key",
+         VpnProtocolKind::vless,
+         {.host = "h", .port = 1, .uuid = "u", .publicKey = QStringLiteral("k\x7f")},
+         "server link has a control character in pbk"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,18 +148,35 @@ TEST(MihomoConfigTest, ConverterReadsGenericOutbounds)
         QString message;
     } cases[] = {
         {"trojan with an unknown transport and no tls",
-         Json::parse(R"({"server":"t.example","server_port":443,"type":"trojan","password":"pw","transport":{"type":"quic"},"tls":{"enabled":false}})"),
-         Json::parse(R"({"name":"proxy","server":"t.example","port":443,"type":"trojan","password":"pw"})"), {}},
+         Json::parse(
+             R"({"server":"t.example","server_port":443,"type":"trojan","password":"pw","transport":{"type":"quic"},"tls":{"enabled":false}})"),
+         Json::parse(R"({"name":"proxy","server":"t.example","port":443,"type":"trojan","password":"pw"})"),
+         {}},
         {"vmess alter id and insecure tls",
-         Json::parse(R"({"tag":"x","server":"v.example","server_port":1,"type":"vmess","uuid":"u","alter_id":2,"transport":{"type":"WS"},"tls":{"enabled":true,"insecure":true}})"),
-         Json::parse(R"({"name":"x","server":"v.example","port":1,"type":"vmess","uuid":"u","alterId":2,"cipher":"auto","network":"ws","ws-opts":{"path":"/"},"tls":true,"skip-cert-verify":true})"), {}},
-        {"null server", Json::parse(R"({"server":null,"server_port":1,"type":"vmess"})"), {}, "outbound missing server/server_port"},
+         Json::parse(
+             R"({"tag":"x","server":"v.example","server_port":1,"type":"vmess","uuid":"u","alter_id":2,"transport":{"type":"WS"},"tls":{"enabled":true,"insecure":true}})"),
+         Json::parse(
+             R"({"name":"x","server":"v.example","port":1,"type":"vmess","uuid":"u","alterId":2,"cipher":"auto","network":"ws","ws-opts":{"path":"/"},"tls":true,"skip-cert-verify":true})"),
+         {}},
+        {"null server",
+         Json::parse(R"({"server":null,"server_port":1,"type":"vmess"})"),
+         {},
+         "outbound missing server/server_port"},
         {"no port", Json::parse(R"({"server":"s","type":"vmess"})"), {}, "outbound missing server/server_port"},
         {"no uuid", Json::parse(R"({"server":"s","server_port":1,"type":"vless"})"), {}, "outbound missing uuid"},
-        {"no method", Json::parse(R"({"server":"s","server_port":1,"type":"shadowsocks","password":"p"})"), {}, "outbound missing method"},
-        {"no password", Json::parse(R"({"server":"s","server_port":1,"type":"trojan"})"), {}, "outbound missing password"},
+        {"no method",
+         Json::parse(R"({"server":"s","server_port":1,"type":"shadowsocks","password":"p"})"),
+         {},
+         "outbound missing method"},
+        {"no password",
+         Json::parse(R"({"server":"s","server_port":1,"type":"trojan"})"),
+         {},
+         "outbound missing password"},
         {"no type", Json::parse(R"({"server":"s","server_port":1})"), {}, "unsupported sing-box outbound type: null"},
-        {"other type", Json::parse(R"({"server":"s","server_port":1,"type":"tuic"})"), {}, "unsupported sing-box outbound type: tuic"},
+        {"other type",
+         Json::parse(R"({"server":"s","server_port":1,"type":"tuic"})"),
+         {},
+         "unsupported sing-box outbound type: tuic"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

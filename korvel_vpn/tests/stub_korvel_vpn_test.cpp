@@ -16,7 +16,8 @@ class StubKorvelVpnTest : public ::testing::Test {
 protected:
     StubKorvelVpnTest()
     {
-        QObject::connect(&m_tunnel, &StubKorvelVpn::event, [this](const VpnEvent& event) { m_events.push_back(event.state); });
+        QObject::connect(&m_tunnel, &StubKorvelVpn::event,
+                         [this](const VpnEvent& event) { m_events.push_back(event.state); });
     }
 
     // Runs `task` while virtual time moves in small steps; gives the virtual time it took.
@@ -28,7 +29,8 @@ protected:
             *done = true;
         }(std::move(task), &done);
         const TimePoint start = m_clock.now();
-        EXPECT_TRUE(testing::runVirtual(m_clock, 2s, [&] { return done; }, 10ms));
+        EXPECT_TRUE(testing::runVirtual(
+            m_clock, 2s, [&] { return done; }, 10ms));
         testing::settle([] { return false; }, 5);
         return std::chrono::duration_cast<Duration>(m_clock.now() - start);
     }

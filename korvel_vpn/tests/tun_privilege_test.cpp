@@ -50,7 +50,8 @@ protected:
     QString corePath() const { return m_root.filePath(kAwkwardName); }
     QString recordPath() const { return m_root.filePath("record"); }
 
-    LinuxTunPrivilege privilege(const char* answer, const QString& program = testing::binProgram("elevation_stand_in")) const
+    LinuxTunPrivilege privilege(const char* answer,
+                                const QString& program = testing::binProgram("elevation_stand_in")) const
     {
         return LinuxTunPrivilege(corePath(), {program, QLatin1String(answer), recordPath()});
     }

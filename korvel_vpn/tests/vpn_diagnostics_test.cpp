@@ -38,10 +38,15 @@ std::optional<ParsedVpnUri> tryParse(const QString& link)
 TEST(VpnDiagnosticsTest, NodeSummaryNamesWhatWasFoundButNoSecret)
 {
     const QString longFp(40, QChar('f'));
-    const QString reality = QStringLiteral("vless://%1@r.example.net:8443?security=reality&pbk=%2&sid=ab12&fp=%3&type=tcp#Tokyo")
-                                .arg(kUuid, kKey, longFp);
-    const QString vmessLink = QStringLiteral("vmess://") + QString::fromLatin1(QByteArray(
-        R"({"add":"v.example.net","port":"443","id":"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0","net":"grpc","tls":"tls"})").toBase64());
+    const QString reality =
+        QStringLiteral("vless://%1@r.example.net:8443?security=reality&pbk=%2&sid=ab12&fp=%3&type=tcp#Tokyo")
+            .arg(kUuid, kKey, longFp);
+    const QString vmessLink =
+        QStringLiteral("vmess://")
+        + QString::fromLatin1(
+            QByteArray(
+                R"({"add":"v.example.net","port":"443","id":"0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0","net":"grpc","tls":"tls"})")
+                .toBase64());
     const QString oldShadowsocks = QStringLiteral("ss://")
         + QString::fromLatin1(QStringLiteral("aes-256-gcm:%1@s.example.net:8388").arg(kKey).toUtf8().toBase64());
     const QString longAlpn = QStringLiteral("vless://%1@a.example.net?alpn=h2,http/1.1,%2").arg(kUuid, kKey);
@@ -67,7 +72,8 @@ TEST(VpnDiagnosticsTest, NodeSummaryNamesWhatWasFoundButNoSecret)
          "scheme=vmess host=v.example.net port=443 userinfo=no fragment=no query_keys=- parse=OK kind=vmess_grpc type=- "
          "security=- fp=- profile_host=set profile_port=443 sni=set alpn=h2 transport_path=- transport_host=- cipher=- flow=- "
          "reality_pbk=- reality_sid=- hy2_obfs=- hy2_obfs_password=- hy2_ports=- skip_cert_verify=-"},
-        {"hysteria2", QStringLiteral("hy2://%1@h.example.net?obfs=salamander&obfs-password=%2&insecure=0").arg(kUuid, kKey), true,
+        {"hysteria2",
+         QStringLiteral("hy2://%1@h.example.net?obfs=salamander&obfs-password=%2&insecure=0").arg(kUuid, kKey), true,
          "scheme=hy2 host=h.example.net port=443 userinfo=yes fragment=no query_keys=insecure,obfs,obfs-password parse=OK "
          "kind=hysteria2 type=- security=- fp=- profile_host=set profile_port=443 sni=- alpn=- transport_path=- transport_host=- "
          "cipher=- flow=- reality_pbk=- reality_sid=- hy2_obfs=set hy2_obfs_password=set hy2_ports=- skip_cert_verify=false"},
@@ -101,9 +107,15 @@ public:
     {
         m_server.Get("/generate_204", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
         m_server.Get("/unavailable", [](const httplib::Request&, httplib::Response& r) { r.status = 503; });
-        m_server.Get("/moved", [](const httplib::Request&, httplib::Response& r) { r.status = 302; r.set_header("Location", "/generate_204"); });
-        m_server.Get("/ip", [](const httplib::Request&, httplib::Response& r) { r.set_content(" 203.0.113.7\n", "text/plain"); });
-        m_server.Get("/empty", [](const httplib::Request&, httplib::Response& r) { r.set_content("  ", "text/plain"); });
+        m_server.Get("/moved", [](const httplib::Request&, httplib::Response& r) {
+            r.status = 302;
+            r.set_header("Location", "/generate_204");
+        });
+        m_server.Get("/ip", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(" 203.0.113.7\n", "text/plain");
+        });
+        m_server.Get("/empty",
+                     [](const httplib::Request&, httplib::Response& r) { r.set_content("  ", "text/plain"); });
         m_server.Get("/slow", [this](const httplib::Request&, httplib::Response& r) {
             std::unique_lock lock(m_mutex);
             m_release.wait(lock, [this] { return m_released; });
@@ -145,11 +157,14 @@ TEST(VpnDiagnosticsTest, ProbeReportsEachCheck)
         VpnProbeEndpoints endpoints;
         QString logLine;
     } cases[] = {
-        {"all well", {"localhost", server.url("/generate_204"), server.url("/moved"), server.url("/ip")},
+        {"all well",
+         {"localhost", server.url("/generate_204"), server.url("/moved"), server.url("/ip")},
          "probe  source=system  status=OK  hev_packets=0/0  dns=0ms/127.0.0.1  direct_ip=302/0ms  google=204/0ms  ip=203.0.113.7"},
-        {"statuses and an empty address", {"localhost", server.url("/unavailable"), server.url("/unavailable"), server.url("/empty")},
+        {"statuses and an empty address",
+         {"localhost", server.url("/unavailable"), server.url("/unavailable"), server.url("/empty")},
          "probe  source=system  status=FAIL  hev_packets=0/0  dns=0ms/127.0.0.1  direct_ip=HTTP503/0ms  google=HTTP503/0ms  ip=FAIL error=empty"},
-        {"public address answered with an error status", {"localhost", server.url("/generate_204"), server.url("/generate_204"), server.url("/unavailable")},
+        {"public address answered with an error status",
+         {"localhost", server.url("/generate_204"), server.url("/generate_204"), server.url("/unavailable")},
          "probe  source=system  status=FAIL  hev_packets=0/0  dns=0ms/127.0.0.1  direct_ip=204/0ms  google=204/0ms  ip=HTTP503/0ms"},
     };
     for (const auto& c : cases) {
@@ -185,9 +200,12 @@ TEST(VpnDiagnosticsTest, ProbeStepWithoutAnAnswerTimesOutAfterSixSeconds)
     korvel::testing::FakeClock clock;
     std::optional<VpnSystemProbeReport> report;
     // Arguments, not captures: the lambda object is gone once the coroutine first suspends.
-    auto running = [](QCoro::Task<VpnSystemProbeReport> probe, std::optional<VpnSystemProbeReport>* out) -> QCoro::Task<> {
+    auto running = [](QCoro::Task<VpnSystemProbeReport> probe, std::optional<VpnSystemProbeReport>* out)
+        -> QCoro::Task<> {
         *out = co_await std::move(probe);
-    }(runVpnSystemProbe(network, clock, {"localhost", server.url("/slow"), server.url("/generate_204"), server.url("/ip")}), &report);
+    }(runVpnSystemProbe(network, clock,
+                        {"localhost", server.url("/slow"), server.url("/generate_204"), server.url("/ip")}),
+        &report);
     EXPECT_FALSE(testing::runVirtual(clock, 5750ms, [&] { return report.has_value(); }));
     EXPECT_TRUE(testing::runVirtual(clock, 1s, [&] { return report.has_value(); }));
     EXPECT_EQ(report->connectivity.logValue(), "FAIL error=TimeoutException: no answer within 6 s");

@@ -79,8 +79,8 @@ QCoro::Task<AppIconChangeResult> AppIconService::set(KorvelAppIcon icon)
             throw;
     }
     if (rejection) {
-        throw AppIconUnsupportedException(
-            rejection->isEmpty() ? QStringLiteral("Icon change rejected by platform.") : *rejection);
+        throw AppIconUnsupportedException(rejection->isEmpty() ? QStringLiteral("Icon change rejected by platform.")
+                                                               : *rejection);
     }
     co_return AppIconChangeResult{icon};
 }

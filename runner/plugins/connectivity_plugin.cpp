@@ -47,16 +47,20 @@ QString transportName(QNetworkInformation::TransportMedium medium)
 // backend both are "unknown".
 void registerConnectivity(engine::PluginRegistrar& registrar)
 {
-    registrar.messenger().setMethodHandler(QLatin1String(engine::channels::kConnectivity), [](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
-        if (call.method != QLatin1String("check"))
-            co_return engine::MethodResult::notImplemented();
-        const bool loaded = QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend();
-        const QNetworkInformation* info = loaded ? QNetworkInformation::instance() : nullptr;
-        co_return engine::MethodResult::success(QVariantMap{
-            {QStringLiteral("reachability"), reachabilityName(info ? info->reachability() : QNetworkInformation::Reachability::Unknown)},
-            {QStringLiteral("transport"), transportName(info ? info->transportMedium() : QNetworkInformation::TransportMedium::Unknown)},
+    registrar.messenger().setMethodHandler(
+        QLatin1String(engine::channels::kConnectivity),
+        [](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
+            if (call.method != QLatin1String("check"))
+                co_return engine::MethodResult::notImplemented();
+            const bool loaded = QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend();
+            const QNetworkInformation* info = loaded ? QNetworkInformation::instance() : nullptr;
+            co_return engine::MethodResult::success(QVariantMap{
+                {QStringLiteral("reachability"),
+                 reachabilityName(info ? info->reachability() : QNetworkInformation::Reachability::Unknown)},
+                {QStringLiteral("transport"),
+                 transportName(info ? info->transportMedium() : QNetworkInformation::TransportMedium::Unknown)},
+            });
         });
-    });
 }
 
 }  // namespace korvel::runner::plugins

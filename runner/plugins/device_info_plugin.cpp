@@ -19,20 +19,21 @@ QString machineModel()
 
 void registerDeviceInfo(engine::PluginRegistrar& registrar)
 {
-    registrar.messenger().setMethodHandler(QLatin1String(engine::channels::kDeviceInfo), [](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
-        if (call.method != QLatin1String("getInfo"))
-            co_return engine::MethodResult::notImplemented();
-        co_return engine::MethodResult::success(QVariantMap{
-            {QStringLiteral("productName"), QSysInfo::prettyProductName()},
-            {QStringLiteral("productType"), QSysInfo::productType()},
-            {QStringLiteral("productVersion"), QSysInfo::productVersion()},
-            {QStringLiteral("kernelType"), QSysInfo::kernelType()},
-            {QStringLiteral("kernelVersion"), QSysInfo::kernelVersion()},
-            {QStringLiteral("cpuArchitecture"), QSysInfo::currentCpuArchitecture()},
-            {QStringLiteral("hostName"), QSysInfo::machineHostName()},
-            {QStringLiteral("model"), machineModel()},
+    registrar.messenger().setMethodHandler(
+        QLatin1String(engine::channels::kDeviceInfo), [](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
+            if (call.method != QLatin1String("getInfo"))
+                co_return engine::MethodResult::notImplemented();
+            co_return engine::MethodResult::success(QVariantMap{
+                {QStringLiteral("productName"), QSysInfo::prettyProductName()},
+                {QStringLiteral("productType"), QSysInfo::productType()},
+                {QStringLiteral("productVersion"), QSysInfo::productVersion()},
+                {QStringLiteral("kernelType"), QSysInfo::kernelType()},
+                {QStringLiteral("kernelVersion"), QSysInfo::kernelVersion()},
+                {QStringLiteral("cpuArchitecture"), QSysInfo::currentCpuArchitecture()},
+                {QStringLiteral("hostName"), QSysInfo::machineHostName()},
+                {QStringLiteral("model"), machineModel()},
+            });
         });
-    });
 }
 
 }  // namespace korvel::runner::plugins

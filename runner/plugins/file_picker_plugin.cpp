@@ -34,7 +34,8 @@ public:
 
     bool listen(QDBusConnection& bus, const QString& path)
     {
-        return bus.connect(kPortal, path, kRequestInterface, QStringLiteral("Response"), this, SLOT(onResponse(uint, QVariantMap)));
+        return bus.connect(kPortal, path, kRequestInterface, QStringLiteral("Response"), this,
+                           SLOT(onResponse(uint, QVariantMap)));
     }
 
 Q_SIGNALS:
@@ -59,7 +60,8 @@ QCoro::Task<engine::MethodResult> pickFile(QString title)
     auto answered = qCoro(&request, &PortalRequest::answered, kPickTimeout);
 
     QDBusMessage message = QDBusMessage::createMethodCall(kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                          QStringLiteral("org.freedesktop.portal.FileChooser"), QStringLiteral("OpenFile"));
+                                                          QStringLiteral("org.freedesktop.portal.FileChooser"),
+                                                          QStringLiteral("OpenFile"));
     message << QString() << title << QVariantMap{{QStringLiteral("handle_token"), token}};
     const QDBusPendingReply<QDBusObjectPath> handle = co_await bus.asyncCall(message);
     if (handle.isError())
@@ -83,11 +85,12 @@ QCoro::Task<engine::MethodResult> pickFile(QString title)
 // cancels; the desktop portal shows the dialog, so nothing here waits on it.
 void registerFilePicker(engine::PluginRegistrar& registrar)
 {
-    registrar.messenger().setMethodHandler(QLatin1String(engine::channels::kFilePicker), [](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
-        if (call.method != QLatin1String("pickFile"))
-            co_return engine::MethodResult::notImplemented();
-        co_return co_await pickFile(stringArgument(call, QStringLiteral("title")).value_or(QString()));
-    });
+    registrar.messenger().setMethodHandler(
+        QLatin1String(engine::channels::kFilePicker), [](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
+            if (call.method != QLatin1String("pickFile"))
+                co_return engine::MethodResult::notImplemented();
+            co_return co_await pickFile(stringArgument(call, QStringLiteral("title")).value_or(QString()));
+        });
 }
 
 }  // namespace korvel::runner::plugins

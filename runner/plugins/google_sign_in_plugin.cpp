@@ -6,8 +6,9 @@ namespace korvel::runner::plugins {
 
 void registerGoogleSignIn(engine::PluginRegistrar& registrar)
 {
-    answerAll(registrar.messenger(), engine::channels::kGoogleSignIn,
-              engine::MethodResult::error(QStringLiteral("unsupported"), QStringLiteral("unsupported on this desktop yet")));
+    answerAll(
+        registrar.messenger(), engine::channels::kGoogleSignIn,
+        engine::MethodResult::error(QStringLiteral("unsupported"), QStringLiteral("unsupported on this desktop yet")));
 }
 
 }  // namespace korvel::runner::plugins

@@ -21,7 +21,8 @@ constexpr int kCallTimeoutMs = 3000;
 
 QCoro::Task<QVariant> property(QDBusConnection bus, QString path, QString interface, QString name)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     message << interface << name;
     const QDBusPendingReply<QDBusVariant> reply = co_await bus.asyncCall(message, kCallTimeoutMs);
     if (reply.isError())
@@ -31,7 +32,8 @@ QCoro::Task<QVariant> property(QDBusConnection bus, QString path, QString interf
 
 QCoro::Task<std::optional<QString>> activeWifiDevice(QDBusConnection bus)
 {
-    const QDBusMessage message = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/NetworkManager"), kService, QStringLiteral("GetDevices"));
+    const QDBusMessage message = QDBusMessage::createMethodCall(
+        kService, QStringLiteral("/org/freedesktop/NetworkManager"), kService, QStringLiteral("GetDevices"));
     const QDBusPendingReply<QList<QDBusObjectPath>> devices = co_await bus.asyncCall(message, kCallTimeoutMs);
     if (devices.isError())
         co_return std::nullopt;
@@ -63,7 +65,9 @@ QCoro::Task<QVariantMap> wifiInfo()
     if (!device)
         co_return info;
 
-    const QVariant accessPoint = co_await property(bus, *device, QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless"), QStringLiteral("ActiveAccessPoint"));
+    const QVariant accessPoint =
+        co_await property(bus, *device, QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless"),
+                          QStringLiteral("ActiveAccessPoint"));
     if (isObject(accessPoint)) {
         const QString path = accessPoint.value<QDBusObjectPath>().path();
         const QString apInterface = QStringLiteral("org.freedesktop.NetworkManager.AccessPoint");
@@ -75,7 +79,8 @@ QCoro::Task<QVariantMap> wifiInfo()
             info.insert(QStringLiteral("bssid"), bssid);
     }
 
-    const QString interfaceName = (co_await property(bus, *device, kDeviceInterface, QStringLiteral("Interface"))).toString();
+    const QString interfaceName =
+        (co_await property(bus, *device, kDeviceInterface, QStringLiteral("Interface"))).toString();
     for (const QNetworkAddressEntry& entry : QNetworkInterface::interfaceFromName(interfaceName).addressEntries()) {
         if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
             info.insert(QStringLiteral("ipv4"), entry.ip().toString());
@@ -85,7 +90,10 @@ QCoro::Task<QVariantMap> wifiInfo()
 
     const QVariant ip4Config = co_await property(bus, *device, kDeviceInterface, QStringLiteral("Ip4Config"));
     if (isObject(ip4Config)) {
-        const QString gateway = (co_await property(bus, ip4Config.value<QDBusObjectPath>().path(), QStringLiteral("org.freedesktop.NetworkManager.IP4Config"), QStringLiteral("Gateway"))).toString();
+        const QString gateway =
+            (co_await property(bus, ip4Config.value<QDBusObjectPath>().path(),
+                               QStringLiteral("org.freedesktop.NetworkManager.IP4Config"), QStringLiteral("Gateway")))
+                .toString();
         if (!gateway.isEmpty())
             info.insert(QStringLiteral("gateway"), gateway);
     }
@@ -97,11 +105,12 @@ QCoro::Task<QVariantMap> wifiInfo()
 // "getWifiInfo" answers a map with "wifiName", "bssid", "ipv4" and "gateway", each only when known.
 void registerNetworkInfo(engine::PluginRegistrar& registrar)
 {
-    registrar.messenger().setMethodHandler(QLatin1String(engine::channels::kNetworkInfo), [](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
-        if (call.method != QLatin1String("getWifiInfo"))
-            co_return engine::MethodResult::notImplemented();
-        co_return engine::MethodResult::success(co_await wifiInfo());
-    });
+    registrar.messenger().setMethodHandler(QLatin1String(engine::channels::kNetworkInfo),
+                                           [](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
+                                               if (call.method != QLatin1String("getWifiInfo"))
+                                                   co_return engine::MethodResult::notImplemented();
+                                               co_return engine::MethodResult::success(co_await wifiInfo());
+                                           });
 }
 
 }  // namespace korvel::runner::plugins

@@ -69,7 +69,8 @@ void PreferencesFile::ensureFolder() const
 
 QString PreferencesFile::defaultPath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath(QStringLiteral("preferences.json"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .filePath(QStringLiteral("preferences.json"));
 }
 
 void PreferencesFile::load()
@@ -91,13 +92,16 @@ void PreferencesFile::load()
     } else {
         problem = file.errorString();
     }
-    const QString aside = m_path + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmsszzz"));
+    const QString aside = m_path + QStringLiteral(".corrupt-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmsszzz"));
     if (QFile::rename(m_path, aside)) {
         makePrivate(aside);
-        qCWarning(lcRunner) << "[settings] preferences file unusable (" << problem << "), kept as" << aside << "and starting empty";
+        qCWarning(lcRunner) << "[settings] preferences file unusable (" << problem << "), kept as" << aside
+                            << "and starting empty";
     } else {
         m_writable = false;
-        qCWarning(lcRunner) << "[settings] preferences file unusable (" << problem << ") and could not be moved aside; preferences will not be saved";
+        qCWarning(lcRunner) << "[settings] preferences file unusable (" << problem
+                            << ") and could not be moved aside; preferences will not be saved";
     }
 }
 
@@ -135,35 +139,39 @@ std::optional<QString> PreferencesFile::put(const QString& key, const QJsonValue
 
 void installPreferences(engine::ChannelMessenger& messenger, std::shared_ptr<PreferencesFile> file)
 {
-    messenger.setMethodHandler(QLatin1String(engine::channels::kPreferences), [file](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
-        if (call.method == QLatin1String("getAll"))
-            co_return engine::MethodResult::success(file->typedValues());
+    messenger.setMethodHandler(
+        QLatin1String(engine::channels::kPreferences),
+        [file](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
+            if (call.method == QLatin1String("getAll"))
+                co_return engine::MethodResult::success(file->typedValues());
 
-        const auto key = stringArgument(call, QStringLiteral("key"));
-        if (!key || key->isEmpty())
-            co_return invalidArgument(QStringLiteral("a preference needs a key"));
-        const QVariant argument = call.arguments.toMap().value(QStringLiteral("value"));
-        QJsonValue value;
-        if (call.method == QLatin1String("remove")) {
-            value = QJsonValue(QJsonValue::Undefined);
-        } else if (call.method == QLatin1String("setString") && argument.metaType() == QMetaType::fromType<QString>()) {
-            value = argument.toString();
-        } else if (call.method == QLatin1String("setStringList") && argument.metaType() == QMetaType::fromType<QStringList>()) {
-            value = QJsonArray::fromStringList(argument.toStringList());
-        } else if (call.method == QLatin1String("setBool") && argument.metaType() == QMetaType::fromType<bool>()) {
-            value = argument.toBool();
-        } else if (call.method == QLatin1String("setDouble") && argument.metaType() == QMetaType::fromType<double>()
-                   && std::isfinite(argument.toDouble())) {
-            value = argument.toDouble();
-        } else if (call.method.startsWith(QLatin1String("set"))) {
-            co_return invalidArgument(QStringLiteral("%1 got a value of another type").arg(call.method));
-        } else {
-            co_return engine::MethodResult::notImplemented();
-        }
-        if (const auto failure = file->put(*key, value))
-            co_return engine::MethodResult::error(QStringLiteral("write_failed"), *failure);
-        co_return engine::MethodResult::success();
-    });
+            const auto key = stringArgument(call, QStringLiteral("key"));
+            if (!key || key->isEmpty())
+                co_return invalidArgument(QStringLiteral("a preference needs a key"));
+            const QVariant argument = call.arguments.toMap().value(QStringLiteral("value"));
+            QJsonValue value;
+            if (call.method == QLatin1String("remove")) {
+                value = QJsonValue(QJsonValue::Undefined);
+            } else if (call.method == QLatin1String("setString")
+                       && argument.metaType() == QMetaType::fromType<QString>()) {
+                value = argument.toString();
+            } else if (call.method == QLatin1String("setStringList")
+                       && argument.metaType() == QMetaType::fromType<QStringList>()) {
+                value = QJsonArray::fromStringList(argument.toStringList());
+            } else if (call.method == QLatin1String("setBool") && argument.metaType() == QMetaType::fromType<bool>()) {
+                value = argument.toBool();
+            } else if (call.method == QLatin1String("setDouble") && argument.metaType() == QMetaType::fromType<double>()
+                       && std::isfinite(argument.toDouble())) {
+                value = argument.toDouble();
+            } else if (call.method.startsWith(QLatin1String("set"))) {
+                co_return invalidArgument(QStringLiteral("%1 got a value of another type").arg(call.method));
+            } else {
+                co_return engine::MethodResult::notImplemented();
+            }
+            if (const auto failure = file->put(*key, value))
+                co_return engine::MethodResult::error(QStringLiteral("write_failed"), *failure);
+            co_return engine::MethodResult::success();
+        });
 }
 
 void registerPreferences(engine::PluginRegistrar& registrar)

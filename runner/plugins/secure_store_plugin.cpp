@@ -49,7 +49,8 @@ QCoro::Task<bool> run(QKeychain::Job& job)
 engine::MethodResult failure(const QKeychain::Job& job, bool inTime)
 {
     if (!inTime)
-        return engine::MethodResult::error(QStringLiteral("keychain_timeout"), QStringLiteral("the keychain did not answer"));
+        return engine::MethodResult::error(QStringLiteral("keychain_timeout"),
+                                           QStringLiteral("the keychain did not answer"));
     qCWarning(lcRunner) << "[secure_store] keychain job failed:" << job.error() << job.errorString();
     return engine::MethodResult::error(QStringLiteral("keychain_error"), job.errorString());
 }
@@ -95,9 +96,8 @@ QCoro::Task<engine::MethodResult> handle(QString service, engine::MethodCall cal
 
 void installSecureStore(engine::ChannelMessenger& messenger, const QString& service)
 {
-    messenger.setMethodHandler(QLatin1String(engine::channels::kSecureStore), [service](engine::MethodCall call) {
-        return handle(service, std::move(call));
-    });
+    messenger.setMethodHandler(QLatin1String(engine::channels::kSecureStore),
+                               [service](engine::MethodCall call) { return handle(service, std::move(call)); });
 }
 
 void registerSecureStore(engine::PluginRegistrar& registrar)

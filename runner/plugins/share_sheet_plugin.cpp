@@ -39,21 +39,22 @@ std::optional<engine::MethodResult> copyFiles(const QVariant& files)
 // "copied" lets the application tell the user where they went.
 void registerShareSheet(engine::PluginRegistrar& registrar)
 {
-    registrar.messenger().setMethodHandler(QLatin1String(engine::channels::kShareSheet), [](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
-        if (call.method != QLatin1String("share"))
-            co_return engine::MethodResult::notImplemented();
-        const QVariant files = call.arguments.toMap().value(QStringLiteral("files"));
-        if (files.isValid()) {
-            if (auto refused = copyFiles(files))
-                co_return *refused;
+    registrar.messenger().setMethodHandler(
+        QLatin1String(engine::channels::kShareSheet), [](engine::MethodCall call) -> QCoro::Task<engine::MethodResult> {
+            if (call.method != QLatin1String("share"))
+                co_return engine::MethodResult::notImplemented();
+            const QVariant files = call.arguments.toMap().value(QStringLiteral("files"));
+            if (files.isValid()) {
+                if (auto refused = copyFiles(files))
+                    co_return *refused;
+                co_return engine::MethodResult::success(QStringLiteral("copied"));
+            }
+            const auto text = stringArgument(call, QStringLiteral("text"));
+            if (!text || text->isEmpty())
+                co_return invalidArgument(QStringLiteral("nothing to share"));
+            QGuiApplication::clipboard()->setText(*text);
             co_return engine::MethodResult::success(QStringLiteral("copied"));
-        }
-        const auto text = stringArgument(call, QStringLiteral("text"));
-        if (!text || text->isEmpty())
-            co_return invalidArgument(QStringLiteral("nothing to share"));
-        QGuiApplication::clipboard()->setText(*text);
-        co_return engine::MethodResult::success(QStringLiteral("copied"));
-    });
+        });
 }
 
 }  // namespace korvel::runner::plugins

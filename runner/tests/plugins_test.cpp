@@ -90,14 +90,10 @@ TEST_F(PluginsTest, UrlLauncherOpensOnlyWebAndMailLinks)
         const char* error;  // empty: opened
     };
     const Case cases[] = {
-        {"https://korvel.example/terms", ""},
-        {"http://korvel.example/r/ABC123", ""},
-        {"mailto:help@korvel.example", ""},
-        {"HTTPS://korvel.example/help", ""},
-        {"file:///etc/passwd", "unsupported_scheme"},
-        {"javascript:alert(1)", "unsupported_scheme"},
-        {"smb://server/share", "unsupported_scheme"},
-        {"korvel.example/no-scheme", "invalid_argument"},
+        {"https://korvel.example/terms", ""},         {"http://korvel.example/r/ABC123", ""},
+        {"mailto:help@korvel.example", ""},           {"HTTPS://korvel.example/help", ""},
+        {"file:///etc/passwd", "unsupported_scheme"}, {"javascript:alert(1)", "unsupported_scheme"},
+        {"smb://server/share", "unsupported_scheme"}, {"korvel.example/no-scheme", "invalid_argument"},
     };
     for (const Case& c : cases) {
         const qsizetype before = recorder.opened.size();
@@ -159,10 +155,13 @@ TEST_F(PluginsTest, InformationSidesAnswerFromTheSystem)
 
 TEST_F(PluginsTest, SidesWithNothingToDoOnTheDesktop)
 {
-    EXPECT_EQ(errorCode(engine::channels::kGoogleSignIn, "signIn"), QStringLiteral("unsupported:unsupported on this desktop yet"));
-    EXPECT_TRUE(errorCode(engine::channels::kAppleSignIn, "getAppleIDCredential").startsWith(QLatin1String("unsupported:")));
+    EXPECT_EQ(errorCode(engine::channels::kGoogleSignIn, "signIn"),
+              QStringLiteral("unsupported:unsupported on this desktop yet"));
+    EXPECT_TRUE(
+        errorCode(engine::channels::kAppleSignIn, "getAppleIDCredential").startsWith(QLatin1String("unsupported:")));
     EXPECT_EQ(errorCode(engine::channels::kDynamicColor, "getCorePalette"), QStringLiteral("no error"));
-    EXPECT_FALSE(testing::wait(MethodChannel(m_hub, engine::channels::kDynamicColor).invokeMethod("getCorePalette")).isValid());
+    EXPECT_FALSE(
+        testing::wait(MethodChannel(m_hub, engine::channels::kDynamicColor).invokeMethod("getCorePalette")).isValid());
     for (const char* channel : {engine::channels::kCrashReporter, engine::channels::kAnalytics})
         EXPECT_EQ(errorCode(channel, "init"), QStringLiteral("no error")) << channel;
 }

@@ -151,9 +151,9 @@ TEST_F(PreferencesTest, TheFileItsDamagedCopiesAndItsFolderAreTheUsersOnly)
     const QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
     const QFile::Permissions privateFolder = privateFile | QFile::ExeOwner;
     const auto mode = [](const QString& path) {
-        return QFileInfo(path).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
-                                                | QFile::ExeOther);
+        return QFileInfo(path).permissions()
+            & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+               | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
     };
     const struct {
         const char* name;
@@ -170,7 +170,8 @@ TEST_F(PreferencesTest, TheFileItsDamagedCopiesAndItsFolderAreTheUsersOnly)
         const QString path = folder + "/preferences.json";
         if (c.before) {
             ASSERT_TRUE(QDir().mkpath(folder));
-            QFile::setPermissions(folder, privateFolder | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+            QFile::setPermissions(
+                folder, privateFolder | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
             writeFile(path, *c.before);
             QFile::setPermissions(path, privateFile | QFile::ReadGroup | QFile::ReadOther);
         }

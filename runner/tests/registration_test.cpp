@@ -98,11 +98,11 @@ TEST_F(RegistrationTest, LoadedWindowHasEveryNativeSideButNoAppYet)
     ASSERT_NE(window->engineView(), nullptr);
 
     const char* channels[] = {
-        engine::channels::kConnectivity, engine::channels::kDeviceInfo, engine::channels::kDynamicColor,
-        engine::channels::kFilePicker, engine::channels::kSecureStore, engine::channels::kGoogleSignIn,
-        engine::channels::kNetworkInfo, engine::channels::kPackageInfo, engine::channels::kAnalytics,
-        engine::channels::kCrashReporter, engine::channels::kShareSheet, engine::channels::kPreferences,
-        engine::channels::kAppleSignIn, engine::channels::kUrlLauncher,
+        engine::channels::kConnectivity,  engine::channels::kDeviceInfo,  engine::channels::kDynamicColor,
+        engine::channels::kFilePicker,    engine::channels::kSecureStore, engine::channels::kGoogleSignIn,
+        engine::channels::kNetworkInfo,   engine::channels::kPackageInfo, engine::channels::kAnalytics,
+        engine::channels::kCrashReporter, engine::channels::kShareSheet,  engine::channels::kPreferences,
+        engine::channels::kAppleSignIn,   engine::channels::kUrlLauncher,
     };
     auto& hub = static_cast<engine::ChannelHub&>(window->engineView()->messenger());
     for (const char* channel : channels)

@@ -88,11 +88,11 @@ BulkServer::BulkServer(std::uint64_t downloadBytes)
     m_server->Post("/upload.*", upload);
     m_server->Put("/upload.*", upload);
     m_server->Get("/download", [downloadBytes](const httplib::Request&, httplib::Response& response) {
-        response.set_content_provider(
-            downloadBytes, "application/octet-stream", [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                const std::size_t piece = std::min<std::size_t>(length, kBlock);
-                return sink.write(patternBlock().constData() + offset % kPeriod, piece);
-            });
+        response.set_content_provider(downloadBytes, "application/octet-stream",
+                                      [](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                          const std::size_t piece = std::min<std::size_t>(length, kBlock);
+                                          return sink.write(patternBlock().constData() + offset % kPeriod, piece);
+                                      });
     });
 
     m_port = m_server->bind_to_any_port("127.0.0.1");

@@ -24,7 +24,8 @@ QCoro::Task<> startCore(korvel::vpn::MihomoSidecar& sidecar)
         QCoreApplication::exit(1);
         co_return;
     }
-    QFile pidFile(QCoreApplication::arguments().at(2) + QLatin1Char('/') + QLatin1String(korvel::vpn::MihomoSidecar::kPidFileName));
+    QFile pidFile(QCoreApplication::arguments().at(2) + QLatin1Char('/')
+                  + QLatin1String(korvel::vpn::MihomoSidecar::kPidFileName));
     pidFile.open(QIODevice::ReadOnly);
     std::printf("core %s\n", pidFile.readAll().constData());
     std::fflush(stdout);

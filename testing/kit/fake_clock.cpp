@@ -24,10 +24,8 @@ private:
 }  // namespace
 
 FakeClock::FakeClock()
-    : m_now(TimePoint{} + std::chrono::hours(1000)),
-      m_wallStart(QDateTime(QDate(2026, 1, 1), QTime(12, 0))),
-      m_wallAnchor(m_now),
-      m_queue(std::make_shared<std::multimap<TimePoint, std::shared_ptr<Entry>>>())
+    : m_now(TimePoint{} + std::chrono::hours(1000)), m_wallStart(QDateTime(QDate(2026, 1, 1), QTime(12, 0))),
+      m_wallAnchor(m_now), m_queue(std::make_shared<std::multimap<TimePoint, std::shared_ptr<Entry>>>())
 {
 }
 

@@ -28,7 +28,9 @@ ScriptedReply ScriptedReply::json(int status, std::string body)
 std::optional<std::string> ReceivedRequest::header(std::string_view name) const
 {
     for (const auto& [key, value] : headers) {
-        if (QString::fromStdString(key).compare(QString::fromUtf8(name.data(), qsizetype(name.size())), Qt::CaseInsensitive) == 0)
+        if (QString::fromStdString(key).compare(QString::fromUtf8(name.data(), qsizetype(name.size())),
+                                                Qt::CaseInsensitive)
+            == 0)
             return value;
     }
     return std::nullopt;

@@ -78,7 +78,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (mode[0] == "bsd-timeout") {
-        std::cout << "Request timeout for icmp_seq 0\n\n1 packets transmitted, 0 packets received, 100.0% packet loss\n" << std::flush;
+        std::cout << "Request timeout for icmp_seq 0\n\n1 packets transmitted, 0 packets received, 100.0% packet loss\n"
+                  << std::flush;
         return 2;
     }
     if (mode[0] == "unknown") {

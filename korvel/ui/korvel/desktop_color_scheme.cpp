@@ -55,7 +55,7 @@ DesktopColorScheme::DesktopColorScheme(QDBusConnection bus, QObject* parent)
         return;
     }
     if (!m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-            SLOT(onSettingChanged(QDBusMessage)))) {
+                       SLOT(onSettingChanged(QDBusMessage)))) {
         qCDebug(lcUi) << "cannot follow the desktop portal's settings:" << m_bus.lastError().message();
     }
     QCoro::connect(readPortal(), this, [] {});

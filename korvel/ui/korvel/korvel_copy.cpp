@@ -5,19 +5,12 @@ namespace korvel::ui {
 KorvelCopy::KorvelCopy() : KorvelCopy(of(KorvelTone::technical)) {}
 
 KorvelCopy::KorvelCopy(const Texts& t)
-    : brand(QString::fromUtf16(t.brand)),
-      tagline(QString::fromUtf16(t.tagline)),
-      pitch(QString::fromUtf16(t.pitch)),
-      welcomeTitle(QString::fromUtf16(t.welcomeTitle)),
-      welcomeBody(QString::fromUtf16(t.welcomeBody)),
-      statusProtected(QString::fromUtf16(t.statusProtected)),
-      statusExposed(QString::fromUtf16(t.statusExposed)),
-      connectLabel(QString::fromUtf16(t.connectLabel)),
-      disconnectLabel(QString::fromUtf16(t.disconnectLabel)),
-      esimTitle(QString::fromUtf16(t.esimTitle)),
-      vaultTitle(QString::fromUtf16(t.vaultTitle)),
-      agentsTitle(QString::fromUtf16(t.agentsTitle)),
-      identityTitle(QString::fromUtf16(t.identityTitle))
+    : brand(QString::fromUtf16(t.brand)), tagline(QString::fromUtf16(t.tagline)), pitch(QString::fromUtf16(t.pitch)),
+      welcomeTitle(QString::fromUtf16(t.welcomeTitle)), welcomeBody(QString::fromUtf16(t.welcomeBody)),
+      statusProtected(QString::fromUtf16(t.statusProtected)), statusExposed(QString::fromUtf16(t.statusExposed)),
+      connectLabel(QString::fromUtf16(t.connectLabel)), disconnectLabel(QString::fromUtf16(t.disconnectLabel)),
+      esimTitle(QString::fromUtf16(t.esimTitle)), vaultTitle(QString::fromUtf16(t.vaultTitle)),
+      agentsTitle(QString::fromUtf16(t.agentsTitle)), identityTitle(QString::fromUtf16(t.identityTitle))
 {
 }
 

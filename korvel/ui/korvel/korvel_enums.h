@@ -20,8 +20,34 @@ Q_ENUM_NS(KorvelTone)
 
 // The glyphs of the icon set, in their fixed order.
 enum class KorvelIconName {
-    shield, sim, key, mask, bot, globe, settings, chevRight, chevLeft, chevDown, check, plus, x, copy,
-    search, dot, eye, eyeOff, lock, user, mail, phone, card, zap, refresh, signal, share, more
+    shield,
+    sim,
+    key,
+    mask,
+    bot,
+    globe,
+    settings,
+    chevRight,
+    chevLeft,
+    chevDown,
+    check,
+    plus,
+    x,
+    copy,
+    search,
+    dot,
+    eye,
+    eyeOff,
+    lock,
+    user,
+    mail,
+    phone,
+    card,
+    zap,
+    refresh,
+    signal,
+    share,
+    more
 };
 Q_ENUM_NS(KorvelIconName)
 

@@ -81,8 +81,9 @@ Glyph glyph(KorvelIconName name)
     case N::shield:
         return g.path("M 12,3 L 20,6 L 20,12 C 20,17 16.5,20 12,21 C 7.5,20 4,17 4,12 L 4,6 Z");
     case N::sim:
-        return g.path("M 7.5,4 L 14.5,4 L 19,8.5 L 19,17.5 A 16.5,20 r 2.5 L 7.5,20 A 5,17.5 r 2.5 L 5,6.5 "
-                      "A 7.5,4 r 2.5 Z")
+        return g
+            .path("M 7.5,4 L 14.5,4 L 19,8.5 L 19,17.5 A 16.5,20 r 2.5 L 7.5,20 A 5,17.5 r 2.5 L 5,6.5 "
+                  "A 7.5,4 r 2.5 Z")
             .roundRect(8.5, 9, 15.5, 16, 1.5)
             .line(12, 9, 12, 16)
             .line(8.5, 12.5, 15.5, 12.5);
@@ -213,7 +214,7 @@ QPainterPath iconPath(QStringView commands)
             ++i;  // the "r" marker
             const IconArc arc = iconArc(path.currentPosition(), to, tokens[++i].toDouble());
             const QRectF bounds(arc.centre.x() - arc.radius, arc.centre.y() - arc.radius, 2 * arc.radius,
-                2 * arc.radius);
+                                2 * arc.radius);
             // QPainterPath measures angles counter-clockwise on screen.
             path.arcTo(bounds, -arc.startDeg, -arc.sweepDeg);
         } else if (command == u"Z") {

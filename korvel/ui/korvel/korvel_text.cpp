@@ -28,7 +28,7 @@ QFont makeFont(const QStringList& families, qreal size, qreal letterPx, int weig
 }
 
 KorvelTextStyle style(const char* family, qreal defaultLetter, const QColor& color, qreal size,
-    const KorvelTextOptions& options)
+                      const KorvelTextOptions& options)
 {
     const qreal letter = options.letter.value_or(defaultLetter);
     const QStringList families{QString::fromLatin1(family), QString::fromLatin1(KorvelText::kArabicScriptFamily)};
@@ -52,27 +52,25 @@ KorvelTextStyle KorvelText::sans(const QColor& color, qreal size, const KorvelTe
 
 QFont KorvelText::monoFont(qreal size, qreal letter, int weight) const
 {
-    return mono({}, size, {.letter = std::isnan(letter) ? std::nullopt : std::optional(letter), .weight = weight})
-        .font;
+    return mono({}, size, {.letter = std::isnan(letter) ? std::nullopt : std::optional(letter), .weight = weight}).font;
 }
 
 QFont KorvelText::sansFont(qreal size, qreal letter, int weight) const
 {
-    return sans({}, size, {.letter = std::isnan(letter) ? std::nullopt : std::optional(letter), .weight = weight})
-        .font;
+    return sans({}, size, {.letter = std::isnan(letter) ? std::nullopt : std::optional(letter), .weight = weight}).font;
 }
 
 QFont KorvelText::wordmarkInitialFont() const
 {
     return makeFont({QStringLiteral("SystematicTT"), QString::fromLatin1(kMonoFamily), QStringLiteral("monospace")},
-        20.8, 0, 400);
+                    20.8, 0, 400);
 }
 
 QFont KorvelText::wordmarkFont() const
 {
     return makeFont({QString::fromLatin1(kMonoFamily), QStringLiteral("SF Mono"), QStringLiteral("Menlo"),
-                        QStringLiteral("Consolas"), QStringLiteral("Liberation Mono"), QStringLiteral("monospace")},
-        16, -1.92, 800);
+                     QStringLiteral("Consolas"), QStringLiteral("Liberation Mono"), QStringLiteral("monospace")},
+                    16, -1.92, 800);
 }
 
 }  // namespace korvel::ui

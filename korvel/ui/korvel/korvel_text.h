@@ -51,9 +51,9 @@ public:
 
     // The fonts of the two factories for QML; a NaN `letter` takes the family's default.
     Q_INVOKABLE [[nodiscard]] QFont monoFont(qreal size, qreal letter = std::numeric_limits<qreal>::quiet_NaN(),
-        int weight = 400) const;
+                                             int weight = 400) const;
     Q_INVOKABLE [[nodiscard]] QFont sansFont(qreal size, qreal letter = std::numeric_limits<qreal>::quiet_NaN(),
-        int weight = 400) const;
+                                             int weight = 400) const;
 
     // The wordmark's two fonts, each with its own fallback families.
     Q_INVOKABLE [[nodiscard]] QFont wordmarkInitialFont() const;

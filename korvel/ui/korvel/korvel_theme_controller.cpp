@@ -14,15 +14,14 @@ KorvelPrefs KorvelPrefs::fromStored(const std::optional<QString>& mode, const st
     return prefs;
 }
 
-KorvelThemeController::KorvelThemeController(PreferencesStore& store, QObject* parent)
-    : QObject(parent), m_store(store)
+KorvelThemeController::KorvelThemeController(PreferencesStore& store, QObject* parent) : QObject(parent), m_store(store)
 {
 }
 
 QCoro::Task<KorvelPrefs> KorvelThemeController::build()
 {
     const KorvelPrefs prefs = KorvelPrefs::fromStored(m_store.getString(QString::fromLatin1(kModeKey)),
-        m_store.getString(QString::fromLatin1(kToneKey)));
+                                                      m_store.getString(QString::fromLatin1(kToneKey)));
     m_value = prefs;
     emit valueChanged();
     co_return prefs;
@@ -39,15 +38,15 @@ const Provider<std::shared_ptr<KorvelThemeController>> korvelThemeControllerProv
     QStringLiteral("korvelThemeControllerProvider"), [](Ref ref) {
         auto store = ref.watch(sharedPreferencesProvider);
         // The controller keeps the store it writes to.
-        return std::shared_ptr<KorvelThemeController>(new KorvelThemeController(*store),
-                                                      [store](KorvelThemeController* controller) { delete controller; });
+        return std::shared_ptr<KorvelThemeController>(
+            new KorvelThemeController(*store), [store](KorvelThemeController* controller) { delete controller; });
     }};
 
 const AsyncProvider<KorvelPrefs> korvelThemeProvider{
     QStringLiteral("korvelThemeProvider"), [](Ref ref) -> QCoro::Task<KorvelPrefs> {
         const auto controller = ref.watch(korvelThemeControllerProvider);
-        const auto connection = QObject::connect(controller.get(), &KorvelThemeController::valueChanged,
-                                                 [ref] { ref.invalidateSelf(); });
+        const auto connection =
+            QObject::connect(controller.get(), &KorvelThemeController::valueChanged, [ref] { ref.invalidateSelf(); });
         ref.onDispose([connection] { QObject::disconnect(connection); });
         if (controller->value())
             co_return *controller->value();

@@ -25,7 +25,8 @@ class KorvelThemeProvider final : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_DISABLE_COPY_MOVE(KorvelThemeProvider)
-    Q_PROPERTY(korvel::ui::KorvelThemeController* controller READ controller WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(
+        korvel::ui::KorvelThemeController* controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY prefsChanged)
     Q_PROPERTY(QString mode READ mode NOTIFY prefsChanged)
     Q_PROPERTY(QString tone READ tone NOTIFY prefsChanged)

@@ -46,7 +46,8 @@ DeviceSession DeviceSession::fromJson(const Json& object)
     if (auto label = json::optionalText(object, {"label"}))
         session.label = *label;
     else
-        session.label = composeLabel(json::optionalText(object, {"name"}), platform, json::optionalText(object, {"app_version"}));
+        session.label =
+            composeLabel(json::optionalText(object, {"name"}), platform, json::optionalText(object, {"app_version"}));
     session.ip = json::text(object, {"ip"});
     session.country = json::optionalText(object, {"country"});
     session.createdAt = parseTime(object, {"created_at", "createdAt"});
@@ -60,7 +61,8 @@ DevicesSummary DevicesSummary::fromJson(const Json& object)
     DevicesSummary summary;
     const Json* rows = json::find(object, {"data", "sessions"});
     if (rows && !rows->is_array()) {
-        throw DataFormatError(QStringLiteral("device sessions must be a list, not %1").arg(json::typeName(*rows)).toStdString());
+        throw DataFormatError(
+            QStringLiteral("device sessions must be a list, not %1").arg(json::typeName(*rows)).toStdString());
     }
     for (const Json& row : json::objects(rows))
         summary.sessions.push_back(DeviceSession::fromJson(row));

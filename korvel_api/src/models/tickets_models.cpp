@@ -1,6 +1,5 @@
 #include "models/tickets_models.h"
 
-
 namespace korvel {
 namespace {
 
@@ -57,12 +56,8 @@ bool SupportTicket::isOpen() const
 
 SupportTicket SupportTicket::fromJson(const Json& object)
 {
-    return {asInt(object, "id"),
-            asString(object, "subject"),
-            asString(object, "body"),
-            asString(object, "status"),
-            asStringOrNull(object, "created_at"),
-            asStringOrNull(object, "updated_at")};
+    return {asInt(object, "id"),        asString(object, "subject"),          asString(object, "body"),
+            asString(object, "status"), asStringOrNull(object, "created_at"), asStringOrNull(object, "updated_at")};
 }
 
 SupportTicketList SupportTicketList::fromEnvelope(const Json& answer)
@@ -77,8 +72,8 @@ SupportTicketList SupportTicketList::fromEnvelope(const Json& answer)
 
 TicketMessage TicketMessage::fromReply(const Json& reply)
 {
-    return {isStaffAuthor(asString(reply, "author_type")), asString(reply, "body"), asStringOrNull(reply, "author_name"),
-            asStringOrNull(reply, "created_at")};
+    return {isStaffAuthor(asString(reply, "author_type")), asString(reply, "body"),
+            asStringOrNull(reply, "author_name"), asStringOrNull(reply, "created_at")};
 }
 
 SupportTicketDetail SupportTicketDetail::fromJson(const Json& object)

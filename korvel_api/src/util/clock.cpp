@@ -7,8 +7,7 @@ namespace {
 
 class QtTimerHandle final : public TimerHandle {
 public:
-    QtTimerHandle(Duration delay, bool repeating, std::function<void()> callback)
-        : m_timer(new QTimer)
+    QtTimerHandle(Duration delay, bool repeating, std::function<void()> callback) : m_timer(new QTimer)
     {
         m_timer->setTimerType(Qt::PreciseTimer);
         m_timer->setSingleShot(!repeating);

@@ -50,7 +50,10 @@ public:
     bool boolean(bool value) { return m_dom.boolean(value); }
     bool number_integer(Json::number_integer_t value) { return m_dom.number_integer(value); }
     bool number_unsigned(Json::number_unsigned_t value) { return m_dom.number_unsigned(value); }
-    bool number_float(Json::number_float_t value, const Json::string_t& text) { return m_dom.number_float(value, text); }
+    bool number_float(Json::number_float_t value, const Json::string_t& text)
+    {
+        return m_dom.number_float(value, text);
+    }
     bool string(Json::string_t& value) { return m_dom.string(value); }
     bool binary(Json::binary_t& value) { return m_dom.binary(value); }
     bool key(Json::string_t& value) { return m_dom.key(value); }
@@ -112,7 +115,8 @@ Json parseBounded(const char* begin, const char* end)
     if (!Json::sax_parse(begin, end, &reader)) {
         // The reader stops only at the depth bound; every other failure has thrown already.
         const std::size_t position = depthFailurePosition(begin, end);
-        throw Json::parse_error::create(101, position, "nesting deeper than " + std::to_string(kMaxDepth) + " levels", nullptr);
+        throw Json::parse_error::create(101, position, "nesting deeper than " + std::to_string(kMaxDepth) + " levels",
+                                        nullptr);
     }
     return result;
 }
@@ -298,7 +302,8 @@ std::optional<QDateTime> optionalDateTime(const Json& object, Keys keys)
         wrongType(key, "a date-time text", *value);
     auto parsed = parseDateTime(toQString(value->get<std::string>()));
     if (!parsed)
-        throw DataFormatError(QStringLiteral("member \"%1\" is not an ISO-8601 date-time").arg(keyName(key)).toStdString());
+        throw DataFormatError(
+            QStringLiteral("member \"%1\" is not an ISO-8601 date-time").arg(keyName(key)).toStdString());
     return parsed;
 }
 
@@ -341,7 +346,6 @@ Json parse(const QByteArray& bytes)
 {
     return parseBounded(bytes.constBegin(), bytes.constEnd());
 }
-
 
 QByteArray serialize(const Json& value)
 {

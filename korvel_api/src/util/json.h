@@ -92,8 +92,14 @@ inline constexpr int kMaxDepth = 100;
 [[nodiscard]] Json parse(const QByteArray& bytes);
 [[nodiscard]] QByteArray serialize(const Json& value);
 
-[[nodiscard]] inline QString toQString(const std::string& s) { return QString::fromStdString(s); }
-[[nodiscard]] inline std::string toStd(const QString& s) { return s.toStdString(); }
+[[nodiscard]] inline QString toQString(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+[[nodiscard]] inline std::string toStd(const QString& s)
+{
+    return s.toStdString();
+}
 
 }  // namespace json
 }  // namespace korvel

@@ -48,7 +48,8 @@ QCoro::Task<> DesktopVpnBridge::connect(QString link, std::function<void(KorvelV
 
     const ParsedVpnUri parsed = parseVpnUri(link);
     const QString secret = MihomoSidecar::randomSecret();
-    const auto document = MihomoConfigBuilder::build(singboxOutboundFromProfile(parsed.kind(), parsed.profile()), secret);
+    const auto document =
+        MihomoConfigBuilder::build(singboxOutboundFromProfile(parsed.kind(), parsed.profile()), secret);
     const QString folder = workFolder();
     ensurePrivateFolder(folder);
     writePrivateFile(configPath(), MihomoConfigBuilder::toYamlText(document).toUtf8());

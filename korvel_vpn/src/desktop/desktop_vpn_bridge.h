@@ -40,8 +40,8 @@ public:
     // Stops any earlier core, parses `link`, writes the configuration with a fresh secret, then
     // connects a new controller. `onStates` gets that controller before it starts, so the caller
     // sees every state from the first connecting on. A connect overtaken by a disconnect or another
-    // connect while the earlier core stops ends without starting anything. Throws FormatException for a link that cannot
-    // be used (before any process starts), FileException, ProcessException or StateException.
+    // connect while the earlier core stops ends without starting anything. Throws FormatException for a link that
+    // cannot be used (before any process starts), FileException, ProcessException or StateException.
     [[nodiscard]] QCoro::Task<> connect(QString link, std::function<void(KorvelVpnDesktop&)> onStates);
     // Forgets the current controller at once and waits until its core is stopped.
     [[nodiscard]] QCoro::Task<> disconnect();

@@ -5,10 +5,14 @@ namespace korvel::vpn {
 QString toString(DesktopVpnState state)
 {
     switch (state) {
-    case DesktopVpnState::disconnected: return QStringLiteral("DesktopVpnState.disconnected");
-    case DesktopVpnState::connecting: return QStringLiteral("DesktopVpnState.connecting");
-    case DesktopVpnState::connected: return QStringLiteral("DesktopVpnState.connected");
-    case DesktopVpnState::reconnecting: return QStringLiteral("DesktopVpnState.reconnecting");
+    case DesktopVpnState::disconnected:
+        return QStringLiteral("DesktopVpnState.disconnected");
+    case DesktopVpnState::connecting:
+        return QStringLiteral("DesktopVpnState.connecting");
+    case DesktopVpnState::connected:
+        return QStringLiteral("DesktopVpnState.connected");
+    case DesktopVpnState::reconnecting:
+        return QStringLiteral("DesktopVpnState.reconnecting");
     }
     return {};
 }
@@ -16,9 +20,12 @@ QString toString(DesktopVpnState state)
 QString toString(PrivilegeStatus status)
 {
     switch (status) {
-    case PrivilegeStatus::granted: return QStringLiteral("PrivilegeStatus.granted");
-    case PrivilegeStatus::needsElevation: return QStringLiteral("PrivilegeStatus.needsElevation");
-    case PrivilegeStatus::denied: return QStringLiteral("PrivilegeStatus.denied");
+    case PrivilegeStatus::granted:
+        return QStringLiteral("PrivilegeStatus.granted");
+    case PrivilegeStatus::needsElevation:
+        return QStringLiteral("PrivilegeStatus.needsElevation");
+    case PrivilegeStatus::denied:
+        return QStringLiteral("PrivilegeStatus.denied");
     }
     return {};
 }

@@ -32,7 +32,8 @@ void KorvelVpnDesktop::publish(DesktopVpnState state)
     m_state = state;
     if (m_streamClosed)
         return;
-    QMetaObject::invokeMethod(this, [this, state] { Q_EMIT stateChanged(state); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, state] { Q_EMIT stateChanged(state); }, Qt::QueuedConnection);
 }
 
 void KorvelVpnDesktop::handleSidecarExit(int)
@@ -49,7 +50,8 @@ QCoro::Task<> KorvelVpnDesktop::connect(QString configPath, QString secret)
     // Without the core there is nothing to grant privileges to: say where it belongs.
     const QFileInfo core(m_executablePath);
     if (!core.isFile() || !core.isExecutable())
-        throw ProcessException(QStringLiteral("The VPN core is not installed: expected an executable at ") + m_executablePath);
+        throw ProcessException(QStringLiteral("The VPN core is not installed: expected an executable at ")
+                               + m_executablePath);
 
     const std::shared_ptr<TunPrivilege> privilege = m_privilege;
     PrivilegeStatus status = co_await privilege->check();

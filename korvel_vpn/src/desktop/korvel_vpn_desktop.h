@@ -45,7 +45,8 @@ public:
     // Marks this controller finished, disconnects, then publishes nothing more.
     [[nodiscard]] QCoro::Task<> dispose();
 
-    // The core's path: the parent of `programFolder` (the running program's folder by default), then "Resources/mihomo".
+    // The core's path: the parent of `programFolder` (the running program's folder by default), then
+    // "Resources/mihomo".
     [[nodiscard]] static QString defaultBundledMihomoPath(const QString& programFolder = {});
 
 Q_SIGNALS:

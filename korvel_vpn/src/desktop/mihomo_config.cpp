@@ -79,7 +79,8 @@ Json singboxOutboundFromProfile(VpnProtocolKind kind, const VpnProfile& profile)
         outbound["type"] = "vmess";
         outbound["uuid"] = str("id", profile.uuid);
         outbound["security"] = "auto";
-        const QString hostHeader = profile.transportHost.value_or(profile.sni.value_or(profile.host.value_or(QString())));
+        const QString hostHeader =
+            profile.transportHost.value_or(profile.sni.value_or(profile.host.value_or(QString())));
         Json transport = Json::object();
         transport["type"] = "ws";
         transport["path"] = str("path", profile.transportPath, QStringLiteral("/"));
@@ -146,8 +147,8 @@ Json MihomoProxyConverter::fromSingboxOutbound(const Json& outbound)
     if (present(outbound, "transport") && outbound.at("transport").is_object()) {
         const Json& transport = outbound.at("transport");
         const Json transportType = valueOr(transport, "type", "");
-        const QString kind = transportType.is_string() ? QString::fromStdString(transportType.get<std::string>()).toLower()
-                                                        : QString();
+        const QString kind =
+            transportType.is_string() ? QString::fromStdString(transportType.get<std::string>()).toLower() : QString();
         if (kind == "ws") {
             Json options = Json::object();
             options["path"] = valueOr(transport, "path", "/");
@@ -202,8 +203,8 @@ Json MihomoConfigBuilder::build(const Json& outbound, const QString& secret)
     dns["enhanced-mode"] = "fake-ip";
     dns["fake-ip-range"] = "198.18.0.1/16";
     dns["default-nameserver"] = Json::array({build::kDnsDefaultA, build::kDnsDefaultB});
-    dns["nameserver"] = Json::array(
-        {build::kDnsDefaultA, build::kDnsDefaultB, build::kDnsExtraC, build::kDnsExtraD, build::kDnsDohE});
+    dns["nameserver"] =
+        Json::array({build::kDnsDefaultA, build::kDnsDefaultB, build::kDnsExtraC, build::kDnsExtraD, build::kDnsDohE});
     dns["proxy-server-nameserver"] =
         Json::array({build::kDnsDefaultA, build::kDnsDefaultB, build::kDnsExtraC, build::kDnsExtraD});
 

@@ -60,7 +60,7 @@ QCoro::Task<bool> MihomoController::isReady()
     if (!raw->isFinished())
         co_await qCoro(raw).waitForFinished();
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    co_return raw->error() == QNetworkReply::NoError && status == 200;
+    co_return raw->error() == QNetworkReply::NoError&& status == 200;
 }
 
 QCoro::Task<bool> MihomoController::waitUntilReady()

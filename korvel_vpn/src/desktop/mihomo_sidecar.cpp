@@ -153,14 +153,17 @@ QCoro::Task<> MihomoSidecar::start()
     // Nothing reads the core's output; discarding it means a full pipe can never stall the core.
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    const QStringList arguments{QStringLiteral("-d"), m_workFolder, QStringLiteral("-f"), m_configPath,
+    const QStringList arguments{QStringLiteral("-d"),
+                                m_workFolder,
+                                QStringLiteral("-f"),
+                                m_configPath,
                                 QStringLiteral("-ext-ctl"),
                                 QLatin1String(kControllerHost) + QLatin1Char(':') + QString::number(m_controllerPort)};
     QProcess* raw = process.get();
     if (!co_await startProcess(m_clock, raw, m_executablePath, arguments)) {
         const QString reason = raw->errorString();
-        throw ProcessException(QStringLiteral("mihomo could not be started from ") + m_executablePath + QStringLiteral(": ")
-                               + reason);
+        throw ProcessException(QStringLiteral("mihomo could not be started from ") + m_executablePath
+                               + QStringLiteral(": ") + reason);
     }
     if (m_process) {
         // Another start won the race while this one waited for the process to come up.

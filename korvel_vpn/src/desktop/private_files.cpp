@@ -18,7 +18,8 @@ namespace {
 
 [[noreturn]] void failWith(const QString& what, const QString& path, int error)
 {
-    throw FileException(what + QStringLiteral(" ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+    throw FileException(what + QStringLiteral(" ") + path + QStringLiteral(": ")
+                        + QString::fromLocal8Bit(std::strerror(error)));
 }
 
 }  // namespace
@@ -49,7 +50,8 @@ void ensurePrivateFolder(const QString& path)
 
 void writePrivateFile(const QString& path, const QByteArray& bytes)
 {
-    const QString temporary = path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    const QString temporary =
+        path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
     const QByteArray nativeTemporary = QFile::encodeName(temporary);
     const int fd = ::open(nativeTemporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -17,13 +17,15 @@ namespace {
 
 QString setcapProgram()
 {
-    const QString found = QStandardPaths::findExecutable(QStringLiteral("setcap"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("setcap"),
+                                                         {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
     return found.isEmpty() ? QStringLiteral("/usr/sbin/setcap") : found;
 }
 
 std::uint32_t littleEndian32(const unsigned char* bytes)
 {
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
+    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
+        | std::uint32_t(bytes[3]) << 24;
 }
 
 }  // namespace

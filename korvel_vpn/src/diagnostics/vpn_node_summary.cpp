@@ -61,9 +61,11 @@ QString vpnRemoteNodeSummary(const QString& link, const std::optional<ParsedVpnU
     QString summary = QStringLiteral("scheme=%1 host=%2 port=%3 userinfo=%4 fragment=%5 query_keys=%6")
                           .arg(scheme, host, port, yesNo(uri && !uri->userInfo.isEmpty()),
                                yesNo(uri && uri->rawFragment && !uri->rawFragment->isEmpty()), queryKeys);
-    const QString alpn = profile->alpn && !profile->alpn->isEmpty() ? bounded(profile->alpn->join(QLatin1Char(','))) : QStringLiteral("-");
-    const QString skip = profile->skipCertVerify ? (*profile->skipCertVerify ? QStringLiteral("true") : QStringLiteral("false"))
-                                                 : QStringLiteral("-");
+    const QString alpn = profile->alpn && !profile->alpn->isEmpty() ? bounded(profile->alpn->join(QLatin1Char(',')))
+                                                                    : QStringLiteral("-");
+    const QString skip = profile->skipCertVerify
+        ? (*profile->skipCertVerify ? QStringLiteral("true") : QStringLiteral("false"))
+        : QStringLiteral("-");
     const QStringList items{
         QStringLiteral("parse=OK"),
         QStringLiteral("kind=") + diagnosticsLabel(parsed->kind()),

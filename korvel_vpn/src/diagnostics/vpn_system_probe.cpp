@@ -59,7 +59,8 @@ QCoro::Task<VpnProbeStep> lookupStep(Clock& clock, QString host)
     }
     if (addresses.isEmpty())
         co_return VpnProbeStep{false, QStringLiteral("FAIL"), QStringLiteral("empty")};
-    co_return VpnProbeStep{true, QString::number(millisecondsSince(clock, start)) + QStringLiteral("ms/") + addresses.join(','), {}};
+    co_return VpnProbeStep{
+        true, QString::number(millisecondsSince(clock, start)) + QStringLiteral("ms/") + addresses.join(','), {}};
 }
 
 // The answer to one GET: its status and body, or why there is none. The limit covers the wait for
@@ -86,7 +87,9 @@ QCoro::Task<Answer> get(QNetworkAccessManager& network, Clock& clock, QUrl url)
         });
         if (!answered) {
             raw->abort();
-            co_return Answer{0, {}, millisecondsSince(clock, start),
+            co_return Answer{0,
+                             {},
+                             millisecondsSince(clock, start),
                              ProbeFailure{QStringLiteral("TimeoutException"), QStringLiteral("no answer within 6 s")}};
         }
     }

@@ -47,9 +47,9 @@ struct VpnProbeEndpoints {
 
 // Four checks, one after another, each with a 6-second limit on the answer: name lookup (IPv4),
 // connectivity, a direct request by plain address, the public address. Never fails.
-[[nodiscard]] QCoro::Task<VpnSystemProbeReport> runVpnSystemProbe(QNetworkAccessManager& network,
-                                                                  Clock& clock = Clock::system(),
-                                                                  VpnProbeEndpoints endpoints = VpnProbeEndpoints::defaults());
+[[nodiscard]] QCoro::Task<VpnSystemProbeReport>
+runVpnSystemProbe(QNetworkAccessManager& network, Clock& clock = Clock::system(),
+                  VpnProbeEndpoints endpoints = VpnProbeEndpoints::defaults());
 
 // "<error type>: <text>" with white space runs collapsed, cut to 117 characters and "..." beyond 120.
 [[nodiscard]] QString compactVpnProbeError(const QString& typeName, const QString& text);

@@ -3,12 +3,12 @@
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/render_item.h"
 #include "kit/app/virtual_frames.h"
+#include "kit/wait.h"
 #include "platform/fonts.h"
 #include "router/app_router.h"
 #include "router/page_host.h"
 #include "router/router.h"
 #include "router/screen_factory.h"
-#include "kit/wait.h"
 #include "ui/korvel/korvel_theme.h"
 #include "ui/korvel/korvel_theme_controller.h"
 #include "ui/korvel/korvel_theme_provider.h"
@@ -77,10 +77,9 @@ QList<QQuickItem*> items(QQuickWindow& window, bool visibleOnly)
 }  // namespace
 
 PageKit::PageKit(ProviderContainer& container, QSize size)
-    : m_container(container)
-    , m_frames(std::make_unique<VirtualFrames>())
-    , m_appearance(std::make_unique<MemoryPreferencesStore>())
-    , m_theme(std::make_unique<ui::KorvelThemeController>(*m_appearance))
+    : m_container(container), m_frames(std::make_unique<VirtualFrames>()),
+      m_appearance(std::make_unique<MemoryPreferencesStore>()),
+      m_theme(std::make_unique<ui::KorvelThemeController>(*m_appearance))
 {
     // Pages take their colours from the appearance the app root installs; the kit installs its own.
     ui::KorvelThemeProvider::of(engine())->setController(m_theme.get());

@@ -53,13 +53,9 @@ QStringList withScope(QStringList scopes, const QString& scope, bool chosen)
 }
 
 KorvelAgentsViewModel::KorvelAgentsViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent)
-    , m_container(container)
-    , m_router(router)
-    , m_actions(container.read(agentActionsProvider))
-    , m_snackbar(container.read(snackbarQueueProvider))
-    , m_clipboard(container.read(secretClipboardProvider))
-    , m_scopes{QStringLiteral("vault")}
+    : QObject(parent), m_container(container), m_router(router), m_actions(container.read(agentActionsProvider)),
+      m_snackbar(container.read(snackbarQueueProvider)),
+      m_clipboard(container.read(secretClipboardProvider)), m_scopes{QStringLiteral("vault")}
 {
     m_agents = std::make_unique<ui::ProviderListModel<AgentRow>>(
         container, agentsProvider, std::function<QList<AgentRow>(const QList<Agent>&)>([](const QList<Agent>& agents) {

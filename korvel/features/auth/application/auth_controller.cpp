@@ -18,7 +18,8 @@ void AuthController::restore(Clock& clock)
         std::optional<AuthState> restored;
         try {
             auto restoring = repository->tryRestore();
-            auto limited = withTimeout(*c, kRestoreTimeout, std::move(restoring), "restoring the device session took longer than 10 s");
+            auto limited = withTimeout(*c, kRestoreTimeout, std::move(restoring),
+                                       "restoring the device session took longer than 10 s");
             restored = co_await std::move(limited);
         } catch (...) {
             // Slow or failed: signed out for this run.

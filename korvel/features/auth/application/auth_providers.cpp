@@ -2,8 +2,8 @@
 
 #include "api/shared_providers.h"
 #include "auth_client.h"
-#include "features/auth/data/auth_storage.h"
 #include "features/auth/data/auth_repository.h"
+#include "features/auth/data/auth_storage.h"
 #include "features/auth/data/magic_link_auth_client.h"
 #include "state/notifier_provider.h"
 #include "state/provider_container.h"
@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 namespace korvel {
-
 
 const Provider<std::shared_ptr<AuthClient>> authClientProvider{
     QStringLiteral("authClientProvider"), [](Ref) -> std::shared_ptr<AuthClient> {
@@ -24,7 +23,9 @@ const Provider<std::shared_ptr<MagicLinkAuthClient>> magicLinkClientProvider{
         auto client = std::make_shared<MagicLinkAuthClient>(*resolver, createKorvelHttpClient());
         ref.onDispose([client] { client->close(); });
         // The client keeps the resolver it fails over on alive.
-        auto holder = std::make_shared<std::pair<std::shared_ptr<ApiHostResolver>, std::shared_ptr<MagicLinkAuthClient>>>(resolver, client);
+        auto holder =
+            std::make_shared<std::pair<std::shared_ptr<ApiHostResolver>, std::shared_ptr<MagicLinkAuthClient>>>(
+                resolver, client);
         return std::shared_ptr<MagicLinkAuthClient>(holder, client.get());
     }};
 
@@ -41,16 +42,17 @@ const Provider<std::shared_ptr<MagicLinkSession>> magicLinkSessionProvider{
     QStringLiteral("magicLinkSessionProvider"),
     [](Ref ref) { return watchNotifier(ref, magicLinkSessionInstanceProvider); }};
 
-const Provider<bool> magicLinkSignedInProvider{QStringLiteral("magicLinkSignedInProvider"), [](Ref ref) {
-    const auto session = ref.watch(magicLinkSessionInstanceProvider);
-    const bool signedIn = session->isSignedIn();
-    const auto connection = QObject::connect(session.get(), &MagicLinkSession::changed, [ref, session, signedIn] {
-        if (session->isSignedIn() != signedIn)
-            ref.invalidateSelf();
-    });
-    ref.onDispose([connection] { QObject::disconnect(connection); });
-    return signedIn;
-}};
+const Provider<bool> magicLinkSignedInProvider{
+    QStringLiteral("magicLinkSignedInProvider"), [](Ref ref) {
+        const auto session = ref.watch(magicLinkSessionInstanceProvider);
+        const bool signedIn = session->isSignedIn();
+        const auto connection = QObject::connect(session.get(), &MagicLinkSession::changed, [ref, session, signedIn] {
+            if (session->isSignedIn() != signedIn)
+                ref.invalidateSelf();
+        });
+        ref.onDispose([connection] { QObject::disconnect(connection); });
+        return signedIn;
+    }};
 
 const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{
     QStringLiteral("authRepositoryProvider"), [](Ref ref) {
@@ -58,8 +60,9 @@ const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{
         auto storage = std::make_shared<AuthStorage>(*ref.watch(secureStoreProvider));
         auto store = ref.watch(secureStoreProvider);
         // The repository keeps its client and storage (and the keychain under it) alive.
-        return std::shared_ptr<AuthRepository>(new AuthRepository(*client, *storage),
-                                               [client, storage, store](AuthRepository* repository) { delete repository; });
+        return std::shared_ptr<AuthRepository>(
+            new AuthRepository(*client, *storage),
+            [client, storage, store](AuthRepository* repository) { delete repository; });
     }};
 
 namespace {

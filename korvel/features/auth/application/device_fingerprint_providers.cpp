@@ -17,8 +17,9 @@ const Provider<std::shared_ptr<DeviceFingerprint>> deviceFingerprintProvider{
         auto storage = ref.watch(authStorageProvider);
         auto systemInfo = ref.watch(systemInfoProvider);
         // The fingerprint keeps what it reads from alive.
-        return std::shared_ptr<DeviceFingerprint>(new DeviceFingerprint(*storage, *systemInfo),
-                                                  [storage, systemInfo](DeviceFingerprint* fingerprint) { delete fingerprint; });
+        return std::shared_ptr<DeviceFingerprint>(
+            new DeviceFingerprint(*storage, *systemInfo),
+            [storage, systemInfo](DeviceFingerprint* fingerprint) { delete fingerprint; });
     }};
 
 }  // namespace korvel

@@ -182,7 +182,8 @@ QCoro::Task<> MagicLinkSession::probeFreshness()
         // Whoever started it stores its pair.
         try {
             auto joining = RefreshFlight::wait(m_inflightRefresh);
-            auto limited = withTimeout(m_clock, kProbeRefreshTimeout, std::move(joining), "token refresh took longer than 8 s");
+            auto limited =
+                withTimeout(m_clock, kProbeRefreshTimeout, std::move(joining), "token refresh took longer than 8 s");
             co_await std::move(limited);
         } catch (...) {
             failure = std::current_exception();
@@ -192,7 +193,8 @@ QCoro::Task<> MagicLinkSession::probeFreshness()
         std::optional<MobileTokenPair> pair;
         try {
             auto waiting = RefreshFlight::wait(flight);
-            auto limited = withTimeout(m_clock, kProbeRefreshTimeout, std::move(waiting), "token refresh took longer than 8 s");
+            auto limited =
+                withTimeout(m_clock, kProbeRefreshTimeout, std::move(waiting), "token refresh took longer than 8 s");
             pair = co_await std::move(limited);
         } catch (...) {
             failure = std::current_exception();
@@ -256,7 +258,8 @@ QCoro::Task<MagicLinkSession::Outcome> MagicLinkSession::singleFlightRefresh(Mag
     co_return Outcome{std::move(*tokens), flight};
 }
 
-QCoro::Task<std::optional<MagicLinkSession::Renewal>> MagicLinkSession::renewAfterUnauthorized(MagicLinkAuthClient& client)
+QCoro::Task<std::optional<MagicLinkSession::Renewal>>
+MagicLinkSession::renewAfterUnauthorized(MagicLinkAuthClient& client)
 {
     const Bundle refreshed = m_bundle;
     if (!refreshed)
@@ -317,7 +320,9 @@ void MagicLinkSession::report(const BreadcrumbSink& sink, const char* level, con
 {
     if (!sink)
         return;
-    sink(Breadcrumb{QString::fromLatin1(kBreadcrumbCategory), QString::fromLatin1(level), QString::fromLatin1(message),
+    sink(Breadcrumb{QString::fromLatin1(kBreadcrumbCategory),
+                    QString::fromLatin1(level),
+                    QString::fromLatin1(message),
                     {{QStringLiteral("error"), errorText(error)}}});
 }
 

@@ -89,7 +89,8 @@ private:
     // Revokes the refresh token on the server without anyone waiting; a failure is only reported.
     static void revokeInBackground(MagicLinkAuthClient* client, QString refreshToken, BreadcrumbSink breadcrumbs);
     // A breadcrumb of the session's category carrying the failure's text under "error".
-    static void report(const BreadcrumbSink& sink, const char* level, const char* message, const std::exception_ptr& error);
+    static void report(const BreadcrumbSink& sink, const char* level, const char* message,
+                       const std::exception_ptr& error);
 
     SecureStore& m_store;
     MagicLinkAuthClient* m_client;

@@ -36,10 +36,22 @@ QCoro::Task<std::optional<QString>> AuthStorage::read(const char* key) const
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<std::optional<QString>> AuthStorage::readRefreshToken() const { return read(kRefreshTokenKey); }
-QCoro::Task<std::optional<QString>> AuthStorage::readSessionId() const { return read(kSessionIdKey); }
-QCoro::Task<std::optional<QString>> AuthStorage::readServerDeviceId() const { return read(kServerDeviceIdKey); }
-QCoro::Task<std::optional<QString>> AuthStorage::readClientDeviceId() const { return read(kClientDeviceIdKey); }
+QCoro::Task<std::optional<QString>> AuthStorage::readRefreshToken() const
+{
+    return read(kRefreshTokenKey);
+}
+QCoro::Task<std::optional<QString>> AuthStorage::readSessionId() const
+{
+    return read(kSessionIdKey);
+}
+QCoro::Task<std::optional<QString>> AuthStorage::readServerDeviceId() const
+{
+    return read(kServerDeviceIdKey);
+}
+QCoro::Task<std::optional<QString>> AuthStorage::readClientDeviceId() const
+{
+    return read(kClientDeviceIdKey);
+}
 
 QCoro::Task<> AuthStorage::saveTokens(QString refreshToken, QString serverDeviceId, QString sessionId)
 {

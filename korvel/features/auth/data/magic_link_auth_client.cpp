@@ -79,8 +79,7 @@ bool isTimeout(const std::exception_ptr& error)
 
 MagicLinkAuthClient::MagicLinkAuthClient(ApiHostResolver& resolver, std::unique_ptr<HttpClient> inner, Clock& clock)
     : m_baseUrl(defaultBaseUrl()),
-      m_http(std::make_unique<RetryingHttpClient>(resolver, std::move(inner), kAttemptTimeout, clock)),
-      m_clock(&clock)
+      m_http(std::make_unique<RetryingHttpClient>(resolver, std::move(inner), kAttemptTimeout, clock)), m_clock(&clock)
 {
 }
 
@@ -115,22 +114,24 @@ QCoro::Task<Json> MagicLinkAuthClient::send(QByteArray method, QString path, std
     std::optional<HttpResponse> response;
     std::exception_ptr failure;
     try {
-        auto exchanging = exchangeJson(*m_http, *m_clock, JsonCall{std::move(method), url, std::move(headers), std::move(body), kCallTimeout});
+        auto exchanging = exchangeJson(
+            *m_http, *m_clock, JsonCall{std::move(method), url, std::move(headers), std::move(body), kCallTimeout});
         response = co_await std::move(exchanging);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        const QString kind = isTimeout(failure) ? QStringLiteral("timeout contacting ")
-                                                : QStringLiteral("network error contacting ");
+        const QString kind =
+            isTimeout(failure) ? QStringLiteral("timeout contacting ") : QStringLiteral("network error contacting ");
         throw MagicLinkException(kind + url.toString(QUrl::FullyEncoded), std::nullopt, failure);
     }
 
     const QString text = decodeBody(response->headers, response->body);
     if (response->status < 200 || response->status > 299) {
-        throw MagicLinkException(QStringLiteral("HTTP %1 from %2: %3")
-                                     .arg(QString::number(response->status), url.toString(QUrl::FullyEncoded), quoteErrorBody(text)),
-                                 response->status);
+        throw MagicLinkException(
+            QStringLiteral("HTTP %1 from %2: %3")
+                .arg(QString::number(response->status), url.toString(QUrl::FullyEncoded), quoteErrorBody(text)),
+            response->status);
     }
     if (text.isEmpty())
         co_return Json::object();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/auth/data/mobile_auth_bundle.h"
 #include "errors.h"
+#include "features/auth/data/mobile_auth_bundle.h"
 #include "http_client.h"
 #include "util/clock.h"
 #include "util/json.h"

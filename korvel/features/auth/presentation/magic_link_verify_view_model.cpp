@@ -14,8 +14,8 @@ QString magicLinkVerifyLocation(const QString& token)
     return QStringLiteral("/login/verify?token=") + QString::fromLatin1(QUrl::toPercentEncoding(token));
 }
 
-MagicLinkVerifyViewModel::MagicLinkVerifyViewModel(QString token, MagicLinkSession& session, MagicLinkAuthClient& client,
-                                                   Navigate navigate, QObject* parent)
+MagicLinkVerifyViewModel::MagicLinkVerifyViewModel(QString token, MagicLinkSession& session,
+                                                   MagicLinkAuthClient& client, Navigate navigate, QObject* parent)
     : QObject(parent), m_token(std::move(token)), m_navigate(std::move(navigate))
 {
     verify(session, client);
@@ -31,7 +31,8 @@ void MagicLinkVerifyViewModel::verify(MagicLinkSession& session, MagicLinkAuthCl
         m_stage = Stage::Success;
         return;
     }
-    [](QPointer<MagicLinkVerifyViewModel> self, QString token, MagicLinkSession* s, MagicLinkAuthClient* c) -> QCoro::Task<> {
+    [](QPointer<MagicLinkVerifyViewModel> self, QString token, MagicLinkSession* s,
+       MagicLinkAuthClient* c) -> QCoro::Task<> {
         bool signedIn = false;
         try {
             auto exchanging = c->verifyLink(std::move(token));

@@ -18,7 +18,8 @@ QCoro::Task<> applySettingsLogged(std::shared_ptr<PaymentSheet> sheet)
         auto applying = sheet->applySettings();
         co_await std::move(applying);
     } catch (const std::exception& e) {
-        qCWarning(lcBilling, "payment sheet settings failed (%s): %s", qPrintable(errorTypeName(std::current_exception())), e.what());
+        qCWarning(lcBilling, "payment sheet settings failed (%s): %s",
+                  qPrintable(errorTypeName(std::current_exception())), e.what());
     } catch (...) {
         qCWarning(lcBilling, "payment sheet settings failed");
     }
@@ -46,7 +47,8 @@ bool KorvelStripeInitializer::applyKey(const std::shared_ptr<PaymentSheet>& shee
 }
 
 const Provider<std::shared_ptr<PaymentSheet>> paymentSheetProvider{
-    QStringLiteral("paymentSheetProvider"), [](Ref) -> std::shared_ptr<PaymentSheet> { return std::make_shared<DesktopPaymentSheet>(); }};
+    QStringLiteral("paymentSheetProvider"),
+    [](Ref) -> std::shared_ptr<PaymentSheet> { return std::make_shared<DesktopPaymentSheet>(); }};
 
 const Provider<std::shared_ptr<KorvelStripeInitializer>> stripeInitializerProvider{
     QStringLiteral("stripeInitializerProvider"), [](Ref) {

@@ -6,7 +6,8 @@ namespace {
 
 PaymentSheetException unavailable()
 {
-    return PaymentSheetException(PaymentSheetException::Code::failed, "the card payment sheet has no native side on this desktop");
+    return PaymentSheetException(PaymentSheetException::Code::failed,
+                                 "the card payment sheet has no native side on this desktop");
 }
 
 }  // namespace

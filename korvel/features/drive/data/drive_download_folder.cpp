@@ -47,8 +47,9 @@ PartialDownload DriveDownloadFolder::createPartial(const QString& cleanName) con
     ensure();
     for (int attempt = 0; attempt < 8; ++attempt) {
         const QString partial = m_path + QLatin1Char('/') + QLatin1Char('.') + cleanName + QStringLiteral(".part-")
-                                + QString::number(QRandomGenerator::system()->generate64(), 36);
-        const int fd = ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            + QString::number(QRandomGenerator::system()->generate64(), 36);
+        const int fd =
+            ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;

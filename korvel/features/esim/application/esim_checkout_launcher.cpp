@@ -68,7 +68,8 @@ QCoro::Task<> EsimCheckoutLauncher::buyNew(QString planCode)
 
 QCoro::Task<> EsimCheckoutLauncher::topup(QString iccid, QString planCode)
 {
-    return run([iccid, planCode](const EsimRepository& repository) { return repository.purchaseTopup(iccid, planCode); });
+    return run(
+        [iccid, planCode](const EsimRepository& repository) { return repository.purchaseTopup(iccid, planCode); });
 }
 
 void EsimCheckoutLauncher::reset()
@@ -106,7 +107,9 @@ QCoro::Task<> EsimCheckoutLauncher::runSteps(Call call)
     const std::shared_ptr<KorvelStripeInitializer> stripe = m_ref.read(stripeInitializerProvider);
     // The repository reads the session's token at each call, so a repeat after a refresh
     // carries the new one; the wrapper's token is not used.
-    std::function<QCoro::Task<KorvelEsimCheckout>(QString)> attempt = [repository, call](QString) { return call(*repository); };
+    std::function<QCoro::Task<KorvelEsimCheckout>(QString)> attempt = [repository, call](QString) {
+        return call(*repository);
+    };
     auto creating = withAutoRefresh<KorvelEsimCheckout>(m_ref, std::move(attempt));
     const KorvelEsimCheckout checkout = co_await std::move(creating);
 
@@ -131,8 +134,9 @@ QCoro::Task<> EsimCheckoutLauncher::runSteps(Call call)
         auto presenting = sheet->presentPaymentSheet();
         co_await std::move(presenting);
     } catch (const PaymentSheetException& e) {
-        setState(e.code() == PaymentSheetException::Code::cancelled ? EsimCheckoutLaunchState{EsimCheckoutLaunchIdle{}}
-                                                                    : EsimCheckoutLaunchFailure{EsimCheckoutLaunchReason::launchFailed});
+        setState(e.code() == PaymentSheetException::Code::cancelled
+                     ? EsimCheckoutLaunchState{EsimCheckoutLaunchIdle{}}
+                     : EsimCheckoutLaunchFailure{EsimCheckoutLaunchReason::launchFailed});
         co_return;
     } catch (...) {
         setState(EsimCheckoutLaunchFailure{EsimCheckoutLaunchReason::launchFailed});

@@ -16,7 +16,15 @@ class EsimRepository;
 
 // Why a purchase ended without payment; the sheets compare the order (a retry is offered from
 // gatewayUnavailable on).
-enum class EsimCheckoutLaunchReason { signedOut, planUnavailable, notPriced, gatewayUnavailable, transport, launchFailed, unknown };
+enum class EsimCheckoutLaunchReason {
+    signedOut,
+    planUnavailable,
+    notPriced,
+    gatewayUnavailable,
+    transport,
+    launchFailed,
+    unknown
+};
 
 struct EsimCheckoutLaunchIdle {
     bool operator==(const EsimCheckoutLaunchIdle&) const = default;
@@ -31,8 +39,8 @@ struct EsimCheckoutLaunchFailure {
 struct EsimCheckoutLaunchRedirected {
     bool operator==(const EsimCheckoutLaunchRedirected&) const = default;
 };
-using EsimCheckoutLaunchState =
-    std::variant<EsimCheckoutLaunchIdle, EsimCheckoutLaunchCreating, EsimCheckoutLaunchFailure, EsimCheckoutLaunchRedirected>;
+using EsimCheckoutLaunchState = std::variant<EsimCheckoutLaunchIdle, EsimCheckoutLaunchCreating,
+                                             EsimCheckoutLaunchFailure, EsimCheckoutLaunchRedirected>;
 
 // Runs one purchase: asks the back end for a checkout session, hands it to the card payment
 // sheet and publishes each step. Every failure ends in a reason; the user's cancelling of the

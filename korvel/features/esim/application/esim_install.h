@@ -31,7 +31,8 @@ struct EsimInstallLaunchResult {
 
 // Asks the system to open the install link; never fails. Not opened (no link, a refusal, an
 // error) means the caller shows the manual install ways.
-[[nodiscard]] QCoro::Task<EsimInstallLaunchResult> launchEsimInstall(std::shared_ptr<UrlLauncher> launcher, KorvelEsim esim);
+[[nodiscard]] QCoro::Task<EsimInstallLaunchResult> launchEsimInstall(std::shared_ptr<UrlLauncher> launcher,
+                                                                     KorvelEsim esim);
 
 struct EsimManualInstall {
     std::optional<QString> smdpAddress;

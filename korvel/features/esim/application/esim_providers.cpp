@@ -65,16 +65,19 @@ QCoro::Task<CompatibilityResult> EsimCompatibilityChecker::check() const
         .supported = false,
         .canInstallInApp = false,
         .platform = QStringLiteral("macOS"),
-        .reason = QStringLiteral("Your device cannot install eSIM profiles in-app. You can still purchase and scan the QR code on a phone."),
+        .reason = QStringLiteral(
+            "Your device cannot install eSIM profiles in-app. You can still purchase and scan the QR code on a phone."),
     };
 }
 
 const AsyncProvider<KorvelEsimCatalog> esimCatalogProvider{QStringLiteral("esimCatalogProvider"), &loadCatalog};
 
-const AsyncProvider<std::vector<KorvelEsim>> myEsimsProvider{QStringLiteral("myEsimsProvider"), &loadMyEsims, Lifetime::AutoDispose};
+const AsyncProvider<std::vector<KorvelEsim>> myEsimsProvider{QStringLiteral("myEsimsProvider"), &loadMyEsims,
+                                                             Lifetime::AutoDispose};
 
 const AsyncProviderFamily<KorvelEsim, QString> esimDetailProvider{
-    QStringLiteral("esimDetailProvider"), [](Ref ref, QString iccid) { return loadForIccid(std::move(ref), std::move(iccid), &EsimClient::getEsim); },
+    QStringLiteral("esimDetailProvider"),
+    [](Ref ref, QString iccid) { return loadForIccid(std::move(ref), std::move(iccid), &EsimClient::getEsim); },
     Lifetime::AutoDispose};
 
 const AsyncProviderFamily<KorvelEsimUsageList, QString> esimUsageProvider{
@@ -102,9 +105,10 @@ const Provider<std::shared_ptr<const EsimRepository>> esimRepositoryProvider{
 const AsyncProvider<CompatibilityResult> esimCompatibilityProvider{
     QStringLiteral("esimCompatibilityProvider"), [](Ref) { return EsimCompatibilityChecker().check(); }};
 
-const StateProvider<EsimRailTab> esimRailTabProvider{QStringLiteral("esimRailTabProvider"), [](Ref) { return EsimRailTab::mine; }};
+const StateProvider<EsimRailTab> esimRailTabProvider{QStringLiteral("esimRailTabProvider"),
+                                                     [](Ref) { return EsimRailTab::mine; }};
 
-const StateProvider<bool> unsupportedEsimInstallNoticeShownProvider{QStringLiteral("unsupportedEsimInstallNoticeShownProvider"),
-                                                                     [](Ref) { return false; }};
+const StateProvider<bool> unsupportedEsimInstallNoticeShownProvider{
+    QStringLiteral("unsupportedEsimInstallNoticeShownProvider"), [](Ref) { return false; }};
 
 }  // namespace korvel

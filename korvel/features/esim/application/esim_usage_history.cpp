@@ -6,7 +6,6 @@
 
 #include <QMap>
 
-
 namespace korvel {
 
 namespace {

@@ -19,8 +19,8 @@ struct EsimUsageDateGroup {
 
 // Days are the dates the timestamps carry (a "Z" time falls on its UTC date); unreadable ones
 // gather under "EARLIER", first. Captions count calendar days back from `now` in `zone`.
-[[nodiscard]] std::vector<EsimUsageDateGroup> groupEsimUsageByDate(const std::vector<KorvelEsimUsage>& history, const QDateTime& now,
-                                                                   const QTimeZone& zone);
+[[nodiscard]] std::vector<EsimUsageDateGroup> groupEsimUsageByDate(const std::vector<KorvelEsimUsage>& history,
+                                                                   const QDateTime& now, const QTimeZone& zone);
 // "TODAY", "YESTERDAY", "3 DAYS AGO", else the date key itself.
 [[nodiscard]] QString esimUsageDayLabel(const QString& dayKey, const QDateTime& now, const QTimeZone& zone);
 // "09:05" as the timestamp reads; an unreadable text is returned unchanged.

@@ -80,7 +80,8 @@ std::optional<EsimMarketPlan> matchEsimPlan(const KorvelEsimCatalog* catalog, co
     const QString country = singleCountry(esim).trimmed().toUpper();
     if (country.isEmpty())
         return std::nullopt;
-    const std::optional<qint64> data = esim.dataTotalMb ? std::optional<qint64>(std::llround(*esim.dataTotalMb)) : std::nullopt;
+    const std::optional<qint64> data =
+        esim.dataTotalMb ? std::optional<qint64>(std::llround(*esim.dataTotalMb)) : std::nullopt;
     const std::optional<int> validity = esimValidityDays(esim.planName);
     for (const KorvelEsimPlan& source : catalog->plans) {
         if (source.isTopup)
@@ -189,7 +190,8 @@ EsimUsageBar esimUsageBar(const KorvelEsimUsage& usage)
     return bar;
 }
 
-QString esimStatusDetail(const KorvelEsim& esim, const std::optional<KorvelEsimUsage>& usage, const QDateTime& now, const QTimeZone& zone)
+QString esimStatusDetail(const KorvelEsim& esim, const std::optional<KorvelEsimUsage>& usage, const QDateTime& now,
+                         const QTimeZone& zone)
 {
     QStringList parts;
     if (usage)
@@ -239,7 +241,8 @@ std::optional<QUrl> esimKycLink(const std::optional<QString>& kycUrl)
     if (!kycUrl || kycUrl->isEmpty())
         return std::nullopt;
     const QUrl url(*kycUrl, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty())
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
+        || url.host().isEmpty())
         return std::nullopt;
     return url;
 }

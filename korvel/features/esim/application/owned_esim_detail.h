@@ -25,8 +25,8 @@ namespace korvel {
 [[nodiscard]] std::optional<EsimMarketPlan> matchEsimPlan(const KorvelEsimCatalog* catalog, const KorvelEsim& esim);
 [[nodiscard]] QString esimActivationLabel(const KorvelEsim& esim);
 // "expires in 3 days" and the like; a time without a zone is read in `zone`.
-[[nodiscard]] std::optional<QString> esimExpiresLabel(const std::optional<QString>& expiresAt, bool expired, const QDateTime& now,
-                                                      const QTimeZone& zone);
+[[nodiscard]] std::optional<QString> esimExpiresLabel(const std::optional<QString>& expiresAt, bool expired,
+                                                      const QDateTime& now, const QTimeZone& zone);
 // "1.5 GB", "512 MB", "—".
 [[nodiscard]] QString esimMbText(std::optional<double> mb);
 // The days of a plan name such as "Japan 7 Days 3GB".
@@ -41,8 +41,8 @@ struct EsimUsageBar {
 };
 [[nodiscard]] EsimUsageBar esimUsageBar(const KorvelEsimUsage& usage);
 // The status card's detail line: usage or data label, then the expiry.
-[[nodiscard]] QString esimStatusDetail(const KorvelEsim& esim, const std::optional<KorvelEsimUsage>& usage, const QDateTime& now,
-                                       const QTimeZone& zone);
+[[nodiscard]] QString esimStatusDetail(const KorvelEsim& esim, const std::optional<KorvelEsimUsage>& usage,
+                                       const QDateTime& now, const QTimeZone& zone);
 
 // The notice a failed detail load shows.
 enum class EsimDetailNotice { signedOut, notFound, retryAfter, connection };

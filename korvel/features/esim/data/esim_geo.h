@@ -31,12 +31,14 @@ struct EsimRegion {
 
 [[nodiscard]] std::optional<EsimRegion> esimRegionByKey(const QString& key);
 [[nodiscard]] std::optional<EsimRegion> regionOfGroupName(const std::optional<QString>& groupName);
-[[nodiscard]] std::optional<EsimRegion> resolveRegionForPlan(const std::optional<QString>& groupName, const QStringList& regions);
+[[nodiscard]] std::optional<EsimRegion> resolveRegionForPlan(const std::optional<QString>& groupName,
+                                                             const QStringList& regions);
 [[nodiscard]] QString resolveRegionBadge(const QStringList& countries, const std::optional<QString>& regionName);
 [[nodiscard]] QString sovereignOfTerritory(const QString& code);
 // The one sovereign country a coverage reduces to; empty when it spans several, is worldwide or
 // holds an unreadable code. A usable preferred country wins over the list.
-[[nodiscard]] QString anchorSovereignIso(const QStringList& countries, const std::optional<QString>& country = std::nullopt);
+[[nodiscard]] QString anchorSovereignIso(const QStringList& countries,
+                                         const std::optional<QString>& country = std::nullopt);
 // A normalised code of the form "GB-SCT".
 [[nodiscard]] bool isAlpha2Subdivision(const QString& code);
 [[nodiscard]] QString esimCountryName(const QString& code);

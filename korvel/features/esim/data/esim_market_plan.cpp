@@ -25,7 +25,8 @@ QString flagFromIso(const QString& code)
 
 QString turkeyToTurkiye(QString title)
 {
-    static const QRegularExpression turkey(QStringLiteral("\\bTurkey\\b"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression turkey(QStringLiteral("\\bTurkey\\b"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
     return title.replace(turkey, QStringLiteral("T\u00fcrkiye"));
 }
 
@@ -73,7 +74,8 @@ std::vector<EsimMarketCountry> countriesOf(std::initializer_list<const char*> co
 
 QString toString(EsimMarketKind kind)
 {
-    return kind == EsimMarketKind::dataPhone ? QStringLiteral("EsimMarketKind.dataPhone") : QStringLiteral("EsimMarketKind.dataOnly");
+    return kind == EsimMarketKind::dataPhone ? QStringLiteral("EsimMarketKind.dataPhone")
+                                             : QStringLiteral("EsimMarketKind.dataOnly");
 }
 
 QString dataLabelFromMb(double mb)
@@ -132,7 +134,8 @@ EsimMarketPlan EsimMarketPlan::fromBff(const KorvelEsimPlan& source)
         plan.validityDays = daysFromLabel(source.validityLabel).value_or(0);
 
     plan.priceCents = source.priceCents;
-    plan.priceUsd = source.priceCents ? static_cast<qint64>(std::floor(static_cast<double>(*source.priceCents) / 100.0)) : 0;
+    plan.priceUsd =
+        source.priceCents ? static_cast<qint64>(std::floor(static_cast<double>(*source.priceCents) / 100.0)) : 0;
     if (present(source.priceDisplay))
         plan.priceLabel = source.priceDisplay;
     else if (source.priceCents)
@@ -207,13 +210,19 @@ const std::vector<EsimMarketPlan>& kEsimStaticPlans()
                     countriesOf({"MX", "BR", "AR", "CL", "CO", "PE"})),
             builtIn("global-data", "Global", "\U0001F310", "3 GB", 30, 18, dataOnly, 132, "global",
                     {{QStringLiteral("WW"), QStringLiteral("132 countries")}}),
-            builtIn("jp-data", "Japan", "\U0001F1EF\U0001F1F5", "5 GB", 10, 9, dataOnly, std::nullopt, nullptr, countriesOf({"JP"})),
-            builtIn("us-data", "United States", "\U0001F1FA\U0001F1F8", "10 GB", 30, 14, dataOnly, std::nullopt, nullptr, countriesOf({"US"})),
-            builtIn("gb-data", "United Kingdom", "\U0001F1EC\U0001F1E7", "3 GB", 7, 5, dataOnly, std::nullopt, nullptr, countriesOf({"GB"})),
-            builtIn("th-data", "Thailand", "\U0001F1F9\U0001F1ED", "4 GB", 8, 6, dataOnly, std::nullopt, nullptr, countriesOf({"TH"})),
+            builtIn("jp-data", "Japan", "\U0001F1EF\U0001F1F5", "5 GB", 10, 9, dataOnly, std::nullopt, nullptr,
+                    countriesOf({"JP"})),
+            builtIn("us-data", "United States", "\U0001F1FA\U0001F1F8", "10 GB", 30, 14, dataOnly, std::nullopt,
+                    nullptr, countriesOf({"US"})),
+            builtIn("gb-data", "United Kingdom", "\U0001F1EC\U0001F1E7", "3 GB", 7, 5, dataOnly, std::nullopt, nullptr,
+                    countriesOf({"GB"})),
+            builtIn("th-data", "Thailand", "\U0001F1F9\U0001F1ED", "4 GB", 8, 6, dataOnly, std::nullopt, nullptr,
+                    countriesOf({"TH"})),
             builtIn("eu-phone", "Europe", "\U0001F1EA\U0001F1FA", "5 GB", 7, 11, dataPhone, 39, "europe", europe),
-            builtIn("us-phone", "United States", "\U0001F1FA\U0001F1F8", "10 GB", 30, 19, dataPhone, std::nullopt, nullptr, countriesOf({"US"})),
-            builtIn("gb-phone", "United Kingdom", "\U0001F1EC\U0001F1E7", "3 GB", 7, 10, dataPhone, std::nullopt, nullptr, countriesOf({"GB"})),
+            builtIn("us-phone", "United States", "\U0001F1FA\U0001F1F8", "10 GB", 30, 19, dataPhone, std::nullopt,
+                    nullptr, countriesOf({"US"})),
+            builtIn("gb-phone", "United Kingdom", "\U0001F1EC\U0001F1E7", "3 GB", 7, 10, dataPhone, std::nullopt,
+                    nullptr, countriesOf({"GB"})),
         };
     }();
     return plans;

@@ -25,20 +25,19 @@ QString installTitle(const QString& country)
 
 }  // namespace
 
-KorvelOwnedEsimInstallViewModel::KorvelOwnedEsimInstallViewModel(ProviderContainer& container, Router& router, QString iccid,
-                                                                 QObject* parent)
+KorvelOwnedEsimInstallViewModel::KorvelOwnedEsimInstallViewModel(ProviderContainer& container, Router& router,
+                                                                 QString iccid, QObject* parent)
     : QObject(parent), m_router(router), m_launcher(container.read(urlLauncherProvider)), m_valid(isValidIccid(iccid))
 {
     // An unknown ICCID never reaches the back end.
     if (!m_valid)
         return;
-    m_subscription = container.listen(
-        esimDetailProvider(iccid),
-        [this](const AsyncValue<KorvelEsim>& value) {
-            m_detail = value;
-            emit changed();
-        },
-        {.fireImmediately = true});
+    m_subscription = container.listen(esimDetailProvider(iccid),
+                                      [this](const AsyncValue<KorvelEsim>& value) {
+                                          m_detail = value;
+                                          emit changed();
+                                      },
+                                      {.fireImmediately = true});
 }
 
 KorvelOwnedEsimInstallViewModel::~KorvelOwnedEsimInstallViewModel() = default;
@@ -98,8 +97,9 @@ QString KorvelOwnedEsimInstallViewModel::countryCode() const
     const KorvelEsim* loadedEsim = esim();
     if (!loadedEsim)
         return {};
-    const QString code = loadedEsim->country ? *loadedEsim->country
-                                             : (loadedEsim->countries.isEmpty() ? QString() : loadedEsim->countries.front());
+    const QString code = loadedEsim->country
+        ? *loadedEsim->country
+        : (loadedEsim->countries.isEmpty() ? QString() : loadedEsim->countries.front());
     return code.trimmed().toUpper();
 }
 

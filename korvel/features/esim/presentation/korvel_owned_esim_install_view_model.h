@@ -34,7 +34,8 @@ class KorvelOwnedEsimInstallViewModel final : public QObject {
     Q_PROPERTY(QString manualCode READ manualCode NOTIFY changed)
 
 public:
-    KorvelOwnedEsimInstallViewModel(ProviderContainer& container, Router& router, QString iccid, QObject* parent = nullptr);
+    KorvelOwnedEsimInstallViewModel(ProviderContainer& container, Router& router, QString iccid,
+                                    QObject* parent = nullptr);
     ~KorvelOwnedEsimInstallViewModel() override;
 
     [[nodiscard]] bool loading() const;

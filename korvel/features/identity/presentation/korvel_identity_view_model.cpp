@@ -40,7 +40,8 @@ QString identityCreationDate(const User& user)
 QString identityHumanTime(const QDateTime& time, const QDateTime& now)
 {
     const auto& texts = l10n::tr().identity.time;
-    return ui::relativeTime(time, now, ui::RelativeTimeTexts::of(texts, texts.justNow()), ui::RelativeTimeRule::identity());
+    return ui::relativeTime(time, now, ui::RelativeTimeTexts::of(texts, texts.justNow()),
+                            ui::RelativeTimeRule::identity());
 }
 
 QList<IdentitySessionRow> identitySessionRows(const QList<Session>& sessions, const QDateTime& now)
@@ -62,22 +63,22 @@ KorvelIdentityViewModel::KorvelIdentityViewModel(ProviderContainer& container, R
 {
     m_sessions = std::make_unique<ui::ProviderListModel<IdentitySessionRow>>(
         container, identitySessionsProvider,
-        std::function<QList<IdentitySessionRow>(const QList<Session>&)>([clock = m_clock](const QList<Session>& sessions) {
-            return identitySessionRows(sessions, clock->currentDateTime());
-        }),
+        std::function<QList<IdentitySessionRow>(const QList<Session>&)>(
+            [clock = m_clock](const QList<Session>& sessions) {
+                return identitySessionRows(sessions, clock->currentDateTime());
+            }),
         QList<ui::ProviderListModel<IdentitySessionRow>::Role>{
             {"current", [](const IdentitySessionRow& row) { return QVariant(row.current); }},
             {"caption", [](const IdentitySessionRow& row) { return QVariant(row.caption); }},
             {"deviceLine", [](const IdentitySessionRow& row) { return QVariant(row.deviceLine); }},
             {"lastLine", [](const IdentitySessionRow& row) { return QVariant(row.lastLine); }},
         });
-    m_subscription = container.listen(
-        identityMeProvider,
-        [this](const AsyncValue<User>& value) {
-            m_user = value;
-            emit userChanged();
-        },
-        {.fireImmediately = true});
+    m_subscription = container.listen(identityMeProvider,
+                                      [this](const AsyncValue<User>& value) {
+                                          m_user = value;
+                                          emit userChanged();
+                                      },
+                                      {.fireImmediately = true});
 }
 
 KorvelIdentityViewModel::~KorvelIdentityViewModel() = default;

@@ -8,7 +8,8 @@ namespace korvel {
 std::vector<MailAlias> sendingAliases(const std::vector<MailAlias>& aliases)
 {
     std::vector<MailAlias> active;
-    std::copy_if(aliases.begin(), aliases.end(), std::back_inserter(active), [](const MailAlias& alias) { return alias.active; });
+    std::copy_if(aliases.begin(), aliases.end(), std::back_inserter(active),
+                 [](const MailAlias& alias) { return alias.active; });
     return active;
 }
 

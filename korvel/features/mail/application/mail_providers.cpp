@@ -48,7 +48,9 @@ QCoro::Task<MailAlias> MailActions::updateAlias(QString id, QString label, std::
 QCoro::Task<> MailActions::deleteAlias(QString id) const
 {
     const auto client = m_ref.read(mailClientProvider);
-    std::function<QCoro::Task<>(QString)> call = [=](QString token) { return client->deleteAlias(std::move(token), id); };
+    std::function<QCoro::Task<>(QString)> call = [=](QString token) {
+        return client->deleteAlias(std::move(token), id);
+    };
     auto running = withAutoRefresh<void>(m_ref, std::move(call));
     co_await std::move(running);
     refreshLists();

@@ -15,17 +15,17 @@ KorvelMailComposeViewModel::KorvelMailComposeViewModel(ProviderContainer& contai
     : QObject(parent), m_router(router), m_actions(container.read(mailActionsProvider))
 {
     // A failed list counts as no alias: sending stays impossible.
-    m_subscription = container.listen(
-        mailAliasesProvider,
-        [this](const AsyncValue<std::vector<MailAlias>>& aliases) {
-            m_active = aliases.hasValue() ? sendingAliases(aliases.value()) : std::vector<MailAlias>{};
-            emit aliasesChanged();
-            if (!m_sender && !m_active.empty()) {
-                m_sender = m_active.front().localPart;
-                emit senderChanged();
-            }
-        },
-        {.fireImmediately = true});
+    m_subscription =
+        container.listen(mailAliasesProvider,
+                         [this](const AsyncValue<std::vector<MailAlias>>& aliases) {
+                             m_active = aliases.hasValue() ? sendingAliases(aliases.value()) : std::vector<MailAlias>{};
+                             emit aliasesChanged();
+                             if (!m_sender && !m_active.empty()) {
+                                 m_sender = m_active.front().localPart;
+                                 emit senderChanged();
+                             }
+                         },
+                         {.fireImmediately = true});
 }
 
 QStringList KorvelMailComposeViewModel::senderAddresses() const
@@ -70,8 +70,8 @@ void KorvelMailComposeViewModel::send(const QString& to, const QString& subject,
     m_busy = true;
     m_error.clear();
     emit stateChanged();
-    auto sending = [](std::shared_ptr<MailActions> actions, ComposedMail mail)
-        -> QCoro::Task<std::pair<std::optional<MailSendResult>, std::exception_ptr>> {
+    auto sending = [](std::shared_ptr<MailActions> actions,
+                      ComposedMail mail) -> QCoro::Task<std::pair<std::optional<MailSendResult>, std::exception_ptr>> {
         try {
             auto running = actions->send(mail.fromAlias, mail.to, mail.subject, mail.body);
             const MailSendResult result = co_await std::move(running);
@@ -81,7 +81,8 @@ void KorvelMailComposeViewModel::send(const QString& to, const QString& subject,
         }
     };
     // The outcome only arrives while this screen lives.
-    QCoro::connect(sending(m_actions, *mail), this, [this](const auto& outcome) { finish(outcome.second, outcome.first); });
+    QCoro::connect(sending(m_actions, *mail), this,
+                   [this](const auto& outcome) { finish(outcome.second, outcome.first); });
 }
 
 void KorvelMailComposeViewModel::finish(std::exception_ptr error, const std::optional<MailSendResult>& result)

@@ -12,13 +12,12 @@ KorvelMailMessageViewModel::KorvelMailMessageViewModel(ProviderContainer& contai
                                                        QObject* parent)
     : QObject(parent), m_router(router)
 {
-    m_subscription = container.listen(
-        mailMessageProvider(std::move(id)),
-        [this](const AsyncValue<MailMessageDetail>& value) {
-            m_message = value;
-            emit messageChanged();
-        },
-        {.fireImmediately = true});
+    m_subscription = container.listen(mailMessageProvider(std::move(id)),
+                                      [this](const AsyncValue<MailMessageDetail>& value) {
+                                          m_message = value;
+                                          emit messageChanged();
+                                      },
+                                      {.fireImmediately = true});
 }
 
 const MailMessageDetail* KorvelMailMessageViewModel::detail() const

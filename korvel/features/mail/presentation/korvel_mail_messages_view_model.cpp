@@ -31,7 +31,8 @@ KorvelMailMessagesViewModel::~KorvelMailMessagesViewModel() = default;
 void KorvelMailMessagesViewModel::bind()
 {
     auto next = std::make_unique<ui::ProviderListModel<MailMessageRow>>(
-        m_container, mailMessagesProvider(m_tab), std::function<QList<MailMessageRow>(const MailMessagesPage&)>(&mailMessageRows),
+        m_container, mailMessagesProvider(m_tab),
+        std::function<QList<MailMessageRow>(const MailMessagesPage&)>(&mailMessageRows),
         QList<ui::ProviderListModel<MailMessageRow>::Role>{
             {"id", [](const MailMessageRow& row) { return QVariant(row.id); }},
             {"inbound", [](const MailMessageRow& row) { return QVariant(row.inbound); }},

@@ -11,7 +11,8 @@ QCoro::Task<ProofResult> probeTarget(Clock& clock, ProofTarget target)
 {
     auto connecting = tcpConnect(clock, target.address, target.port, ExternalProof::kConnectLimit);
     const TcpConnectOutcome outcome = co_await std::move(connecting);
-    co_return ProofResult{target.group, target.address, target.port, target.label, outcome.connected, outcome.elapsedMs};
+    co_return ProofResult{target.group, target.address,    target.port,
+                          target.label, outcome.connected, outcome.elapsedMs};
 }
 
 }  // namespace
@@ -21,7 +22,8 @@ ProofResult ProofResult::withDecision(const std::optional<VpnRouteDecision>& dec
     if (!decision)
         return *this;
     ProofResult decided = *this;
-    decided.route = decision->policy.compare(QLatin1String("DIRECT"), Qt::CaseInsensitive) == 0 ? ProofRoute::direct : ProofRoute::proxy;
+    decided.route = decision->policy.compare(QLatin1String("DIRECT"), Qt::CaseInsensitive) == 0 ? ProofRoute::direct
+                                                                                                : ProofRoute::proxy;
     return decided;
 }
 

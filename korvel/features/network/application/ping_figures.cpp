@@ -22,7 +22,8 @@ PingFigures pingFigures(const QList<std::optional<double>>& roundTrips)
         figures.avgMs = sum / double(answered.size());
     }
     if (!roundTrips.isEmpty())
-        figures.lossPercent = int(std::lround(double(roundTrips.size() - answered.size()) * 100.0 / double(roundTrips.size())));
+        figures.lossPercent =
+            int(std::lround(double(roundTrips.size() - answered.size()) * 100.0 / double(roundTrips.size())));
     figures.suspect = answered.size() >= 3 && figures.maxMs < 1.0;
     return figures;
 }

@@ -9,8 +9,7 @@
 namespace korvel {
 
 WifiInfoService::WifiInfoService(Options options)
-    : m_options(std::move(options)),
-      m_ping(*m_options.clock, m_options.pingProgram),
+    : m_options(std::move(options)), m_ping(*m_options.clock, m_options.pingProgram),
       m_wifiChannel(*m_options.messenger, QLatin1String(channels::kNetworkWifi)),
       m_permissionChannel(*m_options.messenger, QLatin1String(channels::kLocationPermission))
 {
@@ -123,7 +122,8 @@ QCoro::Task<std::optional<QString>> WifiInfoService::reverseDnsBounded(std::opti
     if (!address)
         co_return std::nullopt;
     try {
-        auto bounded = withTimeout(*m_options.clock, kReverseLookupLimit, reverseDns(*address), std::string("reverse lookup"));
+        auto bounded =
+            withTimeout(*m_options.clock, kReverseLookupLimit, reverseDns(*address), std::string("reverse lookup"));
         co_return co_await std::move(bounded);
     } catch (...) {
         co_return std::nullopt;

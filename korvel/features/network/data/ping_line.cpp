@@ -11,15 +11,17 @@ const QRegularExpression kEchoReply(QStringLiteral(
     R"(^\d+ bytes from (?:[^\s()]+ \()?([0-9A-Fa-f.:%\w-]+?)\)?: icmp_[rs]eq=(\d+) ttl=(\d+) time[=<]([0-9]+(?:\.[0-9]+)?) ?ms)"));
 // Linux: "From 10.0.0.1 icmp_seq=1 Time to live exceeded" (older: "From 10.0.0.1: …"), BSD:
 // "36 bytes from 10.0.0.1: Time to live exceeded".
-const QRegularExpression kTimeExceeded(QStringLiteral(
-    R"(^(?:From|\d+ bytes from) (?:[^\s()]+ \()?([0-9A-Fa-f.:%\w-]+?)\)?:?(?: icmp_seq=(\d+))?:? Time to live exceeded)"),
+const QRegularExpression kTimeExceeded(
+    QStringLiteral(
+        R"(^(?:From|\d+ bytes from) (?:[^\s()]+ \()?([0-9A-Fa-f.:%\w-]+?)\)?:?(?: icmp_seq=(\d+))?:? Time to live exceeded)"),
     QRegularExpression::CaseInsensitiveOption);
 // BSD: "Request timeout for icmp_seq 0".
 const QRegularExpression kRequestTimeout(QStringLiteral(R"(^Request timeout for icmp_seq[ =](\d+))"));
 // "ping: nosuch.invalid: Name or service not known", "ping: unknown host nosuch",
 // "ping: cannot resolve nosuch: Unknown host", "…: Temporary failure in name resolution".
-const QRegularExpression kUnknownHost(QStringLiteral(
-    R"(^ping: .*(?:Name or service not known|unknown host|cannot resolve|Temporary failure in name resolution|No address associated with hostname))"),
+const QRegularExpression kUnknownHost(
+    QStringLiteral(
+        R"(^ping: .*(?:Name or service not known|unknown host|cannot resolve|Temporary failure in name resolution|No address associated with hostname))"),
     QRegularExpression::CaseInsensitiveOption);
 // "1 packets transmitted, 1 received, 0% packet loss, time 0ms" and BSD's "… packets received …".
 const QRegularExpression kSummary(QStringLiteral(R"(^\d+ packets transmitted, \d+ (?:packets )?received)"));
@@ -50,7 +52,8 @@ std::optional<PingReading> readPingLine(QStringView line)
         return PingReading{PingReading::Kind::timeExceeded, m.captured(1), sequence, std::nullopt, std::nullopt};
     }
     if (const auto m = kRequestTimeout.match(text); m.hasMatch())
-        return PingReading{PingReading::Kind::requestTimeout, std::nullopt, m.captured(1).toInt(), std::nullopt, std::nullopt};
+        return PingReading{PingReading::Kind::requestTimeout, std::nullopt, m.captured(1).toInt(), std::nullopt,
+                           std::nullopt};
     if (kUnknownHost.match(text).hasMatch())
         return PingReading{PingReading::Kind::unknownHost, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     if (kSummary.match(text).hasMatch())

@@ -52,8 +52,17 @@ void release(QProcess* process)
 
 QStringList SystemPing::arguments(const QString& target, int ttl)
 {
-    return {QStringLiteral("-n"), QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-i"), QStringLiteral("1"),
-            QStringLiteral("-W"), QStringLiteral("3"), QStringLiteral("-t"), QString::number(ttl), QStringLiteral("--"), target};
+    return {QStringLiteral("-n"),
+            QStringLiteral("-c"),
+            QStringLiteral("1"),
+            QStringLiteral("-i"),
+            QStringLiteral("1"),
+            QStringLiteral("-W"),
+            QStringLiteral("3"),
+            QStringLiteral("-t"),
+            QString::number(ttl),
+            QStringLiteral("--"),
+            target};
 }
 
 QCoro::Task<std::optional<PingReading>> SystemPing::firstAnswer(QString target, int ttl) const
@@ -69,12 +78,16 @@ QCoro::Task<std::optional<PingReading>> SystemPing::firstAnswer(QString target, 
         wakeup->ended = true;
         wakeup->wake();
     };
-    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [wakeup] { wakeup->wake(); }, Qt::QueuedConnection);
+    QObject::connect(
+        process, &QProcess::readyReadStandardOutput, process, [wakeup] { wakeup->wake(); }, Qt::QueuedConnection);
     QObject::connect(process, &QProcess::finished, process, onEnd, Qt::QueuedConnection);
-    QObject::connect(process, &QProcess::errorOccurred, process, [onEnd](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            onEnd();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        process, &QProcess::errorOccurred, process,
+        [onEnd](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                onEnd();
+        },
+        Qt::QueuedConnection);
 
     std::unique_ptr<TimerHandle> silence;
     const auto restartSilence = [&] {

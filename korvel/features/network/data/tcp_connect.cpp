@@ -23,8 +23,7 @@ QCoro::Task<TcpConnectOutcome> tcpConnect(Clock& clock, QString host, quint16 po
         QMetaObject::invokeMethod(raw, &QAbstractSocket::abort, Qt::QueuedConnection);
     });
     socket->connectToHost(host, port);
-    while (socket->state() != QAbstractSocket::ConnectedState && socket->state() != QAbstractSocket::UnconnectedState)
-    {
+    while (socket->state() != QAbstractSocket::ConnectedState && socket->state() != QAbstractSocket::UnconnectedState) {
         auto changed = qCoro(raw, &QAbstractSocket::stateChanged);
         co_await std::move(changed);
     }

@@ -89,7 +89,8 @@ QCoro::Task<TransportResult> TransportProbes::probeTcp(QString host, quint16 por
     auto connecting = tcpConnect(m_clock, host, port, kLimit);
     const TcpConnectOutcome outcome = co_await std::move(connecting);
     if (outcome.connected)
-        co_return TransportResult{QStringLiteral("TCP"), true, QStringLiteral("Connected to %1:%2.").arg(host).arg(port), outcome.elapsedMs};
+        co_return TransportResult{QStringLiteral("TCP"), true,
+                                  QStringLiteral("Connected to %1:%2.").arg(host).arg(port), outcome.elapsedMs};
     co_return TransportResult{QStringLiteral("TCP"), false, compactTransportError(outcome.error), outcome.elapsedMs};
 }
 
@@ -115,7 +116,8 @@ QCoro::Task<TransportResult> TransportProbes::probeUdpDns(QString host, quint16 
         const QHostInfo info = co_await std::move(looking);
         QList<QHostAddress> addresses = info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>{};
         if (addresses.isEmpty())
-            co_return failure(info.error() == QHostInfo::NoError ? QStringLiteral("No address found for %1").arg(host) : info.errorString());
+            co_return failure(info.error() == QHostInfo::NoError ? QStringLiteral("No address found for %1").arg(host)
+                                                                 : info.errorString());
         const auto v4 = std::find_if(addresses.cbegin(), addresses.cend(), [](const QHostAddress& a) {
             return a.protocol() == QAbstractSocket::IPv4Protocol;
         });
@@ -132,22 +134,27 @@ QCoro::Task<TransportResult> TransportProbes::probeUdpDns(QString host, quint16 
     const QByteArray query = dnsAQuery(quint16(clock.currentDateTime().toMSecsSinceEpoch() * 1000));
     QUdpSocket* raw = socket.get();
     const QString targetPort = QString::number(port);
-    QObject::connect(raw, &QUdpSocket::readyRead, raw, [raw, exchange, query, target, port, targetPort, elapsed] {
-        while (!exchange->result && raw->hasPendingDatagrams()) {
-            const QNetworkDatagram datagram = raw->receiveDatagram();
-            const QByteArray data = datagram.data();
-            if (data.size() < 12 || data.left(2) != query.left(2))
-                continue;
-            // Anyone can send a datagram to the probe's port: only the queried server answers.
-            if (datagram.senderPort() != port || !datagram.senderAddress().isEqual(target, QHostAddress::ConvertV4MappedToIPv4))
-                continue;
-            const int answers = quint8(data[6]) * 256 + quint8(data[7]);
-            exchange->settle(TransportResult{
-                QStringLiteral("UDP"), true,
-                QStringLiteral("Received UDP DNS response from %1:%2, answers=%3.").arg(datagram.senderAddress().toString(), targetPort).arg(answers),
-                elapsed()});
-        }
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        raw, &QUdpSocket::readyRead, raw,
+        [raw, exchange, query, target, port, targetPort, elapsed] {
+            while (!exchange->result && raw->hasPendingDatagrams()) {
+                const QNetworkDatagram datagram = raw->receiveDatagram();
+                const QByteArray data = datagram.data();
+                if (data.size() < 12 || data.left(2) != query.left(2))
+                    continue;
+                // Anyone can send a datagram to the probe's port: only the queried server answers.
+                if (datagram.senderPort() != port
+                    || !datagram.senderAddress().isEqual(target, QHostAddress::ConvertV4MappedToIPv4))
+                    continue;
+                const int answers = quint8(data[6]) * 256 + quint8(data[7]);
+                exchange->settle(TransportResult{QStringLiteral("UDP"), true,
+                                                 QStringLiteral("Received UDP DNS response from %1:%2, answers=%3.")
+                                                     .arg(datagram.senderAddress().toString(), targetPort)
+                                                     .arg(answers),
+                                                 elapsed()});
+            }
+        },
+        Qt::QueuedConnection);
 
     if (socket->writeDatagram(query, target, port) < 0)
         co_return failure(socket->errorString());

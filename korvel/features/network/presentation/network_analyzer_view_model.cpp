@@ -13,10 +13,12 @@ namespace korvel {
 MonitorViewModel::MonitorViewModel(ProviderContainer& container, QObject* parent)
     : QObject(parent), m_container(container)
 {
-    m_snapshots = container.listen(engineSnapshotProvider, [this](const EngineSnapshot& snapshot) {
-        m_totals = MonitorTotals::fromSnapshot(snapshot);
-        emit totalsChanged();
-    }, {.fireImmediately = true});
+    m_snapshots = container.listen(engineSnapshotProvider,
+                                   [this](const EngineSnapshot& snapshot) {
+                                       m_totals = MonitorTotals::fromSnapshot(snapshot);
+                                       emit totalsChanged();
+                                   },
+                                   {.fireImmediately = true});
 }
 
 MonitorViewModel::~MonitorViewModel()
@@ -61,13 +63,15 @@ QCoro::Task<> MonitorViewModel::proofRun()
 NetworkAnalyzerViewModel::NetworkAnalyzerViewModel(ProviderContainer& container, Router& router, QObject* parent)
     : QObject(parent), m_container(container), m_router(router)
 {
-    m_devModeSubscription = container.listen(devModeProvider.provider(), [this](const bool& on) {
-        m_devMode = on;
-        if (!on && m_tab == NetworkTab::Transport)
-            show(NetworkTab::Monitor);
-        else
-            emit tabChanged();
-    }, {.fireImmediately = true});
+    m_devModeSubscription = container.listen(devModeProvider.provider(),
+                                             [this](const bool& on) {
+                                                 m_devMode = on;
+                                                 if (!on && m_tab == NetworkTab::Transport)
+                                                     show(NetworkTab::Monitor);
+                                                 else
+                                                     emit tabChanged();
+                                             },
+                                             {.fireImmediately = true});
     show(NetworkTab::Monitor);
 }
 
@@ -75,7 +79,8 @@ NetworkAnalyzerViewModel::~NetworkAnalyzerViewModel() = default;
 
 void NetworkAnalyzerViewModel::select(int tab)
 {
-    if (tab < NetworkTab::Monitor || tab > NetworkTab::Transport || (tab == NetworkTab::Transport && !m_devMode) || tab == m_tab)
+    if (tab < NetworkTab::Monitor || tab > NetworkTab::Transport || (tab == NetworkTab::Transport && !m_devMode)
+        || tab == m_tab)
         return;
     show(tab);
 }

@@ -115,7 +115,8 @@ QVariantList TracerouteViewModel::hopEntries() const
 
 bool TracerouteViewModel::suspect() const
 {
-    return std::any_of(m_hops.cbegin(), m_hops.cend(), [](const HopReading& hop) { return hop.reached && hop.ttl <= 2; });
+    return std::any_of(m_hops.cbegin(), m_hops.cend(),
+                       [](const HopReading& hop) { return hop.reached && hop.ttl <= 2; });
 }
 
 void TracerouteViewModel::start()
@@ -146,7 +147,8 @@ QCoro::Task<> TracerouteViewModel::run(QString host)
     emit changed();
 }
 
-SignalViewModel::SignalViewModel(std::shared_ptr<WifiInfoService> service, std::shared_ptr<Clock> clock, QObject* parent)
+SignalViewModel::SignalViewModel(std::shared_ptr<WifiInfoService> service, std::shared_ptr<Clock> clock,
+                                 QObject* parent)
     : QObject(parent), m_service(std::move(service))
 {
     poll();
@@ -231,7 +233,8 @@ QVariantList TransportViewModel::resultEntries() const
 
 QString TransportViewModel::resultValue(const QString& protocol) const
 {
-    const auto result = std::find_if(m_results.cbegin(), m_results.cend(), [&](const TransportResult& r) { return r.protocol == protocol; });
+    const auto result = std::find_if(m_results.cbegin(), m_results.cend(),
+                                     [&](const TransportResult& r) { return r.protocol == protocol; });
     if (result == m_results.cend())
         return QStringLiteral("—");
     if (!result->ok)
@@ -243,7 +246,8 @@ QString TransportViewModel::resultValue(const QString& protocol) const
 
 QString TransportViewModel::status() const
 {
-    return QStringLiteral("%1/2 OK").arg(std::count_if(m_results.cbegin(), m_results.cend(), [](const TransportResult& r) { return r.ok; }));
+    return QStringLiteral("%1/2 OK").arg(
+        std::count_if(m_results.cbegin(), m_results.cend(), [](const TransportResult& r) { return r.ok; }));
 }
 
 void TransportViewModel::runTest()

@@ -10,7 +10,8 @@
 
 namespace korvel {
 
-QCoro::Task<std::optional<PushDevice>> PushRegistrar::registerDevice(QString userId, std::optional<QString> locale) const
+QCoro::Task<std::optional<PushDevice>> PushRegistrar::registerDevice(QString userId,
+                                                                     std::optional<QString> locale) const
 {
     const PushPlatform platform = m_ref.read(pushPlatformProvider);
     const std::shared_ptr<const PushTokenSource> source = m_ref.read(pushTokenSourceProvider);
@@ -21,7 +22,8 @@ QCoro::Task<std::optional<PushDevice>> PushRegistrar::registerDevice(QString use
     if (!token)
         co_return std::nullopt;
 
-    std::function<QCoro::Task<PushDevice>(QString)> call = [client, userId, locale, platform, token = *token](QString accessToken) {
+    std::function<QCoro::Task<PushDevice>(QString)> call = [client, userId, locale, platform,
+                                                            token = *token](QString accessToken) {
         return client->registerDevice(std::move(accessToken), userId, locale, platform, token);
     };
     try {
@@ -93,6 +95,7 @@ QCoro::Task<PushPreferences> loadPreferences(Ref ref)
 
 }  // namespace
 
-const AsyncProvider<PushPreferences> pushPreferencesProvider{QStringLiteral("pushPreferencesProvider"), &loadPreferences};
+const AsyncProvider<PushPreferences> pushPreferencesProvider{QStringLiteral("pushPreferencesProvider"),
+                                                             &loadPreferences};
 
 }  // namespace korvel

@@ -23,7 +23,8 @@ public:
     // The registration, or none: when there is no token (nothing is sent), and silently when the
     // back end refuses, cannot be reached or the session is signed out. `userId` is the device id
     // sent; `locale` is sent only when not empty.
-    [[nodiscard]] QCoro::Task<std::optional<PushDevice>> registerDevice(QString userId, std::optional<QString> locale) const;
+    [[nodiscard]] QCoro::Task<std::optional<PushDevice>> registerDevice(QString userId,
+                                                                        std::optional<QString> locale) const;
 
 private:
     Ref m_ref;

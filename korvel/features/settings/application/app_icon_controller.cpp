@@ -71,8 +71,8 @@ struct AppIconBinding {
 
 // The controller itself; its changes reach watchers through appIconControllerProvider.
 const Provider<std::shared_ptr<AppIconController>> appIconControllerInstanceProvider{
-    QStringLiteral("appIconControllerInstanceProvider"), [](Ref ref) { return std::make_shared<AppIconController>(ref); },
-    Lifetime::AutoDispose};
+    QStringLiteral("appIconControllerInstanceProvider"),
+    [](Ref ref) { return std::make_shared<AppIconController>(ref); }, Lifetime::AutoDispose};
 
 QCoro::Task<KorvelAppIcon> readCurrentIcon(Ref ref)
 {
@@ -93,9 +93,6 @@ const AsyncProvider<KorvelAppIcon> currentAppIconProvider{QStringLiteral("curren
 
 const Provider<std::shared_ptr<AppIconController>> appIconControllerProvider{
     QStringLiteral("appIconControllerProvider"),
-    [](Ref ref) {
-        return watchNotifier(ref, appIconControllerInstanceProvider);
-    },
-    Lifetime::AutoDispose};
+    [](Ref ref) { return watchNotifier(ref, appIconControllerInstanceProvider); }, Lifetime::AutoDispose};
 
 }  // namespace korvel

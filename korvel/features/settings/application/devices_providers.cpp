@@ -21,7 +21,8 @@ QCoro::Task<DevicesSummary> registerAndList(std::shared_ptr<DevicesClient> clien
 {
     std::optional<QString> currentSid;
     try {
-        auto registering = client->registerDevice(accessToken, device.appVersion, device.deviceId, name, device.platform);
+        auto registering =
+            client->registerDevice(accessToken, device.appVersion, device.deviceId, name, device.platform);
         currentSid = co_await std::move(registering);
     } catch (const KorvelApiException&) {
         throw;

@@ -75,8 +75,8 @@ const Provider<std::shared_ptr<ProfileCacheStore>> profileCacheStoreProvider{
 
 const AsyncProvider<Profile> profileProvider{QStringLiteral("profileProvider"), &loadProfile};
 
-const Provider<ProfileSave> profileSaveProvider{QStringLiteral("profileSaveProvider"), [](Ref ref) {
-    return ProfileSave([ref](WireFields changes) { return saveProfile(ref, std::move(changes)); });
-}};
+const Provider<ProfileSave> profileSaveProvider{
+    QStringLiteral("profileSaveProvider"),
+    [](Ref ref) { return ProfileSave([ref](WireFields changes) { return saveProfile(ref, std::move(changes)); }); }};
 
 }  // namespace korvel

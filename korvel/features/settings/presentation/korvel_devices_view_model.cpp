@@ -70,11 +70,8 @@ QList<DeviceRow> deviceRows(const DevicesSummary& summary, const QDateTime& now)
 }
 
 KorvelDevicesViewModel::KorvelDevicesViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent)
-    , m_container(container)
-    , m_router(router)
-    , m_clock(container.read(clockProvider))
-    , m_controller(container.read(devicesControllerProvider))
+    : QObject(parent), m_container(container), m_router(router), m_clock(container.read(clockProvider)),
+      m_controller(container.read(devicesControllerProvider))
 {
     m_sessions = std::make_unique<ui::ProviderListModel<DeviceRow>>(
         container, devicesSummaryProvider,
@@ -86,13 +83,12 @@ KorvelDevicesViewModel::KorvelDevicesViewModel(ProviderContainer& container, Rou
             {"meta", [](const DeviceRow& row) { return QVariant(row.meta); }},
             {"current", [](const DeviceRow& row) { return QVariant(row.current); }},
         });
-    m_subscription = container.listen(
-        devicesSummaryProvider,
-        [this](const AsyncValue<DevicesSummary>& value) {
-            m_summary = value;
-            emit summaryChanged();
-        },
-        {.fireImmediately = true});
+    m_subscription = container.listen(devicesSummaryProvider,
+                                      [this](const AsyncValue<DevicesSummary>& value) {
+                                          m_summary = value;
+                                          emit summaryChanged();
+                                      },
+                                      {.fireImmediately = true});
 }
 
 KorvelDevicesViewModel::~KorvelDevicesViewModel() = default;

@@ -38,10 +38,8 @@ QString VaultEntryView::strength() const
 
 VaultRepository::VaultRepository(std::shared_ptr<VaultClient> client, std::shared_ptr<const VaultCrypto> crypto,
                                  Source accessToken, Source userId)
-    : m_client(std::move(client))
-    , m_crypto(std::move(crypto))
-    , m_accessToken(std::move(accessToken))
-    , m_userId(std::move(userId))
+    : m_client(std::move(client)), m_crypto(std::move(crypto)), m_accessToken(std::move(accessToken)),
+      m_userId(std::move(userId))
 {
 }
 

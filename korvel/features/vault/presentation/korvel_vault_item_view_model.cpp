@@ -34,13 +34,12 @@ KorvelVaultItemViewModel::KorvelVaultItemViewModel(ProviderContainer& container,
                                                    QObject* parent)
     : QObject(parent), m_container(container), m_router(router), m_id(id)
 {
-    m_subscription = container.listen(
-        vaultItemsProvider,
-        [this](const AsyncValue<VaultListing>& value) {
-            m_entry = value.hasValue() ? vaultEntry(value.value(), m_id) : std::nullopt;
-            emit entryChanged();
-        },
-        {.fireImmediately = true});
+    m_subscription = container.listen(vaultItemsProvider,
+                                      [this](const AsyncValue<VaultListing>& value) {
+                                          m_entry = value.hasValue() ? vaultEntry(value.value(), m_id) : std::nullopt;
+                                          emit entryChanged();
+                                      },
+                                      {.fireImmediately = true});
 }
 
 KorvelVaultItemViewModel::~KorvelVaultItemViewModel() = default;

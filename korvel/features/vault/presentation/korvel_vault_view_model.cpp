@@ -41,13 +41,12 @@ KorvelVaultViewModel::KorvelVaultViewModel(ProviderContainer& container, Router&
     : QObject(parent), m_container(container), m_router(router)
 {
     buildEntries();
-    m_subscription = container.listen(
-        vaultItemsProvider,
-        [this](const AsyncValue<VaultListing>& value) {
-            m_listing = value;
-            emit listingChanged();
-        },
-        {.fireImmediately = true});
+    m_subscription = container.listen(vaultItemsProvider,
+                                      [this](const AsyncValue<VaultListing>& value) {
+                                          m_listing = value;
+                                          emit listingChanged();
+                                      },
+                                      {.fireImmediately = true});
 }
 
 KorvelVaultViewModel::~KorvelVaultViewModel() = default;

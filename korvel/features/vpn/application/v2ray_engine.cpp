@@ -152,8 +152,8 @@ QCoro::Task<> V2rayEngine::watchdogAbort(std::optional<QString> label)
         qCWarning(lcVpn).noquote() << "[vpn] watchdog disconnect failed:" << errorText(std::current_exception());
     }
     if (guard && generation == m_generation)
-        publish(EngineSnapshot::plain(EngineStage::failed, QStringLiteral("Connection timed out — server did not respond"),
-                                      std::move(label)));
+        publish(EngineSnapshot::plain(
+            EngineStage::failed, QStringLiteral("Connection timed out — server did not respond"), std::move(label)));
 }
 
 void V2rayEngine::onDesktopState(vpn::DesktopVpnState state)
@@ -173,7 +173,8 @@ QCoro::Task<> V2rayEngine::connectByUri(QString link, QString label)
 
     std::optional<QString> failure;
     try {
-        std::function<void(vpn::KorvelVpnDesktop&)> onStates = [this, guard, generation](vpn::KorvelVpnDesktop& desktop) {
+        std::function<void(vpn::KorvelVpnDesktop&)> onStates = [this, guard,
+                                                                generation](vpn::KorvelVpnDesktop& desktop) {
             if (!guard || generation != m_generation)
                 return;
             m_stateSubscription = QObject::connect(&desktop, &vpn::KorvelVpnDesktop::stateChanged, this,
@@ -379,15 +380,16 @@ void V2rayEngine::hydratePersistedSettings()
         m_routingMode = routingModeFromStored(*stored).value_or(VpnRoutingMode::pac);
     } else {
         const auto legacy = prefs->getBool(QLatin1String(kSmartRouteKey));
-        m_routingMode = !legacy ? VpnRoutingMode::pac : (*legacy ? VpnRoutingMode::smartGlobal : VpnRoutingMode::fullGlobal);
+        m_routingMode =
+            !legacy ? VpnRoutingMode::pac : (*legacy ? VpnRoutingMode::smartGlobal : VpnRoutingMode::fullGlobal);
         const VpnRoutingMode mode = m_routingMode;
-        detach(persist(QStringLiteral("routingMode"), [mode](PreferencesStore& store) -> QCoro::Task<> {
-            co_await writeRoutingMode(store, mode);
-        }));
+        detach(persist(QStringLiteral("routingMode"),
+                       [mode](PreferencesStore& store) -> QCoro::Task<> { co_await writeRoutingMode(store, mode); }));
     }
 
     m_ipv6 = prefs->getBool(QLatin1String(kIpv6Key)).value_or(false);
-    m_dnsServers = vpn::sanitizeVpnDnsServers(prefs->getStringList(QLatin1String(kDnsServersKey)).value_or(vpn::defaultVpnDnsServers()));
+    m_dnsServers = vpn::sanitizeVpnDnsServers(
+        prefs->getStringList(QLatin1String(kDnsServersKey)).value_or(vpn::defaultVpnDnsServers()));
     if (const auto rules = prefs->getString(QLatin1String(kSmartRouteRulesKey)); rules && !rules->trimmed().isEmpty())
         m_smartRouteRules = rules->trimmed();
     for (const QString& entry : prefs->getStringList(QLatin1String(kBlockedDomainsKey)).value_or(QStringList{})) {

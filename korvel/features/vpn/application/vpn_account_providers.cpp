@@ -66,8 +66,8 @@ const Provider<std::shared_ptr<AppNodeApiClient>> appNodeApiClientProvider{
     QStringLiteral("appNodeApiClientProvider"), [](Ref ref) {
         std::shared_ptr<HttpClient> http = createKorvelHttpClient();
         ref.onDispose([http] { http->close(); });
-        return std::make_shared<AppNodeApiClient>(QUrl(QString::fromUtf8(settings::vpn::kNodePanelOrigin).trimmed()), http,
-                                                  QString::fromUtf8(settings::vpn::kNodePanelAppKey).trimmed());
+        return std::make_shared<AppNodeApiClient>(QUrl(QString::fromUtf8(settings::vpn::kNodePanelOrigin).trimmed()),
+                                                  http, QString::fromUtf8(settings::vpn::kNodePanelAppKey).trimmed());
     }};
 
 const Provider<V2RaySocksNodeApiSettings> v2RaySocksNodeApiSettingsProvider{
@@ -172,7 +172,8 @@ const AsyncProviderFamily<MobileSublink, qint64> serviceSublinkProvider{
         std::rethrow_exception(failure);
     }};
 
-std::vector<vpn::VpnNode> parseLegacySublinkNodes(Ref ref, const std::vector<MobileSublink>& sublinks, const QString& source)
+std::vector<vpn::VpnNode> parseLegacySublinkNodes(Ref ref, const std::vector<MobileSublink>& sublinks,
+                                                  const QString& source)
 {
     const auto log = ref.read(vpnLogProvider);
     Nodes nodes;
@@ -181,14 +182,17 @@ std::vector<vpn::VpnNode> parseLegacySublinkNodes(Ref ref, const std::vector<Mob
         const QStringList lines = sublink.uriLines();
         log->add(QStringLiteral("remote nodes source=%1 service=%2 lines=%3").arg(source, service).arg(lines.size()));
         for (qsizetype n = 0; n < lines.size(); ++n) {
-            const QString prefix =
-                QStringLiteral("remote node source=%1 service=%2 #%3/%4 ").arg(source, service).arg(n + 1).arg(lines.size());
+            const QString prefix = QStringLiteral("remote node source=%1 service=%2 #%3/%4 ")
+                                       .arg(source, service)
+                                       .arg(n + 1)
+                                       .arg(lines.size());
             try {
                 const vpn::ParsedVpnUri parsed = vpn::parseVpnUri(lines[n]);
                 log->add(prefix + vpn::vpnRemoteNodeSummary(lines[n], parsed));
                 nodes.push_back(vpn::VpnNode::fromParsedVpnUri(parsed));
             } catch (const vpn::FormatException&) {
-                log->add(prefix + vpn::vpnRemoteNodeSummary(lines[n], std::nullopt) + QStringLiteral(" parse=FAIL error=FormatException"));
+                log->add(prefix + vpn::vpnRemoteNodeSummary(lines[n], std::nullopt)
+                         + QStringLiteral(" parse=FAIL error=FormatException"));
             }
         }
     }
@@ -222,8 +226,8 @@ const AsyncProvider<Nodes> sublinkServersProvider{
                                              .arg(known.size())
                                              .arg(states.join(QLatin1Char(',')));
         // The account summary never offers a service with a link body, so only the cache serves.
-        qCDebug(vpn::lcVpn).noquote()
-            << QStringLiteral("[vpn-debug] no firstActive (need isActive && hasSublink) \u2014 sublink section empty");
+        qCDebug(vpn::lcVpn).noquote() << QStringLiteral(
+            "[vpn-debug] no firstActive (need isActive && hasSublink) \u2014 sublink section empty");
 
         auto loading = cache->load(session->bundle()->userId());
         const auto cached = co_await std::move(loading);
@@ -258,12 +262,14 @@ const AsyncProvider<Nodes> accountShadowsocksNodesProvider{
                 parsed = vpn::parseVpnUri(proxy.toSsUri());
             } catch (const vpn::FormatException&) {
                 // One unusable record (a port outside 0..65535, say) costs only itself.
-                qCWarning(vpn::lcVpn).noquote() << QStringLiteral("[vpn-debug] node panel proxy skipped: its link does not parse");
+                qCWarning(vpn::lcVpn).noquote()
+                    << QStringLiteral("[vpn-debug] node panel proxy skipped: its link does not parse");
                 continue;
             }
             vpn::VpnNode node = vpn::VpnNode::fromParsedVpnUri(*parsed);
-            const auto same = std::find_if(nodes.begin(), nodes.end(),
-                                           [&](const vpn::VpnNode& earlier) { return earlier.rawUri() == node.rawUri(); });
+            const auto same = std::find_if(nodes.begin(), nodes.end(), [&](const vpn::VpnNode& earlier) {
+                return earlier.rawUri() == node.rawUri();
+            });
             if (same != nodes.end())
                 *same = std::move(node);
             else

@@ -150,8 +150,8 @@ QString VpnConfigDiagnosticsReport::asSafeText() const
                               row.fetchError.value_or(QStringLiteral("OK"))));
         for (const auto& node : row.nodes) {
             QString line = QStringLiteral("  #%1 %2 %3")
-                               .arg(QString::number(node.position), node.parseError ? QStringLiteral("FAIL") : QStringLiteral("OK"),
-                                    node.safeSummary);
+                               .arg(QString::number(node.position),
+                                    node.parseError ? QStringLiteral("FAIL") : QStringLiteral("OK"), node.safeSummary);
             if (node.parseError)
                 line += QStringLiteral(" error=") + *node.parseError;
             lines.append(line);
@@ -162,11 +162,13 @@ QString VpnConfigDiagnosticsReport::asSafeText() const
 
 QString VpnSublinkNodeDiagnosticReport::asSafeText() const
 {
-    QStringList lines{QStringLiteral("service_id=%1 target=%2 lines=%3 found=%4")
-                          .arg(QString::number(serviceId), targetLabel, QString::number(lineCount), yesNo(matched.has_value()))};
+    QStringList lines{
+        QStringLiteral("service_id=%1 target=%2 lines=%3 found=%4")
+            .arg(QString::number(serviceId), targetLabel, QString::number(lineCount), yesNo(matched.has_value()))};
     for (const auto& candidate : candidates) {
         const bool isMatch = matched && matched->position == candidate.position;
-        lines.append(QStringLiteral("#%1 match=%2 %3").arg(QString::number(candidate.position), yesNo(isMatch), candidate.safeSummary));
+        lines.append(QStringLiteral("#%1 match=%2 %3")
+                         .arg(QString::number(candidate.position), yesNo(isMatch), candidate.safeSummary));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -174,12 +176,20 @@ QString VpnSublinkNodeDiagnosticReport::asSafeText() const
 VpnConfigDiagnosticNode buildVpnConfigDiagnosticNode(int position, const QString& rawUri)
 {
     ParsedLink link = readLink(rawUri);
-    return {position,       rawUri,   std::move(link.scheme),  std::move(link.remark), std::move(link.host),
-            link.port,      std::move(link.kindLabel), std::move(link.summary), std::move(link.error)};
+    return {position,
+            rawUri,
+            std::move(link.scheme),
+            std::move(link.remark),
+            std::move(link.host),
+            link.port,
+            std::move(link.kindLabel),
+            std::move(link.summary),
+            std::move(link.error)};
 }
 
-QCoro::Task<VpnConfigDiagnosticsReport> buildVpnConfigDiagnosticsReport(
-    std::vector<KorvelVpnSubscription> subscriptions, std::function<QCoro::Task<KorvelVpnConfig>(QString subId)> fetchConfig)
+QCoro::Task<VpnConfigDiagnosticsReport>
+buildVpnConfigDiagnosticsReport(std::vector<KorvelVpnSubscription> subscriptions,
+                                std::function<QCoro::Task<KorvelVpnConfig>(QString subId)> fetchConfig)
 {
     VpnConfigDiagnosticsReport report;
     for (const KorvelVpnSubscription& subscription : subscriptions) {
@@ -221,9 +231,10 @@ VpnSublinkNodeDiagnosticReport buildVpnSublinkNodeDiagnosticReport(const QString
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         ParsedLink link = readLink(line);
-        VpnSublinkNodeDiagnosticCandidate candidate{int(i + 1), line, std::move(link.scheme), std::move(link.remark),
-                                                    std::move(link.host), link.port, std::move(link.kindLabel),
-                                                    std::move(link.summary), std::nullopt};
+        VpnSublinkNodeDiagnosticCandidate candidate{
+            int(i + 1),           line,      std::move(link.scheme),    std::move(link.remark),
+            std::move(link.host), link.port, std::move(link.kindLabel), std::move(link.summary),
+            std::nullopt};
         if (link.error) {
             candidate.remark = link.rawFragment;
         } else {

@@ -82,8 +82,9 @@ struct VpnSublinkNodeDiagnosticReport {
 [[nodiscard]] VpnConfigDiagnosticNode buildVpnConfigDiagnosticNode(int position, const QString& rawUri);
 // The configuration report over `subscriptions`, fetching each configuration with `fetchConfig`;
 // a failed fetch becomes that row's fetch error.
-[[nodiscard]] QCoro::Task<VpnConfigDiagnosticsReport> buildVpnConfigDiagnosticsReport(
-    std::vector<KorvelVpnSubscription> subscriptions, std::function<QCoro::Task<KorvelVpnConfig>(QString subId)> fetchConfig);
+[[nodiscard]] QCoro::Task<VpnConfigDiagnosticsReport>
+buildVpnConfigDiagnosticsReport(std::vector<KorvelVpnSubscription> subscriptions,
+                                std::function<QCoro::Task<KorvelVpnConfig>(QString subId)> fetchConfig);
 // The target-node report over the link lines of the target service's link body.
 [[nodiscard]] VpnSublinkNodeDiagnosticReport buildVpnSublinkNodeDiagnosticReport(const QStringList& lines);
 

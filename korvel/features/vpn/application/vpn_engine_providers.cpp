@@ -30,9 +30,8 @@ const Provider<std::shared_ptr<V2rayEngine>> v2rayEngineInstanceProvider{
 
 }  // namespace
 
-const Provider<std::shared_ptr<V2rayEngine>> v2rayEngineProvider{QStringLiteral("v2rayEngineProvider"), [](Ref ref) {
-    return watchNotifier(ref, v2rayEngineInstanceProvider);
-}};
+const Provider<std::shared_ptr<V2rayEngine>> v2rayEngineProvider{
+    QStringLiteral("v2rayEngineProvider"), [](Ref ref) { return watchNotifier(ref, v2rayEngineInstanceProvider); }};
 
 const Provider<EngineSnapshot> engineSnapshotProvider{
     QStringLiteral("engineSnapshotProvider"), [](Ref ref) { return ref.watch(v2rayEngineProvider)->snapshot(); }};
@@ -43,22 +42,23 @@ const Provider<std::shared_ptr<VpnUsageReporter>> vpnUsageReporterProvider{
         auto reporter = std::make_shared<VpnUsageReporter>(
             ref.read(mobileVpnClientProvider),
             VpnUsageReporter::Sources{
-                .accessToken = [session] {
-                    const auto& bundle = session->bundle();
-                    if (!bundle || bundle->tokens().accessToken().isEmpty())
-                        throw std::logic_error("magic-link session signed out");
-                    return bundle->tokens().accessToken();
-                },
+                .accessToken =
+                    [session] {
+                        const auto& bundle = session->bundle();
+                        if (!bundle || bundle->tokens().accessToken().isEmpty())
+                            throw std::logic_error("magic-link session signed out");
+                        return bundle->tokens().accessToken();
+                    },
                 .newSessionId = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); },
                 .accountNodeId = [ref] { return ref.read(activeVpnNodeIdProvider.provider()); },
             });
         // Follows the engine itself rather than watching its snapshot, so the reporter is made once.
         const std::shared_ptr<V2rayEngine> engine = ref.read(v2rayEngineProvider);
-        const auto connection = QObject::connect(engine.get(), &V2rayEngine::changed,
-                                                 [weak = std::weak_ptr(reporter), raw = engine.get()] {
-                                                     if (auto alive = weak.lock())
-                                                         alive->onSnapshot(raw->snapshot());
-                                                 });
+        const auto connection =
+            QObject::connect(engine.get(), &V2rayEngine::changed, [weak = std::weak_ptr(reporter), raw = engine.get()] {
+                if (auto alive = weak.lock())
+                    alive->onSnapshot(raw->snapshot());
+            });
         reporter->onSnapshot(engine->snapshot());
         ref.onDispose([connection, weak = std::weak_ptr(reporter)] {
             QObject::disconnect(connection);

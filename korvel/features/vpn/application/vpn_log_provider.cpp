@@ -10,9 +10,8 @@ const Provider<std::shared_ptr<vpn::VpnLogBuffer>> vpnLogBufferInstanceProvider{
 
 }  // namespace
 
-const Provider<std::shared_ptr<vpn::VpnLogBuffer>> vpnLogProvider{QStringLiteral("vpnLogProvider"), [](Ref ref) {
-    return watchNotifier(ref, vpnLogBufferInstanceProvider);
-}};
+const Provider<std::shared_ptr<vpn::VpnLogBuffer>> vpnLogProvider{
+    QStringLiteral("vpnLogProvider"), [](Ref ref) { return watchNotifier(ref, vpnLogBufferInstanceProvider); }};
 
 const StateProvider<int> vpnReconnectCountProvider{QStringLiteral("vpnReconnectCountProvider"), [](Ref) { return 0; }};
 

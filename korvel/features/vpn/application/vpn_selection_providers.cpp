@@ -83,8 +83,9 @@ std::monostate hydrate(Ref ref)
     if (!services.hasValue())
         return {};
     const auto& offered = services.value();
-    const auto match = std::find_if(offered.begin(), offered.end(),
-                                    [&](const MobileService& candidate) { return candidate.id == *selection.serviceId(); });
+    const auto match = std::find_if(offered.begin(), offered.end(), [&](const MobileService& candidate) {
+        return candidate.id == *selection.serviceId();
+    });
     if (match == offered.end())
         return {};
     deferActiveVpnHydration(ref, [ref, picked = *match] {
@@ -124,13 +125,16 @@ QCoro::Task<> remember(ProviderContainer& container, ActiveVpnSelection selectio
 
 const StateProvider<std::optional<vpn::VpnNode>> activeSublinkServerProvider =
     noneAtStart<vpn::VpnNode>("activeSublinkServerProvider");
-const StateProvider<std::optional<DevTestServer>> activeDevServerProvider = noneAtStart<DevTestServer>("activeDevServerProvider");
-const StateProvider<std::optional<MobileService>> activeServiceProvider = noneAtStart<MobileService>("activeServiceProvider");
+const StateProvider<std::optional<DevTestServer>> activeDevServerProvider =
+    noneAtStart<DevTestServer>("activeDevServerProvider");
+const StateProvider<std::optional<MobileService>> activeServiceProvider =
+    noneAtStart<MobileService>("activeServiceProvider");
 const StateProvider<std::optional<QString>> activeVpnNodeIdProvider = noneAtStart<QString>("activeVpnNodeIdProvider");
 
 const Provider<std::shared_ptr<ActiveVpnSelectionStore>> activeVpnSelectionStoreProvider{
     QStringLiteral("activeVpnSelectionStoreProvider"), [](Ref ref) -> std::shared_ptr<ActiveVpnSelectionStore> {
-        return std::make_shared<SecureActiveVpnSelectionStore>(ref.watch(secureStoreProvider), ref.watch(sharedPreferencesProvider));
+        return std::make_shared<SecureActiveVpnSelectionStore>(ref.watch(secureStoreProvider),
+                                                               ref.watch(sharedPreferencesProvider));
     }};
 
 const AsyncProvider<std::optional<ActiveVpnSelection>> activeVpnSelectionProvider{
@@ -140,18 +144,20 @@ const AsyncProvider<std::optional<ActiveVpnSelection>> activeVpnSelectionProvide
         co_return co_await std::move(loading);
     }};
 
-const Provider<std::monostate> activeVpnSelectionHydratorProvider{QStringLiteral("activeVpnSelectionHydratorProvider"), hydrate};
+const Provider<std::monostate> activeVpnSelectionHydratorProvider{QStringLiteral("activeVpnSelectionHydratorProvider"),
+                                                                  hydrate};
 
 const Provider<std::monostate> activePicksResetOnSignOutProvider{QStringLiteral("activePicksResetOnSignOutProvider"),
                                                                  resetOnSignOut};
 
 const Provider<std::shared_ptr<LocalVpnNodeStore>> localVpnNodeStoreProvider{
     QStringLiteral("localVpnNodeStoreProvider"), [](Ref ref) -> std::shared_ptr<LocalVpnNodeStore> {
-        return std::make_shared<SecureLocalVpnNodeStore>(ref.watch(secureStoreProvider), ref.watch(sharedPreferencesProvider));
+        return std::make_shared<SecureLocalVpnNodeStore>(ref.watch(secureStoreProvider),
+                                                         ref.watch(sharedPreferencesProvider));
     }};
 
-const Provider<QString> fixedTestVpnLinkProvider{QStringLiteral("fixedTestVpnLinkProvider"),
-                                                 [](Ref) { return QString::fromUtf8(settings::vpn::kFixedTestSsLink); }};
+const Provider<QString> fixedTestVpnLinkProvider{
+    QStringLiteral("fixedTestVpnLinkProvider"), [](Ref) { return QString::fromUtf8(settings::vpn::kFixedTestSsLink); }};
 
 const AsyncProvider<std::vector<LocalVpnNode>> localVpnNodesProvider{QStringLiteral("localVpnNodesProvider"),
                                                                      LocalVpnNodesNotifier::build};

@@ -1,7 +1,7 @@
 #include "features/vpn/application/vpn_usage_reporter.h"
 
-#include "uncaught_errors.h"
 #include "features/vpn/data/mobile_vpn_client.h"
+#include "uncaught_errors.h"
 
 #include "share_link.h"
 #include "util/redact.h"
@@ -12,9 +12,9 @@ namespace korvel {
 namespace {
 
 // One report; every failure is dropped, the next report goes out as usual.
-QCoro::Task<> sendReport(std::shared_ptr<MobileVpnClient> client, QString token, QString sessionId, qint64 up, qint64 down,
-                         std::optional<QString> nodeId, QDateTime startedAt, std::optional<QDateTime> endedAt,
-                         std::optional<qint64> duration)
+QCoro::Task<> sendReport(std::shared_ptr<MobileVpnClient> client, QString token, QString sessionId, qint64 up,
+                         qint64 down, std::optional<QString> nodeId, QDateTime startedAt,
+                         std::optional<QDateTime> endedAt, std::optional<qint64> duration)
 {
     try {
         std::optional<QDateTime> started = startedAt;

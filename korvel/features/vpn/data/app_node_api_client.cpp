@@ -91,7 +91,8 @@ QString AppProxyConfig::toSsUri() const
         ? QLatin1Char('[') + server + QLatin1Char(']')
         : server;
     return QStringLiteral("ss://%1@%2:%3#%4")
-        .arg(QString::fromLatin1(userInfo), host, QString::number(port), QString::fromLatin1(QUrl::toPercentEncoding(name)));
+        .arg(QString::fromLatin1(userInfo), host, QString::number(port),
+             QString::fromLatin1(QUrl::toPercentEncoding(name)));
 }
 
 AppUserSyncResult AppUserSyncResult::fromJson(const Json& object)
@@ -99,7 +100,8 @@ AppUserSyncResult AppUserSyncResult::fromJson(const Json& object)
     requiredText(object, "user_id");
     requiredText(object, "app_user_uuid");
     if (const Json* token = member(object, "subscription_token"); token && !token->is_null() && !token->is_string())
-        throw DataFormatError("member \"subscription_token\" must be a text, got " + json::typeName(*token).toStdString());
+        throw DataFormatError("member \"subscription_token\" must be a text, got "
+                              + json::typeName(*token).toStdString());
     return {};
 }
 
@@ -140,7 +142,8 @@ QCoro::Task<Json> AppNodeApiClient::call(QByteArray method, QUrl target, std::op
     if (m_baseUrl.scheme() != QLatin1String("https")
         && !(m_baseUrl.scheme() == QLatin1String("http") && QHostAddress(m_baseUrl.host()).isLoopback()))
         throw AppNodeApiException(QStringLiteral("Node panel address must use https"));
-    auto exchanging = exchangeJson(*m_http, m_clock, JsonCall{std::move(method), std::move(target), headers(), std::move(body), kTimeout});
+    auto exchanging = exchangeJson(
+        *m_http, m_clock, JsonCall{std::move(method), std::move(target), headers(), std::move(body), kTimeout});
     const HttpResponse response = co_await std::move(exchanging);
 
     Json decoded = Json::object();
@@ -168,7 +171,8 @@ QCoro::Task<Json> AppNodeApiClient::call(QByteArray method, QUrl target, std::op
 
 QCoro::Task<std::vector<AppProxyConfig>> AppNodeApiClient::listProxies(QString userUuid) const
 {
-    const QueryItems query{{QStringLiteral("user_uuid"), userUuid}, {QStringLiteral("protocol"), QStringLiteral("shadowsocks")}};
+    const QueryItems query{{QStringLiteral("user_uuid"), userUuid},
+                           {QStringLiteral("protocol"), QStringLiteral("shadowsocks")}};
     auto calling = call("GET", url(QStringLiteral("/app/proxies"), query), std::nullopt);
     const Json answer = co_await std::move(calling);
     const auto proxies = answer.find("proxies");

@@ -27,13 +27,15 @@ std::vector<DevTestServer> buildDevTestServers(const DevTestLinkLists& lists)
     for (const QString& link : lists.vmess) {
         try {
             const vpn::VmessConfig config = vpn::VmessConfig::parse(link);
-            add({0, QStringLiteral("vmess"), link, config.ps(), config.add(), config.port(), config.net(), config.tls()});
+            add({0, QStringLiteral("vmess"), link, config.ps(), config.add(), config.port(), config.net(),
+                 config.tls()});
         } catch (const vpn::FormatException&) {
         }
     }
     // Unnamed vless and ss rows are labelled without their secret (never the link itself).
     for (const QString& link : lists.vless)
-        add({0, QStringLiteral("vless"), link, shareLinkLabel(link), QString(), 443, QStringLiteral("?"), QStringLiteral("?")});
+        add({0, QStringLiteral("vless"), link, shareLinkLabel(link), QString(), 443, QStringLiteral("?"),
+             QStringLiteral("?")});
     for (const QString& link : lists.ss)
         add({0, QStringLiteral("ss"), link, shareLinkLabel(link), QString(), 0, QStringLiteral("ss"), QString()});
     for (const QString& link : lists.hy2) {
@@ -43,7 +45,8 @@ std::vector<DevTestServer> buildDevTestServers(const DevTestLinkLists& lists)
             if (!profile.host || profile.host->isEmpty() || !profile.port || *profile.port < 1)
                 continue;
             const QString name = parsed.remark().isEmpty() ? *profile.host : parsed.remark();
-            const QString tls = profile.skipCertVerify.value_or(false) ? QStringLiteral("tls insecure") : QStringLiteral("tls");
+            const QString tls =
+                profile.skipCertVerify.value_or(false) ? QStringLiteral("tls insecure") : QStringLiteral("tls");
             add({0, QStringLiteral("hy2"), link, name, *profile.host, *profile.port, QStringLiteral("hysteria2"), tls});
         } catch (const vpn::FormatException&) {
         }

@@ -107,7 +107,8 @@ QCoro::Task<std::vector<LocalVpnNode>> SecureLocalVpnNodeStore::read()
             // A row that does not read is left out; the next write drops it.
         }
     }
-    std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.createdAt > b.createdAt; });
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [](const auto& a, const auto& b) { return a.createdAt > b.createdAt; });
     co_return nodes;
 }
 

@@ -61,10 +61,14 @@ struct StatusName {
 };
 
 constexpr StatusName kStatusNames[] = {
-    {400, "Bad Request", "bad_request"},         {401, "Unauthorized", "unauthorized"},
-    {403, "Forbidden", "forbidden"},             {404, "Not Found", "not_found"},
-    {429, "Too Many Requests", "rate_limited"}, {500, "Internal Server Error", "internal"},
-    {502, "Bad Gateway", "bad_gateway"},         {503, "Service Unavailable", "unavailable"},
+    {400, "Bad Request", "bad_request"},
+    {401, "Unauthorized", "unauthorized"},
+    {403, "Forbidden", "forbidden"},
+    {404, "Not Found", "not_found"},
+    {429, "Too Many Requests", "rate_limited"},
+    {500, "Internal Server Error", "internal"},
+    {502, "Bad Gateway", "bad_gateway"},
+    {503, "Service Unavailable", "unavailable"},
 };
 
 Problem plainProblem(int status, QString title, QString code, QString detail)
@@ -90,7 +94,8 @@ KorvelApiException errorAnswer(int status, const QByteArray& body, const QString
     if (decoded && decoded->is_object()) {
         const auto code = decoded->find("code");
         const auto statusMember = decoded->find("status");
-        if (code != decoded->end() && code->is_string() && statusMember != decoded->end() && statusMember->is_number_integer()) {
+        if (code != decoded->end() && code->is_string() && statusMember != decoded->end()
+            && statusMember->is_number_integer()) {
             // A document that does not read (a status beyond the integer range, a title that is
             // not text) is no problem document: the answer is named after its status instead.
             try {
@@ -114,8 +119,8 @@ KorvelApiException errorAnswer(int status, const QByteArray& body, const QString
             code = QString::fromLatin1(name.code);
         }
     }
-    return KorvelApiException(
-        plainProblem(status, std::move(title), std::move(code), QStringLiteral("HTTP %1 from %2: %3").arg(status).arg(url, detail)));
+    return KorvelApiException(plainProblem(status, std::move(title), std::move(code),
+                                           QStringLiteral("HTTP %1 from %2: %3").arg(status).arg(url, detail)));
 }
 
 std::optional<QString> optionalSummaryText(const Json& summary, std::string_view key)
@@ -201,7 +206,8 @@ QCoro::Task<Json> MobileVpnClient::send(QString path, QString accessToken) const
     std::exception_ptr failure;
     bool timedOut = false;
     try {
-        auto exchanging = exchangeJson(*m_http, m_clock, JsonCall{"GET", url, std::move(headers), std::nullopt, kTimeout});
+        auto exchanging =
+            exchangeJson(*m_http, m_clock, JsonCall{"GET", url, std::move(headers), std::nullopt, kTimeout});
         response = co_await std::move(exchanging);
     } catch (const TimeoutError&) {
         timedOut = true;
@@ -210,7 +216,8 @@ QCoro::Task<Json> MobileVpnClient::send(QString path, QString accessToken) const
         failure = std::current_exception();
     }
     if (failure) {
-        const QString message = (timedOut ? QStringLiteral("timeout contacting ") : QStringLiteral("network error contacting ")) + urlText;
+        const QString message =
+            (timedOut ? QStringLiteral("timeout contacting ") : QStringLiteral("network error contacting ")) + urlText;
         throw MobileVpnException(message, failure);
     }
 
@@ -223,12 +230,14 @@ QCoro::Task<Json> MobileVpnClient::send(QString path, QString accessToken) const
     try {
         decoded = json::parse(response->body);
     } catch (const Json::exception&) {
-        throw KorvelApiException(plainProblem(status, QStringLiteral("Malformed response"), QStringLiteral("malformed_response"),
+        throw KorvelApiException(plainProblem(status, QStringLiteral("Malformed response"),
+                                              QStringLiteral("malformed_response"),
                                               QStringLiteral("malformed response body from ") + urlText));
     }
     if (!decoded.is_object()) {
-        throw KorvelApiException(plainProblem(status, QStringLiteral("Malformed response"), QStringLiteral("malformed_response"),
-                                              QStringLiteral("unexpected response shape from %1: %2").arg(urlText, json::typeName(decoded))));
+        throw KorvelApiException(plainProblem(
+            status, QStringLiteral("Malformed response"), QStringLiteral("malformed_response"),
+            QStringLiteral("unexpected response shape from %1: %2").arg(urlText, json::typeName(decoded))));
     }
     co_return decoded;
 }

@@ -165,7 +165,8 @@ QCoro::Task<std::optional<CachedRemoteVpnSnapshot>> SecureRemoteVpnCacheStore::l
     co_return std::nullopt;
 }
 
-QCoro::Task<> SecureRemoteVpnCacheStore::replaceSubscriptions(std::vector<KorvelVpnSubscription> subscriptions, QString userId)
+QCoro::Task<> SecureRemoteVpnCacheStore::replaceSubscriptions(std::vector<KorvelVpnSubscription> subscriptions,
+                                                              QString userId)
 {
     auto acquiring = m_lock.acquire();
     const StoreLock::Guard guard = co_await acquiring;

@@ -24,7 +24,8 @@ QString shareLinkLabel(const QString& link)
     // An unreadable link: its remark when it has one; nothing else of it is safe to show.
     const qsizetype hash = trimmed.indexOf(QLatin1Char('#'));
     if (hash >= 0) {
-        if (const auto remark = vpn::link_text::percentDecode(trimmed.mid(hash + 1)); remark && !remark->trimmed().isEmpty())
+        if (const auto remark = vpn::link_text::percentDecode(trimmed.mid(hash + 1));
+            remark && !remark->trimmed().isEmpty())
             return remark->trimmed();
     }
     const qsizetype colon = trimmed.indexOf(QLatin1String("://"));

@@ -120,8 +120,7 @@ const Provider<std::shared_ptr<TrafficHistoryController>> trafficHistoryControll
 }  // namespace
 
 const Provider<std::shared_ptr<TrafficHistoryController>> trafficHistoryProvider{
-    QStringLiteral("trafficHistoryProvider"), [](Ref ref) {
-        return watchNotifier(ref, trafficHistoryControllerInstanceProvider);
-    }};
+    QStringLiteral("trafficHistoryProvider"),
+    [](Ref ref) { return watchNotifier(ref, trafficHistoryControllerInstanceProvider); }};
 
 }  // namespace korvel

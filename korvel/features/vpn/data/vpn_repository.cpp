@@ -131,13 +131,14 @@ const AsyncProvider<ByoVpnServerList> byoServersProvider{QStringLiteral("byoServ
                                                          }};
 
 const Provider<std::shared_ptr<vpn::StubKorvelVpn>> vpnEngineProvider{QStringLiteral("vpnEngineProvider"), [](Ref ref) {
-    auto tunnel = std::make_shared<vpn::StubKorvelVpn>();
-    ref.onDispose([weak = std::weak_ptr(tunnel)] {
-        if (auto alive = weak.lock())
-            alive->close();
-    });
-    return tunnel;
-}};
+                                                                          auto tunnel =
+                                                                              std::make_shared<vpn::StubKorvelVpn>();
+                                                                          ref.onDispose([weak = std::weak_ptr(tunnel)] {
+                                                                              if (auto alive = weak.lock())
+                                                                                  alive->close();
+                                                                          });
+                                                                          return tunnel;
+                                                                      }};
 
 namespace {
 
@@ -153,9 +154,6 @@ const Provider<std::shared_ptr<VpnSessionController>> vpnSessionControllerInstan
 
 const Provider<std::shared_ptr<VpnSessionController>> vpnSessionProvider{
     QStringLiteral("vpnSessionProvider"),
-    [](Ref ref) {
-        return watchNotifier(ref, vpnSessionControllerInstanceProvider);
-    },
-    Lifetime::AutoDispose};
+    [](Ref ref) { return watchNotifier(ref, vpnSessionControllerInstanceProvider); }, Lifetime::AutoDispose};
 
 }  // namespace korvel

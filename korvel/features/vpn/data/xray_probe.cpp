@@ -4,10 +4,7 @@
 
 namespace korvel {
 
-XRayProbe::XRayProbe(engine::ChannelMessenger& messenger)
-    : m_channel(messenger, QLatin1String(channels::kXrayProbe))
-{
-}
+XRayProbe::XRayProbe(engine::ChannelMessenger& messenger) : m_channel(messenger, QLatin1String(channels::kXrayProbe)) {}
 
 QCoro::Task<QString> XRayProbe::version() const
 {

@@ -18,7 +18,7 @@ struct DataUnitTexts {
     [[nodiscard]] static DataUnitTexts of(const Group& group)
     {
         return {[&group](QStringView amount) { return group.gb(amount); },
-            [&group](QStringView amount) { return group.mb(amount); }};
+                [&group](QStringView amount) { return group.mb(amount); }};
     }
 };
 

@@ -3,7 +3,7 @@
 namespace korvel::ui {
 
 QString relativeTime(const QDateTime& time, const QDateTime& now, const RelativeTimeTexts& texts,
-    const RelativeTimeRule& rule)
+                     const RelativeTimeRule& rule)
 {
     using namespace std::chrono;
     const milliseconds age(time.msecsTo(now));
@@ -20,7 +20,7 @@ QString relativeTime(const QDateTime& time, const QDateTime& now, const Relative
 }
 
 QString relativeTime(const QDateTime& time, const Clock& clock, const RelativeTimeTexts& texts,
-    const RelativeTimeRule& rule)
+                     const RelativeTimeRule& rule)
 {
     return relativeTime(time, clock.currentDateTime(), texts, rule);
 }

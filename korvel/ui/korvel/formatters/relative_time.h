@@ -28,8 +28,11 @@ struct RelativeTimeTexts {
     template<typename Group>
     [[nodiscard]] static RelativeTimeTexts of(const Group& group, QString now)
     {
-        RelativeTimeTexts texts{std::move(now), [&group](qint64 n) { return group.minutesAgo(n); },
-            [&group](qint64 n) { return group.hoursAgo(n); }, [&group](qint64 n) { return group.daysAgo(n); }, {}};
+        RelativeTimeTexts texts{std::move(now),
+                                [&group](qint64 n) { return group.minutesAgo(n); },
+                                [&group](qint64 n) { return group.hoursAgo(n); },
+                                [&group](qint64 n) { return group.daysAgo(n); },
+                                {}};
         if constexpr (requires { group.months(); })
             texts.months = group.months();
         return texts;
@@ -52,9 +55,9 @@ struct RelativeTimeRule {
 
 // `time` relative to `now`.
 [[nodiscard]] QString relativeTime(const QDateTime& time, const QDateTime& now, const RelativeTimeTexts& texts,
-    const RelativeTimeRule& rule = {});
+                                   const RelativeTimeRule& rule = {});
 // `time` relative to the clock's current time.
 [[nodiscard]] QString relativeTime(const QDateTime& time, const Clock& clock, const RelativeTimeTexts& texts,
-    const RelativeTimeRule& rule = {});
+                                   const RelativeTimeRule& rule = {});
 
 }  // namespace korvel::ui

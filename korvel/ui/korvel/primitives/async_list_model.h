@@ -53,17 +53,17 @@ public:
                       std::function<QList<Row>(const T&)> rows, QList<Role> roles, QObject* parent = nullptr)
         : AsyncListModel(parent), m_roles(std::move(roles))
     {
-        m_subscription = container.listen(
-            provider,
-            [this, rows = std::move(rows)](const AsyncValue<T>& value) {
-                // A reload's old data is already shown, unless this model has just been made.
-                if (value.hasValue() && (!value.isLoading() || !m_filled)) {
-                    setRows(rows(value.value()));
-                    m_filled = true;
-                }
-                setState(AsyncState::of(value));
-            },
-            {.fireImmediately = true});
+        m_subscription = container.listen(provider,
+                                          [this, rows = std::move(rows)](const AsyncValue<T>& value) {
+                                              // A reload's old data is already shown, unless this model has just been
+                                              // made.
+                                              if (value.hasValue() && (!value.isLoading() || !m_filled)) {
+                                                  setRows(rows(value.value()));
+                                                  m_filled = true;
+                                              }
+                                              setState(AsyncState::of(value));
+                                          },
+                                          {.fireImmediately = true});
     }
 
     [[nodiscard]] const QList<Row>& rows() const { return m_rows; }

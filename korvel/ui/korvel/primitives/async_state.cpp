@@ -19,11 +19,8 @@ QString screenErrorText(std::exception_ptr error)
 }
 
 AsyncState::AsyncState(bool loading, bool hasData, std::exception_ptr error, const ErrorText& text)
-    : m_loading(loading)
-    , m_hasData(hasData)
-    , m_hasError(error != nullptr)
-    , m_errorTransient(isTransientError(error))
-    , m_errorText(error ? text(error) : QString())
+    : m_loading(loading), m_hasData(hasData), m_hasError(error != nullptr), m_errorTransient(isTransientError(error)),
+      m_errorText(error ? text(error) : QString())
 {
 }
 

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
 #include <list>
+#include <memory>
 
 namespace korvel::ui {
 

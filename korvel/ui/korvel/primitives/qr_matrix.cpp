@@ -13,7 +13,8 @@ std::optional<QrMatrix> QrMatrix::encode(const QString& text)
     // All of the text's bytes in byte mode, so no character (a NUL included) cuts it short.
     const QByteArray utf8 = text.toUtf8();
     const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(utf8.size()), reinterpret_cast<const unsigned char*>(utf8.constData()), 0, QR_ECLEVEL_L), &QRcode_free);
+        QRcode_encodeData(int(utf8.size()), reinterpret_cast<const unsigned char*>(utf8.constData()), 0, QR_ECLEVEL_L),
+        &QRcode_free);
     if (!code)
         return std::nullopt;
     const int size = code->width;

@@ -98,7 +98,7 @@ HourlyBarsLayout hourlyBarsLayout(QSizeF size, const QList<qint64>& up, const QL
 }
 
 QList<HourTick> hourTicks(const HourlyBarsLayout& layout, qreal width, const QDateTime& start,
-    const QFontMetricsF& metrics)
+                          const QFontMetricsF& metrics)
 {
     QList<HourTick> ticks;
     for (int j = 0; j < layout.bars.size() && j <= 18; j += 6) {
@@ -112,7 +112,7 @@ QList<HourTick> hourTicks(const HourlyBarsLayout& layout, qreal width, const QDa
 }
 
 void paintHourlyBars(QPainter& painter, QSizeF size, const KorvelTokens& tokens, const QList<qint64>& up,
-    const QList<qint64>& down, const QDateTime& start)
+                     const QList<qint64>& down, const QDateTime& start)
 {
     if (std::min(up.size(), down.size()) == 0)
         return;
@@ -130,7 +130,7 @@ void paintHourlyBars(QPainter& painter, QSizeF size, const KorvelTokens& tokens,
     if (!layout.bars.isEmpty()) {
         const KorvelTextStyle style = tickStyle(tokens);
         for (const HourTick& tick :
-            hourTicks(layout, size.width(), start, QFontMetricsF(style.font, painter.device()))) {
+             hourTicks(layout, size.width(), start, QFontMetricsF(style.font, painter.device()))) {
             drawRuns(painter, {{tick.text, style}}, tick.topLeft);
         }
     }

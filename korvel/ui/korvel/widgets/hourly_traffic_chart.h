@@ -48,10 +48,10 @@ struct HourTick {
     QPointF topLeft;
 };
 [[nodiscard]] QList<HourTick> hourTicks(const HourlyBarsLayout& layout, qreal width, const QDateTime& start,
-    const QFontMetricsF& metrics);
+                                        const QFontMetricsF& metrics);
 
 void paintHourlyBars(QPainter& painter, QSizeF size, const KorvelTokens& tokens, const QList<qint64>& up,
-    const QList<qint64>& down, const QDateTime& start);
+                     const QList<qint64>& down, const QDateTime& start);
 
 // The bars of KorvelHourlyTrafficChart, with the totals its readouts show.
 // Not final: QML derives from the types it creates.

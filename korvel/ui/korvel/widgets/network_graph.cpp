@@ -40,8 +40,8 @@ qreal seriesHeight(qreal sample, const NetworkGraphAnimation& animation, qreal h
     return value / animation.shown() * halfHeight;
 }
 
-void paintReadouts(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected,
-    const QList<qreal>& down, const QList<qreal>& up, const NetworkGraphAnimation& animation)
+void paintReadouts(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected, const QList<qreal>& down,
+                   const QList<qreal>& up, const NetworkGraphAnimation& animation)
 {
     const qreal lastDown = down.isEmpty() ? 0 : down.last();
     const qreal lastUp = up.isEmpty() ? 0 : up.last();
@@ -49,10 +49,10 @@ void paintReadouts(QPainter& painter, QSizeF size, const KorvelTokens& tokens, b
     const auto valueRuns = [&](qreal value, const QColor& color) {
         const QColor shown = connected ? color : tokens.inkMuted();
         QList<TextRun> runs{{connected ? formatThroughput(value, animation.unit()) : QStringLiteral("\u2014"),
-            KorvelText::mono(shown, 14, {.letter = 0.04, .weight = 600})}};
+                             KorvelText::mono(shown, 14, {.letter = 0.04, .weight = 600})}};
         if (connected) {
             runs.append({u' ' + QString::fromLatin1(animation.unit().name),
-                KorvelText::mono(tokens.inkMuted(), 9, {.letter = 0.1})});
+                         KorvelText::mono(tokens.inkMuted(), 9, {.letter = 0.1})});
         }
         return runs;
     };
@@ -68,7 +68,7 @@ void paintReadouts(QPainter& painter, QSizeF size, const KorvelTokens& tokens, b
 }
 
 void paintGrid(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens,
-    const NetworkGraphAnimation& animation)
+               const NetworkGraphAnimation& animation)
 {
     const qreal cy = plot.center().y();
     const qreal hh = plot.height() / 2;
@@ -87,7 +87,7 @@ void paintGrid(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens
         drawRuns(painter, runs, {kLabelRight - runsWidth(painter, runs), cy - b - 4});
     }
     const QList<TextRun> unit{{QString::fromLatin1(animation.unit().name).toUpper(),
-        KorvelText::mono(tokens.inkMuted(), 7, {.letter = 0.16})}};
+                               KorvelText::mono(tokens.inkMuted(), 7, {.letter = 0.16})}};
     drawRuns(painter, unit, {kLabelRight - runsWidth(painter, unit), 28});
 }
 
@@ -105,8 +105,8 @@ void paintTimeAxis(QPainter& painter, const QRectF& plot, const KorvelTokens& to
     }
 }
 
-void paintOneSeries(QPainter& painter, const QRectF& plot, const QList<qreal>& samples, bool above,
-    const QColor& color, qreal lineWidth, const NetworkGraphAnimation& animation)
+void paintOneSeries(QPainter& painter, const QRectF& plot, const QList<qreal>& samples, bool above, const QColor& color,
+                    qreal lineWidth, const NetworkGraphAnimation& animation)
 {
     if (samples.isEmpty())
         return;
@@ -134,7 +134,7 @@ void paintOneSeries(QPainter& painter, const QRectF& plot, const QList<qreal>& s
 }
 
 void paintNowMarkers(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens, const QList<qreal>& down,
-    const QList<qreal>& up, const NetworkGraphAnimation& animation)
+                     const QList<qreal>& up, const NetworkGraphAnimation& animation)
 {
     if (down.isEmpty() || up.isEmpty())
         return;
@@ -171,17 +171,18 @@ void paintScanlineGlow(QPainter& painter, const QRectF& plot, const NetworkGraph
 }
 
 void paintDisconnected(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens,
-    const NetworkGraphAnimation& animation)
+                       const NetworkGraphAnimation& animation)
 {
     painter.setPen(QPen(withOpacity(tokens.danger(), 0.5), 1.2));
     dashedHorizontal(painter, plot.left(), plot.right(), plot.bottom() - 1, 3, 7);
 
     const qreal opacity = std::clamp(std::sin(animation.t() * 2.5) * 0.15 + 0.5, 0.0, 1.0);
-    const QList<TextRun> runs{{QStringLiteral("NO SIGNAL"),
-        KorvelText::mono(withOpacity(tokens.danger(), opacity), 10, {.letter = 0.24, .weight = 600})}};
+    const QList<TextRun> runs{
+        {QStringLiteral("NO SIGNAL"),
+         KorvelText::mono(withOpacity(tokens.danger(), opacity), 10, {.letter = 0.24, .weight = 600})}};
     const QFontMetricsF metrics(runs.first().style.font, painter.device());
     drawRuns(painter, runs,
-        {plot.center().x() - runsWidth(painter, runs) / 2, plot.center().y() - metrics.height() / 2});
+             {plot.center().x() - runsWidth(painter, runs) / 2, plot.center().y() - metrics.height() / 2});
 }
 
 }  // namespace
@@ -267,7 +268,7 @@ void NetworkGraphAnimation::tick(double elapsedSeconds)
 }
 
 void paintNetworkGraph(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected,
-    const QList<qreal>& down, const QList<qreal>& up, const NetworkGraphAnimation& animation)
+                       const QList<qreal>& down, const QList<qreal>& up, const NetworkGraphAnimation& animation)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

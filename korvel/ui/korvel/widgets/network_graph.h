@@ -69,7 +69,7 @@ private:
 
 // Paints one frame of the live throughput graph into a `size` area at the painter's origin.
 void paintNetworkGraph(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected,
-    const QList<qreal>& down, const QList<qreal>& up, const NetworkGraphAnimation& animation);
+                       const QList<qreal>& down, const QList<qreal>& up, const NetworkGraphAnimation& animation);
 
 // The painter of KorvelNetworkGraph: draws the samples it is given and advances by `tick`, which
 // the graph calls once per displayed frame.
