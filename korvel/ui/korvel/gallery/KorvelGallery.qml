@@ -46,10 +46,6 @@ KorvelScaffold {
 
         property int currentIndex: 0
 
-        function goBranch(index, initialLocation) {
-            currentIndex = index;
-        }
-
         KorvelNavBar {
             width: parent.width
             title: ["VPN", "eSIM", "Affiliate", "More"][branches.currentIndex]
@@ -400,9 +396,13 @@ KorvelScaffold {
             Caption { label: "Shell page" }
 
             KorvelShellPage {
+                id: sampleShell
+
                 Layout.fillWidth: true
                 Layout.preferredHeight: 200
-                navigationShell: SampleBranches { currentIndex: 1 }
+                currentIndex: 1
+                navigationShell: SampleBranches { currentIndex: sampleShell.currentIndex }
+                onBranchRequested: index => currentIndex = index
             }
         }
 
@@ -427,7 +427,7 @@ KorvelScaffold {
                     parent: sheetFrame
                     modal: false
                     closePolicy: T.Popup.NoAutoClose
-                    onInWindowChanged: if (inWindow) Qt.callLater(open)
+                    visible: inWindow
 
                     KorvelLabel {
                         Layout.fillWidth: true
@@ -474,7 +474,7 @@ KorvelScaffold {
                     confirmLabel: "Reset"
                     cancelLabel: "Cancel"
                     danger: true
-                    onInWindowChanged: if (inWindow) Qt.callLater(open)
+                    visible: inWindow
                 }
             }
 

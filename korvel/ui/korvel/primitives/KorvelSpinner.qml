@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Korvel
 
 // The busy mark: a three-quarter ring in the brand orange, turning once a second while running.
 Shape {
