@@ -281,10 +281,13 @@ TEST_F(DevicesPageTest, EveryControlIsReachableByTab)
     kit.press(Qt::Key_Space);
 }
 
-// The whole app: a signed-in user opens the devices page, signs another device out, and goes back.
+// The whole app: a signed-in user opens the devices page, signs another device out, and goes back
+// to the settings it belongs to.
 TEST(DevicesJourneyTest, ASignedInUserSignsAnotherDeviceOutAndGoesBack)
 {
     testing::SignedInApp app;
+    testing::wait(app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
+    app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
     app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kSessions));
     app.backend.server.on("DELETE", "/api/me/devices/s2", testing::ScriptedReply::json(200, R"({"ok":true})"));
     app.signIn();
@@ -294,7 +297,6 @@ TEST(DevicesJourneyTest, ASignedInUserSignsAnotherDeviceOutAndGoesBack)
         systemInfoProvider.overrideWithValue(std::make_shared<FakeSystemInfo>()),
     }));
     ASSERT_TRUE(kit.router().shellVisible());
-    const QString home = kit.router().location();
 
     kit.open(QStringLiteral("/settings/devices"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("Firefox on Linux")); }));
@@ -307,7 +309,7 @@ TEST(DevicesJourneyTest, ASignedInUserSignsAnotherDeviceOutAndGoesBack)
     EXPECT_EQ(deletes, 1);
 
     kit.click(kit.find("devices.back"));
-    EXPECT_EQ(kit.router().location(), home);
+    EXPECT_EQ(kit.router().location(), "/settings");
     EXPECT_TRUE(kit.router().shellVisible());
 }
 

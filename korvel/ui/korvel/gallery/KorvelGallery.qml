@@ -421,13 +421,18 @@ KorvelScaffold {
                 color: KorvelTheme.tokens.scrim
 
                 // Popups open in a window: this one opens once the gallery is shown in one.
+                Timer {
+                    running: sheetFrame.Window.window !== null
+                    interval: 0
+                    onTriggered: gallerySheet.open()
+                }
+
                 KorvelSheet {
-                    readonly property bool inWindow: sheetFrame.Window.window !== null
+                    id: gallerySheet
 
                     parent: sheetFrame
                     modal: false
                     closePolicy: T.Popup.NoAutoClose
-                    visible: inWindow
 
                     KorvelLabel {
                         Layout.fillWidth: true
@@ -463,8 +468,14 @@ KorvelScaffold {
                 Layout.preferredHeight: 300
                 color: KorvelTheme.tokens.scrim
 
+                Timer {
+                    running: dialogFrame.Window.window !== null
+                    interval: 0
+                    onTriggered: galleryDialog.open()
+                }
+
                 KorvelConfirmDialog {
-                    readonly property bool inWindow: dialogFrame.Window.window !== null
+                    id: galleryDialog
 
                     parent: dialogFrame
                     modal: false
@@ -474,7 +485,6 @@ KorvelScaffold {
                     confirmLabel: "Reset"
                     cancelLabel: "Cancel"
                     danger: true
-                    visible: inWindow
                 }
             }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import Korvel
 
 // The busy mark: a three-quarter ring in the brand orange, turning once a second while running.
 Shape {
