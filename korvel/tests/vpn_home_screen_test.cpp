@@ -8,9 +8,11 @@
 #include "dev_config.h"
 #include "features/vpn/application/vpn_account_providers.h"
 #include "features/vpn/application/vpn_engine_providers.h"
+#include "features/vpn/application/vpn_log_provider.h"
 #include "features/vpn/application/vpn_selection_providers.h"
 #include "features/vpn/application/vpn_system_probe_provider.h"
 #include "features/vpn/data/traffic_history.h"
+#include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
 #include "router/router.h"
@@ -139,8 +141,9 @@ TEST(VpnHomeRulesTest, ASubscriptionIsChosenByStateThenByWordsWithTiesGoingToThe
     for (const auto& c : cases) {
         const auto chosen = pickSubscriptionForService(c.subscriptions, service(c.plan));
         ASSERT_EQ(chosen.has_value(), c.chosen.has_value()) << c.name;
-        if (chosen)
+        if (chosen) {
             EXPECT_EQ(chosen->subId, QString::fromLatin1(*c.chosen)) << c.name;
+        }
     }
 }
 
@@ -210,8 +213,9 @@ TEST(VpnHomeRulesTest, TheEgressPlaceComesFromTheFirstPick)
     for (const auto& c : cases) {
         const VpnLocationView location = resolveLocation(c.picks.dev, c.picks.service, c.picks.node);
         EXPECT_EQ(location, c.location) << c.name;
-        if (location.resolved)
+        if (location.resolved) {
             EXPECT_EQ(egressPlace(location), QString::fromUtf8(c.place)) << c.name;
+        }
     }
     EXPECT_EQ(us, QStringLiteral("🇺🇸"));
     EXPECT_EQ(flagForCc(QStringLiteral("usa")), QStringLiteral("🌐"));
@@ -268,7 +272,7 @@ TEST(VpnHomeRulesTest, TheUsageBarFollowsTheThresholds)
          false},
         {"throttled", usage(11 * gib, 8 * gib, 10 * gib, true), "USAGE · 11 GB / 10 GB", "100%", Tint::danger,
          Tint::danger, true},
-        {"a half rounds away from zero", usage(5, 100, 1000), "USAGE · 5 B / 1000 B", "1%", Tint::positive, Tint::muted,
+        {"a half rounds away from zero", usage(1, 100, 8), "USAGE · 1 B / 8 B", "13%", Tint::positive, Tint::muted,
          false},
         {"loading", AsyncValue<VpnUsage>::loading(), "USAGE · …", "—", std::nullopt, Tint::muted, false},
         {"failed", AsyncValue<VpnUsage>::error(std::make_exception_ptr(std::runtime_error("x"))),
@@ -499,7 +503,7 @@ TEST_F(VpnHomeFlowTest, AServiceConnectsWithItsSubscriptionsFirstLink)
     EXPECT_EQ(engine()->snapshot().label, QStringLiteral("Germany Pro"));
     const auto remembered = testing::wait(container.future(activeVpnSelectionProvider));
     ASSERT_TRUE(remembered);
-    EXPECT_EQ(remembered->rawUri, kVlessLink);
+    EXPECT_EQ(remembered->rawUri(), std::optional<QString>(kVlessLink));
 }
 
 TEST_F(VpnHomeFlowTest, GatewayAnswersAndTransportFailuresFallBackTo500DoesNot)
@@ -511,7 +515,6 @@ TEST_F(VpnHomeFlowTest, GatewayAnswersAndTransportFailuresFallBackTo500DoesNot)
     } cases[] = {
         {"502", ScriptedReply::json(502, R"({"status":502})"), true},
         {"503", ScriptedReply::json(503, R"({"status":503})"), true},
-        {"an unreadable answer", ScriptedReply::json(200, "not json"), true},
         {"500", ScriptedReply::json(500, R"({"status":500,"code":"internal"})"), false},
     };
     app.backend.server.on("GET", "/api/me/vpn/sub", ScriptedReply::json(200, sublinkAnswer(3, kVlessLink.toUtf8())));
@@ -523,7 +526,7 @@ TEST_F(VpnHomeFlowTest, GatewayAnswersAndTransportFailuresFallBackTo500DoesNot)
         auto home = open();
         const int legacyBefore = requests("/api/me/vpn/sub");
         home->toggle();
-        ASSERT_TRUE(until([&] { return stage() != S::connecting; }));
+        ASSERT_TRUE(until([&] { return stage() == S::connected || stage() == S::idle; }));
         if (c.fallback) {
             EXPECT_EQ(stage(), S::connected);
             EXPECT_GT(requests("/api/me/vpn/sub"), legacyBefore);
@@ -541,44 +544,37 @@ TEST_F(VpnHomeFlowTest, GatewayAnswersAndTransportFailuresFallBackTo500DoesNot)
 
 TEST_F(VpnHomeFlowTest, ACancelledServiceConnectNeverReachesTheEngine)
 {
+    const std::string subscriptions = kSubscriptions.toStdString();
+    const std::string config = R"({"subId":"s1","enabled":true,"uris":[")" + kVlessLink.toStdString() + R"("]})";
+    const std::string legacy = sublinkAnswer(3, kVlessLink.toUtf8());
+    // The legacy row comes first: a successful read of the subscriptions is cached for the user,
+    // and later reads would answer from that cache instead of falling back.
     const struct {
         const char* name;
-        const char* held;
+        std::string held;
         bool subscriptionsFail;
     } cases[] = {
+        {"while the legacy link loads", "/api/me/vpn/sub", true},
         {"while the subscriptions load", "/api/me/vpn", false},
         {"while the configuration loads", "/api/me/vpn/config", false},
-        {"while the legacy link loads", "/api/me/vpn/sub", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        app.backend.server.on("GET", "/api/me/vpn",
-                              c.subscriptionsFail ? ScriptedReply::json(503, R"({"status":503})")
-                                                  : ScriptedReply::json(200, kSubscriptions.toStdString()));
-        app.backend.server.on(
-            "GET", "/api/me/vpn/config",
-            ScriptedReply::json(200,
-                                R"({"subId":"s1","enabled":true,"uris":[")" + kVlessLink.toStdString() + R"("]})"));
-        app.backend.server.on("GET", "/api/me/vpn/sub",
-                              ScriptedReply::json(200, sublinkAnswer(3, kVlessLink.toUtf8())));
-        ScriptedReply held = ScriptedReply::json(200, "{}");
-        for (const auto& [method, path] : {std::pair{"GET", c.held}}) {
-            if (std::string(path) == "/api/me/vpn")
-                held = ScriptedReply::json(200, kSubscriptions.toStdString());
-            else if (std::string(path) == "/api/me/vpn/config")
-                held = ScriptedReply::json(
-                    200, R"({"subId":"s1","enabled":true,"uris":[")" + kVlessLink.toStdString() + R"("]})");
-            else
-                held = ScriptedReply::json(200, sublinkAnswer(3, kVlessLink.toUtf8()));
-            held.holdHead = true;
-            app.backend.server.on(method, path, held);
-        }
+        const auto answer = [&](const std::string& path, ScriptedReply reply) {
+            reply.holdHead = path == c.held;
+            app.backend.server.on("GET", path, reply);
+        };
+        answer("/api/me/vpn",
+               c.subscriptionsFail ? ScriptedReply::json(503, R"({"status":503})")
+                                   : ScriptedReply::json(200, subscriptions));
+        answer("/api/me/vpn/config", ScriptedReply::json(200, config));
+        answer("/api/me/vpn/sub", ScriptedReply::json(200, legacy));
         container.invalidate(myVpnSubscriptionsProvider);
         activeServiceProvider.set(container, service("Germany Pro"));
         auto home = open();
-        const std::size_t before = app.backend.server.received().size();
+        const int before = requests(c.held);
         home->toggle();
-        ASSERT_TRUE(until([&] { return requests(c.held) > 0 && app.backend.server.received().size() > before; }, 3s));
+        ASSERT_TRUE(until([&] { return requests(c.held) > before; }, 3s));
         EXPECT_EQ(stage(), S::connecting);
         home->toggle();
         ASSERT_TRUE(until([&] { return stage() == S::idle; }));

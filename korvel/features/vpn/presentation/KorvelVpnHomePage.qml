@@ -131,9 +131,9 @@ KorvelScaffold {
                             letter: -0.03
                             lineHeightFactor: 1.0
                             font.italic: modelData.italic
-                            weight: modelData.italic ? Font.Normal
-                                                     : (root.viewModel.tone === "editorial" ? Font.Medium : Font.Bold)
-                            color: root.tint(modelData.tint)
+                            weight: modelData.weight
+                            color: modelData.tint === "accent" ? KorvelTheme.tokens.accent
+                                 : modelData.tint === "danger" ? KorvelTheme.tokens.danger : KorvelTheme.tokens.ink
                         }
                     }
                 }
@@ -159,14 +159,12 @@ KorvelScaffold {
                     upSamples: root.viewModel.upSamples
                 }
 
-                Loader {
+                KorvelHourlyTrafficChart {
                     anchors.fill: parent
-                    active: root.viewModel.showDay
-                    sourceComponent: KorvelHourlyTrafficChart {
-                        upHourly: root.viewModel.upHourly
-                        downHourly: root.viewModel.downHourly
-                        start: root.viewModel.hourlyStart
-                    }
+                    visible: root.viewModel.showDay
+                    upHourly: root.viewModel.upHourly
+                    downHourly: root.viewModel.downHourly
+                    start: root.viewModel.hourlyStart
                 }
 
                 Rectangle {

@@ -5,12 +5,14 @@
 #include "features/vpn/application/vpn_account_providers.h"
 #include "features/vpn/application/vpn_engine_providers.h"
 #include "features/vpn/application/vpn_selection_providers.h"
+#include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/korvel_copy.h"
 #include "ui/korvel/korvel_theme_controller.h"
 #include "ui/korvel/widgets/network_graph.h"
+#include "uncaught_errors.h"
 
 namespace korvel {
 
@@ -39,10 +41,12 @@ QString tintName(UsageBarView::Tint tint)
     return QStringLiteral("inkMuted");
 }
 
-QVariantMap span(const QString& text, const char* tint, bool italic = false)
+// One run of the headline; `weight` is the font weight (400, 500 or 700).
+QVariantMap span(const QString& text, const char* tint, int weight, bool italic = false)
 {
     return {{QStringLiteral("text"), text},
             {QStringLiteral("tint"), QString::fromLatin1(tint)},
+            {QStringLiteral("weight"), weight},
             {QStringLiteral("italic"), italic}};
 }
 
@@ -147,22 +151,28 @@ QVariantList KorvelVpnHomeViewModel::headline() const
 {
     const auto& texts = l10n::tr().vpn.home.headline;
     const bool on = connected();
+    // The editorial tone is set lighter; its emphasis is italic at the regular weight.
+    constexpr int kEditorial = 500;
+    constexpr int kStrong = 700;
+    constexpr int kEmphasis = 400;
     switch (m_tone) {
     case ui::KorvelTone::editorial:
         if (on)
-            return {span(texts.editorialOnPrefix(), "ink"), span(texts.editorialOnEmphasis(), "accent", true)};
-        return {span(texts.editorialOffPrefix(), "ink"), span(texts.editorialOffEmphasis(), "danger", true),
-                span(texts.editorialOffSuffix(), "ink")};
+            return {span(texts.editorialOnPrefix(), "ink", kEditorial),
+                    span(texts.editorialOnEmphasis(), "accent", kEmphasis, true)};
+        return {span(texts.editorialOffPrefix(), "ink", kEditorial),
+                span(texts.editorialOffEmphasis(), "danger", kEmphasis, true),
+                span(texts.editorialOffSuffix(), "ink", kEditorial)};
     case ui::KorvelTone::bold:
-        return {on ? span(texts.boldOn(), "accent") : span(texts.boldOff(), "danger")};
+        return {on ? span(texts.boldOn(), "accent", kStrong) : span(texts.boldOff(), "danger", kStrong)};
     case ui::KorvelTone::technical:
         break;
     }
     if (!on)
-        return {span(texts.technicalOff(), "danger")};
-    QVariantList spans{span(texts.technicalOn(), "accent")};
+        return {span(texts.technicalOff(), "danger", kStrong)};
+    QVariantList spans{span(texts.technicalOn(), "accent", kStrong)};
     if (m_location.city)
-        spans.append(span(texts.technicalOnCity(*m_location.city), "ink"));
+        spans.append(span(texts.technicalOnCity(*m_location.city), "ink", kStrong));
     return spans;
 }
 

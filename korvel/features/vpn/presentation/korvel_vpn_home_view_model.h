@@ -38,7 +38,7 @@ class KorvelVpnHomeViewModel final : public QObject {
     Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY snapshotChanged)
     Q_PROPERTY(bool eyebrowTappable READ eyebrowTappable NOTIFY snapshotChanged)
     Q_PROPERTY(bool drawerOpen READ drawerOpen NOTIFY drawerChanged)
-    // Each span as {text, tint, italic, light}; tint is a token name.
+    // Each run as {text, tint, weight, italic}; tint is a token name.
     Q_PROPERTY(QVariantList headline READ headline NOTIFY headlineChanged)
     Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY headlineChanged)
     Q_PROPERTY(QString buttonVariant READ buttonVariant NOTIFY snapshotChanged)

@@ -5,6 +5,7 @@
 #include "features/vpn/application/vpn_engine_providers.h"
 #include "features/vpn/application/vpn_selection_providers.h"
 #include "features/vpn/presentation/vpn_home_rules.h"
+#include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
 #include "ui/korvel/primitives/snackbar_queue.h"

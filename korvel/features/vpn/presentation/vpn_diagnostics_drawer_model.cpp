@@ -3,6 +3,7 @@
 #include "api/shared_providers.h"
 #include "features/vpn/application/vpn_engine_providers.h"
 #include "features/vpn/presentation/vpn_home_rules.h"
+#include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "uncaught_errors.h"
 

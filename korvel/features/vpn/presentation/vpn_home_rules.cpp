@@ -1,6 +1,7 @@
 #include "features/vpn/presentation/vpn_home_rules.h"
 
 #include "features/vpn/application/engine_snapshot.h"
+#include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "ui/korvel/formatters/amount_labels.h"
 #include "vpn_logging.h"
