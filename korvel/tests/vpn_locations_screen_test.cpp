@@ -3,7 +3,9 @@
 #include "features/vpn/application/vpn_selection_providers.h"
 #include "features/vpn/presentation/korvel_locations_view_model.h"
 #include "features/vpn/presentation/server_picker_entries.h"
+#include "gen/translations.h"
 #include "router/router.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "signed_in_app.h"
 
@@ -84,7 +86,6 @@ QStringList lines(const PickerInputs& in)
 
 TEST(LocationsLogicTest, SectionsFollowTheirSourcesInOrder)
 {
-    const QString dot = QStringLiteral(" \u00b7 ");
     const auto loading = [] { return PickerInputs{}; };
     const struct {
         const char* name;
@@ -158,7 +159,6 @@ TEST(LocationsLogicTest, SectionsFollowTheirSourcesInOrder)
     };
     for (const auto& c : cases)
         EXPECT_EQ(lines(c.inputs()), c.expected) << c.name;
-    static_cast<void>(dot);
 }
 
 TEST(LocationsLogicTest, SearchFiltersEverySectionIgnoringCaseWithoutTrimming)
@@ -400,7 +400,9 @@ TEST_F(LocationsPageTest, PickingALocalNodeAndDeletingTheSelectedOne)
     ASSERT_TRUE(kit.waitFor([this] { return viewModel() && row(QStringLiteral("My Tokyo")) >= 0; }));
     kit.click(kit.find(QStringLiteral("locations.delete.%1").arg(row(QStringLiteral("My Tokyo")))));
     ASSERT_TRUE(kit.waitFor([this] { return row(QStringLiteral("My Tokyo")) < 0; }));
-    EXPECT_FALSE(container.read(activeSublinkServerProvider.provider()));
+    kit.settle();
+    EXPECT_FALSE(container.read(activeSublinkServerProvider.provider())) << "the deleted node is not picked again";
+    EXPECT_FALSE(testing::wait(container.future(activeVpnSelectionProvider)));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/vpn/locations")) << "a delete keeps the picker open";
 }
 

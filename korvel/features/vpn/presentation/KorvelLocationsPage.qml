@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Qt.labs.qmlmodels
 import Korvel
 
 // The server picker: the smart tile, then every server the user can pick by where it comes from,
@@ -73,13 +72,9 @@ KorvelScaffold {
                 boundsBehavior: Flickable.DragOverBounds
                 clip: true
                 // Short content still scrolls, so that the pull works.
-                footer: Item {
-                    width: list.width
-                    height: Math.max(KorvelSizes.spaceXxl, list.height - list.contentHeight + list.footerItemHeight + 1)
-                }
-                readonly property real footerItemHeight: footerItem ? footerItem.height : 0
+                flickableDirection: Flickable.VerticalFlick
                 model: root.viewModel.entries
-                delegate: chooser
+                delegate: root.line
             }
         }
 
@@ -88,25 +83,64 @@ KorvelScaffold {
         }
     }
 
-    DelegateChooser {
-        id: chooser
-        role: "kind"
+    readonly property Component line: Component {
+        Line {}
+    }
 
-        DelegateChoice {
-            roleValue: "header"
-            delegate: SectionHeader {}
+    // One line of the list, drawn by the piece its kind asks for; the piece reads the line's
+    // roles through its `entry`.
+    component Line: Item {
+        id: line
+
+        required property int index
+        required property string kind
+        required property string title
+        required property string subtitle
+        required property string badge
+        required property bool accent
+        required property bool selected
+        required property bool deletable
+        required property bool first
+        required property bool last
+        required property string smart
+
+        width: ListView.view ? ListView.view.width : 0
+        implicitHeight: loader.implicitHeight
+
+        Loader {
+            id: loader
+
+            x: line.kind === "header" ? 0 : KorvelSizes.spaceXl
+            width: line.width - 2 * x
+            sourceComponent: line.kind === "header" ? headerPiece
+                : line.kind === "smart" ? smartPiece
+                : line.kind === "row" ? rowPiece
+                : line.kind === "spinner" ? spinnerPiece
+                : line.kind === "empty" ? emptyPiece
+                : line.kind === "errorNotice" ? errorPiece
+                : noticePiece
+            onLoaded: loader.item.entry = line
         }
-        DelegateChoice {
-            roleValue: "smart"
-            delegate: SmartTile {}
+
+        Component {
+            id: headerPiece
+
+            SectionHeader {}
         }
-        DelegateChoice {
-            roleValue: "row"
-            delegate: ServerRow {}
+        Component {
+            id: smartPiece
+
+            SmartTile {}
         }
-        DelegateChoice {
-            roleValue: "spinner"
-            delegate: Box {
+        Component {
+            id: rowPiece
+
+            ServerRow {}
+        }
+        Component {
+            id: spinnerPiece
+
+            Box {
                 implicitHeight: 56
                 KorvelSpinner {
                     anchors.centerIn: parent
@@ -115,29 +149,29 @@ KorvelScaffold {
                 }
             }
         }
-        DelegateChoice {
-            roleValue: "empty"
-            delegate: Box {
+        Component {
+            id: emptyPiece
+
+            Box {
                 id: emptyBox
-                required property string title
                 implicitHeight: emptyText.implicitHeight + 2 * KorvelSizes.inset
                 KorvelLabel {
                     id: emptyText
                     x: KorvelSizes.inset
                     width: parent.width - 2 * KorvelSizes.inset
                     anchors.verticalCenter: parent.verticalCenter
-                    text: emptyBox.title
+                    text: emptyBox.entry ? emptyBox.entry.title : ""
                     size: KorvelSizes.textSmall
                     color: KorvelTheme.tokens.inkMuted
                     wrapMode: Text.Wrap
                 }
             }
         }
-        DelegateChoice {
-            roleValue: "errorNotice"
-            delegate: Box {
+        Component {
+            id: errorPiece
+
+            Box {
                 id: errorBox
-                required property string title
                 danger: true
                 implicitHeight: errorText.implicitHeight + 2 * KorvelSizes.inset
                 KorvelLabel {
@@ -145,19 +179,18 @@ KorvelScaffold {
                     x: KorvelSizes.inset
                     width: parent.width - 2 * KorvelSizes.inset
                     anchors.verticalCenter: parent.verticalCenter
-                    text: errorBox.title
+                    text: errorBox.entry ? errorBox.entry.title : ""
                     size: KorvelSizes.textSmall
                     color: KorvelTheme.tokens.danger
                     wrapMode: Text.Wrap
                 }
             }
         }
-        DelegateChoice {
-            roleValue: "notice"
-            delegate: Box {
+        Component {
+            id: noticePiece
+
+            Box {
                 id: noticeBox
-                required property string title
-                required property string subtitle
                 danger: true
                 implicitHeight: noticeColumn.implicitHeight + 2 * KorvelSizes.inset
                 ColumnLayout {
@@ -167,9 +200,8 @@ KorvelScaffold {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: KorvelSizes.spaceXs
                     KorvelLabel {
-                        objectName: "locations.notice.title"
                         Layout.fillWidth: true
-                        text: noticeBox.title
+                        text: noticeBox.entry ? noticeBox.entry.title : ""
                         mono: true
                         size: KorvelSizes.textLabel
                         weight: Font.DemiBold
@@ -178,7 +210,7 @@ KorvelScaffold {
                     }
                     KorvelLabel {
                         Layout.fillWidth: true
-                        text: noticeBox.subtitle
+                        text: noticeBox.entry ? noticeBox.entry.subtitle : ""
                         size: KorvelSizes.textSmall
                         lineHeightFactor: 1.4
                         color: KorvelTheme.tokens.inkSecondary
@@ -194,14 +226,13 @@ KorvelScaffold {
     component Box: Item {
         id: box
 
-        required property int index
-        required property bool first
-        required property bool last
+        // The line of the list this piece draws.
+        property Line entry: null
+        readonly property int index: box.entry ? box.entry.index : -1
+        readonly property bool first: box.entry ? box.entry.first : true
+        readonly property bool last: box.entry ? box.entry.last : true
         property bool danger: false
         readonly property color edge: danger ? KorvelTheme.tokens.danger : KorvelTheme.tokens.hairline
-
-        x: KorvelSizes.spaceXl
-        width: ListView.view ? ListView.view.width - 2 * KorvelSizes.spaceXl : 0
 
         Rectangle {
             anchors.fill: parent
@@ -235,11 +266,11 @@ KorvelScaffold {
     component SectionHeader: Item {
         id: header
 
-        required property string title
-        required property string badge
-        required property bool accent
+        property Line entry: null
+        readonly property string title: header.entry ? header.entry.title : ""
+        readonly property string badge: header.entry ? header.entry.badge : ""
+        readonly property bool accent: header.entry ? header.entry.accent : false
 
-        width: ListView.view ? ListView.view.width : 0
         implicitHeight: 36
 
         RowLayout {
@@ -273,9 +304,9 @@ KorvelScaffold {
     component SmartTile: Box {
         id: tile
 
-        required property string title
-        required property string subtitle
-        required property string smart
+        readonly property string title: tile.entry ? tile.entry.title : ""
+        readonly property string subtitle: tile.entry ? tile.entry.subtitle : ""
+        readonly property string smart: tile.entry ? tile.entry.smart : ""
         readonly property bool tappable: smart === "server"
 
         function activate() {
@@ -394,12 +425,12 @@ KorvelScaffold {
     component ServerRow: Box {
         id: row
 
-        required property string title
-        required property string subtitle
-        required property string badge
-        required property bool accent
-        required property bool selected
-        required property bool deletable
+        readonly property string title: row.entry ? row.entry.title : ""
+        readonly property string subtitle: row.entry ? row.entry.subtitle : ""
+        readonly property string badge: row.entry ? row.entry.badge : ""
+        readonly property bool accent: row.entry ? row.entry.accent : false
+        readonly property bool selected: row.entry ? row.entry.selected : false
+        readonly property bool deletable: row.entry ? row.entry.deletable : false
 
         objectName: "locations.row." + row.index
         implicitHeight: 56

@@ -10,6 +10,8 @@
 #include <QCoroTask>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace korvel {
 namespace {
 

@@ -373,6 +373,9 @@ void KorvelLocationsViewModel::remove(int row)
         return;
     const LocalVpnNode stored = m_sections.local.at(entries[row].index).stored;
     if (m_inputs.selectedLink && *m_inputs.selectedLink == stored.rawUri) {
+        // The remembered selection is forgotten at once: the hydrator would otherwise pick the
+        // deleted node again before the keychain's removal has finished.
+        m_container.setData(activeVpnSelectionProvider, std::optional<ActiveVpnSelection>());
         activeSublinkServerProvider.set(m_container, std::nullopt);
         QCoro::connect(quietly(clearActiveVpnSelection(m_container)), this, [] {});
     }
