@@ -3,6 +3,7 @@
 #include "features/vpn/application/vpn_selection_providers.h"
 #include "features/vpn/presentation/korvel_locations_view_model.h"
 #include "features/vpn/presentation/server_picker_entries.h"
+#include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
 #include "ui/korvel/primitives/snackbar_queue.h"

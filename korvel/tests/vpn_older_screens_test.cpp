@@ -1,7 +1,7 @@
+#include "api/shared_providers.h"
 #include "errors.h"
 #include "features/vpn/presentation/dev_quick_vmess_view_model.h"
 #include "features/vpn/presentation/vpn_view_model.h"
-#include "api/shared_providers.h"
 
 #include "kit/fake_clock.h"
 
@@ -34,7 +34,8 @@ TEST(OlderVpnScreenTest, TheUsageCardReadsTheFigures)
         UsageCard::Level level;
         const char* bannerTitle;
     } cases[] = {
-        {"5 GiB of 100", usage(5 * kGiB, 80 * kGiB, 100 * kGiB), "5.00 GB / 100 GB this month", UsageCard::Level::normal, ""},
+        {"5 GiB of 100", usage(5 * kGiB, 80 * kGiB, 100 * kGiB), "5.00 GB / 100 GB this month",
+         UsageCard::Level::normal, ""},
         {"12.34 GiB", usage(qint64(12.34 * kGiB), 80 * kGiB, 100 * kGiB), "12.3 GB / 100 GB this month",
          UsageCard::Level::normal, ""},
         {"exactly 10 GiB", usage(10 * kGiB, 80 * kGiB, 100 * kGiB), "10.0 GB / 100 GB this month",
@@ -58,7 +59,8 @@ TEST(OlderVpnScreenTest, TheUsageCardReadsTheFigures)
 
 TEST(OlderVpnScreenTest, ServerLinesAndListErrors)
 {
-    VpnServer noCity{.id = "a", .name = "A", .countryIso2 = "DE", .protocols = {VpnProtocol::wireguard, VpnProtocol::vmessGrpc}};
+    VpnServer noCity{
+        .id = "a", .name = "A", .countryIso2 = "DE", .protocols = {VpnProtocol::wireguard, VpnProtocol::vmessGrpc}};
     EXPECT_EQ(hostedServerSubtitle(noCity), QStringLiteral("DE \u00b7 wireguard, vmessGrpc"));
     VpnServer noProtocols{.id = "b", .name = "B", .countryIso2 = "SE", .city = QStringLiteral("Stockholm")};
     EXPECT_EQ(hostedServerSubtitle(noProtocols), QStringLiteral("Stockholm \u00b7 "));
@@ -73,7 +75,8 @@ TEST(OlderVpnScreenTest, ServerLinesAndListErrors)
     } cases[] = {
         {std::make_exception_ptr(KorvelApiException(gone)), "Server no longer available."},
         {std::make_exception_ptr(KorvelApiException(other)), "Conflict here"},
-        {std::make_exception_ptr(KorvelTransportException(QStringLiteral("t"))), "Network error. Check your connection."},
+        {std::make_exception_ptr(KorvelTransportException(QStringLiteral("t"))),
+         "Network error. Check your connection."},
         {std::make_exception_ptr(std::logic_error("x")), "Something went wrong."},
     };
     for (const auto& c : cases)
@@ -85,7 +88,8 @@ TEST(DevVmessScreenTest, ParsesOnlyAndKeepsTheGraphEmptyUntilClosed)
     const auto rows = parseVmessRows({QStringLiteral("vless://x@h:1"), QStringLiteral("vmess://%%%")});
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_TRUE(rows[0].error);
-    EXPECT_TRUE(rows[0].error->startsWith(QStringLiteral("Not a vmess URL: starts with "))) << rows[0].error->toStdString();
+    EXPECT_TRUE(rows[0].error->startsWith(QStringLiteral("Not a vmess URL: starts with ")))
+        << rows[0].error->toStdString();
     EXPECT_TRUE(rows[1].error);
     EXPECT_TRUE(parseVmessRows({}).empty());
 

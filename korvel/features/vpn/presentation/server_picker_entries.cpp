@@ -1,6 +1,7 @@
 #include "features/vpn/presentation/server_picker_entries.h"
 
 #include "errors.h"
+#include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "vpn_errors.h"
 

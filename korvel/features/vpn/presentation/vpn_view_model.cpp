@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "features/vpn/application/vpn_account_providers.h"
+#include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
 #include "router/screen_record.h"
@@ -49,7 +50,7 @@ QCoro::Task<> quietly(QCoro::Task<> work)
 QString usageDate(const QDateTime& date)
 {
     return l10n::tr().vpn.usage.months().value(date.date().month() - 1) + QLatin1Char(' ')
-           + QString::number(date.date().day());
+        + QString::number(date.date().day());
 }
 
 UsageCard UsageCard::of(const VpnUsage& usage)
@@ -99,35 +100,31 @@ QString hostedServerSubtitle(const VpnServer& server)
 VpnViewModel::VpnViewModel(ProviderContainer& container, Router& router, QObject* parent)
     : QObject(parent), m_container(container), m_router(router)
 {
-    m_subscriptions.push_back(container.listen(
-        vpnSessionProvider,
-        [this](const std::shared_ptr<VpnSessionController>& session) {
-            m_session = session;
-            emit sessionChanged();
-            emit listsChanged();
-        },
-        {.fireImmediately = true}));
-    m_subscriptions.push_back(container.listen(
-        vpnServersProvider,
-        [this](const AsyncValue<VpnServerList>& value) {
-            m_hosted = value;
-            emit listsChanged();
-        },
-        {.fireImmediately = true}));
-    m_subscriptions.push_back(container.listen(
-        byoServersProvider,
-        [this](const AsyncValue<ByoVpnServerList>& value) {
-            m_byo = value;
-            emit listsChanged();
-        },
-        {.fireImmediately = true}));
-    m_subscriptions.push_back(container.listen(
-        vpnUsageProvider,
-        [this](const AsyncValue<VpnUsage>& value) {
-            m_usage = value;
-            emit listsChanged();
-        },
-        {.fireImmediately = true}));
+    m_subscriptions.push_back(container.listen(vpnSessionProvider,
+                                               [this](const std::shared_ptr<VpnSessionController>& session) {
+                                                   m_session = session;
+                                                   emit sessionChanged();
+                                                   emit listsChanged();
+                                               },
+                                               {.fireImmediately = true}));
+    m_subscriptions.push_back(container.listen(vpnServersProvider,
+                                               [this](const AsyncValue<VpnServerList>& value) {
+                                                   m_hosted = value;
+                                                   emit listsChanged();
+                                               },
+                                               {.fireImmediately = true}));
+    m_subscriptions.push_back(container.listen(byoServersProvider,
+                                               [this](const AsyncValue<ByoVpnServerList>& value) {
+                                                   m_byo = value;
+                                                   emit listsChanged();
+                                               },
+                                               {.fireImmediately = true}));
+    m_subscriptions.push_back(container.listen(vpnUsageProvider,
+                                               [this](const AsyncValue<VpnUsage>& value) {
+                                                   m_usage = value;
+                                                   emit listsChanged();
+                                               },
+                                               {.fireImmediately = true}));
 }
 
 VpnViewModel::~VpnViewModel() = default;
@@ -174,11 +171,11 @@ QVariantMap VpnViewModel::hosted() const
     return listState<VpnServerList>(m_hosted, [&session](const VpnServerList& list) {
         QVariantList rows;
         for (const VpnServer& server : list.servers)
-            rows.append(QVariantMap{{"id", server.id},
-                                    {"title", server.name},
-                                    {"subtitle", hostedServerSubtitle(server)},
-                                    {"connected", session.state == VpnSessionState::connected
-                                                      && session.serverId == server.id}});
+            rows.append(QVariantMap{
+                {"id", server.id},
+                {"title", server.name},
+                {"subtitle", hostedServerSubtitle(server)},
+                {"connected", session.state == VpnSessionState::connected && session.serverId == server.id}});
         return rows;
     });
 }
@@ -206,8 +203,12 @@ QVariantMap VpnViewModel::usage() const
         return {{"state", "loading"}};
     const UsageCard card = UsageCard::of(m_usage.value());
     static const char* levels[] = {"normal", "warning", "throttled"};
-    return {{"state", "data"},         {"used", card.used},           {"resets", card.resets},
-            {"ratio", card.ratio},     {"level", levels[int(card.level)]}, {"bannerTitle", card.bannerTitle},
+    return {{"state", "data"},
+            {"used", card.used},
+            {"resets", card.resets},
+            {"ratio", card.ratio},
+            {"level", levels[int(card.level)]},
+            {"bannerTitle", card.bannerTitle},
             {"bannerBody", card.bannerBody}};
 }
 
@@ -227,8 +228,7 @@ void VpnViewModel::connectTo(const QString& serverId)
             m_profileConfig = session.profile->interfaceConfig;
             emit profileChanged();
         } else if (session.state == VpnSessionState::error) {
-            m_container.read(snackbarQueueProvider)
-                ->show(session.error.value_or(QStringLiteral("Connect failed")));
+            m_container.read(snackbarQueueProvider)->show(session.error.value_or(QStringLiteral("Connect failed")));
         }
     });
 }

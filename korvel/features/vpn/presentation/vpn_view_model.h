@@ -19,8 +19,8 @@ class Router;
 struct UsageCard {
     enum class Level { normal, warning, throttled };
 
-    QString used;     // "<used> GB / <cap> GB this month"
-    QString resets;   // "resets <date>"
+    QString used;    // "<used> GB / <cap> GB this month"
+    QString resets;  // "resets <date>"
     double ratio = 0;
     Level level = Level::normal;
     QString bannerTitle;
