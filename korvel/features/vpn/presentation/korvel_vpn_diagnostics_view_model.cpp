@@ -84,8 +84,8 @@ QString diagnosticsErrorType(std::exception_ptr error)
     }
 }
 
-QString diagnosticNodeLine(int position, const QString& scheme, const std::optional<QString>& kind,
-                           const QString& host, int port)
+QString diagnosticNodeLine(int position, const QString& scheme, const std::optional<QString>& kind, const QString& host,
+                           int port)
 {
     const QString address = host.isEmpty() ? QStringLiteral("-") : host + QLatin1Char(':') + QString::number(port);
     return QStringLiteral("#%1 %2 %3 %4").arg(position).arg(scheme, kind.value_or(QStringLiteral("-")), address);
@@ -96,29 +96,28 @@ KorvelVpnDiagnosticsViewModel::KorvelVpnDiagnosticsViewModel(ProviderContainer& 
     : QObject(parent), m_container(container), m_router(router), m_clock(container.read(clockProvider))
 {
     const auto nodeChange = [this](const auto&) { emit nodeChanged(); };
-    m_subscriptions.push_back(container.listen(v2rayEngineProvider, std::function<void(const std::shared_ptr<V2rayEngine>&)>(nodeChange)));
+    m_subscriptions.push_back(
+        container.listen(v2rayEngineProvider, std::function<void(const std::shared_ptr<V2rayEngine>&)>(nodeChange)));
     m_subscriptions.push_back(container.listen(activeSublinkServerProvider.provider(),
                                                std::function<void(const std::optional<vpn::VpnNode>&)>(nodeChange)));
     m_subscriptions.push_back(container.listen(activeDevServerProvider.provider(),
                                                std::function<void(const std::optional<DevTestServer>&)>(nodeChange)));
     m_subscriptions.push_back(container.listen(activeServiceProvider.provider(),
                                                std::function<void(const std::optional<MobileService>&)>(nodeChange)));
-    m_subscriptions.push_back(container.listen(magicLinkSessionProvider,
-                                               [this](const std::shared_ptr<MagicLinkSession>&) { emit tokensChanged(); }));
     m_subscriptions.push_back(container.listen(
-        vpnConfigDiagnosticsProvider,
-        [this](const AsyncValue<VpnConfigDiagnosticsReport>& value) {
-            m_config = value;
-            emit reportsChanged();
-        },
-        {.fireImmediately = true}));
-    m_subscriptions.push_back(container.listen(
-        vpnTargetSublinkNodeDiagnosticProvider,
-        [this](const AsyncValue<VpnSublinkNodeDiagnosticReport>& value) {
-            m_target = value;
-            emit reportsChanged();
-        },
-        {.fireImmediately = true}));
+        magicLinkSessionProvider, [this](const std::shared_ptr<MagicLinkSession>&) { emit tokensChanged(); }));
+    m_subscriptions.push_back(container.listen(vpnConfigDiagnosticsProvider,
+                                               [this](const AsyncValue<VpnConfigDiagnosticsReport>& value) {
+                                                   m_config = value;
+                                                   emit reportsChanged();
+                                               },
+                                               {.fireImmediately = true}));
+    m_subscriptions.push_back(container.listen(vpnTargetSublinkNodeDiagnosticProvider,
+                                               [this](const AsyncValue<VpnSublinkNodeDiagnosticReport>& value) {
+                                                   m_target = value;
+                                                   emit reportsChanged();
+                                               },
+                                               {.fireImmediately = true}));
 }
 
 KorvelVpnDiagnosticsViewModel::~KorvelVpnDiagnosticsViewModel()
@@ -137,8 +136,8 @@ void KorvelVpnDiagnosticsViewModel::back()
 bool KorvelVpnDiagnosticsViewModel::probeFailed() const
 {
     return !m_probeRunning
-           && (m_probeResult.contains(QLatin1String("Exception")) || m_probeResult.contains(QLatin1String("unavailable"))
-               || m_probeResult.startsWith(QLatin1String("xray_")));
+        && (m_probeResult.contains(QLatin1String("Exception")) || m_probeResult.contains(QLatin1String("unavailable"))
+            || m_probeResult.startsWith(QLatin1String("xray_")));
 }
 
 void KorvelVpnDiagnosticsViewModel::runProbe()
@@ -153,11 +152,13 @@ void KorvelVpnDiagnosticsViewModel::runProbe()
             XRayProbe xray(*messenger);
             auto asking = xray.version();
             const QString version = co_await std::move(asking);
-            co_return std::pair<bool, QString>{true, version.isEmpty() ? QStringLiteral("Loaded, but version is empty.")
-                                                                        : version};
+            co_return std::pair<bool, QString>{
+                true, version.isEmpty() ? QStringLiteral("Loaded, but version is empty.") : version};
         } catch (const PlatformException& error) {
             co_return std::pair<bool, QString>{
-                false, error.code() + QStringLiteral(": ") + (error.message().isEmpty() ? QStringLiteral("-") : error.message())};
+                false,
+                error.code() + QStringLiteral(": ")
+                    + (error.message().isEmpty() ? QStringLiteral("-") : error.message())};
         } catch (const MissingPluginException& error) {
             co_return std::pair<bool, QString>{false, error.toString()};
         } catch (const std::exception& error) {
@@ -165,39 +166,43 @@ void KorvelVpnDiagnosticsViewModel::runProbe()
         }
     };
     const auto log = m_container.read(vpnLogProvider);
-    QCoro::connect(probe(m_container.read(channelMessengerProvider)), this,
-                   [this, log](const std::pair<bool, QString>& outcome) {
-                       m_probeResult = outcome.second;
-                       m_probeRunning = false;
-                       log->add((outcome.first ? QStringLiteral("xray probe OK: ") : QStringLiteral("xray probe FAIL: "))
-                                + outcome.second);
-                       emit probeChanged();
-                   });
+    QCoro::connect(
+        probe(m_container.read(channelMessengerProvider)), this, [this, log](const std::pair<bool, QString>& outcome) {
+            m_probeResult = outcome.second;
+            m_probeRunning = false;
+            log->add((outcome.first ? QStringLiteral("xray probe OK: ") : QStringLiteral("xray probe FAIL: "))
+                     + outcome.second);
+            emit probeChanged();
+        });
 }
 
-QVariantMap KorvelVpnDiagnosticsViewModel::node() const
+QVariant KorvelVpnDiagnosticsViewModel::node() const
 {
     const auto link = m_container.read(activeSublinkServerProvider.provider());
     const auto dev = m_container.read(activeDevServerProvider.provider());
     const auto service = m_container.read(activeServiceProvider.provider());
-    const std::optional<QString> uri = link ? std::optional(link->rawUri()) : dev ? std::optional(dev->rawUri) : std::nullopt;
+    const std::optional<QString> uri = link ? std::optional(link->rawUri())
+        : dev                               ? std::optional(dev->rawUri)
+                                            : std::nullopt;
     const QString label = link ? link->name() : dev ? dev->name : service ? service->name : kNone;
-    const QString source = uri ? QStringLiteral("SELECTED") : service ? QStringLiteral("SERVICE PICK") : QStringLiteral("NO NODE");
+    const QString source = uri ? QStringLiteral("SELECTED")
+        : service              ? QStringLiteral("SERVICE PICK")
+                               : QStringLiteral("NO NODE");
     QStringList summary{QStringLiteral("source=") + source, QStringLiteral("label=") + label};
     if (uri)
         summary.append(QStringLiteral("uri=") + *uri);
     if (service)
         summary.append(QStringLiteral("service=") + service->name);
-    return {{"source", source},
-            {"label", label},
-            {"labelPresent", label != kNone},
-            {"uriShown", uri ? redactedToken(uri) : kNone},
-            {"uriPresent", uri && !uri->isEmpty()},
-            {"summary", summary.join(QLatin1Char('\n'))},
-            {"serviceNote", bool(service) && !uri}};
+    return QVariantMap{{"source", source},
+                       {"label", label},
+                       {"labelPresent", label != kNone},
+                       {"uriShown", uri ? redactedToken(uri) : kNone},
+                       {"uriPresent", uri && !uri->isEmpty()},
+                       {"summary", summary.join(QLatin1Char('\n'))},
+                       {"serviceNote", bool(service) && !uri}};
 }
 
-QVariantMap KorvelVpnDiagnosticsViewModel::tokens() const
+QVariant KorvelVpnDiagnosticsViewModel::tokens() const
 {
     const auto session = m_container.read(magicLinkSessionProvider);
     std::optional<QString> access;
@@ -206,21 +211,21 @@ QVariantMap KorvelVpnDiagnosticsViewModel::tokens() const
         access = session->bundle()->tokens().accessToken();
         refresh = session->bundle()->tokens().refreshToken();
     }
-    return {{"signedIn", access && !access->isEmpty()},
-            {"access", redactedToken(access)},
-            {"accessPresent", access && !access->isEmpty()},
-            {"refresh", redactedToken(refresh)},
-            {"refreshPresent", refresh && !refresh->isEmpty()}};
+    return QVariantMap{{"signedIn", access && !access->isEmpty()},
+                       {"access", redactedToken(access)},
+                       {"accessPresent", access && !access->isEmpty()},
+                       {"refresh", redactedToken(refresh)},
+                       {"refreshPresent", refresh && !refresh->isEmpty()}};
 }
 
-QVariantMap KorvelVpnDiagnosticsViewModel::config() const
+QVariant KorvelVpnDiagnosticsViewModel::config() const
 {
     return reportState<VpnConfigDiagnosticsReport>(m_config, [](const VpnConfigDiagnosticsReport& report) {
         QVariantList subscriptions;
         for (const VpnConfigDiagnosticSubscription& sub : report.subscriptions) {
             QString masked = sub.subscriptionId.size() > 4 ? QStringLiteral("\u2026") + sub.subscriptionId.right(4)
-                             : sub.subscriptionId.isEmpty() ? QStringLiteral("none")
-                                                            : sub.subscriptionId;
+                : sub.subscriptionId.isEmpty()             ? QStringLiteral("none")
+                                                           : sub.subscriptionId;
             QString status = QStringLiteral("sub_enabled=%1 expired=%2 ")
                                  .arg(sub.enabled ? "true" : "false", sub.expired ? "true" : "false");
             if (sub.fetchError)
@@ -238,21 +243,24 @@ QVariantMap KorvelVpnDiagnosticsViewModel::config() const
                     {"error", node.parseError.value_or(QString())},
                     {"canTest", node.canTest()}});
             subscriptions.append(QVariantMap{
-                {"title", sub.name.value_or(QStringLiteral("Subscription ") + masked) + QStringLiteral("  sub=") + masked},
+                {"title",
+                 sub.name.value_or(QStringLiteral("Subscription ") + masked) + QStringLiteral("  sub=") + masked},
                 {"status", status},
                 {"failed", bool(sub.fetchError)},
                 {"empty", sub.nodes.empty() && !sub.fetchError},
                 {"nodes", nodes}});
         }
-        return QVariantMap{{"summary", QStringLiteral("subs %1  nodes %2").arg(report.subscriptions.size()).arg(report.totalNodes())},
-                           {"parse", report.parseFailures() == 0 ? QStringLiteral("PARSE OK")
-                                                                 : QStringLiteral("PARSE FAIL %1").arg(report.parseFailures())},
-                           {"parseOk", report.parseFailures() == 0},
-                           {"subscriptions", subscriptions}};
+        return QVariantMap{
+            {"summary", QStringLiteral("subs %1  nodes %2").arg(report.subscriptions.size()).arg(report.totalNodes())},
+            {"parse",
+             report.parseFailures() == 0 ? QStringLiteral("PARSE OK")
+                                         : QStringLiteral("PARSE FAIL %1").arg(report.parseFailures())},
+            {"parseOk", report.parseFailures() == 0},
+            {"subscriptions", subscriptions}};
     });
 }
 
-QVariantMap KorvelVpnDiagnosticsViewModel::target() const
+QVariant KorvelVpnDiagnosticsViewModel::target() const
 {
     return reportState<VpnSublinkNodeDiagnosticReport>(m_target, [](const VpnSublinkNodeDiagnosticReport& report) {
         QVariantMap map{{"line", QStringLiteral("service_id=%1 lines=%2").arg(report.serviceId).arg(report.lineCount)},
@@ -271,8 +279,8 @@ QVariantMap KorvelVpnDiagnosticsViewModel::target() const
 QString KorvelVpnDiagnosticsViewModel::nodeApiMissing() const
 {
     return m_container.read(v2RaySocksNodeApiSettingsProvider).hasToken
-               ? QStringLiteral("missing KORVEL_V2RAYSOCKS_NODE_ID")
-               : QStringLiteral("missing KORVEL_V2RAYSOCKS_TOKEN");
+        ? QStringLiteral("missing KORVEL_V2RAYSOCKS_NODE_ID")
+        : QStringLiteral("missing KORVEL_V2RAYSOCKS_TOKEN");
 }
 
 void KorvelVpnDiagnosticsViewModel::copy(const QString& text, const QString& snackbar)
@@ -285,7 +293,7 @@ void KorvelVpnDiagnosticsViewModel::copy(const QString& text, const QString& sna
 
 void KorvelVpnDiagnosticsViewModel::copyNode(const QString& what)
 {
-    const QVariantMap current = node();
+    const QVariantMap current = node().toMap();
     if (what == QLatin1String("label") && current.value("labelPresent").toBool())
         copy(current.value("label").toString(), QStringLiteral("Node label copied"));
     else if (what == QLatin1String("uri")) {

@@ -37,10 +37,10 @@ class KorvelVpnDiagnosticsViewModel final : public QObject {
     Q_PROPERTY(QString probeResult READ probeResult NOTIFY probeChanged)
     Q_PROPERTY(bool probeRunning READ probeRunning NOTIFY probeChanged)
     Q_PROPERTY(bool probeFailed READ probeFailed NOTIFY probeChanged)
-    Q_PROPERTY(QVariantMap node READ node NOTIFY nodeChanged)
-    Q_PROPERTY(QVariantMap tokens READ tokens NOTIFY tokensChanged)
-    Q_PROPERTY(QVariantMap config READ config NOTIFY reportsChanged)
-    Q_PROPERTY(QVariantMap target READ target NOTIFY reportsChanged)
+    Q_PROPERTY(QVariant node READ node NOTIFY nodeChanged)
+    Q_PROPERTY(QVariant tokens READ tokens NOTIFY tokensChanged)
+    Q_PROPERTY(QVariant config READ config NOTIFY reportsChanged)
+    Q_PROPERTY(QVariant target READ target NOTIFY reportsChanged)
     Q_PROPERTY(QString nodeApiMissing READ nodeApiMissing CONSTANT)
 
 public:
@@ -53,10 +53,10 @@ public:
     [[nodiscard]] const QString& probeResult() const { return m_probeResult; }
     [[nodiscard]] bool probeRunning() const { return m_probeRunning; }
     [[nodiscard]] bool probeFailed() const;
-    [[nodiscard]] QVariantMap node() const;
-    [[nodiscard]] QVariantMap tokens() const;
-    [[nodiscard]] QVariantMap config() const;
-    [[nodiscard]] QVariantMap target() const;
+    [[nodiscard]] QVariant node() const;
+    [[nodiscard]] QVariant tokens() const;
+    [[nodiscard]] QVariant config() const;
+    [[nodiscard]] QVariant target() const;
     [[nodiscard]] QString nodeApiMissing() const;
 
     Q_INVOKABLE void back();

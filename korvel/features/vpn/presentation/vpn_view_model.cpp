@@ -165,7 +165,7 @@ QString VpnViewModel::sessionServer() const
     return id ? QStringLiteral("Server ") + *id : QString();
 }
 
-QVariantMap VpnViewModel::hosted() const
+QVariant VpnViewModel::hosted() const
 {
     const VpnSession& session = m_session->session();
     return listState<VpnServerList>(m_hosted, [&session](const VpnServerList& list) {
@@ -180,7 +180,7 @@ QVariantMap VpnViewModel::hosted() const
     });
 }
 
-QVariantMap VpnViewModel::byo() const
+QVariant VpnViewModel::byo() const
 {
     return listState<ByoVpnServerList>(m_byo, [](const ByoVpnServerList& list) {
         QVariantList rows;
@@ -195,21 +195,21 @@ QVariantMap VpnViewModel::byo() const
     });
 }
 
-QVariantMap VpnViewModel::usage() const
+QVariant VpnViewModel::usage() const
 {
     if (m_usage.hasError() && !m_usage.isLoading())
-        return {{"state", "error"}};
+        return QVariantMap{{"state", "error"}};
     if (!m_usage.hasValue())
-        return {{"state", "loading"}};
+        return QVariantMap{{"state", "loading"}};
     const UsageCard card = UsageCard::of(m_usage.value());
     static const char* levels[] = {"normal", "warning", "throttled"};
-    return {{"state", "data"},
-            {"used", card.used},
-            {"resets", card.resets},
-            {"ratio", card.ratio},
-            {"level", levels[int(card.level)]},
-            {"bannerTitle", card.bannerTitle},
-            {"bannerBody", card.bannerBody}};
+    return QVariantMap{{"state", "data"},
+                       {"used", card.used},
+                       {"resets", card.resets},
+                       {"ratio", card.ratio},
+                       {"level", levels[int(card.level)]},
+                       {"bannerTitle", card.bannerTitle},
+                       {"bannerBody", card.bannerBody}};
 }
 
 void VpnViewModel::refresh()

@@ -47,9 +47,9 @@ class VpnViewModel final : public QObject {
     Q_PROPERTY(QString sessionText READ sessionText NOTIFY sessionChanged)
     Q_PROPERTY(QString sessionState READ sessionState NOTIFY sessionChanged)
     Q_PROPERTY(QString sessionServer READ sessionServer NOTIFY sessionChanged)
-    Q_PROPERTY(QVariantMap hosted READ hosted NOTIFY listsChanged)
-    Q_PROPERTY(QVariantMap byo READ byo NOTIFY listsChanged)
-    Q_PROPERTY(QVariantMap usage READ usage NOTIFY listsChanged)
+    Q_PROPERTY(QVariant hosted READ hosted NOTIFY listsChanged)
+    Q_PROPERTY(QVariant byo READ byo NOTIFY listsChanged)
+    Q_PROPERTY(QVariant usage READ usage NOTIFY listsChanged)
     Q_PROPERTY(QString profileTitle READ profileTitle NOTIFY profileChanged)
     Q_PROPERTY(QString profileConfig READ profileConfig NOTIFY profileChanged)
 
@@ -61,10 +61,10 @@ public:
     [[nodiscard]] QString sessionState() const;
     [[nodiscard]] QString sessionServer() const;
     // {"state": "loading" | "error" | "data", "error": text, "rows": [..]}
-    [[nodiscard]] QVariantMap hosted() const;
-    [[nodiscard]] QVariantMap byo() const;
+    [[nodiscard]] QVariant hosted() const;
+    [[nodiscard]] QVariant byo() const;
     // {"state": ..., and the card's texts}
-    [[nodiscard]] QVariantMap usage() const;
+    [[nodiscard]] QVariant usage() const;
     [[nodiscard]] const QString& profileTitle() const { return m_profileTitle; }
     [[nodiscard]] const QString& profileConfig() const { return m_profileConfig; }
 
