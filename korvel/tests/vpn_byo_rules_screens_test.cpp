@@ -178,18 +178,21 @@ TEST_F(ByoPageTest, EveryFailureShowsTheFixedTextAndKeepsTheFormReady)
 
 TEST_F(ByoPageTest, SignedOutTheCreateFailsWithoutACall)
 {
+    // The router sends a guest away from the screen; its view model still refuses on its own.
     testing::wait(app.session->signOut());
-    kit.show("/vpn/local/add");
+    ByoAddServerViewModel viewModel(container, kit.router());
     const auto before = app.serviceRequests().size();
-    viewModel()->generate();
-    ASSERT_TRUE(kit.waitFor([this] { return !viewModel()->busy(); }));
-    EXPECT_EQ(viewModel()->error(), ByoAddServerViewModel::kFailed);
+    viewModel.generate();
+    ASSERT_TRUE(kit.waitFor([&] { return !viewModel.busy(); }));
+    EXPECT_EQ(viewModel.error(), ByoAddServerViewModel::kFailed);
     EXPECT_EQ(app.serviceRequests().size(), before);
 }
 
-TEST_F(ByoPageTest, BackWithNothingToPopGoesToThePicker)
+TEST_F(ByoPageTest, TheFormIsReachableByTabAndBackReturnsToThePicker)
 {
-    kit.show("/vpn/byo/add");
+    kit.show("/vpn/locations");
+    kit.router().push("/vpn/byo/add");
+    ASSERT_TRUE(viewModel());
     const QStringList order = kit.tabOrder(4);
     for (const char* name : {"byo.back", "byo.generate"})
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
@@ -269,6 +272,8 @@ TEST(SmartRouteRulesTest, TheCardShowsFourErrorsAndCountsTheRest)
 // The rules editor over the run's engine, with in-memory preferences.
 class RulesPageTest : public ::testing::Test {
 protected:
+    RulesPageTest() { app.signIn(); }
+
     VpnSmartRouteRulesViewModel* viewModel() { return qobject_cast<VpnSmartRouteRulesViewModel*>(kit.viewModel()); }
     std::shared_ptr<V2rayEngine> engine() { return container.read(v2rayEngineProvider); }
     QString snackbar() { return container.read(snackbarQueueProvider)->current(); }

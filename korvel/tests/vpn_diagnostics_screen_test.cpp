@@ -58,8 +58,8 @@ protected:
     testing::SignedInApp app;
     ProviderContainer container{app.overrides({
         sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
-        mobileVpnClientProvider.overrideWithValue(
-            std::make_shared<MobileVpnClient>(app.backend.server.url(), std::make_shared<NetworkHttpClient>(), app.backend.clock)),
+        mobileVpnClientProvider.overrideWithValue(std::make_shared<MobileVpnClient>(
+            app.backend.server.url(), std::make_shared<NetworkHttpClient>(), app.backend.clock)),
         clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
     })};
     testing::PageKit kit{container};

@@ -24,7 +24,7 @@ namespace {
 const QString kSsTokyo = QStringLiteral("ss://YWVzLTI1Ni1nY206cGFzcw@tokyo.example.com:8388#Tokyo");
 const QString kSsOslo = QStringLiteral("ss://YWVzLTI1Ni1nY206cGFzcw@oslo.example.net:8443#Oslo");
 const QString kVlessLima = QStringLiteral("vless://11111111-2222-3333-4444-555555555555@lima.example.org:443"
-                                          "?security=tls&type=ws#Lima");
+                                          "?security=tls&type=tcp#Lima");
 
 DevTestServer devServer(int id, const char* name, const char* host, const char* kind)
 {

@@ -169,6 +169,9 @@ KorvelScaffold {
                     color: KorvelTheme.tokens.ink
                     selectionColor: KorvelTheme.tokens.accent
                     onTextChanged: root.viewModel.text = text
+                    // Rules hold no tabs: Tab moves on to the buttons, as everywhere else.
+                    Keys.onTabPressed: editor.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: editor.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     onCursorRectangleChanged: {
                         if (cursorRectangle.y < scroller.contentY)
                             scroller.contentY = cursorRectangle.y;
