@@ -471,7 +471,7 @@ KorvelScaffold {
             Item {
                 readonly property color tint: row.accent ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkMuted
                 id: badgeBox
-                implicitWidth: Math.max(36, badgeText.implicitWidth + 2 * KorvelSizes.spaceXs)
+                implicitWidth: Math.max(44, badgeText.implicitWidth + 2 * KorvelSizes.spaceXs)
                 implicitHeight: badgeText.implicitHeight + KorvelSizes.spaceXs
                 Rectangle {
                     anchors.fill: parent

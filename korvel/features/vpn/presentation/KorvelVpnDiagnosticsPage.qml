@@ -385,10 +385,12 @@ KorvelScaffold {
 
         KorvelLabel {
             Layout.preferredWidth: 92
+            Layout.maximumWidth: 92
             text: tokenRow.label
             mono: true
-            size: KorvelSizes.textMeta
+            size: KorvelSizes.textLabel
             color: KorvelTheme.tokens.inkMuted
+            elide: Text.ElideRight
         }
         KorvelLabel {
             Layout.fillWidth: true
