@@ -199,6 +199,9 @@ KorvelLocationsViewModel::KorvelLocationsViewModel(ProviderContainer& container,
         m_inputs.korvel = value;
         scheduleReload();
     });
+    // The first values arrived above; the list is built once from all of them.
+    m_following = true;
+    rebuild();
 }
 
 KorvelLocationsViewModel::~KorvelLocationsViewModel() = default;

@@ -104,6 +104,7 @@ private:
     std::unique_ptr<TimerHandle> m_reload;
     bool m_refreshing = false;
     bool m_picking = false;
+    bool m_following = false;
 };
 
 }  // namespace korvel
