@@ -175,9 +175,7 @@ Glyph glyph(KorvelIconName name)
             .poly({6, 9}, {6, 5}, {10, 5})
             .poly({14, 5}, {18, 5}, {18, 9});
     case N::help:
-        return g.circle(12, 12, 9)
-            .path("M 9.5,9.5 C 9.5,7 14.5,7 14.5,9.5 C 14.5,11.5 12,11.5 12,14")
-            .dot(12, 17, 1);
+        return g.circle(12, 12, 9).path("M 9.5,9.5 C 9.5,7 14.5,7 14.5,9.5 C 14.5,11.5 12,11.5 12,14").dot(12, 17, 1);
     }
     return g;
 }
