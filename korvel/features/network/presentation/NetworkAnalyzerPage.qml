@@ -24,16 +24,16 @@ KorvelScaffold {
 
     Component.onCompleted: showPanel()
 
-    Connections {
-        target: root.viewModel
-
-        function onTabChanged() {
-            root.showPanel();
-        }
-    }
-
     ColumnLayout {
         spacing: 0
+
+        Connections {
+            target: root.viewModel
+
+            function onTabChanged() {
+                root.showPanel();
+            }
+        }
 
         KorvelNavBar {
             objectName: "network"

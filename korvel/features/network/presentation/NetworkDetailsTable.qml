@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Korvel
 
 // Label and value lines in a bordered box, a hairline between lines: the label on the leading two

@@ -145,9 +145,6 @@ ColumnLayout {
                 KorvelSpinner {
                     Layout.alignment: Qt.AlignTop
                     visible: root.viewModel.proofRunning
-                    width: 18
-                    height: 18
-                    scale: 18 / 22
                 }
             }
 
@@ -192,14 +189,14 @@ ColumnLayout {
                 Layout.topMargin: KorvelSizes.spaceMd
                 visible: root.viewModel.proofCount > 0
                 title: Tr.network.monitor.directTargets
-                results: root.viewModel.proofResults.filter(r => r.group === "cn")
+                results: root.viewModel.directRegionResults
             }
 
             ProofGroup {
                 Layout.topMargin: 10
                 visible: root.viewModel.proofCount > 0
                 title: Tr.network.monitor.overseasControls
-                results: root.viewModel.proofResults.filter(r => r.group === "overseas")
+                results: root.viewModel.overseasResults
             }
 
             KorvelLabel {

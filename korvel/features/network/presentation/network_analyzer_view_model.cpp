@@ -80,13 +80,13 @@ QString MonitorViewModel::modeText() const
     return texts.modePac();
 }
 
-QVariantList MonitorViewModel::proofEntries() const
+QVariantList MonitorViewModel::proofEntries(ProofGroup group) const
 {
     QVariantList entries;
-    for (const ProofResult& result : m_proofResults)
+    for (const ProofResult& result : m_proofResults) {
+        if (result.group != group)
+            continue;
         entries.append(QVariantMap{
-            {QStringLiteral("group"),
-             result.group == ProofGroup::cn ? QStringLiteral("cn") : QStringLiteral("overseas")},
             {QStringLiteral("address"), result.address},
             {QStringLiteral("port"), result.port},
             {QStringLiteral("label"), result.label},
@@ -94,6 +94,7 @@ QVariantList MonitorViewModel::proofEntries() const
             {QStringLiteral("ms"), result.ms},
             {QStringLiteral("route"), routeName(result.route)},
         });
+    }
     return entries;
 }
 

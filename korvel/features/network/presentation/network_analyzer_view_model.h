@@ -42,9 +42,10 @@ class MonitorViewModel final : public QObject {
     Q_PROPERTY(QString modeText READ modeText NOTIFY modeChanged)
     Q_PROPERTY(bool proofRunning READ proofRunning NOTIFY proofChanged)
     Q_PROPERTY(int proofCount READ proofCount NOTIFY proofChanged)
-    // One entry per target: {group ("cn" or "overseas"), address, port, label, connected, ms,
+    // The results of each group of targets, in target order: {address, port, label, connected, ms,
     // route ("direct", "proxy" or "unknown")}.
-    Q_PROPERTY(QVariantList proofResults READ proofEntries NOTIFY proofChanged)
+    Q_PROPERTY(QVariantList directRegionResults READ directRegionResults NOTIFY proofChanged)
+    Q_PROPERTY(QVariantList overseasResults READ overseasResults NOTIFY proofChanged)
     Q_PROPERTY(int proofDirect READ proofDirect NOTIFY proofChanged)
     Q_PROPERTY(int proofProxy READ proofProxy NOTIFY proofChanged)
     Q_PROPERTY(int proofUncaptured READ proofUncaptured NOTIFY proofChanged)
@@ -65,7 +66,8 @@ public:
     [[nodiscard]] bool proofRunning() const { return m_proofRunning; }
     [[nodiscard]] int proofCount() const { return int(m_proofResults.size()); }
     [[nodiscard]] const QList<ProofResult>& proofResults() const { return m_proofResults; }
-    [[nodiscard]] QVariantList proofEntries() const;
+    [[nodiscard]] QVariantList directRegionResults() const { return proofEntries(ProofGroup::cn); }
+    [[nodiscard]] QVariantList overseasResults() const { return proofEntries(ProofGroup::overseas); }
     [[nodiscard]] int proofDirect() const { return ProofSummary::fromResults(m_proofResults).direct; }
     [[nodiscard]] int proofProxy() const { return ProofSummary::fromResults(m_proofResults).proxy; }
     [[nodiscard]] int proofUncaptured() const { return ProofSummary::fromResults(m_proofResults).uncaptured; }
@@ -80,6 +82,7 @@ signals:
     void proofChanged();
 
 private:
+    [[nodiscard]] QVariantList proofEntries(ProofGroup group) const;
     QCoro::Task<> proofRun();
 
     ProviderContainer& m_container;
