@@ -7,6 +7,7 @@
 #include "channel_hub.h"
 #include "dev_config.h"
 #include "features/vpn/application/vpn_engine_providers.h"
+#include "gen/locale_settings.h"
 #include "gen/translations.h"
 
 #include "kit/app/page_kit.h"
@@ -29,15 +30,21 @@ using namespace std::chrono_literals;
 // Wi-Fi link the test sets, a VPN session with known totals and proof targets on this machine.
 class NetworkScreenTest : public ::testing::Test {
 protected:
-    NetworkScreenTest()
-    {
-        EXPECT_TRUE(m_open.listen(QHostAddress::LocalHost));
-        QTcpServer closing;
-        EXPECT_TRUE(closing.listen(QHostAddress::LocalHost));
-        m_closedPort = closing.serverPort();
-        closing.close();
-        devModeProvider.set(container, false);
-    }
+    // A server that accepts and a port that refuses, both ready before the container is made.
+    struct LoopbackPorts {
+        QTcpServer open;
+        quint16 closed = 0;
+
+        LoopbackPorts()
+        {
+            EXPECT_TRUE(open.listen(QHostAddress::LocalHost));
+            QTcpServer closing;
+            EXPECT_TRUE(closing.listen(QHostAddress::LocalHost));
+            closed = closing.serverPort();
+        }
+    };
+
+    NetworkScreenTest() { devModeProvider.set(container, false); }
 
     static EngineSnapshot connectedSession()
     {
@@ -51,11 +58,12 @@ protected:
     {
         QList<ProofTarget> targets;
         for (int i = 0; i < 6; ++i)
-            targets.append({ProofGroup::cn, QStringLiteral("127.0.0.1"), m_open.serverPort(),
+            targets.append({ProofGroup::cn, QStringLiteral("127.0.0.1"), m_ports.open.serverPort(),
                             QStringLiteral("Direct-region target")});
+        targets.append({ProofGroup::overseas, QStringLiteral("127.0.0.1"), m_ports.open.serverPort(),
+                        QStringLiteral("Cloudflare")});
         targets.append(
-            {ProofGroup::overseas, QStringLiteral("127.0.0.1"), m_open.serverPort(), QStringLiteral("Cloudflare")});
-        targets.append({ProofGroup::overseas, QStringLiteral("127.0.0.1"), m_closedPort, QStringLiteral("Google DNS")});
+            {ProofGroup::overseas, QStringLiteral("127.0.0.1"), m_ports.closed, QStringLiteral("Google DNS")});
         return targets;
     }
 
@@ -90,8 +98,7 @@ protected:
 
     void openTab(const char* name) { kit.click(kit.find(QStringLiteral("network.tab.") + QLatin1String(name))); }
 
-    QTcpServer m_open;
-    quint16 m_closedPort = 0;
+    LoopbackPorts m_ports;
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
     std::shared_ptr<testing::FakeNetworkState> network = std::make_shared<testing::FakeNetworkState>();
     std::shared_ptr<engine::ChannelHub> hub = std::make_shared<engine::ChannelHub>();
@@ -146,11 +153,11 @@ TEST_F(NetworkScreenTest, InDeveloperModeTheProofConnectsToEveryTargetAndSaysNot
         return !monitor->proofRunning();
     }));
     ASSERT_EQ(monitor->proofCount(), 8);
-    const QString open = QStringLiteral("127.0.0.1:%1").arg(m_open.serverPort());
+    const QString open = QStringLiteral("127.0.0.1:%1").arg(m_ports.open.serverPort());
     const QStringList shown = kit.visibleTexts();
     EXPECT_EQ(shown.count(open + QStringLiteral(" · Direct-region target")), 6);
     EXPECT_TRUE(shown.contains(open + QStringLiteral(" · Cloudflare")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("127.0.0.1:%1 · Google DNS").arg(m_closedPort)));
+    EXPECT_TRUE(shown.contains(QStringLiteral("127.0.0.1:%1 · Google DNS").arg(m_ports.closed)));
     EXPECT_EQ(shown.count(QStringLiteral("未捕获 · TCP fail")), 1) << "the closed port";
     EXPECT_EQ(kit.find(QStringLiteral("network.monitor.stat.DIRECT"))->property("text").toString(), "0/8");
     EXPECT_EQ(kit.find(QStringLiteral("network.monitor.stat.PROXY"))->property("text").toString(), "0/8");
@@ -351,13 +358,13 @@ TEST_F(NetworkScreenTest, TheTransportTabRunsTcpThenUdpAgainstLoopbackServers)
     EXPECT_TRUE(shows(QStringLiteral("0/2"))) << "of 2 OK";
     kit.gallery("network", "analyzer", "transport-input-error", false);
 
-    transport->setFields(QStringLiteral("127.0.0.1"), QString::number(m_open.serverPort()), QStringLiteral("127.0.0.1"),
-                         QString::number(resolver.localPort()));
+    transport->setFields(QStringLiteral("127.0.0.1"), QString::number(m_ports.open.serverPort()),
+                         QStringLiteral("127.0.0.1"), QString::number(resolver.localPort()));
     kit.click(kit.find(QStringLiteral("network.transport.run")));
     ASSERT_TRUE(kit.waitFor([&] { return !transport->running(); }));
     const QStringList shown = kit.visibleTexts();
     EXPECT_TRUE(shown.contains(QStringLiteral("2/2"))) << "of 2 OK";
-    EXPECT_TRUE(shown.contains(QStringLiteral("Connected to 127.0.0.1:%1.").arg(m_open.serverPort())));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Connected to 127.0.0.1:%1.").arg(m_ports.open.serverPort())));
     EXPECT_TRUE(shown.contains(
         QStringLiteral("Received UDP DNS response from 127.0.0.1:%1, answers=1.").arg(resolver.localPort())));
     EXPECT_TRUE(shown.contains(QStringLiteral("DNS A query over UDP")));

@@ -5,6 +5,7 @@
 #include "features/network/application/wifi_info_service.h"
 #include "features/network/presentation/probe_view_models.h"
 #include "features/vpn/application/vpn_engine_providers.h"
+#include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
 #include "router/screen_record.h"
