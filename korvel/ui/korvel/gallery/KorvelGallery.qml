@@ -132,7 +132,7 @@ KorvelScaffold {
                 Repeater {
                     model: ["shield", "sim", "key", "mask", "bot", "globe", "settings", "chevRight", "chevLeft",
                         "chevDown", "check", "plus", "x", "copy", "search", "dot", "eye", "eyeOff", "lock", "user",
-                        "mail", "phone", "card", "zap", "refresh", "signal", "share", "more"]
+                        "mail", "phone", "card", "zap", "refresh", "signal", "share", "more", "warning", "split", "help"]
 
                     delegate: Column {
                         id: cell
