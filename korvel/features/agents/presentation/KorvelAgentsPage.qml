@@ -99,8 +99,12 @@ KorvelScaffold {
                             model: root.viewModel.agents
 
                             AgentCard {
+                                id: card
+
                                 Layout.fillWidth: true
                                 visible: !root.viewModel.agents.state.hasError
+                                onSwitchRequested: wanted => root.viewModel.setActive(card.switching, card.agentId, wanted)
+                                onRevokeRequested: root.revokeDialog.createObject(root, {"agentId": card.agentId, "name": card.name}).open()
                             }
                         }
                     }
@@ -140,6 +144,9 @@ KorvelScaffold {
 
         readonly property ActionState switching: ActionState {}
 
+        signal switchRequested(bool wanted)
+        signal revokeRequested()
+
         RowLayout {
             spacing: KorvelSizes.spaceMd
 
@@ -169,7 +176,7 @@ KorvelScaffold {
                 objectName: "agents.card." + card.agentId + ".switch"
                 checked: card.active
                 label: card.name
-                onToggled: wanted => root.viewModel.setActive(card.switching, card.agentId, wanted)
+                onToggled: wanted => card.switchRequested(wanted)
             }
 
             KorvelIconButton {
@@ -178,7 +185,7 @@ KorvelScaffold {
                 iconSize: 16
                 color: card.KorvelTheme.tokens.inkMuted
                 label: "吊销"
-                onTap: root.revokeDialog.createObject(root, {"agentId": card.agentId, "name": card.name}).open()
+                onTap: card.revokeRequested()
             }
         }
     }
@@ -253,17 +260,17 @@ KorvelScaffold {
 
                             required property string modelData
                             required property int index
-                            readonly property bool ticked: root.viewModel.chosenScopes.indexOf(modelData) >= 0
+                            readonly property bool ticked: root.viewModel.chosenScopes.indexOf(scopeRow.modelData) >= 0
 
-                            objectName: "agents.new.scope." + modelData
+                            objectName: "agents.new.scope." + scopeRow.modelData
                             width: parent ? parent.width : 0
-                            title: modelData
+                            title: scopeRow.modelData
                             tappable: true
-                            last: index === scopes.count - 1
+                            last: scopeRow.index === scopes.count - 1
                             Accessible.role: Accessible.CheckBox
                             Accessible.checkable: true
-                            Accessible.checked: ticked
-                            onTap: root.viewModel.chooseScope(modelData, !ticked)
+                            Accessible.checked: scopeRow.ticked
+                            onTap: root.viewModel.chooseScope(scopeRow.modelData, !scopeRow.ticked)
                             trailing: KorvelIcon {
                                 name: "check"
                                 size: 16

@@ -128,9 +128,12 @@ KorvelScaffold {
                             model: root.viewModel.entries
 
                             EntryRow {
+                                id: entry
+
                                 required property int index
                                 width: parent ? parent.width : 0
-                                last: index === entries.count - 1
+                                last: entry.index === entries.count - 1
+                                onActivated: root.viewModel.open(entry.entryId)
                             }
                         }
                     }
@@ -199,24 +202,26 @@ KorvelScaffold {
         required property string strength
         property bool last: false
 
+        signal activated()
+
         objectName: "vault.entry." + entryId
         implicitHeight: rowLayout.implicitHeight + 2 * KorvelSizes.spaceMd
 
         activeFocusOnTab: true
-        Keys.onReturnPressed: root.viewModel.open(row.entryId)
-        Keys.onEnterPressed: root.viewModel.open(row.entryId)
-        Keys.onSpacePressed: root.viewModel.open(row.entryId)
+        Keys.onReturnPressed: row.activated()
+        Keys.onEnterPressed: row.activated()
+        Keys.onSpacePressed: row.activated()
 
         Accessible.role: Accessible.Button
         Accessible.name: row.site
         Accessible.description: row.username
         Accessible.focusable: true
-        Accessible.onPressAction: root.viewModel.open(row.entryId)
+        Accessible.onPressAction: row.activated()
 
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: root.viewModel.open(row.entryId)
+            onClicked: row.activated()
         }
 
         RowLayout {
