@@ -93,18 +93,20 @@ KorvelScaffold {
                             wrapMode: Text.Wrap
                         }
 
-                        Repeater {
-                            id: agents
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            visible: !root.viewModel.agents.state.hasError
+                            spacing: KorvelSizes.spaceMd
 
-                            model: root.viewModel.agents
+                            Repeater {
+                                id: agents
 
-                            AgentCard {
-                                id: card
-
-                                Layout.fillWidth: true
-                                visible: !root.viewModel.agents.state.hasError
-                                onSwitchRequested: wanted => root.viewModel.setActive(card.switching, card.agentId, wanted)
-                                onRevokeRequested: root.revokeDialog.createObject(root, {"agentId": card.agentId, "name": card.name}).open()
+                                model: root.viewModel.agents
+                                delegate: AgentCard {}
+                                onItemAdded: (index, item) => {
+                                    item.switchRequested.connect(wanted => root.viewModel.setActive(item.switching, item.agentId, wanted));
+                                    item.revokeRequested.connect(() => root.openRevoke(item.agentId, item.name));
+                                }
                             }
                         }
                     }
@@ -115,20 +117,40 @@ KorvelScaffold {
         KorvelHomeIndicator {
             Layout.fillWidth: true
         }
+
+        Connections {
+            target: root.viewModel
+
+            function onTokenChanged() {
+                root.showToken();
+            }
+        }
     }
 
     function openCreate() {
         root.viewModel.beginCreate();
-        root.createSheet.createObject(root).open();
+        const sheet = root.createSheet.createObject(root, {
+            "offered": root.viewModel.offeredScopes,
+            "chosen": Qt.binding(() => root.viewModel.chosenScopes)
+        }) as CreateSheet;
+        sheet.scopeToggled.connect((scope, ticked) => root.viewModel.chooseScope(scope, ticked));
+        sheet.submitted.connect((name, cap) => root.viewModel.create(root.creating, name, cap));
+        sheet.open();
     }
 
-    Connections {
-        target: root.viewModel
+    function openRevoke(agentId, name) {
+        const dialog = root.revokeDialog.createObject(root, {"title": "吊销 " + name + "？"}) as KorvelConfirmDialog;
+        dialog.confirmed.connect(() => root.viewModel.revoke(root.revoking, agentId, name));
+        dialog.open();
+    }
 
-        function onTokenChanged() {
-            if (root.viewModel.token !== "")
-                root.tokenSheet.createObject(root, {"token": root.viewModel.token}).open();
-        }
+    function showToken() {
+        if (root.viewModel.token === "")
+            return;
+        const sheet = root.tokenSheet.createObject(root, {"token": root.viewModel.token}) as TokenSheet;
+        sheet.copyRequested.connect(() => root.viewModel.copyToken());
+        sheet.dismissed.connect(() => root.viewModel.dismissToken());
+        sheet.open();
     }
 
     // One agent: its name over the spending line, its switch and the revoke control.
@@ -141,6 +163,7 @@ KorvelScaffold {
         required property bool active
 
         objectName: "agents.card." + agentId
+        Layout.fillWidth: true
 
         readonly property ActionState switching: ActionState {}
 
@@ -192,159 +215,173 @@ KorvelScaffold {
 
     readonly property Component revokeDialog: Component {
         KorvelConfirmDialog {
-            id: dialog
-
-            property var agentId
-            property string name
-
-            title: "吊销 " + name + "？"
             body: "令牌将立即失效，无法恢复。"
             confirmLabel: "吊销"
             cancelLabel: "取消"
             danger: true
-            onConfirmed: root.viewModel.revoke(root.revoking, dialog.agentId, dialog.name)
             onClosed: destroy()
         }
     }
 
     readonly property Component createSheet: Component {
-        KorvelSheet {
-            id: sheet
-
-            property bool confirmed: false
-
-            onClosed: {
-                if (sheet.confirmed)
-                    root.viewModel.create(root.creating, nameField.text, capField.text);
-                destroy();
-            }
-
-            KorvelLabel {
-                Layout.fillWidth: true
-                text: "新建委托密钥"
-                size: KorvelSizes.textTitle
-                weight: Font.DemiBold
-            }
-
-            KorvelInput {
-                id: nameField
-
-                objectName: "agents.new.name"
-                Layout.fillWidth: true
-                label: "名称"
-                autofocus: true
-            }
-
-            KorvelInput {
-                id: capField
-
-                objectName: "agents.new.cap"
-                Layout.fillWidth: true
-                label: "月度上限 (美元)"
-                text: "200"
-                keyboardType: Qt.ImhDigitsOnly
-            }
-
-            KorvelCard {
-                Layout.fillWidth: true
-                padding: 0
-
-                Column {
-                    Repeater {
-                        id: scopes
-
-                        model: root.viewModel.offeredScopes
-
-                        KorvelRow {
-                            id: scopeRow
-
-                            required property string modelData
-                            required property int index
-                            readonly property bool ticked: root.viewModel.chosenScopes.indexOf(scopeRow.modelData) >= 0
-
-                            objectName: "agents.new.scope." + scopeRow.modelData
-                            width: parent ? parent.width : 0
-                            title: scopeRow.modelData
-                            tappable: true
-                            last: scopeRow.index === scopes.count - 1
-                            Accessible.role: Accessible.CheckBox
-                            Accessible.checkable: true
-                            Accessible.checked: scopeRow.ticked
-                            onTap: root.viewModel.chooseScope(scopeRow.modelData, !scopeRow.ticked)
-                            trailing: KorvelIcon {
-                                name: "check"
-                                size: 16
-                                stroke: 1.8
-                                color: scopeRow.ticked ? scopeRow.KorvelTheme.tokens.accent : "transparent"
-                            }
-                        }
-                    }
-                }
-            }
-
-            KorvelBtn {
-                objectName: "agents.new.confirm"
-                Layout.fillWidth: true
-                fullWidth: true
-                label: "创建"
-                onTap: {
-                    sheet.confirmed = true;
-                    sheet.close();
-                }
-            }
-
-            KorvelBtn {
-                objectName: "agents.new.cancel"
-                Layout.fillWidth: true
-                fullWidth: true
-                variant: "ghost"
-                label: "取消"
-                onTap: sheet.close()
-            }
-        }
+        CreateSheet {}
     }
 
     readonly property Component tokenSheet: Component {
-        KorvelSheet {
-            id: sheet
+        TokenSheet {}
+    }
 
-            property string token
+    // The creation dialog: a name, a monthly cap in dollars and the scopes to grant; `submitted`
+    // follows the create action once the sheet has closed, and nothing follows any other closing.
+    component CreateSheet: KorvelSheet {
+        id: sheet
 
-            // Closing any way but the copy action forgets the token without copying it.
-            onClosed: {
-                root.viewModel.dismissToken();
-                destroy();
-            }
+        property list<string> offered
+        property list<string> chosen
+        property bool confirmed: false
 
-            KorvelLabel {
-                Layout.fillWidth: true
-                text: "令牌（仅此一次）"
-                size: KorvelSizes.textTitle
-                weight: Font.DemiBold
-            }
+        signal scopeToggled(string scope, bool ticked)
+        signal submitted(string name, string cap)
 
-            TextEdit {
-                objectName: "agents.token"
-                Layout.fillWidth: true
-                text: sheet.token
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.WrapAnywhere
-                font: KorvelText.monoFont(KorvelSizes.textBody, 0)
-                color: KorvelTheme.tokens.ink
-                selectionColor: KorvelTheme.tokens.accent
-                selectedTextColor: KorvelTheme.tokens.onAccent
-            }
+        onClosed: {
+            if (sheet.confirmed)
+                sheet.submitted(nameField.text, capField.text);
+            destroy();
+        }
 
-            KorvelBtn {
-                objectName: "agents.token.copy"
-                Layout.fillWidth: true
-                fullWidth: true
-                label: "复制并关闭"
-                onTap: {
-                    root.viewModel.copyToken();
-                    sheet.close();
+        KorvelLabel {
+            Layout.fillWidth: true
+            text: "新建委托密钥"
+            size: KorvelSizes.textTitle
+            weight: Font.DemiBold
+        }
+
+        KorvelInput {
+            id: nameField
+
+            objectName: "agents.new.name"
+            Layout.fillWidth: true
+            label: "名称"
+            autofocus: true
+        }
+
+        KorvelInput {
+            id: capField
+
+            objectName: "agents.new.cap"
+            Layout.fillWidth: true
+            label: "月度上限 (美元)"
+            text: "200"
+            keyboardType: Qt.ImhDigitsOnly
+        }
+
+        KorvelCard {
+            Layout.fillWidth: true
+            padding: 0
+
+            Column {
+                Repeater {
+                    model: sheet.offered
+                    delegate: ScopeRow {}
+                    onItemAdded: (index, item) => {
+                        item.chosen = Qt.binding(() => sheet.chosen);
+                        item.tap.connect(() => sheet.scopeToggled(item.modelData, !item.ticked));
+                    }
                 }
+            }
+        }
+
+        KorvelBtn {
+            objectName: "agents.new.confirm"
+            Layout.fillWidth: true
+            fullWidth: true
+            label: "创建"
+            onTap: {
+                sheet.confirmed = true;
+                sheet.close();
+            }
+        }
+
+        KorvelBtn {
+            objectName: "agents.new.cancel"
+            Layout.fillWidth: true
+            fullWidth: true
+            variant: "ghost"
+            label: "取消"
+            onTap: sheet.close()
+        }
+    }
+
+    // One offered scope, ticked in the accent colour while chosen.
+    component ScopeRow: KorvelRow {
+        id: scopeRow
+
+        required property string modelData
+        required property int index
+        property list<string> chosen
+        readonly property bool ticked: scopeRow.chosen.indexOf(scopeRow.modelData) >= 0
+
+        objectName: "agents.new.scope." + scopeRow.modelData
+        width: parent ? parent.width : 0
+        title: scopeRow.modelData
+        tappable: true
+        Accessible.role: Accessible.CheckBox
+        Accessible.checkable: true
+        Accessible.checked: scopeRow.ticked
+        trailing: KorvelIcon {
+            name: "check"
+            size: 16
+            stroke: 1.8
+            color: scopeRow.ticked ? scopeRow.KorvelTheme.tokens.accent : "transparent"
+        }
+    }
+
+    // The new agent's token, shown once: copying it closes the sheet; closing it any other way
+    // forgets the token without copying it.
+    component TokenSheet: KorvelSheet {
+        id: sheet
+
+        property string token
+        property bool copying: false
+
+        signal copyRequested()
+        signal dismissed()
+
+        onClosed: {
+            if (!sheet.copying)
+                sheet.dismissed();
+            destroy();
+        }
+
+        KorvelLabel {
+            Layout.fillWidth: true
+            text: "令牌（仅此一次）"
+            size: KorvelSizes.textTitle
+            weight: Font.DemiBold
+        }
+
+        TextEdit {
+            objectName: "agents.token"
+            Layout.fillWidth: true
+            text: sheet.token
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.WrapAnywhere
+            font: KorvelText.monoFont(KorvelSizes.textBody, 0)
+            color: KorvelTheme.tokens.ink
+            selectionColor: KorvelTheme.tokens.accent
+            selectedTextColor: KorvelTheme.tokens.onAccent
+        }
+
+        KorvelBtn {
+            objectName: "agents.token.copy"
+            Layout.fillWidth: true
+            fullWidth: true
+            label: "复制并关闭"
+            onTap: {
+                sheet.copying = true;
+                sheet.copyRequested();
+                sheet.close();
             }
         }
     }

@@ -126,15 +126,8 @@ KorvelScaffold {
                             id: entries
 
                             model: root.viewModel.entries
-
-                            EntryRow {
-                                id: entry
-
-                                required property int index
-                                width: parent ? parent.width : 0
-                                last: entry.index === entries.count - 1
-                                onActivated: root.viewModel.open(entry.entryId)
-                            }
+                            delegate: EntryRow {}
+                            onItemAdded: (index, item) => item.activated.connect(() => root.viewModel.open(item.entryId))
                         }
                     }
                 }
@@ -200,11 +193,12 @@ KorvelScaffold {
         required property string site
         required property string username
         required property string strength
-        property bool last: false
+        required property int index
 
         signal activated()
 
         objectName: "vault.entry." + entryId
+        width: parent ? parent.width : 0
         implicitHeight: rowLayout.implicitHeight + 2 * KorvelSizes.spaceMd
 
         activeFocusOnTab: true
@@ -285,9 +279,10 @@ KorvelScaffold {
             }
         }
 
+        // A hairline between rows: above every row but the first.
         Rectangle {
-            visible: !row.last
-            anchors.bottom: parent.bottom
+            visible: row.index > 0
+            anchors.top: parent.top
             width: parent.width
             height: 1
             color: row.KorvelTheme.tokens.hairline
