@@ -236,8 +236,8 @@ KorvelScaffold {
     component CreateSheet: KorvelSheet {
         id: sheet
 
-        property list<string> offered
-        property list<string> chosen
+        property var offered: []
+        property var chosen: []
         property bool confirmed: false
 
         signal scopeToggled(string scope, bool ticked)
@@ -318,7 +318,7 @@ KorvelScaffold {
 
         required property string modelData
         required property int index
-        property list<string> chosen
+        property var chosen: []
         readonly property bool ticked: scopeRow.chosen.indexOf(scopeRow.modelData) >= 0
 
         objectName: "agents.new.scope." + scopeRow.modelData
