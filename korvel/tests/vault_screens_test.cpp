@@ -174,7 +174,8 @@ TEST_F(VaultPagesTest, AddingALoginSealsItAndReturnsToTheReloadedList)
     QQuickItem* password = kit.find("vaultAdd.password");
     const QString generated = password->property("text").toString();
     EXPECT_EQ(generated.size(), 16);
-    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("you@example.com"))) << "the user name's sample";
+    for (const char* sample : {"example.com", "you@example.com"})
+        EXPECT_TRUE(kit.visibleTexts().contains(QLatin1String(sample))) << sample;
     kit.gallery("vault", "add", "new");
 
     kit.click(kit.find("vaultAdd.generate"));

@@ -86,6 +86,7 @@ KorvelScaffold {
                     objectName: "vaultAdd.site"
                     Layout.fillWidth: true
                     label: Tr.vault.add.website
+                    hint: Tr.vault.add.siteSample
                     text: root.viewModel.site
                     keyboardType: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
                     autofocus: true
