@@ -532,6 +532,18 @@ KorvelScaffold {
                 }
             }
 
+            Caption { label: "Switch · on, off, display only · icon button" }
+
+            Row {
+                spacing: KorvelSizes.spaceSm
+
+                KorvelSwitch { checked: true; label: "On" }
+                KorvelSwitch { label: "Off" }
+                KorvelSwitch { interactive: false; label: "Shown only" }
+                KorvelIconButton { icon: "refresh"; label: "Refresh" }
+                KorvelIconButton { icon: "copy"; label: "Copy"; disabled: true }
+            }
+
             Caption { label: "QR code" }
 
             Rectangle {
