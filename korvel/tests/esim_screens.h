@@ -5,6 +5,7 @@
 #include "esim_client.h"
 #include "features/esim/application/esim_flag.h"
 #include "platform/platform_providers.h"
+#include "router/router.h"
 #include "signed_in_app.h"
 
 #include "kit/app/page_kit.h"

@@ -11,15 +11,15 @@ KorvelScaffold {
     property var route
     required property KorvelEsimViewModel viewModel
 
-    Connections {
-        target: root.viewModel
-        function onUnsupportedNotice() {
-            root.noticeDialog.createObject(root).open()
-        }
-    }
-
     ColumnLayout {
         spacing: 0
+
+        Connections {
+            target: root.viewModel
+            function onUnsupportedNotice() {
+                root.noticeDialog.createObject(root).open()
+            }
+        }
 
         RowLayout {
             Layout.fillWidth: true
