@@ -109,7 +109,7 @@ TEST_F(EsimDetailPageTest, APurchaseEndsInTheLaunchFailureAndRetriesToIdle)
     s.kit.show("/esim/eu-data");
     s.kit.click(s.kit.find("esimDetail.buy"));
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.continue") != nullptr; }));
-    EXPECT_TRUE(s.kit.visibleTexts().contains(u("$6")));
+    EXPECT_TRUE(s.kit.visibleTexts().contains(u("Price pending"))) << "a built-in plan has no price yet";
     s.kit.gallery("esim", "checkout", "idle");
     s.kit.click(s.kit.find("esimCheckout.continue"));
     auto* failure = s.kit.find("esimCheckout.failure");

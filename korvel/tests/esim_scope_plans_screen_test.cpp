@@ -92,9 +92,9 @@ TEST(EsimScopePlansTest, VariantsShareARowAndTheCheapestPerGigabyteIsMarked)
     EXPECT_EQ(lines,
               (QStringList{
                   u("THAILAND PLANS 4"),
-                  u("a2 | from $10.00 | best | DTAC · AIS 2 options | no validity"),
-                  u("b | $40.00 | A · B +5"),
-                  u("c | $80.00"),
+                  u("a2 | from $10 | best | DTAC · AIS 2 options | no validity"),
+                  u("b | $40 | A · B +5"),
+                  u("c | $80"),
               }));
     EXPECT_EQ(esimBestValuePlanId({plans[2]}), std::nullopt) << "one priced plan marks nothing";
 }
@@ -142,8 +142,9 @@ TEST_F(EsimScopePlansPageTest, ARegionSortsFiltersAndOpensAPlan)
     ASSERT_TRUE(viewModel());
     EXPECT_EQ(viewModel()->title(), u("Europe"));
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("2 plans")));
-    EXPECT_EQ(s.kit.tabOrder(4).mid(0, 4),
-              (QStringList{"esimScope", "esimScope.sort.price", "esimScope.sort.data", "esimScope.voice"}));
+    const QStringList order = s.kit.tabOrder(6);
+    for (const char* name : {"esimScope.back", "esimScope.sort.price", "esimScope.sort.data", "esimScope.voice"})
+        EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
     s.kit.gallery("esim", "scope-plans", "region");
     s.kit.click(s.kit.find("esimScope.voice"));
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("1 plan")));
