@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Korvel
 
@@ -211,7 +212,7 @@ KorvelScaffold {
                                         MouseArea {
                                             anchors.fill: parent
                                             cursorShape: Qt.PointingHandCursor
-                                            onClicked: root.carriersSheet.createObject(root).open()
+                                            onClicked: (root.carriersSheet.createObject(root) as T.Popup).open()
                                         }
                                     }
                                 }
@@ -277,7 +278,7 @@ KorvelScaffold {
                             label: root.viewModel.countriesMore
                             variant: "outline"
                             size: "sm"
-                            onTap: root.countriesSheet.createObject(root).open()
+                            onTap: (root.countriesSheet.createObject(root) as T.Popup).open()
                         }
                     }
                 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Korvel
 
@@ -17,7 +18,7 @@ KorvelScaffold {
         Connections {
             target: root.viewModel
             function onUnsupportedNotice() {
-                root.noticeDialog.createObject(root).open()
+                (root.noticeDialog.createObject(root) as T.Popup).open()
             }
         }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Korvel
 
@@ -20,7 +21,7 @@ KorvelScaffold {
                 SnackbarQueue.show("Could not open iOS eSIM setup. Use the QR or LPA below.")
             }
             function onFallbackSheetRequested() {
-                root.fallbackSheet.createObject(root).open()
+                (root.fallbackSheet.createObject(root) as T.Popup).open()
             }
         }
 

@@ -414,7 +414,7 @@ KorvelScaffold {
         id: panel
 
         property string title
-        property list<Item> actions
+        property alias actions: actionRow.children
         default property alias content: column.data
 
         Layout.fillWidth: true
@@ -444,8 +444,9 @@ KorvelScaffold {
                     color: KorvelTheme.tokens.inkMuted
                 }
                 Row {
+                    id: actionRow
+
                     spacing: KorvelSizes.spaceMd
-                    children: panel.actions
                 }
             }
         }

@@ -18,7 +18,7 @@ class TimerHandle;
 
 // The picker's lines as QML reads them; rows of the same count are updated in place, so the list
 // keeps its position while a selection or a count changes.
-class PickerEntriesModel final : public QAbstractListModel {
+class PickerEntriesModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The server picker makes its list")

@@ -96,7 +96,10 @@ KorvelVpnHomeViewModel::KorvelVpnHomeViewModel(ProviderContainer& container, Rou
                                         m_hours = value.hasValue() ? value.value() : std::vector<TrafficHourPoint>{};
                                         emit hourlyChanged();
                                     },
-                                    {.fireImmediately = true}));
+                                    {.fireImmediately = true,
+                                     // Without a native traffic history (the desktop has none) the
+                                     // day chart stays empty.
+                                     .onError = [this](const std::exception_ptr&) { m_historyAvailable = false; }}));
     subs.push_back(container.listen(devModeProvider.provider(),
                                     [this](const bool& on) {
                                         m_devMode = on;
@@ -200,7 +203,7 @@ void KorvelVpnHomeViewModel::setShowDay(bool showDay)
         return;
     m_showDay = showDay;
     m_historyRefresh.reset();
-    if (showDay) {
+    if (showDay && m_historyAvailable) {
         const auto refresh = [container = &m_container] { detach(container->read(trafficHistoryProvider)->refresh()); };
         refresh();
         m_historyRefresh = m_clock->periodic(kHistoryRefresh, refresh);

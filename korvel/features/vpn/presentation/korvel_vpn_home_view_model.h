@@ -159,6 +159,7 @@ private:
     QList<qreal> m_downSamples;
     QList<qreal> m_upSamples;
     std::vector<TrafficHourPoint> m_hours;
+    bool m_historyAvailable = true;
     std::unique_ptr<TimerHandle> m_sampler;
     std::unique_ptr<TimerHandle> m_zeroing;
     std::unique_ptr<TimerHandle> m_historyRefresh;
