@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Korvel
 
@@ -129,10 +130,8 @@ KorvelScaffold {
 
     function openCreate() {
         root.viewModel.beginCreate();
-        const sheet = root.createSheet.createObject(root, {
-            "offered": root.viewModel.offeredScopes,
-            "chosen": Qt.binding(() => root.viewModel.chosenScopes)
-        }) as CreateSheet;
+        const sheet = root.createSheet.createObject(root, {"offered": root.viewModel.offeredScopes});
+        sheet.chosen = Qt.binding(() => root.viewModel.chosenScopes);
         sheet.scopeToggled.connect((scope, ticked) => root.viewModel.chooseScope(scope, ticked));
         sheet.submitted.connect((name, cap) => root.viewModel.create(root.creating, name, cap));
         sheet.open();
@@ -147,10 +146,7 @@ KorvelScaffold {
     function showToken() {
         if (root.viewModel.token === "")
             return;
-        const sheet = root.tokenSheet.createObject(root, {"token": root.viewModel.token}) as TokenSheet;
-        sheet.copyRequested.connect(() => root.viewModel.copyToken());
-        sheet.dismissed.connect(() => root.viewModel.dismissToken());
-        sheet.open();
+        (root.tokenSheet.createObject(root, {"token": root.viewModel.token}) as T.Popup).open();
     }
 
     // One agent: its name over the spending line, its switch and the revoke control.
@@ -228,7 +224,10 @@ KorvelScaffold {
     }
 
     readonly property Component tokenSheet: Component {
-        TokenSheet {}
+        TokenSheet {
+            onCopyRequested: root.viewModel.copyToken()
+            onDismissed: root.viewModel.dismissToken()
+        }
     }
 
     // The creation dialog: a name, a monthly cap in dollars and the scopes to grant; `submitted`
@@ -282,10 +281,9 @@ KorvelScaffold {
             Column {
                 Repeater {
                     model: sheet.offered
-                    delegate: ScopeRow {}
-                    onItemAdded: (index, item) => {
-                        item.chosen = Qt.binding(() => sheet.chosen);
-                        item.tap.connect(() => sheet.scopeToggled(item.modelData, !item.ticked));
+                    delegate: ScopeRow {
+                        chosen: sheet.chosen
+                        onTap: sheet.scopeToggled(modelData, !ticked)
                     }
                 }
             }
