@@ -132,7 +132,7 @@ KorvelScaffold {
                 Repeater {
                     model: ["shield", "sim", "key", "mask", "bot", "globe", "settings", "chevRight", "chevLeft",
                         "chevDown", "check", "plus", "x", "copy", "search", "dot", "eye", "eyeOff", "lock", "user",
-                        "mail", "phone", "card", "zap", "refresh", "signal", "share", "more"]
+                        "mail", "phone", "card", "zap", "refresh", "signal", "share", "more", "warning", "split", "help"]
 
                     delegate: Column {
                         id: cell
@@ -530,6 +530,18 @@ KorvelScaffold {
                     duration: 3600000
                     Component.onCompleted: copy()
                 }
+            }
+
+            Caption { label: "Switch · on, off, display only · icon button" }
+
+            Row {
+                spacing: KorvelSizes.spaceSm
+
+                KorvelSwitch { checked: true; label: "On" }
+                KorvelSwitch { label: "Off" }
+                KorvelSwitch { interactive: false; label: "Shown only" }
+                KorvelIconButton { icon: "refresh"; label: "Refresh" }
+                KorvelIconButton { icon: "copy"; label: "Copy"; disabled: true }
             }
 
             Caption { label: "QR code" }
