@@ -10,8 +10,7 @@
 
 namespace korvel::ui {
 
-// Rows a view model works out itself (filtered, grouped, from several values) for QML to bind;
-// `setRows` replaces them. Roles start at Qt::UserRole + 1; `count` follows the rows.
+// The base of the row lists that screens bind: their rows and count.
 class RowListModelBase : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -29,24 +28,29 @@ protected:
     explicit RowListModelBase(QObject* parent) : QAbstractListModel(parent) {}
 };
 
-template<typename Row>
-class RowListModel final : public RowListModelBase {
+// Rows of `Row` shown through named roles (starting at Qt::UserRole + 1). `setRows` replaces them;
+// rows of the same count are updated in place, so a list keeps its position. View models use it
+// directly for rows they work out themselves (filtered, grouped, from several values).
+template<typename Row, typename Base = RowListModelBase>
+class RowListModel : public Base {
 public:
+    // One role: its name in QML and how a row gives its value.
     using Role = std::pair<QByteArray, std::function<QVariant(const Row&)>>;
 
-    explicit RowListModel(QList<Role> roles, QObject* parent = nullptr)
-        : RowListModelBase(parent), m_roles(std::move(roles))
-    {
-    }
+    explicit RowListModel(QList<Role> roles, QObject* parent = nullptr) : Base(parent), m_roles(std::move(roles)) {}
 
     void setRows(QList<Row> rows)
     {
-        const bool resized = rows.size() != m_rows.size();
-        beginResetModel();
+        if (rows.size() == m_rows.size()) {
+            m_rows = std::move(rows);
+            if (!m_rows.isEmpty())
+                emit this->dataChanged(this->index(0), this->index(int(m_rows.size()) - 1));
+            return;
+        }
+        this->beginResetModel();
         m_rows = std::move(rows);
-        endResetModel();
-        if (resized)
-            emit countChanged();
+        this->endResetModel();
+        emit this->countChanged();
     }
     [[nodiscard]] const QList<Row>& rows() const { return m_rows; }
 
@@ -56,8 +60,9 @@ public:
     }
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override
     {
+        using Check = QAbstractItemModel::CheckIndexOption;
         const int column = role - Qt::UserRole - 1;
-        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || column < 0
+        if (!this->checkIndex(index, Check::IndexIsValid | Check::ParentIsInvalid) || column < 0
             || column >= m_roles.size())
             return {};
         return m_roles[column].second(m_rows[index.row()]);
