@@ -204,6 +204,22 @@ TEST_F(VaultPagesTest, AddingALoginSealsItAndReturnsToTheReloadedList)
         << "the list is loaded again";
 }
 
+TEST_F(VaultPagesTest, TheGeneratedNoteSpeaksOnlyOfTheGeneratedPassword)
+{
+    kit.show("/vault/add");
+    QQuickItem* note = kit.find("vaultAdd.strengthNote");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    QMetaObject::invokeMethod(kit.find("vaultAdd.password"), "focusField");
+    kit.press(Qt::Key_End);
+    kit.type(QStringLiteral("x"));
+    EXPECT_EQ(kit.find("vaultAdd.password")->property("text").toString().size(), 17);
+    EXPECT_FALSE(note->isVisible()) << "a typed password is not the generated one";
+    kit.gallery("vault", "add", "typed-password", false);
+    kit.click(kit.find("vaultAdd.generate"));
+    EXPECT_TRUE(note->isVisible());
+}
+
 TEST_F(VaultPagesTest, AFailedSaveKeepsTheFieldsAndSaysSo)
 {
     app.backend.server.on("POST", "/api/me/vault/items", testing::ScriptedReply::json(500, R"({"ok":false})"));
