@@ -37,12 +37,15 @@ protected:
 
     KorvelAgentsViewModel* viewModel() { return qobject_cast<KorvelAgentsViewModel*>(kit.viewModel()); }
 
+    // Also lets the cards be laid out, so a click lands where a card's control is drawn.
     bool loaded()
     {
-        return kit.waitFor([this] {
+        const bool done = kit.waitFor([this] {
             return viewModel() && !viewModel()->agents()->state().loading()
                 && (viewModel()->agents()->state().hasData() || viewModel()->agents()->state().hasError());
         });
+        kit.settle();
+        return done;
     }
 
     [[nodiscard]] std::vector<std::string> bodies(const std::string& method) const
@@ -285,6 +288,7 @@ TEST(AgentsJourneyTest, ASignedInUserCreatesAnAgentAndRevokesIt)
     // Revoke, confirmed in its dialog.
     app.backend.server.on("DELETE", "/api/me/agents/7", testing::ScriptedReply::json(200, R"({"ok":true})"));
     app.backend.server.on("GET", "/api/me/agents", testing::ScriptedReply::json(200, R"({"ok":true,"data":[]})"));
+    kit.settle();
     kit.click(kit.find("agents.card.7.revoke"));
     ASSERT_TRUE(kit.waitFor([&] { return shows("吊销 Trip planner？"); }));
     kit.click(kit.find("confirmDialog.confirm"));

@@ -382,6 +382,7 @@ TEST(VaultJourneyTest, ASignedInUserAddsSearchesOpensAndDeletesAnEntry)
     kit.press(Qt::Key_Return);
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QLatin1String("/vault/3"); }));
     ASSERT_TRUE(kit.waitFor([&] { return shows("https://shop.example"); }));
+    kit.settle();
     kit.click(kit.find("vaultItem.reveal"));
     EXPECT_TRUE(kit.visibleTexts().contains(password));
 
