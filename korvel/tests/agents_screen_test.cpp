@@ -8,6 +8,7 @@
 
 #include "signed_in_app.h"
 
+#include "kit/app/journey_kit.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
@@ -36,12 +37,15 @@ protected:
 
     KorvelAgentsViewModel* viewModel() { return qobject_cast<KorvelAgentsViewModel*>(kit.viewModel()); }
 
+    // Also lets the cards be laid out, so a click lands where a card's control is drawn.
     bool loaded()
     {
-        return kit.waitFor([this] {
+        const bool done = kit.waitFor([this] {
             return viewModel() && !viewModel()->agents()->state().loading()
                 && (viewModel()->agents()->state().hasData() || viewModel()->agents()->state().hasError());
         });
+        kit.settle();
+        return done;
     }
 
     [[nodiscard]] std::vector<std::string> bodies(const std::string& method) const
@@ -221,6 +225,78 @@ TEST_F(AgentsPageTest, EveryControlIsReachableByTab)
     for (const char* name : {"agents.back", "agents.create", "agents.card.3.switch", "agents.card.3.revoke",
                              "agents.card.4.switch", "agents.card.4.revoke"})
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+}
+
+// A signed-in user creates an agent by keyboard, keeps its token, then revokes it.
+TEST(AgentsJourneyTest, ASignedInUserCreatesAnAgentAndRevokesIt)
+{
+    QGuiApplication::clipboard()->clear();
+    testing::SignedInApp app;
+    app.backend.server.on("GET", "/api/me/agents", testing::ScriptedReply::json(200, R"({"ok":true,"data":[]})"));
+    app.signIn();
+    const auto clock = std::make_shared<testing::FakeClock>();
+    testing::JourneyKit kit(app.overrides({
+        agentClientProvider.overrideWithValue(
+            std::make_shared<AgentClient>(app.baseUrl(), app.http, app.backend.clock)),
+        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+    }));
+    const auto shows = [&kit](const char* text) { return kit.visibleTexts().contains(QString::fromUtf8(text)); };
+    const auto sent = [&app](const std::string& method) {
+        std::vector<std::string> found;
+        for (const auto& request : app.serviceRequests())
+            if (request.method == method)
+                found.push_back(request.path + " " + request.body);
+        return found;
+    };
+
+    kit.open(QStringLiteral("/agents"));
+    ASSERT_TRUE(kit.waitFor([&] { return shows("还没有委托密钥。点「新建」创建一个。"); }));
+
+    // Create: name and cap typed, Enter on the create action.
+    constexpr char kCreated[] =
+        R"({"id":7,"name":"Trip planner","scopes":["vault"],"spend_cap_cents":2500,"spent_cents":0,"active":true})";
+    app.backend.server.on(
+        "POST", "/api/me/agents",
+        testing::ScriptedReply::json(201,
+                                     R"({"ok":true,"data":{"id":7,"name":"Trip planner","scopes":["vault"],)"
+                                     R"("spend_cap_cents":2500,"active":true,"token":"agt_live_7"}})"));
+    app.backend.server.on("GET", "/api/me/agents",
+                          testing::ScriptedReply::json(200, std::string(R"({"ok":true,"data":[)") + kCreated + "]}"));
+    kit.click(kit.find("agents.create"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("agents.new.confirm") != nullptr; }));
+    kit.type(QStringLiteral("Trip planner"));
+    kit.press(Qt::Key_Tab);
+    kit.press(Qt::Key_A, Qt::ControlModifier);
+    kit.press(Qt::Key_Backspace);
+    kit.type(QStringLiteral("25"));
+    kit.find("agents.new.confirm")->forceActiveFocus();
+    kit.press(Qt::Key_Return);
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("agents.token.copy") != nullptr; }));
+    EXPECT_EQ(sent("POST"),
+              std::vector<std::string>{
+                  R"(/api/me/agents {"name":"Trip planner","scopes":["vault"],"spend_cap_cents":2500})"});
+    EXPECT_EQ(kit.find("agents.token")->property("text").toString(), QStringLiteral("agt_live_7"));
+    kit.click(kit.find("agents.token.copy"));
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.find("agents.token.copy") && shows("Trip planner"); }));
+    EXPECT_TRUE(shows("$0/$25 · vault · 启用"));
+    EXPECT_FALSE(shows("agt_live_7")) << "the token is shown once";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("agt_live_7"));
+    EXPECT_TRUE(shows("令牌已复制"));
+    clock->advance(kSecretClipboardLifetime);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+
+    // Revoke, confirmed in its dialog.
+    app.backend.server.on("DELETE", "/api/me/agents/7", testing::ScriptedReply::json(200, R"({"ok":true})"));
+    app.backend.server.on("GET", "/api/me/agents", testing::ScriptedReply::json(200, R"({"ok":true,"data":[]})"));
+    kit.settle();
+    kit.click(kit.find("agents.card.7.revoke"));
+    ASSERT_TRUE(kit.waitFor([&] { return shows("吊销 Trip planner？"); }));
+    kit.click(kit.find("confirmDialog.confirm"));
+    ASSERT_TRUE(kit.waitFor([&] { return shows("还没有委托密钥。点「新建」创建一个。"); }));
+    EXPECT_TRUE(kit.waitFor([&] { return shows("已吊销 Trip planner"); }))
+        << kit.visibleTexts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(sent("DELETE"), std::vector<std::string>{"/api/me/agents/7 "});
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/agents"));
 }
 
 }  // namespace

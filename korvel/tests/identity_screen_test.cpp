@@ -3,10 +3,12 @@
 #include "features/identity/presentation/korvel_identity_view_model.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "router/router.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "signed_in_app.h"
 
+#include "kit/app/journey_kit.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
@@ -92,6 +94,36 @@ TEST_F(IdentityPageTest, TheBlocksFailApartAndAnEmptyListSaysSo)
     EXPECT_TRUE(shown.contains(QStringLiteral("Reconnecting\u2026")));
     EXPECT_TRUE(shown.contains(l10n::tr().identity.noActiveSessions()));
     kit.gallery("identity", "identity", "user-error", false);
+}
+
+// A signed-in user opens the identity page, reads the account and its sessions, tries the plus
+// control and goes back.
+TEST(IdentityJourneyTest, ASignedInUserSeesTheAccountAndItsSessions)
+{
+    const auto clock = std::make_shared<testing::FakeClock>();
+    clock->setDateTime(QDateTime::fromString(QStringLiteral("2026-12-14T12:00:00Z"), Qt::ISODate));
+    testing::SignedInApp app;
+    app.backend.server.on("GET", "/api/auth/me", testing::ScriptedReply::json(200, kUser));
+    app.backend.server.on("GET", "/api/auth/sessions", testing::ScriptedReply::json(200, kSessions));
+    app.signIn();
+    testing::JourneyKit kit(app.overrides({
+        authClientProvider.overrideWithValue(std::make_shared<AuthClient>(app.baseUrl(), app.http, app.backend.clock)),
+        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+    }));
+    const auto shows = [&kit](const char* text) { return kit.visibleTexts().contains(QString::fromUtf8(text)); };
+
+    kit.open(QStringLiteral("/identity"));
+    ASSERT_TRUE(kit.waitFor([&] { return shows("Ada Lovelace") && shows("Last seen 3d ago · v2.2.1"); }));
+    EXPECT_TRUE(shows("PRIMARY · MAGIC_LINK · VERIFIED"));
+    EXPECT_TRUE(shows("THIS DEVICE"));
+
+    const auto before = app.backend.server.received().size();
+    kit.click(kit.find("identity.create"));
+    EXPECT_TRUE(kit.waitFor([&] { return shows("Multiple identities are coming soon."); }));
+    EXPECT_EQ(app.backend.server.received().size(), before) << "nothing is created";
+
+    kit.click(kit.find("identity.back"));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/more"));
 }
 
 }  // namespace

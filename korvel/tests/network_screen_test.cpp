@@ -9,7 +9,9 @@
 #include "features/vpn/application/vpn_engine_providers.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "router/router.h"
 
+#include "kit/app/journey_kit.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 #include "network_test_support.h"
@@ -396,6 +398,54 @@ TEST_F(NetworkScreenTest, EveryControlIsReachableByTabAndATabOpensWithEnter)
     kit.press(Qt::Key_Backtab);
     kit.press(Qt::Key_Space);
     EXPECT_TRUE(panel<PingViewModel>());
+}
+
+// A guest opens the analyzer, turns to the ping tab, replaces the host with a loopback address
+// by keyboard and runs eight echo requests through the ping stand-in.
+TEST(NetworkJourneyTest, AGuestPingsALoopbackAddressFromThePingTab)
+{
+    testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "reply,0.4");
+    auto clock = std::make_shared<testing::FakeClock>();
+    auto network = std::make_shared<testing::FakeNetworkState>();
+    auto hub = std::make_shared<engine::ChannelHub>();
+    // Every address is its own name: no lookup leaves the machine.
+    const auto ownName = [](QString name) -> QCoro::Task<QHostInfo> {
+        QHostInfo info;
+        info.setHostName(name);
+        co_return info;
+    };
+    testing::SignedInApp app;
+    testing::JourneyKit kit(app.overrides({
+        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+        wifiInfoServiceProvider.overrideWithValue(std::make_shared<WifiInfoService>(
+            WifiInfoService::Options{network, hub, clock, testing::pingStandIn(), ownName})),
+    }));
+
+    kit.open(QStringLiteral("/network"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find(QStringLiteral("network.tab.ping")) != nullptr; }));
+    kit.click(kit.find(QStringLiteral("network.tab.ping")));
+    QQuickItem* host = kit.find(QStringLiteral("network.ping.host"));
+    ASSERT_TRUE(host);
+    kit.click(host);
+    kit.press(Qt::Key_A, Qt::ControlModifier);
+    kit.press(Qt::Key_Backspace);
+    kit.type(QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(host->property("text").toString(), QStringLiteral("127.0.0.1"));
+    kit.press(Qt::Key_Return);
+
+    const auto& texts = l10n::tr().network;
+    const QString answer = texts.msValue(QStringLiteral("0.4"));
+    for (int seq = 1; seq <= PingViewModel::kRequests; ++seq) {
+        ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().count(answer) >= seq; })) << seq;
+        clock->advance(200ms);
+    }
+    ASSERT_TRUE(
+        kit.waitFor([&] { return !kit.find(QStringLiteral("network.ping.start"))->property("disabled").toBool(); }));
+    const QStringList shown = kit.visibleTexts();
+    EXPECT_EQ(shown.count(answer), PingViewModel::kRequests);
+    EXPECT_TRUE(shown.contains(texts.ping.seq(QStringLiteral("08"))));
+    EXPECT_FALSE(shown.contains(texts.timeout()));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/network"));
 }
 
 }  // namespace

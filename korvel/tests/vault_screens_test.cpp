@@ -10,6 +10,7 @@
 
 #include "signed_in_app.h"
 
+#include "kit/app/journey_kit.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
@@ -203,6 +204,22 @@ TEST_F(VaultPagesTest, AddingALoginSealsItAndReturnsToTheReloadedList)
         << "the list is loaded again";
 }
 
+TEST_F(VaultPagesTest, TheGeneratedNoteSpeaksOnlyOfTheGeneratedPassword)
+{
+    kit.show("/vault/add");
+    QQuickItem* note = kit.find("vaultAdd.strengthNote");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    QMetaObject::invokeMethod(kit.find("vaultAdd.password"), "focusField");
+    kit.press(Qt::Key_End);
+    kit.type(QStringLiteral("x"));
+    EXPECT_EQ(kit.find("vaultAdd.password")->property("text").toString().size(), 17);
+    EXPECT_FALSE(note->isVisible()) << "a typed password is not the generated one";
+    kit.gallery("vault", "add", "typed-password", false);
+    kit.click(kit.find("vaultAdd.generate"));
+    EXPECT_TRUE(note->isVisible());
+}
+
 TEST_F(VaultPagesTest, AFailedSaveKeepsTheFieldsAndSaysSo)
 {
     app.backend.server.on("POST", "/api/me/vault/items", testing::ScriptedReply::json(500, R"({"ok":false})"));
@@ -285,6 +302,100 @@ TEST_F(VaultPagesTest, AnUnknownEntrySaysItIsGone)
     EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Entry not found or deleted")));
     EXPECT_FALSE(kit.find("vaultItem.delete")->isVisible());
     kit.gallery("vault", "item", "not-found", false);
+}
+
+// The vault's stored items as the back end answers a listing: sealed entries with their ids.
+std::string listing(const std::vector<std::pair<qint64, SealedEntry>>& items)
+{
+    Json data = Json::array();
+    for (const auto& [id, sealed] : items)
+        data.push_back({{"id", id},
+                        {"kind", "login"},
+                        {"ciphertext", sealed.ciphertext.toStdString()},
+                        {"iv", sealed.iv.toStdString()}});
+    return Json{{"ok", true}, {"data", data}}.dump();
+}
+
+// A signed-in user adds a login, finds it by searching, opens it, looks at its password and
+// deletes it; the back end keeps whatever the app sealed.
+TEST(VaultJourneyTest, ASignedInUserAddsSearchesOpensAndDeletesAnEntry)
+{
+    testing::SignedInApp app;
+    const auto crypto = std::make_shared<const VaultCrypto>();
+    const std::pair<qint64, SealedEntry> github{
+        1,
+        crypto->encryptEntry(QStringLiteral("u1"), login("github.com", "octo@example.com", "correct horse", "strong"))};
+    const std::pair<qint64, SealedEntry> bank{
+        2, crypto->encryptEntry(QStringLiteral("u1"), login("bank.example", "ada", "hunter2", "medium"))};
+    app.backend.server.on("GET", "/api/me/vault/items", testing::ScriptedReply::json(200, listing({github, bank})));
+    testing::ScriptedReply created = testing::ScriptedReply::json(201, R"({"ok":true,"data":{"id":3}})");
+    created.holdHead = true;
+    app.backend.server.on("POST", "/api/me/vault/items", created);
+    app.signIn();
+    testing::JourneyKit kit(app.overrides({
+        vaultClientProvider.overrideWithValue(
+            std::make_shared<VaultClient>(app.baseUrl(), app.http, app.backend.clock)),
+        vaultCryptoProvider.overrideWithValue(crypto),
+    }));
+    const auto shows = [&kit](const char* text) { return kit.visibleTexts().contains(QString::fromUtf8(text)); };
+
+    kit.open(QStringLiteral("/vault"));
+    ASSERT_TRUE(kit.waitFor([&] { return shows("Vault · 2"); }));
+    EXPECT_TRUE(shows("github.com") && shows("bank.example"));
+
+    // Add: the site has the focus, Tab goes on to the user name; the password is generated.
+    kit.click(kit.find("vault.add"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("vaultAdd.save") != nullptr; }));
+    kit.type(QStringLiteral("shop.example"));
+    kit.press(Qt::Key_Tab);
+    kit.type(QStringLiteral("me@shop.example"));
+    const QString password = kit.find("vaultAdd.password")->property("text").toString();
+    ASSERT_EQ(password.size(), 16);
+    kit.click(kit.find("vaultAdd.save"));
+
+    // The back end stores the sealed entry it received and lists it from then on.
+    std::optional<testing::ReceivedRequest> post;
+    ASSERT_TRUE(kit.waitFor([&] {
+        for (const auto& request : app.serviceRequests())
+            if (request.method == "POST")
+                post = request;
+        return post.has_value();
+    }));
+    const Json body = Json::parse(post->body);
+    const SealedEntry stored{QString::fromStdString(body["ciphertext"]), QString::fromStdString(body["iv"])};
+    app.backend.server.on("GET", "/api/me/vault/items",
+                          testing::ScriptedReply::json(200, listing({github, bank, {3, stored}})));
+    app.backend.server.release();
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QLatin1String("/vault") && shows("Vault · 3"); }));
+    EXPECT_TRUE(shows("shop.example") && shows("me@shop.example"));
+
+    // Search in capitals finds the new entry alone; the heading still counts all three.
+    kit.click(kit.find("vault.search"));
+    kit.type(QStringLiteral("SHOP"));
+    ASSERT_TRUE(kit.waitFor([&] { return !shows("github.com"); }));
+    EXPECT_TRUE(shows("shop.example"));
+    EXPECT_FALSE(shows("bank.example"));
+    EXPECT_TRUE(shows("Vault · 3"));
+
+    // Open it by keyboard and reveal the password.
+    kit.find("vault.entry.3")->forceActiveFocus();
+    kit.press(Qt::Key_Return);
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QLatin1String("/vault/3"); }));
+    ASSERT_TRUE(kit.waitFor([&] { return shows("https://shop.example"); }));
+    kit.settle();
+    kit.click(kit.find("vaultItem.reveal"));
+    EXPECT_TRUE(kit.visibleTexts().contains(password));
+
+    // Delete: the back end forgets it and the list no longer has it.
+    app.backend.server.on("DELETE", "/api/me/vault/items/3", testing::ScriptedReply::json(200, R"({"ok":true})"));
+    app.backend.server.on("GET", "/api/me/vault/items", testing::ScriptedReply::json(200, listing({github, bank})));
+    kit.click(kit.find("vaultItem.delete"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QLatin1String("/vault") && shows("Vault · 2"); }));
+    EXPECT_FALSE(shows("shop.example"));
+    int deletes = 0;
+    for (const auto& request : app.serviceRequests())
+        deletes += request.method == "DELETE" ? 1 : 0;
+    EXPECT_EQ(deletes, 1);
 }
 
 }  // namespace

@@ -29,8 +29,10 @@ KorvelCard {
                 width: root.width
                 implicitHeight: value.implicitHeight + 2 * KorvelSizes.spaceMd
 
+                // Anchored, not placed by x, so a mirrored layout swaps the two sides.
                 KorvelLabel {
-                    x: KorvelSizes.inset
+                    anchors.left: parent.left
+                    anchors.leftMargin: KorvelSizes.inset
                     width: (line.width - 2 * KorvelSizes.inset) * 2 / 5
                     anchors.verticalCenter: parent.verticalCenter
                     text: line.modelData.label
@@ -45,7 +47,8 @@ KorvelCard {
                 KorvelLabel {
                     id: value
 
-                    x: KorvelSizes.inset + (line.width - 2 * KorvelSizes.inset) * 2 / 5
+                    anchors.right: parent.right
+                    anchors.rightMargin: KorvelSizes.inset
                     width: (line.width - 2 * KorvelSizes.inset) * 3 / 5
                     anchors.verticalCenter: parent.verticalCenter
                     text: line.modelData.value

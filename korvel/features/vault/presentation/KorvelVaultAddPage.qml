@@ -124,7 +124,9 @@ KorvelScaffold {
                     }
 
                     KorvelLabel {
+                        objectName: "vaultAdd.strengthNote"
                         Layout.fillWidth: true
+                        visible: root.viewModel.passwordGenerated
                         text: Tr.vault.add.strengthNote
                         mono: true
                         size: KorvelSizes.textLabel

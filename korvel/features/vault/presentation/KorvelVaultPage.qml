@@ -176,7 +176,7 @@ KorvelScaffold {
 
             KorvelIcon {
                 visible: notice.showChevron
-                name: "chevRight"
+                name: notice.LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                 size: 14
                 stroke: 1.8
                 color: notice.KorvelTheme.tokens.inkMuted
@@ -272,7 +272,7 @@ KorvelScaffold {
             }
 
             KorvelIcon {
-                name: "chevRight"
+                name: row.LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                 size: 14
                 stroke: 1.8
                 color: row.KorvelTheme.tokens.inkMuted

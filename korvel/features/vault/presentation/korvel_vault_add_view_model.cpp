@@ -34,7 +34,7 @@ Json vaultLogin(const QString& site, const QString& username, const QString& pas
 }
 
 KorvelVaultAddViewModel::KorvelVaultAddViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_password(generatePassword())
+    : QObject(parent), m_container(container), m_router(router), m_password(generatePassword()), m_generated(m_password)
 {
 }
 
@@ -46,6 +46,7 @@ void KorvelVaultAddViewModel::back()
 void KorvelVaultAddViewModel::generate()
 {
     m_password = generatePassword();
+    m_generated = m_password;
     emit fieldsChanged();
 }
 

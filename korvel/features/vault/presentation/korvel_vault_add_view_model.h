@@ -24,6 +24,9 @@ class KorvelVaultAddViewModel final : public QObject {
     Q_PROPERTY(QString site MEMBER m_site NOTIFY fieldsChanged)
     Q_PROPERTY(QString username MEMBER m_username NOTIFY fieldsChanged)
     Q_PROPERTY(QString password MEMBER m_password NOTIFY fieldsChanged)
+    // The "strong, 16 characters, generated" note is only true of the generated password: once
+    // the user types another, nothing is claimed about it.
+    Q_PROPERTY(bool passwordGenerated READ passwordGenerated NOTIFY fieldsChanged)
 
 public:
     KorvelVaultAddViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
@@ -31,6 +34,7 @@ public:
     [[nodiscard]] const QString& site() const { return m_site; }
     [[nodiscard]] const QString& username() const { return m_username; }
     [[nodiscard]] const QString& password() const { return m_password; }
+    [[nodiscard]] bool passwordGenerated() const { return m_password == m_generated; }
 
     Q_INVOKABLE void back();
     // Replaces the password with a newly generated one.
@@ -48,6 +52,7 @@ private:
     QString m_site;
     QString m_username;
     QString m_password;
+    QString m_generated;
 };
 
 }  // namespace korvel

@@ -97,6 +97,8 @@ Rectangle {
         id: singleLine
 
         TextInput {
+            id: singleLineInput
+
             text: root.text
             font: metrics.font
             color: root.KorvelTheme.tokens.ink
@@ -107,7 +109,8 @@ Rectangle {
             activeFocusOnTab: true
             inputMethodHints: root.effectiveKeyboardType
             EnterKey.type: root.textInputAction
-            cursorDelegate: Rectangle { width: 1.5; color: root.KorvelTheme.tokens.accent }
+            // A delegate of our own is not hidden by the field: it shows only while the caret does.
+            cursorDelegate: Rectangle { visible: singleLineInput.cursorVisible; width: 1.5; color: root.KorvelTheme.tokens.accent }
             Accessible.role: Accessible.EditableText
             Accessible.name: root.label
             Accessible.description: root.hint
@@ -120,6 +123,8 @@ Rectangle {
         id: multiLine
 
         TextEdit {
+            id: multiLineInput
+
             text: root.text
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
@@ -132,7 +137,7 @@ Rectangle {
             activeFocusOnTab: true
             inputMethodHints: root.effectiveKeyboardType
             EnterKey.type: root.textInputAction
-            cursorDelegate: Rectangle { width: 1.5; color: root.KorvelTheme.tokens.accent }
+            cursorDelegate: Rectangle { visible: multiLineInput.cursorVisible; width: 1.5; color: root.KorvelTheme.tokens.accent }
             Accessible.role: Accessible.EditableText
             Accessible.name: root.label
             Accessible.description: root.hint

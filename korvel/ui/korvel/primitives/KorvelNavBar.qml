@@ -44,8 +44,11 @@ Item {
             Accessible.onPressAction: root.back()
 
             KorvelIcon {
+                id: backIcon
+
                 anchors.centerIn: parent
-                name: "chevLeft"
+                // Back points towards the leading edge: to the right in a mirrored layout.
+                name: backIcon.LayoutMirroring.enabled ? "chevRight" : "chevLeft"
                 size: 18
                 color: KorvelTheme.tokens.accent
             }
