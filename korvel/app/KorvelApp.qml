@@ -18,4 +18,8 @@ Item {
     }
 
     KorvelSnackbarHost {}
+
+    WindowMirroring {
+        rightToLeft: Tr.rightToLeft
+    }
 }

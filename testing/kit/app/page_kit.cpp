@@ -39,6 +39,10 @@ Item {
         objectName: "pageHost"
         anchors.fill: parent
     }
+
+    WindowMirroring {
+        rightToLeft: parent.rightToLeft
+    }
 }
 )";
 
