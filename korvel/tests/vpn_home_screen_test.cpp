@@ -508,8 +508,6 @@ TEST_F(VpnHomeFlowTest, AServiceConnectsWithItsSubscriptionsFirstLink)
 
 TEST_F(VpnHomeFlowTest, GatewayAnswersAndTransportFailuresFallBackTo500DoesNot)
 {
-    GTEST_SKIP()
-        << "open fault: after a 503 the legacy fall-back is not asked for, and a 500 does not end the attempt at once";
     const struct {
         const char* name;
         ScriptedReply subscriptions;
@@ -524,6 +522,9 @@ TEST_F(VpnHomeFlowTest, GatewayAnswersAndTransportFailuresFallBackTo500DoesNot)
         SCOPED_TRACE(c.name);
         app.backend.server.on("GET", "/api/me/vpn", c.subscriptions);
         container.invalidate(myVpnSubscriptionsProvider);
+        // A fall-back remembers the service's link, which becomes the link pick; each row starts
+        // from the service alone.
+        activeSublinkServerProvider.set(container, std::nullopt);
         activeServiceProvider.set(container, service("Germany Pro"));
         auto home = open();
         const int legacyBefore = requests("/api/me/vpn/sub");
@@ -589,8 +590,6 @@ TEST_F(VpnHomeFlowTest, ACancelledServiceConnectNeverReachesTheEngine)
 
 TEST_F(VpnHomeFlowTest, AStuckConnectGivesUpAfterFifteenSecondsButNotAfterAFailure)
 {
-    GTEST_SKIP()
-        << "open fault: the stand-in core that never becomes ready fails the attempt before the give-up is reached";
     vpn::testing::ScopedEnv slow("KORVEL_MIHOMO_STAND_IN", "not-ready=100000");
     activeSublinkServerProvider.set(container, node("Tokyo"));
     auto home = open();
@@ -713,7 +712,6 @@ TEST_F(VpnHomePageTest, ShowsTheIdleStateAndOpensThePickerFromTheEgressRow)
 
 TEST_F(VpnHomePageTest, ConnectedWithTheDeveloperElements)
 {
-    GTEST_SKIP() << "open fault: the developer drawer is not made when developer mode is on";
     devModeProvider.set(container, true);
     activeSublinkServerProvider.set(container, node("VMess+WS | Los Angeles #2"));
     kit.show("/home");
