@@ -107,8 +107,9 @@ KorvelScaffold {
                         }
                     }
 
+                    // The whole line takes the tap, as its focus ring shows.
                     MouseArea {
-                        anchors.fill: eyebrowRow
+                        anchors.fill: parent
                         enabled: root.viewModel.eyebrowTappable
                         onClicked: root.viewModel.toggleDrawer()
                     }
