@@ -362,6 +362,40 @@ vpn::VpnSystemProbeReport probeReport(const char* ip, bool ok = true)
     return report;
 }
 
+// The administrator prompt of the core's privilege: granted at once, or held open until the test
+// answers it, which keeps a connect in connecting for as long as the test likes.
+class AdministratorPrompt final : public vpn::TunPrivilege {
+public:
+    QCoro::Task<vpn::PrivilegeStatus> check() override
+    {
+        co_return m_held ? vpn::PrivilegeStatus::needsElevation : vpn::PrivilegeStatus::granted;
+    }
+    QCoro::Task<vpn::PrivilegeStatus> requestElevation() override
+    {
+        struct Open {
+            AdministratorPrompt* prompt;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> handle) { prompt->m_waiting = handle; }
+            void await_resume() const noexcept {}
+        };
+        co_await Open{this};
+        co_return m_answer;
+    }
+    void hold() { m_held = true; }
+    void answer(vpn::PrivilegeStatus status)
+    {
+        m_held = false;
+        m_answer = status;
+        if (m_waiting)
+            std::exchange(m_waiting, nullptr).resume();
+    }
+
+private:
+    bool m_held = false;
+    vpn::PrivilegeStatus m_answer = vpn::PrivilegeStatus::granted;
+    std::coroutine_handle<> m_waiting;
+};
+
 // The home screen over a loopback back end and the stand-in proxy core, on virtual time.
 class VpnHomeTest : public ::testing::Test {
 protected:
@@ -408,6 +442,7 @@ protected:
     std::shared_ptr<engine::ChannelHub> hub = std::make_shared<engine::ChannelHub>();
     std::vector<QString> probedIps{QStringLiteral("203.0.113.7")};
     int probes = 0;
+    std::shared_ptr<AdministratorPrompt> prompt = std::make_shared<AdministratorPrompt>();
     ProviderContainer container{app.overrides({
         clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
         channelMessengerProvider.overrideWithValue(hub),
@@ -418,17 +453,7 @@ protected:
         vpnDesktopEnvironmentProvider.overrideWithValue(vpn::DesktopVpnEnvironment{
             .programFolder = root.filePath("bin"),
             .workFolder = root.filePath("run/korvel-mihomo"),
-            .privilegeFor =
-                [](const QString&) {
-                    struct Granted final : vpn::TunPrivilege {
-                        QCoro::Task<vpn::PrivilegeStatus> check() override { co_return vpn::PrivilegeStatus::granted; }
-                        QCoro::Task<vpn::PrivilegeStatus> requestElevation() override
-                        {
-                            co_return vpn::PrivilegeStatus::granted;
-                        }
-                    };
-                    return std::shared_ptr<vpn::TunPrivilege>(std::make_shared<Granted>());
-                },
+            .privilegeFor = [prompt = prompt](const QString&) { return std::shared_ptr<vpn::TunPrivilege>(prompt); },
         }),
         vpnSystemProbeProvider.overrideWithValue(VpnSystemProbe([this]() -> QCoro::Task<vpn::VpnSystemProbeReport> {
             const QString ip = probedIps.at(std::min<std::size_t>(probes++, probedIps.size() - 1));
@@ -590,7 +615,8 @@ TEST_F(VpnHomeFlowTest, ACancelledServiceConnectNeverReachesTheEngine)
 
 TEST_F(VpnHomeFlowTest, AStuckConnectGivesUpAfterFifteenSecondsButNotAfterAFailure)
 {
-    vpn::testing::ScopedEnv slow("KORVEL_MIHOMO_STAND_IN", "not-ready=100000");
+    // The administrator prompt stays open: the connect sits in connecting.
+    prompt->hold();
     activeSublinkServerProvider.set(container, node("Tokyo"));
     auto home = open();
     home->toggle();
@@ -599,6 +625,9 @@ TEST_F(VpnHomeFlowTest, AStuckConnectGivesUpAfterFifteenSecondsButNotAfterAFailu
     ASSERT_TRUE(until([&] { return stage() == S::idle; }, 2s));
     EXPECT_EQ(snackbar(), l10n::tr().vpn.home.connectionTimedOut());
     container.read(snackbarQueueProvider)->hideCurrent();
+    prompt->answer(vpn::PrivilegeStatus::denied);
+    until([] { return false; }, 1s);
+    EXPECT_EQ(stage(), S::idle) << "the abandoned attempt's late answer changes nothing";
 
     activeSublinkServerProvider.set(container,
                                     vpn::VpnNode(QStringLiteral("Broken"), QStringLiteral("vless"), {}, 0,
