@@ -1,3 +1,4 @@
+#include "features/vpn/presentation/korvel_locations_view_model.h"
 #include "features/vpn/presentation/korvel_vpn_home_view_model.h"
 #include "features/vpn/presentation/vpn_diagnostics_drawer_model.h"
 #include "features/vpn/presentation/vpn_home_rules.h"
@@ -23,6 +24,8 @@
 
 #include "../../korvel_vpn/tests/desktop_test_support.h"
 
+#include "app/korvel_app.h"
+#include "kit/app/journey_kit.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
@@ -443,23 +446,34 @@ protected:
     std::vector<QString> probedIps{QStringLiteral("203.0.113.7")};
     int probes = 0;
     std::shared_ptr<AdministratorPrompt> prompt = std::make_shared<AdministratorPrompt>();
-    ProviderContainer container{app.overrides({
-        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
-        channelMessengerProvider.overrideWithValue(hub),
-        sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
-        mobileVpnClientProvider.overrideWithValue(
-            std::make_shared<MobileVpnClient>(app.backend.server.url(), std::make_shared<NetworkHttpClient>(), *clock)),
-        vpnClientProvider.overrideWithValue(std::make_shared<VpnClient>(app.baseUrl(), app.http, *clock)),
-        vpnDesktopEnvironmentProvider.overrideWithValue(vpn::DesktopVpnEnvironment{
-            .programFolder = root.filePath("bin"),
-            .workFolder = root.filePath("run/korvel-mihomo"),
-            .privilegeFor = [prompt = prompt](const QString&) { return std::shared_ptr<vpn::TunPrivilege>(prompt); },
-        }),
-        vpnSystemProbeProvider.overrideWithValue(VpnSystemProbe([this]() -> QCoro::Task<vpn::VpnSystemProbeReport> {
-            const QString ip = probedIps.at(std::min<std::size_t>(probes++, probedIps.size() - 1));
-            co_return probeReport(ip.toLatin1().constData());
-        })),
-    })};
+
+    // The loopback back end, the stand-in core and virtual time, then `more`.
+    std::vector<Override> overrides(std::vector<Override> more = {})
+    {
+        std::vector<Override> all = app.overrides({
+            clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+            channelMessengerProvider.overrideWithValue(hub),
+            sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
+            mobileVpnClientProvider.overrideWithValue(std::make_shared<MobileVpnClient>(
+                app.backend.server.url(), std::make_shared<NetworkHttpClient>(), *clock)),
+            vpnClientProvider.overrideWithValue(std::make_shared<VpnClient>(app.baseUrl(), app.http, *clock)),
+            vpnDesktopEnvironmentProvider.overrideWithValue(vpn::DesktopVpnEnvironment{
+                .programFolder = root.filePath("bin"),
+                .workFolder = root.filePath("run/korvel-mihomo"),
+                .privilegeFor = [prompt =
+                                     prompt](const QString&) { return std::shared_ptr<vpn::TunPrivilege>(prompt); },
+            }),
+            vpnSystemProbeProvider.overrideWithValue(VpnSystemProbe([this]() -> QCoro::Task<vpn::VpnSystemProbeReport> {
+                const QString ip = probedIps.at(std::min<std::size_t>(probes++, probedIps.size() - 1));
+                co_return probeReport(ip.toLatin1().constData());
+            })),
+        });
+        for (Override& o : more)
+            all.push_back(std::move(o));
+        return all;
+    }
+
+    ProviderContainer container{overrides()};
 };
 
 class VpnHomeFlowTest : public VpnHomeTest {
@@ -761,6 +775,60 @@ TEST_F(VpnHomePageTest, ConnectedWithTheDeveloperElements)
     viewModel()->setShowDay(true);
     kit.settle();
     kit.gallery("vpn", "home", "day", false);
+}
+
+// The VPN tab through the whole app, the way a user goes: pick a server in the picker, connect
+// against the stand-in core, watch the graph move, disconnect.
+class VpnJourneyTest : public VpnHomeTest {};
+
+TEST_F(VpnJourneyTest, PicksAServerConnectsAndDisconnects)
+{
+    app.signIn();
+    testing::JourneyKit kit(overrides({accountShadowsocksNodesProvider.overrideWithValue({})}));
+    ProviderContainer& running = kit.app().container();
+    const auto core = running.read(v2rayEngineProvider);
+    const auto pump = [&](const std::function<bool()>& done, Duration limit = 13s) {
+        return vpn::testing::runVirtual(*clock, limit, done);
+    };
+    // A node the user stored on this device earlier.
+    testing::wait(
+        running.read(localVpnNodeStoreProvider)
+            ->save(LocalVpnNode{QStringLiteral("n1"), QStringLiteral("Tokyo"), kVlessLink, clock->currentDateTime()}));
+
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/home")) << "the app opens on the VPN tab";
+    ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(l10n::tr().vpn.home.pickRegion()); }));
+
+    kit.click(kit.find("vpnHome.egress"));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
+    int tokyo = -1;
+    ASSERT_TRUE(kit.waitFor([&] {
+        const auto* picker = qobject_cast<KorvelLocationsViewModel*>(kit.viewModel());
+        if (!picker)
+            return false;
+        const auto& entries = picker->entries()->entries();
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (entries[i].kind == PickerEntry::Kind::row && entries[i].title == QStringLiteral("Tokyo"))
+                tokyo = int(i);
+        return tokyo >= 0 && kit.find(QStringLiteral("locations.row.%1").arg(tokyo)) != nullptr;
+    }));
+    kit.click(kit.find(QStringLiteral("locations.row.%1").arg(tokyo)));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/home")) << "a pick closes the picker";
+    ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("Tokyo")); }));
+
+    kit.click(kit.find("vpnHome.toggle"));
+    ASSERT_TRUE(pump([&] { return core->snapshot().stage == S::connected; }));
+    const auto* home = qobject_cast<KorvelVpnHomeViewModel*>(kit.viewModel());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(pump([&] { return home->downSampleList().last() > 0; }, 6s)) << "the graph moves";
+    kit.settle();
+    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Disconnect")));
+
+    kit.click(kit.find("vpnHome.toggle"));
+    ASSERT_TRUE(pump([&] { return core->snapshot().stage == S::idle; }));
+    kit.settle();
+    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Connect")));
+    const qint64 pid = vpn::testing::readPid(root.filePath("run/korvel-mihomo"));
+    EXPECT_TRUE(pump([&] { return !vpn::testing::processAlive(pid); }, 6s)) << "the core is stopped";
 }
 
 }  // namespace
