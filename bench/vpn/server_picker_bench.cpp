@@ -32,7 +32,7 @@ void ensureApplication()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
-    static char name[] = "korvel_vpn_bench";
+    static char name[] = "korvel_vpn_screens_bench";
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
 }

@@ -90,6 +90,18 @@ TEST_F(VpnAccountProvidersTest, AFailedSubscriptionFetchAnswersFromThatUsersCach
     EXPECT_FALSE(keychain->entries().contains(QStringLiteral("korvel.vpn.remote_cache.v1.u2")));
 }
 
+TEST_F(VpnAccountProvidersTest, ACacheWithoutSubscriptionsDoesNotHideAFailedFetch)
+{
+    signInAs("u1");
+    server.on("GET", "/api/me/vpn/sub", ScriptedReply::json(200, sublinkAnswer(3, "vless://id@a.example:443#A\n")));
+    EXPECT_EQ(settled(serviceSublinkProvider(3)).serviceId, 3);
+    ASSERT_TRUE(keychain->entries().contains(QStringLiteral("korvel.vpn.remote_cache.v1.u1")));
+
+    server.on("GET", "/api/me/vpn", ScriptedReply::json(500, R"({"error":"boom"})"));
+    expectFailure<KorvelApiException>([&] { settled(myVpnSubscriptionsProvider); },
+                                      [](const KorvelApiException& e) { EXPECT_EQ(e.problem().status, 500); });
+}
+
 TEST_F(VpnAccountProvidersTest, ACacheWriteFailureCountsAsAFailedFetch)
 {
     signInAs("u1");

@@ -1,3 +1,4 @@
+#include "features/vpn/presentation/korvel_locations_view_model.h"
 #include "features/vpn/presentation/korvel_vpn_home_view_model.h"
 #include "features/vpn/presentation/vpn_diagnostics_drawer_model.h"
 #include "features/vpn/presentation/vpn_home_rules.h"
@@ -23,6 +24,8 @@
 
 #include "../../korvel_vpn/tests/desktop_test_support.h"
 
+#include "app/korvel_app.h"
+#include "kit/app/journey_kit.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
@@ -362,6 +365,40 @@ vpn::VpnSystemProbeReport probeReport(const char* ip, bool ok = true)
     return report;
 }
 
+// The administrator prompt of the core's privilege: granted at once, or held open until the test
+// answers it, which keeps a connect in connecting for as long as the test likes.
+class AdministratorPrompt final : public vpn::TunPrivilege {
+public:
+    QCoro::Task<vpn::PrivilegeStatus> check() override
+    {
+        co_return m_held ? vpn::PrivilegeStatus::needsElevation : vpn::PrivilegeStatus::granted;
+    }
+    QCoro::Task<vpn::PrivilegeStatus> requestElevation() override
+    {
+        struct Open {
+            AdministratorPrompt* prompt;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> handle) { prompt->m_waiting = handle; }
+            void await_resume() const noexcept {}
+        };
+        co_await Open{this};
+        co_return m_answer;
+    }
+    void hold() { m_held = true; }
+    void answer(vpn::PrivilegeStatus status)
+    {
+        m_held = false;
+        m_answer = status;
+        if (m_waiting)
+            std::exchange(m_waiting, nullptr).resume();
+    }
+
+private:
+    bool m_held = false;
+    vpn::PrivilegeStatus m_answer = vpn::PrivilegeStatus::granted;
+    std::coroutine_handle<> m_waiting;
+};
+
 // The home screen over a loopback back end and the stand-in proxy core, on virtual time.
 class VpnHomeTest : public ::testing::Test {
 protected:
@@ -408,33 +445,35 @@ protected:
     std::shared_ptr<engine::ChannelHub> hub = std::make_shared<engine::ChannelHub>();
     std::vector<QString> probedIps{QStringLiteral("203.0.113.7")};
     int probes = 0;
-    ProviderContainer container{app.overrides({
-        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
-        channelMessengerProvider.overrideWithValue(hub),
-        sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
-        mobileVpnClientProvider.overrideWithValue(
-            std::make_shared<MobileVpnClient>(app.backend.server.url(), std::make_shared<NetworkHttpClient>(), *clock)),
-        vpnClientProvider.overrideWithValue(std::make_shared<VpnClient>(app.baseUrl(), app.http, *clock)),
-        vpnDesktopEnvironmentProvider.overrideWithValue(vpn::DesktopVpnEnvironment{
-            .programFolder = root.filePath("bin"),
-            .workFolder = root.filePath("run/korvel-mihomo"),
-            .privilegeFor =
-                [](const QString&) {
-                    struct Granted final : vpn::TunPrivilege {
-                        QCoro::Task<vpn::PrivilegeStatus> check() override { co_return vpn::PrivilegeStatus::granted; }
-                        QCoro::Task<vpn::PrivilegeStatus> requestElevation() override
-                        {
-                            co_return vpn::PrivilegeStatus::granted;
-                        }
-                    };
-                    return std::shared_ptr<vpn::TunPrivilege>(std::make_shared<Granted>());
-                },
-        }),
-        vpnSystemProbeProvider.overrideWithValue(VpnSystemProbe([this]() -> QCoro::Task<vpn::VpnSystemProbeReport> {
-            const QString ip = probedIps.at(std::min<std::size_t>(probes++, probedIps.size() - 1));
-            co_return probeReport(ip.toLatin1().constData());
-        })),
-    })};
+    std::shared_ptr<AdministratorPrompt> prompt = std::make_shared<AdministratorPrompt>();
+
+    // The loopback back end, the stand-in core and virtual time, then `more`.
+    std::vector<Override> overrides(std::vector<Override> more = {})
+    {
+        std::vector<Override> all = app.overrides({
+            clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+            channelMessengerProvider.overrideWithValue(hub),
+            sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
+            mobileVpnClientProvider.overrideWithValue(std::make_shared<MobileVpnClient>(
+                app.backend.server.url(), std::make_shared<NetworkHttpClient>(), *clock)),
+            vpnClientProvider.overrideWithValue(std::make_shared<VpnClient>(app.baseUrl(), app.http, *clock)),
+            vpnDesktopEnvironmentProvider.overrideWithValue(vpn::DesktopVpnEnvironment{
+                .programFolder = root.filePath("bin"),
+                .workFolder = root.filePath("run/korvel-mihomo"),
+                .privilegeFor = [prompt =
+                                     prompt](const QString&) { return std::shared_ptr<vpn::TunPrivilege>(prompt); },
+            }),
+            vpnSystemProbeProvider.overrideWithValue(VpnSystemProbe([this]() -> QCoro::Task<vpn::VpnSystemProbeReport> {
+                const QString ip = probedIps.at(std::min<std::size_t>(probes++, probedIps.size() - 1));
+                co_return probeReport(ip.toLatin1().constData());
+            })),
+        });
+        for (Override& o : more)
+            all.push_back(std::move(o));
+        return all;
+    }
+
+    ProviderContainer container{overrides()};
 };
 
 class VpnHomeFlowTest : public VpnHomeTest {
@@ -508,8 +547,6 @@ TEST_F(VpnHomeFlowTest, AServiceConnectsWithItsSubscriptionsFirstLink)
 
 TEST_F(VpnHomeFlowTest, GatewayAnswersAndTransportFailuresFallBackTo500DoesNot)
 {
-    GTEST_SKIP()
-        << "open fault: after a 503 the legacy fall-back is not asked for, and a 500 does not end the attempt at once";
     const struct {
         const char* name;
         ScriptedReply subscriptions;
@@ -524,6 +561,9 @@ TEST_F(VpnHomeFlowTest, GatewayAnswersAndTransportFailuresFallBackTo500DoesNot)
         SCOPED_TRACE(c.name);
         app.backend.server.on("GET", "/api/me/vpn", c.subscriptions);
         container.invalidate(myVpnSubscriptionsProvider);
+        // A fall-back remembers the service's link, which becomes the link pick; each row starts
+        // from the service alone.
+        activeSublinkServerProvider.set(container, std::nullopt);
         activeServiceProvider.set(container, service("Germany Pro"));
         auto home = open();
         const int legacyBefore = requests("/api/me/vpn/sub");
@@ -589,9 +629,8 @@ TEST_F(VpnHomeFlowTest, ACancelledServiceConnectNeverReachesTheEngine)
 
 TEST_F(VpnHomeFlowTest, AStuckConnectGivesUpAfterFifteenSecondsButNotAfterAFailure)
 {
-    GTEST_SKIP()
-        << "open fault: the stand-in core that never becomes ready fails the attempt before the give-up is reached";
-    vpn::testing::ScopedEnv slow("KORVEL_MIHOMO_STAND_IN", "not-ready=100000");
+    // The administrator prompt stays open: the connect sits in connecting.
+    prompt->hold();
     activeSublinkServerProvider.set(container, node("Tokyo"));
     auto home = open();
     home->toggle();
@@ -600,6 +639,9 @@ TEST_F(VpnHomeFlowTest, AStuckConnectGivesUpAfterFifteenSecondsButNotAfterAFailu
     ASSERT_TRUE(until([&] { return stage() == S::idle; }, 2s));
     EXPECT_EQ(snackbar(), l10n::tr().vpn.home.connectionTimedOut());
     container.read(snackbarQueueProvider)->hideCurrent();
+    prompt->answer(vpn::PrivilegeStatus::denied);
+    until([] { return false; }, 1s);
+    EXPECT_EQ(stage(), S::idle) << "the abandoned attempt's late answer changes nothing";
 
     activeSublinkServerProvider.set(container,
                                     vpn::VpnNode(QStringLiteral("Broken"), QStringLiteral("vless"), {}, 0,
@@ -713,7 +755,6 @@ TEST_F(VpnHomePageTest, ShowsTheIdleStateAndOpensThePickerFromTheEgressRow)
 
 TEST_F(VpnHomePageTest, ConnectedWithTheDeveloperElements)
 {
-    GTEST_SKIP() << "open fault: the developer drawer is not made when developer mode is on";
     devModeProvider.set(container, true);
     activeSublinkServerProvider.set(container, node("VMess+WS | Los Angeles #2"));
     kit.show("/home");
@@ -734,6 +775,60 @@ TEST_F(VpnHomePageTest, ConnectedWithTheDeveloperElements)
     viewModel()->setShowDay(true);
     kit.settle();
     kit.gallery("vpn", "home", "day", false);
+}
+
+// The VPN tab through the whole app, the way a user goes: pick a server in the picker, connect
+// against the stand-in core, watch the graph move, disconnect.
+class VpnJourneyTest : public VpnHomeTest {};
+
+TEST_F(VpnJourneyTest, PicksAServerConnectsAndDisconnects)
+{
+    app.signIn();
+    testing::JourneyKit kit(overrides({accountShadowsocksNodesProvider.overrideWithValue({})}));
+    ProviderContainer& running = kit.app().container();
+    const auto core = running.read(v2rayEngineProvider);
+    const auto pump = [&](const std::function<bool()>& done, Duration limit = 13s) {
+        return vpn::testing::runVirtual(*clock, limit, done);
+    };
+    // A node the user stored on this device earlier.
+    testing::wait(
+        running.read(localVpnNodeStoreProvider)
+            ->save(LocalVpnNode{QStringLiteral("n1"), QStringLiteral("Tokyo"), kVlessLink, clock->currentDateTime()}));
+
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/home")) << "the app opens on the VPN tab";
+    ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(l10n::tr().vpn.home.pickRegion()); }));
+
+    kit.click(kit.find("vpnHome.egress"));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
+    int tokyo = -1;
+    ASSERT_TRUE(kit.waitFor([&] {
+        const auto* picker = qobject_cast<KorvelLocationsViewModel*>(kit.viewModel());
+        if (!picker)
+            return false;
+        const auto& entries = picker->entries()->entries();
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (entries[i].kind == PickerEntry::Kind::row && entries[i].title == QStringLiteral("Tokyo"))
+                tokyo = int(i);
+        return tokyo >= 0 && kit.find(QStringLiteral("locations.row.%1").arg(tokyo)) != nullptr;
+    }));
+    kit.click(kit.find(QStringLiteral("locations.row.%1").arg(tokyo)));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/home")) << "a pick closes the picker";
+    ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("Tokyo")); }));
+
+    kit.click(kit.find("vpnHome.toggle"));
+    ASSERT_TRUE(pump([&] { return core->snapshot().stage == S::connected; }));
+    const auto* home = qobject_cast<KorvelVpnHomeViewModel*>(kit.viewModel());
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(pump([&] { return home->downSampleList().last() > 0; }, 6s)) << "the graph moves";
+    kit.settle();
+    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Disconnect")));
+
+    kit.click(kit.find("vpnHome.toggle"));
+    ASSERT_TRUE(pump([&] { return core->snapshot().stage == S::idle; }));
+    kit.settle();
+    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Connect")));
+    const qint64 pid = vpn::testing::readPid(root.filePath("run/korvel-mihomo"));
+    EXPECT_TRUE(pump([&] { return !vpn::testing::processAlive(pid); }, 6s)) << "the core is stopped";
 }
 
 }  // namespace

@@ -115,11 +115,13 @@ const AsyncProvider<Subscriptions> myVpnSubscriptionsProvider{
         } catch (...) {
             failure = std::current_exception();
         }
-        // Only the cache of whoever is signed in now answers.
+        // Only the cache of whoever is signed in now answers, and only with subscriptions it holds:
+        // a document that a link body alone created has an empty list nobody fetched, which would
+        // pass a failed read off as an account without subscriptions.
         if (session->bundle()) {
             auto loading = cache->load(session->bundle()->userId());
             const auto cached = co_await std::move(loading);
-            if (cached)
+            if (cached && !cached->subscriptions.empty())
                 co_return cached->subscriptions;
         }
         std::rethrow_exception(failure);

@@ -34,7 +34,8 @@ extern const Provider<std::optional<QString>> magicLinkSessionAccessToken;
 
 // Zero or one service; no cache.
 extern const AsyncProvider<std::vector<MobileService>> myServicesProvider;
-// Written to the user's cache; a failed fetch (or cache write) answers from that user's cache.
+// Written to the user's cache; a failed fetch (or cache write) answers from that user's cached
+// subscriptions when there are any, else fails with its error.
 extern const AsyncProvider<std::vector<KorvelVpnSubscription>> myVpnSubscriptionsProvider;
 // By subscription id; auto-dispose; no cache.
 extern const AsyncProviderFamily<KorvelVpnConfig, QString> vpnConfigProvider;

@@ -112,117 +112,111 @@ KorvelScaffold {
 
             x: line.kind === "header" ? 0 : KorvelSizes.spaceXl
             width: line.width - 2 * x
-            sourceComponent: line.kind === "header" ? headerPiece
-                : line.kind === "smart" ? smartPiece
-                : line.kind === "row" ? rowPiece
-                : line.kind === "spinner" ? spinnerPiece
-                : line.kind === "empty" ? emptyPiece
-                : line.kind === "errorNotice" ? errorPiece
-                : noticePiece
+            sourceComponent: line.kind === "header" ? root.headerPiece
+                : line.kind === "smart" ? root.smartPiece
+                : line.kind === "row" ? root.rowPiece
+                : line.kind === "spinner" ? root.spinnerPiece
+                : line.kind === "empty" ? root.emptyPiece
+                : line.kind === "errorNotice" ? root.errorPiece
+                : root.noticePiece
             onLoaded: loader.item.entry = line
         }
+    }
 
-        Component {
-            id: headerPiece
+    // The pieces a line is drawn with, made once for the whole list.
+    readonly property Component headerPiece: Component {
+        SectionHeader {}
+    }
 
-            SectionHeader {}
-        }
-        Component {
-            id: smartPiece
+    readonly property Component smartPiece: Component {
+        SmartTile {}
+    }
 
-            SmartTile {}
-        }
-        Component {
-            id: rowPiece
+    readonly property Component rowPiece: Component {
+        ServerRow {}
+    }
 
-            ServerRow {}
-        }
-        Component {
-            id: spinnerPiece
-
-            Box {
-                implicitHeight: 56
-                KorvelSpinner {
-                    anchors.centerIn: parent
-                    width: 16
-                    height: 16
-                }
+    readonly property Component spinnerPiece: Component {
+        Box {
+            implicitHeight: 56
+            KorvelSpinner {
+                anchors.centerIn: parent
+                width: 16
+                height: 16
             }
         }
-        Component {
-            id: emptyPiece
+    }
 
-            Box {
-                id: emptyBox
-                implicitHeight: emptyText.implicitHeight + 2 * KorvelSizes.inset
-                KorvelLabel {
-                    id: emptyText
-                    x: KorvelSizes.inset
-                    width: parent.width - 2 * KorvelSizes.inset
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: emptyBox.entry ? emptyBox.entry.title : ""
-                    size: KorvelSizes.textSmall
-                    color: KorvelTheme.tokens.inkMuted
-                    wrapMode: Text.Wrap
-                }
+    readonly property Component emptyPiece: Component {
+        Box {
+            id: emptyBox
+            implicitHeight: emptyText.implicitHeight + 2 * KorvelSizes.inset
+            KorvelLabel {
+                id: emptyText
+                x: KorvelSizes.inset
+                width: parent.width - 2 * KorvelSizes.inset
+                anchors.verticalCenter: parent.verticalCenter
+                text: emptyBox.entry ? emptyBox.entry.title : ""
+                size: KorvelSizes.textSmall
+                color: KorvelTheme.tokens.inkMuted
+                wrapMode: Text.Wrap
             }
         }
-        Component {
-            id: errorPiece
+    }
 
-            Box {
-                id: errorBox
-                danger: true
-                implicitHeight: errorText.implicitHeight + 2 * KorvelSizes.inset
+    readonly property Component errorPiece: Component {
+        Box {
+            id: errorBox
+            danger: true
+            implicitHeight: errorText.implicitHeight + 2 * KorvelSizes.inset
+            KorvelLabel {
+                id: errorText
+                x: KorvelSizes.inset
+                width: parent.width - 2 * KorvelSizes.inset
+                anchors.verticalCenter: parent.verticalCenter
+                text: errorBox.entry ? errorBox.entry.title : ""
+                size: KorvelSizes.textSmall
+                color: KorvelTheme.tokens.danger
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    readonly property Component noticePiece: Component {
+        Box {
+            id: noticeBox
+            danger: true
+            implicitHeight: noticeColumn.implicitHeight + 2 * KorvelSizes.inset
+            ColumnLayout {
+                id: noticeColumn
+                x: KorvelSizes.inset
+                width: parent.width - 2 * KorvelSizes.inset
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: KorvelSizes.spaceXs
                 KorvelLabel {
-                    id: errorText
-                    x: KorvelSizes.inset
-                    width: parent.width - 2 * KorvelSizes.inset
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: errorBox.entry ? errorBox.entry.title : ""
-                    size: KorvelSizes.textSmall
+                    Layout.fillWidth: true
+                    text: noticeBox.entry ? noticeBox.entry.title : ""
+                    mono: true
+                    size: KorvelSizes.textLabel
+                    weight: Font.DemiBold
                     color: KorvelTheme.tokens.danger
-                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
                 }
-            }
-        }
-        Component {
-            id: noticePiece
-
-            Box {
-                id: noticeBox
-                danger: true
-                implicitHeight: noticeColumn.implicitHeight + 2 * KorvelSizes.inset
-                ColumnLayout {
-                    id: noticeColumn
-                    x: KorvelSizes.inset
-                    width: parent.width - 2 * KorvelSizes.inset
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: KorvelSizes.spaceXs
-                    KorvelLabel {
-                        Layout.fillWidth: true
-                        text: noticeBox.entry ? noticeBox.entry.title : ""
-                        mono: true
-                        size: KorvelSizes.textLabel
-                        weight: Font.DemiBold
-                        color: KorvelTheme.tokens.danger
-                        elide: Text.ElideRight
-                    }
-                    KorvelLabel {
-                        Layout.fillWidth: true
-                        text: noticeBox.entry ? noticeBox.entry.subtitle : ""
-                        size: KorvelSizes.textSmall
-                        lineHeightFactor: 1.4
-                        color: KorvelTheme.tokens.inkSecondary
-                        wrapMode: Text.Wrap
-                    }
+                KorvelLabel {
+                    Layout.fillWidth: true
+                    text: noticeBox.entry ? noticeBox.entry.subtitle : ""
+                    size: KorvelSizes.textSmall
+                    lineHeightFactor: 1.4
+                    color: KorvelTheme.tokens.inkSecondary
+                    wrapMode: Text.Wrap
                 }
             }
         }
     }
 
-    // A line of a section's box: the surface with the box's side borders, closed at its first
-    // line's top and its last line's bottom.
+    // A line of a section's box: the surface with the box's border. Each line draws its whole
+    // border and reaches one pixel over the line above it, so neighbouring lines share the one
+    // hairline between them and the box closes at its first line's top and its last line's bottom.
     component Box: Item {
         id: box
 
@@ -232,34 +226,13 @@ KorvelScaffold {
         readonly property bool first: box.entry ? box.entry.first : true
         readonly property bool last: box.entry ? box.entry.last : true
         property bool danger: false
-        readonly property color edge: danger ? KorvelTheme.tokens.danger : KorvelTheme.tokens.hairline
 
         Rectangle {
             anchors.fill: parent
+            anchors.topMargin: box.first ? 0 : -1
             color: KorvelTheme.tokens.surface
-        }
-        Rectangle {
-            width: 1
-            height: parent.height
-            color: box.edge
-        }
-        Rectangle {
-            anchors.right: parent.right
-            width: 1
-            height: parent.height
-            color: box.edge
-        }
-        Rectangle {
-            visible: box.first
-            width: parent.width
-            height: 1
-            color: box.edge
-        }
-        Rectangle {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: 1
-            color: box.edge
+            border.width: 1
+            border.color: box.danger ? KorvelTheme.tokens.danger : KorvelTheme.tokens.hairline
         }
     }
 
@@ -448,14 +421,6 @@ KorvelScaffold {
             visible: row.selected
             color: Qt.alpha(KorvelTheme.tokens.accent, KorvelTheme.tokens.dark ? 0.08 : 0.06)
         }
-        Rectangle {
-            visible: !row.last
-            anchors.bottom: parent.bottom
-            x: 1
-            width: parent.width - 2
-            height: 1
-            color: KorvelTheme.tokens.hairline
-        }
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
@@ -493,12 +458,15 @@ KorvelScaffold {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: KorvelSizes.spaceXxs
-                RowLayout {
+                // The title, with the check just after its text when the row is picked.
+                Item {
                     Layout.fillWidth: true
-                    spacing: KorvelSizes.spaceXs
+                    implicitHeight: titleText.implicitHeight
                     KorvelLabel {
-                        Layout.fillWidth: implicitWidth > parent.width - 16
-                        Layout.maximumWidth: parent.width - 16
+                        id: titleText
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.rightMargin: row.selected ? 12 + KorvelSizes.spaceXs : 0
                         text: row.title
                         size: 14
                         weight: Font.Medium
@@ -507,12 +475,12 @@ KorvelScaffold {
                     KorvelIcon {
                         objectName: "locations.check"
                         visible: row.selected
+                        anchors.left: parent.left
+                        anchors.leftMargin: titleText.contentWidth + KorvelSizes.spaceXs
+                        anchors.verticalCenter: titleText.verticalCenter
                         name: "check"
                         size: 12
                         color: KorvelTheme.tokens.accent
-                    }
-                    Item {
-                        Layout.fillWidth: true
                     }
                 }
                 KorvelLabel {

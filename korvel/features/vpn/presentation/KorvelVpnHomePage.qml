@@ -107,8 +107,9 @@ KorvelScaffold {
                         }
                     }
 
+                    // The whole line takes the tap, as its focus ring shows.
                     MouseArea {
-                        anchors.fill: eyebrowRow
+                        anchors.fill: parent
                         enabled: root.viewModel.eyebrowTappable
                         onClicked: root.viewModel.toggleDrawer()
                     }
@@ -126,7 +127,10 @@ KorvelScaffold {
                         KorvelLabel {
                             required property var modelData
 
-                            text: modelData.text
+                            // The runs flow from the right in a mirrored layout: a left-to-right
+                            // run keeps the blank that parts it from the run before on that side.
+                            text: LayoutMirroring.enabled && !modelData.rtl
+                                ? modelData.text.replace(/^(\s+)([^]*)$/, "$2$1") : modelData.text
                             size: 28
                             letter: -0.03
                             lineHeightFactor: 1.0

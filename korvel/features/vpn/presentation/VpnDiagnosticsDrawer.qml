@@ -126,7 +126,11 @@ KorvelCard {
                 }
             }
 
+            // The blank between value and unit is the row's spacing, so it stays between them
+            // in a mirrored layout too.
             Row {
+                spacing: KorvelSizes.spaceXs
+
                 KorvelLabel {
                     id: cellValue
 
@@ -140,7 +144,7 @@ KorvelCard {
 
                 KorvelLabel {
                     anchors.baseline: cellValue.baseline
-                    text: " " + cell.unit
+                    text: cell.unit
                     mono: true
                     size: 10
                     letter: 0.1

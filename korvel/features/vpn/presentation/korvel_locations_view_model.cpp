@@ -164,7 +164,8 @@ void KorvelLocationsViewModel::follow(const BasicProvider<K>& provider,
     m_subscriptions.push_back(m_container.listen(provider,
                                                  [this, take = std::move(take)](const typename K::Value& value) {
                                                      take(value);
-                                                     rebuild();
+                                                     if (m_following)
+                                                         rebuild();
                                                  },
                                                  {.fireImmediately = true}));
 }
