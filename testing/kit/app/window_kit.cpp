@@ -126,6 +126,9 @@ void WindowKit::settle(int frames)
     for (int i = 0; i < frames; ++i)
         m_frames->step();
     QCoreApplication::processEvents();
+    // The app's event loop deletes a closed page as soon as it returns to it; processEvents() from a
+    // test never does, so a closed page's timers would go on firing on the test's clock.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool WindowKit::waitFor(const std::function<bool()>& condition, int guardMs)
