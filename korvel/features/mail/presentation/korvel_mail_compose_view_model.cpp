@@ -6,10 +6,22 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
+#include "router/screen_record.h"
 
 #include <QCoroTask>
 
 namespace korvel {
+namespace {
+
+const ScreenRegistration kScreen{{
+    .id = QStringLiteral("KorvelMailCompose"),
+    .folder = QStringLiteral("features/mail/presentation"),
+    .viewModel = [](const ScreenContext& context) -> QObject* {
+        return new KorvelMailComposeViewModel(context.container, context.router);
+    },
+}};
+
+}  // namespace
 
 KorvelMailComposeViewModel::KorvelMailComposeViewModel(ProviderContainer& container, Router& router, QObject* parent)
     : QObject(parent), m_router(router), m_actions(container.read(mailActionsProvider))

@@ -4,8 +4,20 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
+#include "router/screen_record.h"
 
 namespace korvel {
+namespace {
+
+const ScreenRegistration kScreen{{
+    .id = QStringLiteral("KorvelMailMessages"),
+    .folder = QStringLiteral("features/mail/presentation"),
+    .viewModel = [](const ScreenContext& context) -> QObject* {
+        return new KorvelMailMessagesViewModel(context.container, context.router);
+    },
+}};
+
+}  // namespace
 
 QList<MailMessageRow> mailMessageRows(const MailMessagesPage& page)
 {
