@@ -46,7 +46,7 @@ void KorvelMailMessagesViewModel::bind()
         m_container, mailMessagesProvider(m_tab),
         std::function<QList<MailMessageRow>(const MailMessagesPage&)>(&mailMessageRows),
         QList<ui::ProviderListModel<MailMessageRow>::Role>{
-            {"id", [](const MailMessageRow& row) { return QVariant(row.id); }},
+            {"messageId", [](const MailMessageRow& row) { return QVariant(row.id); }},
             {"inbound", [](const MailMessageRow& row) { return QVariant(row.inbound); }},
             {"badge", [](const MailMessageRow& row) { return QVariant(row.badge); }},
             {"counterpart", [](const MailMessageRow& row) { return QVariant(row.counterpart); }},
