@@ -10,14 +10,6 @@ KorvelScaffold {
     property var route
     required property KorvelMailComposeViewModel viewModel
 
-    Connections {
-        target: root.viewModel
-
-        function onSent(notice) {
-            SnackbarQueue.show(notice);
-        }
-    }
-
     ColumnLayout {
         spacing: 0
 

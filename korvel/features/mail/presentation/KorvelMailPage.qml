@@ -11,15 +11,6 @@ KorvelScaffold {
     property var route
     required property KorvelMailViewModel viewModel
 
-    CopyFeedback {
-        id: copier
-    }
-
-    function copyAddress(address) {
-        if (copier.copy(address))
-            SnackbarQueue.show(Tr.mail.addressCopied);
-    }
-
     function openAliasSheet(properties) {
         root.aliasSheet.createObject(root, properties).open();
     }
@@ -295,7 +286,7 @@ KorvelScaffold {
             size: "sm"
             icon: "copy"
             Accessible.name: row.address
-            onTap: root.copyAddress(row.address)
+            onTap: root.viewModel.copyAddress(row.address)
         }
     }
 

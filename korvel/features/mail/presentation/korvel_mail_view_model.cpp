@@ -5,6 +5,10 @@
 #include "gen/translations.h"
 #include "router/router.h"
 #include "router/screen_record.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace korvel {
 namespace {
@@ -128,6 +132,14 @@ void KorvelMailViewModel::openMessages()
 void KorvelMailViewModel::compose()
 {
     m_router.push(QStringLiteral("/mail/compose"));
+}
+
+void KorvelMailViewModel::copyAddress(const QString& address)
+{
+    if (address.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(address);
+    m_container.read(snackbarQueueProvider)->show(l10n::tr().mail.addressCopied());
 }
 
 void KorvelMailViewModel::refresh()

@@ -63,6 +63,8 @@ public:
     Q_INVOKABLE void back();
     Q_INVOKABLE void openMessages();
     Q_INVOKABLE void compose();
+    // Puts the address on the clipboard and says so.
+    Q_INVOKABLE void copyAddress(const QString& address);
     // Reloads the overview and the aliases; `refreshing` until the aliases have settled.
     Q_INVOKABLE void refresh();
     // The type the new-alias sheet will create, fixed when it opens.
