@@ -332,7 +332,6 @@ KorvelScaffold {
                 Layout.fillWidth: true
                 hint: Tr.mail.alias.labelHint
                 text: sheet.label
-                onEdited: (text) => sheet.label = text
             }
 
             KorvelInput {
@@ -342,7 +341,6 @@ KorvelScaffold {
                 hint: Tr.mail.alias.forwardHint
                 keyboardType: Qt.ImhEmailCharactersOnly
                 text: sheet.forwardTo
-                onEdited: (text) => sheet.forwardTo = text
             }
 
             RowLayout {
@@ -356,10 +354,10 @@ KorvelScaffold {
                 }
 
                 KorvelSwitch {
+                    id: activeSwitch
                     objectName: "mail.alias.active"
                     label: Tr.mail.alias.active
                     checked: sheet.active
-                    onToggled: (checked) => sheet.active = checked
                 }
             }
 
@@ -379,8 +377,8 @@ KorvelScaffold {
                 fullWidth: true
                 label: sheet.action.busy ? "" : (sheet.isNew ? Tr.mail.alias.create : Tr.mail.alias.save)
                 disabled: sheet.action.busy
-                onTap: root.viewModel.saveAlias(sheet.action, sheet.aliasId, sheet.type, sheet.label, sheet.forwardTo,
-                    sheet.active)
+                onTap: root.viewModel.saveAlias(sheet.action, sheet.aliasId, sheet.type, labelField.text, forwardField.text,
+                    activeSwitch.checked)
 
                 KorvelSpinner {
                     anchors.centerIn: parent
