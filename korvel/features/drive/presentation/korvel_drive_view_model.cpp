@@ -53,8 +53,9 @@ int driveUsagePercent(const Volume& volume)
 {
     if (volume.quotaBytes <= 0)
         return 0;
-    const double ratio = std::clamp(double(volume.usedBytes) / double(volume.quotaBytes), 0.0, 1.0);
-    return int(std::lround(ratio * 100.0));
+    // Scaled before dividing, so a ratio such as 1/200 lands exactly on its half.
+    const double percent = std::clamp(double(volume.usedBytes) * 100.0 / double(volume.quotaBytes), 0.0, 100.0);
+    return int(std::lround(percent));
 }
 
 QString driveMegabytes(qint64 bytes)
