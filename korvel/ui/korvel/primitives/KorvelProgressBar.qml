@@ -24,11 +24,11 @@ Item {
     Rectangle {
         id: fill
 
-        property real slide: 0
+        property real slide
 
         x: root.indeterminate
-            ? (root.LayoutMirroring.enabled ? root.width - width - slide * (root.width - width) : slide * (root.width - width))
-            : (root.LayoutMirroring.enabled ? root.width - width : 0)
+            ? (root.LayoutMirroring.enabled ? root.width - fill.width - fill.slide * (root.width - fill.width) : fill.slide * (root.width - fill.width))
+            : (root.LayoutMirroring.enabled ? root.width - fill.width : 0)
         width: root.indeterminate ? root.width / 4 : root.width * Math.max(0, Math.min(1, root.value))
         height: root.height
         color: root.KorvelTheme.tokens.accent
