@@ -183,7 +183,7 @@ KorvelScaffold {
             }
 
             KorvelInput {
-                id: name
+                id: nameField
                 objectName: "drive.create.name"
                 Layout.fillWidth: true
                 label: Tr.drive.name
@@ -191,7 +191,7 @@ KorvelScaffold {
             }
 
             KorvelInput {
-                id: capacity
+                id: capacityField
                 objectName: "drive.create.capacity"
                 Layout.fillWidth: true
                 label: Tr.drive.capacityLabel
@@ -205,7 +205,7 @@ KorvelScaffold {
                 fullWidth: true
                 label: Tr.drive.create
                 onTap: {
-                    root.viewModel.createVolume(name.text, capacity.text);
+                    root.viewModel.createVolume(nameField.text, capacityField.text);
                     sheet.close();
                 }
             }
