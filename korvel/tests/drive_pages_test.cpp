@@ -208,9 +208,9 @@ TEST_F(DrivePagesTest, VolumesShowTheirUsageAndOpenTheirFilesByName)
     kit.show("/drive");
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("drive.volume.9") != nullptr; }));
     const QStringList shown = kit.visibleTexts();
-    for (const QString& text : {QStringLiteral("Drive"), QStringLiteral("Docs"),
-                                QStringLiteral("0% \u00b7 1.5MB/10240.0MB \u00b7 active"), QStringLiteral("Photos"),
-                                QStringLiteral("100% \u00b7 1024.0MB/1024.0MB \u00b7 full")})
+    for (const QString& text :
+         {QStringLiteral("Drive"), QStringLiteral("Docs"), QStringLiteral("0% \u00b7 1.5MB/10240.0MB \u00b7 active"),
+          QStringLiteral("Photos"), QStringLiteral("100% \u00b7 1024.0MB/1024.0MB \u00b7 full")})
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     kit.gallery("drive", "volumes", "list");
 
@@ -300,9 +300,9 @@ TEST_F(DrivePagesTest, FilesShowTheirDetailsAndShareOnlyWhenOnTheirNode)
 {
     ASSERT_TRUE(showFiles());
     const QStringList shown = kit.visibleTexts();
-    for (const QString& text : {QStringLiteral("Docs"), QStringLiteral("notes.txt"),
-                                QStringLiteral("1.5 KB \u00b7 text/plain"), QStringLiteral("big.iso"),
-                                QStringLiteral("1023 B \u00b7 application/x-iso9660-image \u00b7 not ready")})
+    for (const QString& text :
+         {QStringLiteral("Docs"), QStringLiteral("notes.txt"), QStringLiteral("1.5 KB \u00b7 text/plain"),
+          QStringLiteral("big.iso"), QStringLiteral("1023 B \u00b7 application/x-iso9660-image \u00b7 not ready")})
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     EXPECT_TRUE(kit.find("files.share.5")->isVisible());
     EXPECT_FALSE(kit.find("files.share.6")->isVisible());
@@ -372,9 +372,16 @@ TEST_F(DrivePagesTest, AFailedUploadSaysWhy)
          QStringLiteral("over 100 MB")},
         {"no detail", true, ScriptedReply::json(200, ticket), ScriptedReply{507, {}, ""},
          l10n::tr().drive.files.uploadFailed()},
-        {"the ticket refused", true, ScriptedReply::json(403, R"({"ok":false,"error":{"message":"no"}})"), {},
+        {"the ticket refused",
+         true,
+         ScriptedReply::json(403, R"({"ok":false,"error":{"message":"no"}})"),
+         {},
          l10n::tr().drive.files.uploadFailed()},
-        {"the picked file unreadable", false, ScriptedReply::json(200, ticket), {}, l10n::tr().drive.files.readFailed()},
+        {"the picked file unreadable",
+         false,
+         ScriptedReply::json(200, ticket),
+         {},
+         l10n::tr().drive.files.readFailed()},
     };
     picker->path = path;
     ASSERT_TRUE(showFiles());
@@ -412,8 +419,9 @@ TEST_F(DrivePagesTest, ADownloadIsSavedPrivatelyAndHandedToTheShareSheet)
     EXPECT_EQ(file.readAll(), "note body");
     EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("downloading").toBool(); }));
-    EXPECT_EQ(notices(), (QStringList{l10n::tr().drive.files.downloaded(QStringLiteral("notes.txt"), 9),
-                                      l10n::tr().drive.files.fileCopied()}));
+    EXPECT_EQ(notices(),
+              (QStringList{l10n::tr().drive.files.downloaded(QStringLiteral("notes.txt"), 9),
+                           l10n::tr().drive.files.fileCopied()}));
     EXPECT_EQ(storage.received().front().header("Authorization"), std::nullopt);
 
     app.backend.server.on("GET", "/api/me/drive/files/6/download-url", ScriptedReply::json(404, R"({"ok":false})"));

@@ -114,9 +114,8 @@ protected:
     bool showHome()
     {
         kit.show("/mail");
-        return kit.waitFor([this] {
-            return kit.find("mail.alias.a2") && kit.visibleTexts().contains(QStringLiteral("@m.io"));
-        });
+        return kit.waitFor(
+            [this] { return kit.find("mail.alias.a2") && kit.visibleTexts().contains(QStringLiteral("@m.io")); });
     }
 
     void type(const char* field, const QString& text)
@@ -163,8 +162,7 @@ TEST_F(MailPagesTest, HomeWithoutAliasesAndWithAFailedList)
         const char* objectName;
         QString text;
     } cases[] = {
-        {"empty", ScriptedReply::json(200, R"({"ok":true,"data":[]})"), "mail.aliases.empty",
-         l10n::tr().mail.empty()},
+        {"empty", ScriptedReply::json(200, R"({"ok":true,"data":[]})"), "mail.aliases.empty", l10n::tr().mail.empty()},
         {"failed", ScriptedReply::json(500, R"({"ok":false})"), "mail.aliases.failed", l10n::tr().mail.loadFailed()},
     };
     for (const auto& c : cases) {
@@ -268,8 +266,9 @@ TEST_F(MailPagesTest, MessagesOpenOnlyWithABodyAndShowPlainText)
     kit.show("/mail/messages");
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("messages.row.m2") != nullptr; }));
     const QStringList shown = kit.visibleTexts();
-    for (const QString& text : {QStringLiteral("news@shop.io"), QStringLiteral("Your order"),
-                                QStringLiteral("help@shop.io"), QStringLiteral("(no subject)"), QStringLiteral("no body")})
+    for (const QString& text :
+         {QStringLiteral("news@shop.io"), QStringLiteral("Your order"), QStringLiteral("help@shop.io"),
+          QStringLiteral("(no subject)"), QStringLiteral("no body")})
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     kit.gallery("mail", "messages", "list");
 

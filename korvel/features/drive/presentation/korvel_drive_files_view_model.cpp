@@ -56,8 +56,8 @@ QString uploadFailure(std::exception_ptr error)
 }
 
 QCoro::Task<> runUpload(ProviderContainer& container, QPointer<KorvelDriveFilesViewModel> screen,
-                        std::shared_ptr<FilePicker> picker, std::shared_ptr<TransferControl> control,
-                        qint64 volumeId, std::function<void(bool started)> picked, std::function<void()> ended)
+                        std::shared_ptr<FilePicker> picker, std::shared_ptr<TransferControl> control, qint64 volumeId,
+                        std::function<void(bool started)> picked, std::function<void()> ended)
 {
     const auto& texts = l10n::tr().drive.files;
     auto snackbar = container.read(snackbarQueueProvider);
@@ -131,8 +131,8 @@ QList<DriveFileRow> driveFileRows(const std::vector<DriveFile>& files)
     return rows;
 }
 
-KorvelDriveFilesViewModel::KorvelDriveFilesViewModel(ProviderContainer& container, qint64 volumeId,
-                                                     QString volumeName, QObject* parent)
+KorvelDriveFilesViewModel::KorvelDriveFilesViewModel(ProviderContainer& container, qint64 volumeId, QString volumeName,
+                                                     QObject* parent)
     : QObject(parent), m_container(container), m_volumeId(volumeId),
       m_title(volumeName.isEmpty() ? l10n::tr().drive.files.title() : std::move(volumeName))
 {

@@ -68,8 +68,8 @@ QList<DriveVolumeRow> driveVolumeRows(const std::vector<Volume>& volumes)
     QList<DriveVolumeRow> rows;
     for (const Volume& volume : volumes) {
         const QString usage = QString::number(driveUsagePercent(volume)) + QStringLiteral("% \u00b7 ")
-                              + driveMegabytes(volume.usedBytes) + QLatin1Char('/') + driveMegabytes(volume.quotaBytes)
-                              + QStringLiteral(" \u00b7 ") + volume.status;
+            + driveMegabytes(volume.usedBytes) + QLatin1Char('/') + driveMegabytes(volume.quotaBytes)
+            + QStringLiteral(" \u00b7 ") + volume.status;
         rows.append({volume.id, volume.name, usage});
     }
     return rows;
@@ -144,9 +144,9 @@ void KorvelDriveViewModel::createVolume(const QString& name, const QString& capa
     std::function<QCoro::Task<>()> action = [actions, request = *request]() {
         return actions->createVolume(request.name, request.quotaBytes);
     };
-    QCoro::connect(change(m_container, snackbar, std::move(action), texts.createdName(request->name),
-                          texts.createFailed()),
-                   snackbar.get(), [] {});
+    QCoro::connect(
+        change(m_container, snackbar, std::move(action), texts.createdName(request->name), texts.createFailed()),
+        snackbar.get(), [] {});
 }
 
 void KorvelDriveViewModel::deleteVolume(qint64 id, const QString& name)

@@ -6,8 +6,8 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
-#include "ui/korvel/primitives/snackbar_queue.h"
 #include "router/screen_record.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
 
 #include <QCoroTask>
 

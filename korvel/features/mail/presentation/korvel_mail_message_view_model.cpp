@@ -14,7 +14,8 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelMailMessage"),
     .folder = QStringLiteral("features/mail/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelMailMessageViewModel(context.container, context.router, context.arguments.value(QStringLiteral("id")).toString());
+        return new KorvelMailMessageViewModel(context.container, context.router,
+                                              context.arguments.value(QStringLiteral("id")).toString());
     },
 }};
 

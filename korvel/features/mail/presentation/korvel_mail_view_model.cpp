@@ -45,7 +45,7 @@ QList<MailAliasRow> mailAliasRows(const std::vector<MailAlias>& aliases)
         const QString label = alias.label.value_or(QString());
         // The " · in " fragment is the same in every language.
         const QString status = alias.address + QStringLiteral(" \u00b7 ") + (alias.active ? texts.on() : texts.off())
-                               + QStringLiteral(" \u00b7 in ") + QString::number(alias.inboundCount);
+            + QStringLiteral(" \u00b7 in ") + QString::number(alias.inboundCount);
         rows.append({alias.id, label.isEmpty() ? alias.address : label, status, alias.address, label, alias.forwardTo,
                      alias.active});
     }
