@@ -358,6 +358,7 @@ KorvelScaffold {
                     objectName: "mail.alias.active"
                     label: Tr.mail.alias.active
                     checked: sheet.active
+                    onToggled: on => sheet.active = on
                 }
             }
 
@@ -378,7 +379,7 @@ KorvelScaffold {
                 label: sheet.action.busy ? "" : (sheet.isNew ? Tr.mail.alias.create : Tr.mail.alias.save)
                 disabled: sheet.action.busy
                 onTap: root.viewModel.saveAlias(sheet.action, sheet.aliasId, sheet.type, labelField.text, forwardField.text,
-                    activeSwitch.checked)
+                    sheet.active)
 
                 KorvelSpinner {
                     anchors.centerIn: parent

@@ -1,40 +1,39 @@
 import QtQuick
 import Korvel
 
-// An on/off switch: the track in the accent colour when on and the alternate surface when off,
-// with a round knob at the matching end. A tap, or Space or Enter while it has the keyboard focus
-// (Tab reaches it), flips `checked` and emits `toggled`.
+// An on/off switch: a track in the accent colour while `checked`, else the alternate surface,
+// with its knob at the matching end (mirrored right to left). A click, or Enter or Space while it
+// has the keyboard focus, emits `toggled` with the value asked for; the owner decides whether
+// `checked` follows. A switch that is not `interactive` only shows its state and takes no input.
 Item {
     id: root
 
     property bool checked: false
+    property bool interactive: true
     property string label
-    property bool disabled: false
 
     signal toggled(bool checked)
 
-    function flip() {
-        if (disabled)
-            return;
-        checked = !checked;
-        toggled(checked);
+    function activate() {
+        if (interactive)
+            toggled(!checked);
     }
 
     implicitWidth: 40
-    implicitHeight: 22
-    opacity: disabled ? 0.5 : 1
+    implicitHeight: 24
 
-    activeFocusOnTab: !disabled
-    Keys.onSpacePressed: flip()
-    Keys.onReturnPressed: flip()
-    Keys.onEnterPressed: flip()
+    activeFocusOnTab: interactive
+    Keys.onReturnPressed: root.activate()
+    Keys.onEnterPressed: root.activate()
+    Keys.onSpacePressed: root.activate()
 
     Accessible.role: Accessible.CheckBox
     Accessible.name: label
     Accessible.checkable: true
     Accessible.checked: checked
-    Accessible.onToggleAction: flip()
-    Accessible.onPressAction: flip()
+    Accessible.focusable: interactive
+    Accessible.onToggleAction: root.activate()
+    Accessible.onPressAction: root.activate()
 
     Rectangle {
         anchors.fill: parent
@@ -50,17 +49,14 @@ Item {
             y: 3
             x: root.checked !== root.LayoutMirroring.enabled ? parent.width - width - 3 : 3
             color: root.checked ? root.KorvelTheme.tokens.onAccent : root.KorvelTheme.tokens.inkMuted
-
-            Behavior on x {
-                NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
-            }
         }
     }
 
     MouseArea {
         anchors.fill: parent
+        enabled: root.interactive
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.flip()
+        onClicked: root.activate()
     }
 
     KorvelFocusRing {}
