@@ -9,6 +9,7 @@
 
 #include "signed_in_app.h"
 
+#include "kit/app/journey_kit.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
@@ -250,7 +251,8 @@ TEST_F(DrivePagesTest, AVolumeIsCreatedOnlyFromValidInput)
     const auto sent = app.serviceRequests();
     auto created = std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.method == "POST"; });
     ASSERT_NE(created, sent.end());
-    EXPECT_EQ(Json::parse(created->body), Json::parse(R"({"name":"Music","quota_bytes":10737418240})"));
+    EXPECT_EQ(Json::parse(created->body),
+              Json::parse(R"({"name":"Music","quota_bytes":10737418240,"kind":"managed"})"));
     EXPECT_EQ(notices(), QStringList{l10n::tr().drive.createdName(QStringLiteral("Music"))});
 }
 
@@ -268,7 +270,7 @@ TEST_F(DrivePagesTest, AVolumeIsDeletedAfterItsConfirmation)
     kit.show("/drive");
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("drive.volume.9") != nullptr; }));
     kit.click(kit.find("drive.delete.9"));
-    ASSERT_TRUE(kit.find("drive.deleteDialog"));
+    ASSERT_TRUE(kit.find("confirmDialog.confirm"));
     kit.press(Qt::Key_Escape);
     kit.settle();
     EXPECT_EQ(requests("DELETE", "/api/me/drive/volumes/9"), 0) << "cancelling sends nothing";
@@ -454,7 +456,7 @@ TEST_F(DrivePagesTest, ARunningDownloadShowsItsProgressAndCanBeCancelled)
 TEST_F(DrivePagesTest, AShareLinkIsShownThenCopiedOrShared)
 {
     app.backend.server.on("POST", "/api/me/drive/shares",
-                          ScriptedReply::json(201, R"({"ok":true,"data":{"token":"tok en"}})"));
+                          ScriptedReply::json(201, R"({"ok":true,"data":{"share_id":3,"token":"tok en"}})"));
     ASSERT_TRUE(showFiles());
     const QString link = QStringLiteral("http://127.0.0.1:%1/s/tok%20en").arg(app.baseUrl().port());
 
@@ -504,6 +506,89 @@ TEST_F(DrivePagesTest, AFailedFileListIsLoadedAgainByItsRetry)
     app.backend.server.on("GET", "/api/me/drive/files", ScriptedReply::json(200, kFiles));
     kit.click(retry);
     EXPECT_TRUE(kit.waitFor([&] { return kit.find("files.file.5") != nullptr; }));
+}
+
+TEST(DriveJourneyTest, ASignedInUserCreatesAVolumeThenUploadsAndDownloadsAFile)
+{
+    QTemporaryDir work;
+    const QString picked = work.filePath(QStringLiteral("report.pdf"));
+    QFile file(picked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("pdf bytes");
+    file.close();
+    LoopbackServer storage;
+    storage.on("POST", "/put", ScriptedReply::json(201, "{}"));
+    storage.on("GET", "/blob/21", ScriptedReply{200, {}, "pdf bytes"});
+    testing::SignedInApp app;
+    auto& backend = app.backend.server;
+    backend.on("GET", "/api/me/drive/volumes", ScriptedReply::json(200, kVolumes));
+    backend.on("POST", "/api/me/drive/volumes",
+               ScriptedReply::json(201, R"({"ok":true,"data":{"id":11,"name":"Music"}})"));
+    backend.on("GET", "/api/me/drive/files", ScriptedReply::json(200, R"({"ok":true,"data":[]})"));
+    backend.on("POST", "/api/me/drive/files/upload-url",
+               ScriptedReply::json(200,
+                                   R"({"ok":true,"data":{"upload_url":")" + storage.url("/put").toString().toStdString()
+                                       + R"("}})"));
+    backend.on("GET", "/api/me/drive/files/21/download-url",
+               ScriptedReply::json(200,
+                                   R"({"ok":true,"data":{"download_url":")"
+                                       + storage.url("/blob/21").toString().toStdString() + R"("}})"));
+    app.signIn();
+    auto picker = std::make_shared<FakeFilePicker>();
+    picker->path = picked;
+    auto shareSheet = std::make_shared<FakeShareSheet>();
+    auto clock = std::make_shared<testing::FakeClock>();
+    auto snackbar = std::make_shared<ui::SnackbarQueue>(*clock);
+    testing::JourneyKit kit(app.overrides({
+        snackbarQueueProvider.overrideWithValue(snackbar),
+        driveClientProvider.overrideWithValue(std::make_shared<DriveClient>(app.baseUrl(), app.http, app.backend.clock,
+                                                                            QStringList{QStringLiteral("http")})),
+        driveDownloadFolderProvider.overrideWith(
+            [&work](Ref) { return std::make_shared<DriveDownloadFolder>(work.filePath(QStringLiteral("downloads"))); }),
+        filePickerProvider.overrideWithValue(std::shared_ptr<FilePicker>(picker)),
+        shareSheetProvider.overrideWithValue(std::shared_ptr<ShareSheet>(shareSheet)),
+    }));
+    ASSERT_TRUE(kit.router().shellVisible());
+    // Waits until the snackbar says `text`, letting earlier messages run out their time.
+    const auto says = [&](const QString& text) {
+        return kit.waitFor([&] {
+            if (kit.visibleTexts().contains(text))
+                return true;
+            if (snackbar->showing() && snackbar->current() != text)
+                clock->advance(std::chrono::milliseconds(500));
+            return false;
+        });
+    };
+
+    kit.open(QStringLiteral("/drive"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("drive.volume.9") != nullptr; }));
+    kit.click(kit.find("drive.create"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("drive.create.confirm") != nullptr; }));
+    kit.type(QStringLiteral("Music"));
+    backend.on("GET", "/api/me/drive/volumes",
+               ScriptedReply::json(200,
+                                   R"({"ok":true,"data":[{"id":11,"name":"Music","quota_bytes":10737418240,)"
+                                   R"("used_bytes":0,"status":"active"}]})"));
+    kit.click(kit.find("drive.create.confirm"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("drive.volume.11") != nullptr; }));
+    EXPECT_TRUE(says(l10n::tr().drive.createdName(QStringLiteral("Music"))));
+
+    kit.click(kit.find("drive.volume.11"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.empty") && kit.find("files.empty")->isVisible(); }));
+    EXPECT_EQ(kit.find("files.title")->property("text").toString(), QStringLiteral("Music"));
+    backend.on("GET", "/api/me/drive/files",
+               ScriptedReply::json(200,
+                                   R"({"ok":true,"data":[{"id":21,"name":"report.pdf","size_bytes":9,)"
+                                   R"("mime":"application/pdf","on_node":true}]})"));
+    kit.click(kit.find("files.upload"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.file.21") != nullptr; }));
+    EXPECT_TRUE(says(l10n::tr().drive.files.uploaded(QStringLiteral("report.pdf"))));
+    ASSERT_EQ(storage.received().size(), 1u);
+    EXPECT_EQ(storage.received()[0].parts.at(0).content, "pdf bytes");
+
+    kit.click(kit.find("files.file.21"));
+    ASSERT_TRUE(says(l10n::tr().drive.files.downloaded(QStringLiteral("report.pdf"), 9)));
+    EXPECT_EQ(shareSheet->files, QStringList{work.filePath(QStringLiteral("downloads/report.pdf"))});
 }
 
 }  // namespace

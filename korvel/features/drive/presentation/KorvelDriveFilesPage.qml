@@ -15,16 +15,16 @@ KorvelScaffold {
     readonly property AsyncListModel files: root.viewModel.files
     readonly property bool failed: root.files.state.hasError && !root.files.state.loading
 
-    Connections {
-        target: root.viewModel
-
-        function onShareReady(name, link) {
-            root.shareSheet.createObject(root, {"name": name, "link": link}).open();
-        }
-    }
-
     ColumnLayout {
         spacing: 0
+
+        Connections {
+            target: root.viewModel
+
+            function onShareReady(name: string, link: string) {
+                root.shareSheet.createObject(root, {"name": name, "link": link}).open();
+            }
+        }
 
         RowLayout {
             Layout.fillWidth: true
@@ -294,7 +294,6 @@ KorvelScaffold {
             property var fileId
             property string name
 
-            objectName: "files.deleteDialog"
             title: Tr.drive.files.deleteFileTitle(dialog.name)
             body: Tr.drive.files.deleteFileBody
             confirmLabel: Tr.drive.delete

@@ -227,7 +227,6 @@ KorvelScaffold {
             property var volumeId
             property string name
 
-            objectName: "drive.deleteDialog"
             title: Tr.drive.deleteVolumeTitle(dialog.name)
             body: Tr.drive.deleteVolumeBody
             confirmLabel: Tr.drive.delete
