@@ -257,7 +257,7 @@ KorvelScaffold {
         id: row
 
         required property string aliasId
-        required property string title
+        required property string heading
         required property string status
         required property string address
         required property string label
@@ -265,6 +265,7 @@ KorvelScaffold {
         required property bool active
 
         objectName: "mail.alias." + row.aliasId
+        title: row.heading
         subtitle: row.status
         tappable: true
         onTap: root.openAliasSheet({

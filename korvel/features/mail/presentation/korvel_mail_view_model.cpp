@@ -72,7 +72,7 @@ KorvelMailViewModel::KorvelMailViewModel(ProviderContainer& container, Router& r
         std::function<QList<MailAliasRow>(const std::vector<MailAlias>&)>(&mailAliasRows),
         QList<ui::ProviderListModel<MailAliasRow>::Role>{
             {"aliasId", [](const MailAliasRow& row) { return QVariant(row.id); }},
-            {"title", [](const MailAliasRow& row) { return QVariant(row.title); }},
+            {"heading", [](const MailAliasRow& row) { return QVariant(row.title); }},
             {"status", [](const MailAliasRow& row) { return QVariant(row.status); }},
             {"address", [](const MailAliasRow& row) { return QVariant(row.address); }},
             {"label", [](const MailAliasRow& row) { return QVariant(row.label); }},
