@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Korvel
 
 // The files of one volume. Upload asks for a file with the desktop's chooser; a file downloads
@@ -22,7 +23,7 @@ KorvelScaffold {
             target: root.viewModel
 
             function onShareReady(name: string, link: string) {
-                root.shareSheet.createObject(root, {"name": name, "link": link}).open();
+                (root.shareSheet.createObject(root, {"name": name, "link": link}) as T.Popup).open();
             }
         }
 

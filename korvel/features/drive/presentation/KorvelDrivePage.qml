@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Korvel
 
 // The drive's volumes with their usage; a volume opens its files. New volumes are created from a
@@ -43,7 +44,7 @@ KorvelScaffold {
                 variant: "outline"
                 icon: "plus"
                 label: Tr.drive.newVolume
-                onTap: root.createSheet.createObject(root).open()
+                onTap: (root.createSheet.createObject(root) as T.Popup).open()
             }
         }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Korvel
 
 // The mail home: the mailbox overview (domain, alias usage, today's sending, storage), the ways
@@ -12,7 +13,7 @@ KorvelScaffold {
     required property KorvelMailViewModel viewModel
 
     function openAliasSheet(properties) {
-        root.aliasSheet.createObject(root, properties).open();
+        (root.aliasSheet.createObject(root, properties) as T.Popup).open();
     }
 
     ColumnLayout {
@@ -104,16 +105,22 @@ KorvelScaffold {
                                 spacing: KorvelSizes.spaceSm
 
                                 Stat {
+                                    Layout.fillWidth: true
+                                    Layout.preferredWidth: 1
                                     value: root.viewModel.aliasUsage
                                     label: Tr.mail.aliasesLabel
                                 }
 
                                 Stat {
+                                    Layout.fillWidth: true
+                                    Layout.preferredWidth: 1
                                     value: root.viewModel.sentUsage
                                     label: Tr.mail.sentToday
                                 }
 
                                 Stat {
+                                    Layout.fillWidth: true
+                                    Layout.preferredWidth: 1
                                     value: root.viewModel.storage
                                     label: Tr.mail.storage
                                 }
@@ -233,7 +240,6 @@ KorvelScaffold {
         property string value
         property string label
 
-        Layout.fillWidth: true
         spacing: KorvelSizes.spaceXxs
 
         KorvelLabel {
