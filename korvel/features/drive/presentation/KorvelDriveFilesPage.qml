@@ -75,28 +75,25 @@ KorvelScaffold {
             visible: root.files.state.loading && !root.files.state.hasData && !root.files.state.hasError
         }
 
-        ColumnLayout {
-            Layout.fillWidth: true
+        KorvelLabel {
+            objectName: "files.failed"
             Layout.topMargin: KorvelSizes.spaceXl
             visible: root.failed
-            spacing: KorvelSizes.spaceMd
+            Layout.alignment: Qt.AlignHCenter
+            text: Tr.drive.files.loadFailed
+            size: KorvelSizes.textNote
+            color: KorvelTheme.tokens.inkMuted
+        }
 
-            KorvelLabel {
-                objectName: "files.failed"
-                Layout.alignment: Qt.AlignHCenter
-                text: Tr.drive.files.loadFailed
-                size: KorvelSizes.textNote
-                color: KorvelTheme.tokens.inkMuted
-            }
-
-            KorvelBtn {
-                objectName: "files.retry"
-                Layout.alignment: Qt.AlignHCenter
-                size: "sm"
-                variant: "outline"
-                label: Tr.common.retry
-                onTap: root.viewModel.retry()
-            }
+        KorvelBtn {
+            objectName: "files.retry"
+            Layout.topMargin: KorvelSizes.spaceMd
+            visible: root.failed
+            Layout.alignment: Qt.AlignHCenter
+            size: "sm"
+            variant: "outline"
+            label: Tr.common.retry
+            onTap: root.viewModel.retry()
         }
 
         KorvelLabel {

@@ -27,28 +27,25 @@ KorvelScaffold {
             visible: root.viewModel.state.loading && !root.viewModel.state.hasData && !root.viewModel.state.hasError
         }
 
-        ColumnLayout {
-            Layout.fillWidth: true
+        KorvelLabel {
+            objectName: "message.failed"
             Layout.topMargin: KorvelSizes.spaceXl
             visible: root.viewModel.state.hasError && !root.viewModel.state.loading
-            spacing: KorvelSizes.spaceMd
+            Layout.alignment: Qt.AlignHCenter
+            text: Tr.mail.message.loadFailed
+            size: KorvelSizes.textNote
+            color: KorvelTheme.tokens.inkMuted
+        }
 
-            KorvelLabel {
-                objectName: "message.failed"
-                Layout.alignment: Qt.AlignHCenter
-                text: Tr.mail.message.loadFailed
-                size: KorvelSizes.textNote
-                color: KorvelTheme.tokens.inkMuted
-            }
-
-            KorvelBtn {
-                objectName: "message.retry"
-                Layout.alignment: Qt.AlignHCenter
-                size: "sm"
-                variant: "outline"
-                label: Tr.common.retry
-                onTap: root.viewModel.retry()
-            }
+        KorvelBtn {
+            objectName: "message.retry"
+            Layout.topMargin: KorvelSizes.spaceMd
+            visible: root.viewModel.state.hasError && !root.viewModel.state.loading
+            Layout.alignment: Qt.AlignHCenter
+            size: "sm"
+            variant: "outline"
+            label: Tr.common.retry
+            onTap: root.viewModel.retry()
         }
 
         Flickable {

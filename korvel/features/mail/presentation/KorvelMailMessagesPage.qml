@@ -55,28 +55,25 @@ KorvelScaffold {
             visible: root.messages.state.loading && root.messages.count === 0 && !root.messages.state.hasError
         }
 
-        ColumnLayout {
-            Layout.fillWidth: true
+        KorvelLabel {
+            objectName: "messages.failed"
             Layout.topMargin: KorvelSizes.spaceXl
             visible: root.messages.state.hasError && !root.messages.state.loading
-            spacing: KorvelSizes.spaceMd
+            Layout.alignment: Qt.AlignHCenter
+            text: Tr.mail.messagesScreen.loadFailed
+            size: KorvelSizes.textNote
+            color: KorvelTheme.tokens.inkMuted
+        }
 
-            KorvelLabel {
-                objectName: "messages.failed"
-                Layout.alignment: Qt.AlignHCenter
-                text: Tr.mail.messagesScreen.loadFailed
-                size: KorvelSizes.textNote
-                color: KorvelTheme.tokens.inkMuted
-            }
-
-            KorvelBtn {
-                objectName: "messages.retry"
-                Layout.alignment: Qt.AlignHCenter
-                size: "sm"
-                variant: "outline"
-                label: Tr.common.retry
-                onTap: root.viewModel.reload()
-            }
+        KorvelBtn {
+            objectName: "messages.retry"
+            Layout.topMargin: KorvelSizes.spaceMd
+            visible: root.messages.state.hasError && !root.messages.state.loading
+            Layout.alignment: Qt.AlignHCenter
+            size: "sm"
+            variant: "outline"
+            label: Tr.common.retry
+            onTap: root.viewModel.reload()
         }
 
         KorvelLabel {
