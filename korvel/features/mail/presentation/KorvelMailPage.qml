@@ -243,6 +243,7 @@ KorvelScaffold {
         spacing: KorvelSizes.spaceXxs
 
         KorvelLabel {
+            Layout.fillWidth: true
             text: stat.value
             mono: true
             size: KorvelSizes.textTitle
@@ -250,6 +251,7 @@ KorvelScaffold {
         }
 
         KorvelLabel {
+            Layout.fillWidth: true
             text: stat.label
             mono: true
             size: KorvelSizes.textCaption
