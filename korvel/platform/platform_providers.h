@@ -18,5 +18,9 @@ extern const Provider<std::shared_ptr<SystemInfo>> systemInfoProvider;
 extern const Provider<std::shared_ptr<NetworkState>> networkStateProvider;
 // Opens links outside the app, over the messenger.
 extern const Provider<std::shared_ptr<UrlLauncher>> urlLauncherProvider;
+// Hands a text or files over (on the desktop: to the clipboard), over the messenger.
+extern const Provider<std::shared_ptr<ShareSheet>> shareSheetProvider;
+// The desktop portal's file chooser, over the messenger.
+extern const Provider<std::shared_ptr<FilePicker>> filePickerProvider;
 
 }  // namespace korvel

@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <stdexcept>
 
@@ -99,6 +100,8 @@ void WindowKit::click(QQuickItem* item)
 {
     if (!item)
         throw std::invalid_argument("click: no item");
+    // Where a layout has not placed the item yet, the click would land on whatever is there now.
+    static_cast<void>(QQuickTest::qWaitForPolish(m_window.get()));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     settle();

@@ -6,13 +6,27 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
+#include "router/screen_record.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
 
 #include <QCoroTask>
 
 namespace korvel {
+namespace {
+
+const ScreenRegistration kScreen{{
+    .id = QStringLiteral("KorvelMailCompose"),
+    .folder = QStringLiteral("features/mail/presentation"),
+    .viewModel = [](const ScreenContext& context) -> QObject* {
+        return new KorvelMailComposeViewModel(context.container, context.router);
+    },
+}};
+
+}  // namespace
 
 KorvelMailComposeViewModel::KorvelMailComposeViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_router(router), m_actions(container.read(mailActionsProvider))
+    : QObject(parent), m_router(router), m_actions(container.read(mailActionsProvider)),
+      m_snackbar(container.read(snackbarQueueProvider))
 {
     // A failed list counts as no alias: sending stays impossible.
     m_subscription =
@@ -90,7 +104,9 @@ void KorvelMailComposeViewModel::finish(std::exception_ptr error, const std::opt
     m_busy = false;
     if (result) {
         emit stateChanged();
-        emit sent(l10n::tr().mail.composeScreen.sentToday(result->sentToday, result->dailySendLimit));
+        const QString notice = l10n::tr().mail.composeScreen.sentToday(result->sentToday, result->dailySendLimit);
+        m_snackbar->show(notice);
+        emit sent(notice);
         m_router.pop();
         return;
     }

@@ -14,6 +14,9 @@ namespace korvel {
 
 class MailActions;
 class Router;
+namespace ui {
+class SnackbarQueue;
+}
 
 // Writes and sends one plain-text message from one of the user's active aliases. The first active
 // alias is chosen as soon as the list arrives; a choice once made stays.
@@ -49,7 +52,7 @@ signals:
     void aliasesChanged();
     void senderChanged();
     void stateChanged();
-    // The day's sending count after a successful send, for the snackbar that outlives the screen.
+    // After a successful send, with the day's count that the snackbar shows.
     void sent(const QString& notice);
 
 private:
@@ -57,6 +60,8 @@ private:
 
     Router& m_router;
     std::shared_ptr<MailActions> m_actions;
+    // The notice of a sent message outlives the screen.
+    std::shared_ptr<ui::SnackbarQueue> m_snackbar;
     std::vector<MailAlias> m_active;
     std::optional<QString> m_sender;
     bool m_busy = false;

@@ -5,14 +5,27 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
+#include "router/screen_record.h"
 
 namespace korvel {
+namespace {
+
+const ScreenRegistration kScreen{{
+    .id = QStringLiteral("KorvelMailMessage"),
+    .folder = QStringLiteral("features/mail/presentation"),
+    .viewModel = [](const ScreenContext& context) -> QObject* {
+        return new KorvelMailMessageViewModel(context.container, context.router,
+                                              context.arguments.value(QStringLiteral("id")).toString());
+    },
+}};
+
+}  // namespace
 
 KorvelMailMessageViewModel::KorvelMailMessageViewModel(ProviderContainer& container, Router& router, QString id,
                                                        QObject* parent)
-    : QObject(parent), m_router(router)
+    : QObject(parent), m_container(container), m_router(router), m_id(std::move(id))
 {
-    m_subscription = container.listen(mailMessageProvider(std::move(id)),
+    m_subscription = container.listen(mailMessageProvider(m_id),
                                       [this](const AsyncValue<MailMessageDetail>& value) {
                                           m_message = value;
                                           emit messageChanged();
@@ -55,6 +68,11 @@ QString KorvelMailMessageViewModel::body() const
 void KorvelMailMessageViewModel::back()
 {
     m_router.pop();
+}
+
+void KorvelMailMessageViewModel::retry()
+{
+    m_container.invalidate(mailMessageProvider(m_id));
 }
 
 }  // namespace korvel

@@ -38,6 +38,8 @@ public:
     [[nodiscard]] QString body() const;
 
     Q_INVOKABLE void back();
+    // Loads a message that failed again.
+    Q_INVOKABLE void retry();
 
 signals:
     void messageChanged();
@@ -45,7 +47,9 @@ signals:
 private:
     [[nodiscard]] const MailMessageDetail* detail() const;
 
+    ProviderContainer& m_container;
     Router& m_router;
+    QString m_id;
     AsyncValue<MailMessageDetail> m_message;
     ProviderSubscription m_subscription;
 };

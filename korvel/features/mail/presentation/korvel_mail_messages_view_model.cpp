@@ -4,8 +4,20 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
+#include "router/screen_record.h"
 
 namespace korvel {
+namespace {
+
+const ScreenRegistration kScreen{{
+    .id = QStringLiteral("KorvelMailMessages"),
+    .folder = QStringLiteral("features/mail/presentation"),
+    .viewModel = [](const ScreenContext& context) -> QObject* {
+        return new KorvelMailMessagesViewModel(context.container, context.router);
+    },
+}};
+
+}  // namespace
 
 QList<MailMessageRow> mailMessageRows(const MailMessagesPage& page)
 {
@@ -34,7 +46,7 @@ void KorvelMailMessagesViewModel::bind()
         m_container, mailMessagesProvider(m_tab),
         std::function<QList<MailMessageRow>(const MailMessagesPage&)>(&mailMessageRows),
         QList<ui::ProviderListModel<MailMessageRow>::Role>{
-            {"id", [](const MailMessageRow& row) { return QVariant(row.id); }},
+            {"messageId", [](const MailMessageRow& row) { return QVariant(row.id); }},
             {"inbound", [](const MailMessageRow& row) { return QVariant(row.inbound); }},
             {"badge", [](const MailMessageRow& row) { return QVariant(row.badge); }},
             {"counterpart", [](const MailMessageRow& row) { return QVariant(row.counterpart); }},

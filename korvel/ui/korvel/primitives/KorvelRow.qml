@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Korvel
 
-// A list row: title with an optional subtitle, an optional value, and the trailing element,
-// with a hairline under it unless it is the `last` row of its group. A `tappable` row shows the
+// A list row: an optional leading element, title with an optional subtitle, an optional value,
+// and the trailing element, with a hairline under it unless it is the `last` row of its group. A `tappable` row shows the
 // press highlight and emits `tap`; Tab reaches it, and Enter or Space taps it.
 Item {
     id: root
@@ -11,6 +11,7 @@ Item {
     property string title
     property string subtitle
     property string value
+    property Item leading: null
     property Item trailing: null
     property bool last: false
     property bool tappable: false
@@ -54,6 +55,11 @@ Item {
         anchors.topMargin: KorvelSizes.spaceMd
         anchors.bottomMargin: KorvelSizes.spaceMd
         spacing: 0
+
+        KorvelSlot {
+            Layout.rightMargin: KorvelSizes.spaceMd
+            item: root.leading
+        }
 
         ColumnLayout {
             Layout.fillWidth: true

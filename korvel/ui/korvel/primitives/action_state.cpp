@@ -52,11 +52,27 @@ void ActionState::run(std::function<QCoro::Task<>()> action)
     QCoro::connect(outcome(std::move(action)), this, [this](const Outcome& ended) { finish(ended.error); });
 }
 
+void ActionState::setOtherError(const QString& text)
+{
+    if (m_otherError == text)
+        return;
+    m_otherError = text;
+    emit changed();
+}
+
 void ActionState::finish(std::exception_ptr error)
 {
     m_busy = false;
     if (error) {
-        const std::optional<QString> text = m_text(error);
+        std::optional<QString> text = m_text(error);
+        if (!m_otherError.isEmpty()) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const KorvelApiException&) {
+            } catch (...) {
+                text = m_otherError;
+            }
+        }
         if (!text)
             reportUncaughtError(error);
         m_error = text.value_or(QString());

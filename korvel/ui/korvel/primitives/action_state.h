@@ -27,6 +27,9 @@ class ActionState : public QObject {
     Q_DISABLE_COPY_MOVE(ActionState)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
+    // When set, every failure other than a back-end refusal shows this text (a sheet that has one
+    // word for all of them).
+    Q_PROPERTY(QString otherError READ otherError WRITE setOtherError NOTIFY changed)
 
 public:
     using ErrorText = std::function<std::optional<QString>(std::exception_ptr)>;
@@ -37,6 +40,8 @@ public:
 
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] const QString& error() const { return m_error; }
+    [[nodiscard]] const QString& otherError() const { return m_otherError; }
+    void setOtherError(const QString& text);
 
     // Runs `action` unless one is running already (a second tap is ignored); clears the last error.
     void run(std::function<QCoro::Task<>()> action);
@@ -51,6 +56,7 @@ private:
     ErrorText m_text;
     bool m_busy = false;
     QString m_error;
+    QString m_otherError;
 };
 
 }  // namespace korvel::ui

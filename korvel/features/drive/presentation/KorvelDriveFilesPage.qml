@@ -1,0 +1,304 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Korvel
+
+// The files of one volume. Upload asks for a file with the desktop's chooser; a file downloads
+// into the private download folder and is handed to the share sheet; each transfer shows its
+// progress and can be cancelled. A file on its node can be shared by link; any file deleted after
+// a confirmation. A list that failed can be loaded again.
+KorvelScaffold {
+    id: root
+
+    property var route
+    required property KorvelDriveFilesViewModel viewModel
+
+    readonly property AsyncListModel files: root.viewModel.files
+    readonly property bool failed: root.files.state.hasError && !root.files.state.loading
+
+    ColumnLayout {
+        spacing: 0
+
+        Connections {
+            target: root.viewModel
+
+            function onShareReady(name: string, link: string) {
+                (root.shareSheet.createObject(root, {"name": name, "link": link}) as T.Popup).open();
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: KorvelSizes.spaceXl
+            spacing: KorvelSizes.spaceMd
+
+            KorvelLabel {
+                objectName: "files.title"
+                Layout.fillWidth: true
+                text: root.viewModel.title
+                size: KorvelSizes.textHeading
+                weight: Font.Bold
+                elide: Text.ElideRight
+            }
+
+            KorvelBtn {
+                objectName: "files.upload"
+                visible: !root.viewModel.uploading
+                size: "sm"
+                variant: "outline"
+                icon: "plus"
+                label: Tr.drive.files.upload
+                onTap: root.viewModel.upload()
+            }
+
+            KorvelProgressBar {
+                objectName: "files.upload.progress"
+                visible: root.viewModel.uploading
+                Layout.preferredWidth: 96
+                value: root.viewModel.uploadProgress
+            }
+
+            KorvelBtn {
+                objectName: "files.upload.cancel"
+                visible: root.viewModel.uploading
+                size: "sm"
+                variant: "ghost"
+                icon: "x"
+                label: Tr.drive.cancel
+                onTap: root.viewModel.cancelUpload()
+            }
+        }
+
+        KorvelSpinner {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: KorvelSizes.spaceXl
+            visible: root.files.state.loading && !root.files.state.hasData && !root.files.state.hasError
+        }
+
+        KorvelLabel {
+            objectName: "files.failed"
+            Layout.topMargin: KorvelSizes.spaceXl
+            visible: root.failed
+            Layout.alignment: Qt.AlignHCenter
+            text: Tr.drive.files.loadFailed
+            size: KorvelSizes.textNote
+            color: KorvelTheme.tokens.inkMuted
+        }
+
+        KorvelBtn {
+            objectName: "files.retry"
+            Layout.topMargin: KorvelSizes.spaceMd
+            visible: root.failed
+            Layout.alignment: Qt.AlignHCenter
+            size: "sm"
+            variant: "outline"
+            label: Tr.common.retry
+            onTap: root.viewModel.retry()
+        }
+
+        KorvelLabel {
+            objectName: "files.empty"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: KorvelSizes.spaceXl
+            visible: !root.failed && root.files.state.hasData && root.files.count === 0
+            text: Tr.drive.files.empty
+            size: KorvelSizes.textNote
+            color: KorvelTheme.tokens.inkMuted
+        }
+
+        Flickable {
+            id: list
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: !root.failed && rows.count > 0
+            contentWidth: width
+            contentHeight: body.implicitHeight + KorvelSizes.spaceXxl
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            ColumnLayout {
+                id: body
+
+                x: KorvelSizes.spaceXl
+                width: list.width - 2 * KorvelSizes.spaceXl
+
+                KorvelCard {
+                    Layout.fillWidth: true
+                    padding: 0
+
+                    Column {
+                        Repeater {
+                            id: rows
+
+                            model: root.files
+
+                            FileRow {
+                                required property int index
+                                width: parent ? parent.width : 0
+                                last: index === rows.count - 1
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Item {
+            Layout.fillHeight: true
+            visible: !list.visible
+        }
+
+        KorvelHomeIndicator {
+            Layout.fillWidth: true
+        }
+    }
+
+    // One file: its name over size, type and readiness; the row downloads it. While it downloads
+    // the row shows the progress and the cancel control instead of its own controls.
+    component FileRow: KorvelRow {
+        id: row
+
+        required property var fileId
+        required property string name
+        required property string details
+        required property bool onNode
+        readonly property bool busy: root.viewModel.downloading && root.viewModel.busyFile === row.fileId
+
+        objectName: "files.file." + row.fileId
+        title: row.name
+        subtitle: row.details
+        tappable: !root.viewModel.downloading
+        onTap: root.viewModel.download(row.fileId, row.name)
+        trailing: Row {
+            spacing: KorvelSizes.spaceXs
+
+            KorvelProgressBar {
+                objectName: "files.download.progress"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: row.busy
+                width: 72
+                value: root.viewModel.downloadProgress
+            }
+
+            KorvelBtn {
+                objectName: "files.download.cancel"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: row.busy
+                variant: "ghost"
+                size: "sm"
+                icon: "x"
+                Accessible.name: Tr.drive.cancel
+                onTap: root.viewModel.cancelDownload()
+            }
+
+            KorvelBtn {
+                objectName: "files.share." + row.fileId
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !row.busy && row.onNode
+                disabled: root.viewModel.downloading
+                variant: "ghost"
+                size: "sm"
+                icon: "share"
+                Accessible.name: Tr.drive.files.share
+                onTap: root.viewModel.share(row.fileId, row.name)
+            }
+
+            KorvelBtn {
+                objectName: "files.delete." + row.fileId
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !row.busy
+                disabled: root.viewModel.downloading
+                variant: "ghost"
+                size: "sm"
+                icon: "x"
+                Accessible.name: Tr.drive.files.deleteFileTitle(row.name)
+                onTap: root.deleteDialog.createObject(root, {"fileId": row.fileId, "name": row.name}).open()
+            }
+
+            KorvelIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !row.busy
+                name: "chevRight"
+                size: 16
+                stroke: 1.8
+                color: row.KorvelTheme.tokens.accent
+            }
+        }
+    }
+
+    readonly property Component shareSheet: Component {
+        KorvelSheet {
+            id: sheet
+
+            property string name
+            property string link
+
+            onClosed: destroy()
+
+            KorvelLabel {
+                Layout.fillWidth: true
+                text: Tr.drive.files.shareTitle(sheet.name)
+                size: KorvelSizes.textTitle
+                weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+
+            TextEdit {
+                objectName: "files.share.link"
+                Layout.fillWidth: true
+                text: sheet.link
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                wrapMode: TextEdit.WrapAnywhere
+                font: KorvelText.monoFont(KorvelSizes.textSmall, 0)
+                color: KorvelTheme.tokens.ink
+                selectionColor: KorvelTheme.tokens.accent
+                selectedTextColor: KorvelTheme.tokens.onAccent
+            }
+
+            KorvelBtn {
+                objectName: "files.share.copy"
+                Layout.fillWidth: true
+                fullWidth: true
+                label: Tr.drive.files.copy
+                icon: "copy"
+                onTap: {
+                    root.viewModel.copyLink(sheet.link);
+                    sheet.close();
+                }
+            }
+
+            KorvelBtn {
+                objectName: "files.share.share"
+                Layout.fillWidth: true
+                fullWidth: true
+                variant: "outline"
+                label: Tr.drive.files.share
+                icon: "share"
+                onTap: {
+                    root.viewModel.shareLink(sheet.link);
+                    sheet.close();
+                }
+            }
+        }
+    }
+
+    readonly property Component deleteDialog: Component {
+        KorvelConfirmDialog {
+            id: dialog
+
+            property var fileId
+            property string name
+
+            title: Tr.drive.files.deleteFileTitle(dialog.name)
+            body: Tr.drive.files.deleteFileBody
+            confirmLabel: Tr.drive.delete
+            cancelLabel: Tr.drive.cancel
+            danger: true
+            onConfirmed: root.viewModel.deleteFile(dialog.fileId, dialog.name)
+            onClosed: destroy()
+        }
+    }
+}

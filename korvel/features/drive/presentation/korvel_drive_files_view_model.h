@@ -1,0 +1,95 @@
+#pragma once
+
+#include "models/drive_models.h"
+#include "state/provider_container.h"
+#include "ui/korvel/primitives/async_list_model.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace korvel {
+
+class Router;
+class TransferControl;
+
+// A file as the list shows it.
+struct DriveFileRow {
+    qint64 id = 0;
+    QString name;
+    QString details;  // "1.5 KB · text/plain", and " · not ready" while it is not on its node
+    bool onNode = false;
+};
+
+// A size as "1023 B" below 1024 bytes, else in kilobytes with one decimal ("10240.0 KB").
+[[nodiscard]] QString driveFileSize(qint64 bytes);
+[[nodiscard]] QList<DriveFileRow> driveFileRows(const std::vector<DriveFile>& files);
+
+// The files of one volume: upload a picked file and download one (each with its progress, and
+// cancellable), share a file by link, delete one. A list that failed can be loaded again.
+// Transfers go on when the screen closes; their outcome still shows in a snackbar.
+class KorvelDriveFilesViewModel final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the router for a volume's route")
+    Q_DISABLE_COPY_MOVE(KorvelDriveFilesViewModel)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(korvel::ui::AsyncListModel* files READ files CONSTANT)
+    Q_PROPERTY(bool uploading READ uploading NOTIFY uploadChanged)
+    // 0 to 1; negative while the size is not known.
+    Q_PROPERTY(double uploadProgress READ uploadProgress NOTIFY uploadChanged)
+    Q_PROPERTY(bool downloading READ downloading NOTIFY downloadChanged)
+    Q_PROPERTY(qint64 busyFile READ busyFile NOTIFY downloadChanged)
+    Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY downloadChanged)
+
+public:
+    KorvelDriveFilesViewModel(ProviderContainer& container, qint64 volumeId, QString volumeName,
+                              QObject* parent = nullptr);
+    ~KorvelDriveFilesViewModel() override;
+
+    [[nodiscard]] const QString& title() const { return m_title; }
+    [[nodiscard]] ui::AsyncListModel* files() const;
+    [[nodiscard]] bool uploading() const { return m_upload != nullptr; }
+    [[nodiscard]] double uploadProgress() const { return m_uploadProgress; }
+    [[nodiscard]] bool downloading() const { return m_download != nullptr; }
+    [[nodiscard]] qint64 busyFile() const { return m_busyFile; }
+    [[nodiscard]] double downloadProgress() const { return m_downloadProgress; }
+
+    // Asks for a file with the desktop's file chooser and uploads it into this volume.
+    Q_INVOKABLE void upload();
+    Q_INVOKABLE void cancelUpload();
+    // Saves the file into the private download folder and hands it to the share sheet.
+    Q_INVOKABLE void download(qint64 fileId, const QString& name);
+    Q_INVOKABLE void cancelDownload();
+    // Creates a 7-day share; its link arrives through `shareReady`.
+    Q_INVOKABLE void share(qint64 fileId, const QString& name);
+    Q_INVOKABLE void copyLink(const QString& link);
+    Q_INVOKABLE void shareLink(const QString& link);
+    Q_INVOKABLE void deleteFile(qint64 fileId, const QString& name);
+    Q_INVOKABLE void retry();
+
+signals:
+    void uploadChanged();
+    void downloadChanged();
+    void shareReady(const QString& name, const QString& link);
+
+private:
+    void setUploadProgress(qint64 done, qint64 total);
+    void setDownloadProgress(qint64 done, qint64 total);
+    void uploadEnded();
+    void downloadEnded();
+
+    ProviderContainer& m_container;
+    qint64 m_volumeId;
+    QString m_title;
+    std::unique_ptr<ui::ProviderListModel<DriveFileRow>> m_files;
+    bool m_picking = false;
+    std::shared_ptr<TransferControl> m_upload;
+    double m_uploadProgress = -1;
+    std::shared_ptr<TransferControl> m_download;
+    qint64 m_busyFile = 0;
+    double m_downloadProgress = -1;
+};
+
+}  // namespace korvel

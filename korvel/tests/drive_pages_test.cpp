@@ -1,0 +1,595 @@
+#include "features/drive/application/drive_providers.h"
+#include "features/drive/presentation/korvel_drive_files_view_model.h"
+#include "features/drive/presentation/korvel_drive_view_model.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+#include "platform/platform_providers.h"
+#include "router/router.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
+
+#include "signed_in_app.h"
+
+#include "kit/app/journey_kit.h"
+#include "kit/app/page_kit.h"
+#include "kit/fake_clock.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace korvel {
+namespace {
+
+using testing::LoopbackServer;
+using testing::ScriptedReply;
+
+Volume volume(qint64 quota, qint64 used, const char* status = "active")
+{
+    Volume v;
+    v.id = 1;
+    v.name = QStringLiteral("Docs");
+    v.quotaBytes = quota;
+    v.usedBytes = used;
+    v.status = QString::fromLatin1(status);
+    return v;
+}
+
+TEST(DriveVolumesTest, UsageLine)
+{
+    const struct {
+        const char* name;
+        Volume volume;
+        const char* usage;
+    } cases[] = {
+        {"a small share of 10 GB", volume(10LL << 30, 1572864), "0% · 1.5MB/10240.0MB · active"},
+        {"no quota", volume(0, 1048576, "unknown"), "0% · 1.0MB/0.0MB · unknown"},
+        {"over the quota", volume(1048576, 3145728), "100% · 3.0MB/1.0MB · active"},
+        {"an eighth rounds up", volume(8 * 1048576, 1048576), "13% · 1.0MB/8.0MB · active"},
+        {"a half point rounds away from zero", volume(200, 1), "1% · 0.0MB/0.0MB · active"},
+    };
+    for (const auto& c : cases) {
+        const auto rows = driveVolumeRows({c.volume});
+        ASSERT_EQ(rows.size(), 1) << c.name;
+        EXPECT_EQ(rows[0].usage, QString::fromUtf8(c.usage)) << c.name;
+    }
+}
+
+TEST(DriveVolumesTest, OnlyANameAndOneTo2048GigabytesMakeAVolume)
+{
+    const struct {
+        const char* name;
+        const char* capacity;
+        std::optional<VolumeRequest> request;
+    } cases[] = {
+        {"Docs", "10", VolumeRequest{"Docs", 10LL << 30}},
+        {"  Photos  ", " 2048 ", VolumeRequest{"Photos", 2048LL << 30}},
+        {"One", "1", VolumeRequest{"One", 1LL << 30}},
+        {"Docs", "2049", std::nullopt},
+        {"Docs", "0", std::nullopt},
+        {"Docs", "-5", std::nullopt},
+        {"Docs", "1.5", std::nullopt},
+        {"Docs", "ten", std::nullopt},
+        {"Docs", "", std::nullopt},
+        {"Docs", "99999999999999999999", std::nullopt},
+        {"   ", "10", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(volumeRequest(QString::fromLatin1(c.name), QString::fromLatin1(c.capacity)), c.request)
+            << c.name << " / " << c.capacity;
+}
+
+TEST(DriveFilesTest, SizesAndTheNotReadyMark)
+{
+    const struct {
+        qint64 bytes;
+        const char* text;
+    } sizes[] = {{0, "0 B"}, {1023, "1023 B"}, {1024, "1.0 KB"}, {1536, "1.5 KB"}, {10LL << 20, "10240.0 KB"}};
+    for (const auto& c : sizes)
+        EXPECT_EQ(driveFileSize(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
+
+    DriveFile file;
+    file.name = QStringLiteral("a.txt");
+    file.sizeBytes = 1536;
+    file.mime = QStringLiteral("text/plain");
+    file.onNode = false;
+    EXPECT_EQ(driveFileRows({file}).front().details, QStringLiteral("1.5 KB \u00b7 text/plain \u00b7 not ready"));
+    file.onNode = true;
+    EXPECT_EQ(driveFileRows({file}).front().details, QStringLiteral("1.5 KB \u00b7 text/plain"));
+}
+
+// Hands out one prepared path, or nothing (a cancelled choice).
+class FakeFilePicker final : public FilePicker {
+public:
+    QCoro::Task<std::optional<QString>> pickFile(const QString&) override
+    {
+        ++asked;
+        std::optional<QString> answer = path;
+        co_return answer;
+    }
+    std::optional<QString> path;
+    int asked = 0;
+};
+
+// Keeps what it was handed and answers as the desktop's does.
+class FakeShareSheet final : public ShareSheet {
+public:
+    QCoro::Task<QString> share(const QString& text) override
+    {
+        texts.append(text);
+        QString answer = QStringLiteral("copied");
+        co_return answer;
+    }
+    QCoro::Task<QString> shareFiles(QStringList paths) override
+    {
+        files.append(paths);
+        QString answer = QStringLiteral("copied");
+        co_return answer;
+    }
+    QStringList texts;
+    QStringList files;
+};
+
+constexpr char kVolumes[] =
+    R"({"ok":true,"data":[{"id":4,"name":"Docs","quota_bytes":10737418240,"used_bytes":1572864,"status":"active"},)"
+    R"({"id":9,"name":"Photos","quota_bytes":1073741824,"used_bytes":1073741824,"status":"full"}]})";
+constexpr char kFiles[] =
+    R"({"ok":true,"data":[{"id":5,"name":"notes.txt","size_bytes":1536,"mime":"text/plain","on_node":true},)"
+    R"({"id":6,"name":"big.iso","size_bytes":1023,"mime":"application/x-iso9660-image","on_node":false}]})";
+
+// The drive screens against a loopback back end, signed in; tickets name `storage`, a host of its
+// own.
+class DrivePagesTest : public ::testing::Test {
+protected:
+    DrivePagesTest()
+    {
+        app.backend.server.on("GET", "/api/me/drive/volumes", ScriptedReply::json(200, kVolumes));
+        app.backend.server.on("GET", "/api/me/drive/files", ScriptedReply::json(200, kFiles));
+        app.signIn();
+    }
+
+    [[nodiscard]] int requests(const std::string& method, const std::string& path) const
+    {
+        int count = 0;
+        for (const auto& request : app.serviceRequests())
+            count += request.method == method && request.path == path ? 1 : 0;
+        return count;
+    }
+
+    // Every message the snackbar has shown or holds, oldest first.
+    QStringList notices()
+    {
+        QStringList shown;
+        while (snackbar->showing()) {
+            shown.append(snackbar->current());
+            snackbar->hideCurrent();
+        }
+        return shown;
+    }
+
+    void type(const char* field, const QString& text)
+    {
+        QQuickItem* input = kit.find(QString::fromLatin1(field));
+        ASSERT_TRUE(input) << field;
+        input->setProperty("text", text);
+    }
+
+    bool showFiles()
+    {
+        kit.show(QStringLiteral("/drive/volume/4"), QStringLiteral("Docs"));
+        return kit.waitFor([this] { return kit.find("files.file.6") != nullptr; });
+    }
+
+    QTemporaryDir work;
+    LoopbackServer storage;
+    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+    std::shared_ptr<ui::SnackbarQueue> snackbar = std::make_shared<ui::SnackbarQueue>(*clock);
+    std::shared_ptr<FakeFilePicker> picker = std::make_shared<FakeFilePicker>();
+    std::shared_ptr<FakeShareSheet> shareSheet = std::make_shared<FakeShareSheet>();
+    testing::SignedInApp app;
+    ProviderContainer container{app.overrides({
+        driveClientProvider.overrideWithValue(std::make_shared<DriveClient>(app.baseUrl(), app.http, app.backend.clock,
+                                                                            QStringList{QStringLiteral("http")})),
+        driveDownloadFolderProvider.overrideWith(
+            [this](Ref) { return std::make_shared<DriveDownloadFolder>(work.filePath(QStringLiteral("downloads"))); }),
+        filePickerProvider.overrideWithValue(std::shared_ptr<FilePicker>(picker)),
+        shareSheetProvider.overrideWithValue(std::shared_ptr<ShareSheet>(shareSheet)),
+        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+        snackbarQueueProvider.overrideWithValue(snackbar),
+    })};
+    testing::PageKit kit{container};
+};
+
+TEST_F(DrivePagesTest, VolumesShowTheirUsageAndOpenTheirFilesByName)
+{
+    kit.show("/drive");
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("drive.volume.9") != nullptr; }));
+    const QStringList shown = kit.visibleTexts();
+    for (const QString& text :
+         {QStringLiteral("Drive"), QStringLiteral("Docs"), QStringLiteral("0% \u00b7 1.5MB/10240.0MB \u00b7 active"),
+          QStringLiteral("Photos"), QStringLiteral("100% \u00b7 1024.0MB/1024.0MB \u00b7 full")})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    kit.gallery("drive", "volumes", "list");
+
+    const QStringList order = kit.tabOrder(6);
+    for (const char* name : {"drive.back", "drive.create", "drive.volume.4", "drive.delete.4", "drive.volume.9"})
+        EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+
+    kit.click(kit.find("drive.volume.9"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/drive/volume/9"); }));
+    ASSERT_TRUE(kit.waitFor([&] {
+        QQuickItem* title = kit.find("files.title");
+        return title && title->property("text").toString() == QStringLiteral("Photos");
+    }));
+}
+
+TEST_F(DrivePagesTest, AVolumeIsCreatedOnlyFromValidInput)
+{
+    app.backend.server.on("POST", "/api/me/drive/volumes",
+                          ScriptedReply::json(201, R"({"ok":true,"data":{"id":11,"name":"Music"}})"));
+    kit.show("/drive");
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("drive.volume.9") != nullptr; }));
+    const int listed = requests("GET", "/api/me/drive/volumes");
+
+    kit.click(kit.find("drive.create"));
+    ASSERT_TRUE(kit.find("drive.create.confirm"));
+    kit.gallery("drive", "volumes", "create-sheet");
+    type("drive.create.name", QStringLiteral(" Music "));
+    type("drive.create.capacity", QStringLiteral("2049"));
+    kit.click(kit.find("drive.create.confirm"));
+    EXPECT_EQ(notices(), QStringList{l10n::tr().drive.invalidInput()});
+    EXPECT_EQ(requests("POST", "/api/me/drive/volumes"), 0);
+
+    kit.click(kit.find("drive.create"));
+    type("drive.create.name", QStringLiteral(" Music "));
+    kit.click(kit.find("drive.create.confirm"));
+    ASSERT_TRUE(kit.waitFor([&] { return requests("GET", "/api/me/drive/volumes") > listed; }));
+    const auto sent = app.serviceRequests();
+    auto created = std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.method == "POST"; });
+    ASSERT_NE(created, sent.end());
+    EXPECT_EQ(Json::parse(created->body),
+              Json::parse(R"({"name":"Music","quota_bytes":10737418240,"kind":"managed"})"));
+    EXPECT_EQ(notices(), QStringList{l10n::tr().drive.createdName(QStringLiteral("Music"))});
+}
+
+TEST_F(DrivePagesTest, AVolumeIsDeletedAfterItsConfirmation)
+{
+    const struct {
+        const char* name;
+        ScriptedReply reply;
+        QString notice;
+    } cases[] = {
+        {"refused", ScriptedReply::json(409, R"({"ok":false,"error":{"message":"busy"}})"),
+         l10n::tr().drive.deleteFailed()},
+        {"deleted", ScriptedReply::json(200, R"({"ok":true})"), l10n::tr().drive.deletedName(QStringLiteral("Photos"))},
+    };
+    kit.show("/drive");
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("drive.volume.9") != nullptr; }));
+    kit.click(kit.find("drive.delete.9"));
+    ASSERT_TRUE(kit.find("confirmDialog.confirm"));
+    kit.press(Qt::Key_Escape);
+    kit.settle();
+    EXPECT_EQ(requests("DELETE", "/api/me/drive/volumes/9"), 0) << "cancelling sends nothing";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.backend.server.on("DELETE", "/api/me/drive/volumes/9", c.reply);
+        kit.click(kit.find("drive.delete.9"));
+        EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().drive.deleteVolumeTitle(QStringLiteral("Photos"))));
+        kit.gallery("drive", "volumes", "delete-dialog", false);
+        kit.click(kit.find("confirmDialog.confirm"));
+        ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing(); }));
+        EXPECT_EQ(notices(), QStringList{c.notice});
+    }
+}
+
+TEST_F(DrivePagesTest, AFailedVolumeListIsPulledAgain)
+{
+    app.backend.server.on("GET", "/api/me/drive/volumes", ScriptedReply::json(503, R"({"ok":false})"));
+    kit.show("/drive");
+    QQuickItem* failed = kit.find("drive.failed");
+    ASSERT_TRUE(kit.waitFor([&] { return failed->isVisible(); }));
+    kit.gallery("drive", "volumes", "failed", false);
+    app.backend.server.on("GET", "/api/me/drive/volumes", ScriptedReply::json(200, kVolumes));
+    kit.press(Qt::Key_F5);
+    EXPECT_TRUE(kit.waitFor([&] { return kit.find("drive.volume.4") != nullptr && !failed->isVisible(); }));
+}
+
+TEST_F(DrivePagesTest, FilesShowTheirDetailsAndShareOnlyWhenOnTheirNode)
+{
+    ASSERT_TRUE(showFiles());
+    const QStringList shown = kit.visibleTexts();
+    for (const QString& text :
+         {QStringLiteral("Docs"), QStringLiteral("notes.txt"), QStringLiteral("1.5 KB \u00b7 text/plain"),
+          QStringLiteral("big.iso"), QStringLiteral("1023 B \u00b7 application/x-iso9660-image \u00b7 not ready")})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    EXPECT_TRUE(kit.find("files.share.5")->isVisible());
+    EXPECT_FALSE(kit.find("files.share.6")->isVisible());
+    kit.gallery("drive", "files", "list");
+    const QStringList order = kit.tabOrder(8);
+    for (const char* name : {"files.upload", "files.file.5", "files.share.5", "files.delete.5", "files.file.6"})
+        EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+}
+
+TEST_F(DrivePagesTest, AVolumeWithoutANameIsTitledFiles)
+{
+    app.backend.server.on("GET", "/api/me/drive/files", ScriptedReply::json(200, R"({"ok":true,"data":[]})"));
+    kit.show(QStringLiteral("/drive/volume/7"));
+    QQuickItem* empty = kit.find("files.empty");
+    ASSERT_TRUE(kit.waitFor([&] { return empty->isVisible(); }));
+    EXPECT_EQ(kit.find("files.title")->property("text").toString(), QStringLiteral("Files"));
+    kit.gallery("drive", "files", "empty", false);
+}
+
+TEST_F(DrivePagesTest, APickedFileUploadsToTheTicketHostAndTheListReloads)
+{
+    const QString path = work.filePath(QStringLiteral("report.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("pdf bytes");
+    file.close();
+    const std::string ticket =
+        R"({"ok":true,"data":{"upload_url":")" + storage.url("/put").toString().toStdString() + R"("}})";
+    app.backend.server.on("POST", "/api/me/drive/files/upload-url", ScriptedReply::json(200, ticket));
+    storage.on("POST", "/put", ScriptedReply::json(201, "{}"));
+    ASSERT_TRUE(showFiles());
+
+    kit.click(kit.find("files.upload"));
+    ASSERT_TRUE(kit.waitFor([&] { return picker->asked == 1; }));
+    kit.settle();
+    EXPECT_TRUE(notices().isEmpty()) << "a cancelled choice says nothing";
+    EXPECT_EQ(requests("POST", "/api/me/drive/files/upload-url"), 0);
+
+    picker->path = path;
+    const int listed = requests("GET", "/api/me/drive/files");
+    kit.click(kit.find("files.upload"));
+    ASSERT_TRUE(kit.waitFor([&] { return requests("GET", "/api/me/drive/files") > listed; }));
+    EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.uploaded(QStringLiteral("report.pdf"))});
+    const auto sent = storage.received();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].header("Authorization"), std::nullopt);
+    ASSERT_EQ(sent[0].parts.size(), 1u);
+    EXPECT_EQ(sent[0].parts[0].filename, "report.pdf");
+    EXPECT_EQ(sent[0].parts[0].content, "pdf bytes");
+    EXPECT_FALSE(kit.viewModel()->property("uploading").toBool());
+}
+
+TEST_F(DrivePagesTest, AFailedUploadSaysWhy)
+{
+    const QString path = work.filePath(QStringLiteral("big.bin"));
+    const std::string ticket =
+        R"({"ok":true,"data":{"upload_url":")" + storage.url("/put").toString().toStdString() + R"("}})";
+    const struct {
+        const char* name;
+        bool fileThere;
+        ScriptedReply ticket;
+        ScriptedReply transfer;
+        QString notice;
+    } cases[] = {
+        {"the storage's own detail", true, ScriptedReply::json(200, ticket),
+         ScriptedReply::json(413, R"({"error":{"message":"too big","details":{"file":["over 100 MB"]}}})"),
+         QStringLiteral("over 100 MB")},
+        {"no detail", true, ScriptedReply::json(200, ticket), ScriptedReply{507, {}, ""},
+         l10n::tr().drive.files.uploadFailed()},
+        {"the ticket refused",
+         true,
+         ScriptedReply::json(403, R"({"ok":false,"error":{"message":"no"}})"),
+         {},
+         l10n::tr().drive.files.uploadFailed()},
+        {"the picked file unreadable",
+         false,
+         ScriptedReply::json(200, ticket),
+         {},
+         l10n::tr().drive.files.readFailed()},
+    };
+    picker->path = path;
+    ASSERT_TRUE(showFiles());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (c.fileThere) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        app.backend.server.on("POST", "/api/me/drive/files/upload-url", c.ticket);
+        storage.on("POST", "/put", c.transfer);
+        kit.click(kit.find("files.upload"));
+        ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing(); }));
+        EXPECT_EQ(notices(), QStringList{c.notice});
+        ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("uploading").toBool(); }));
+    }
+}
+
+TEST_F(DrivePagesTest, ADownloadIsSavedPrivatelyAndHandedToTheShareSheet)
+{
+    const std::string ticket =
+        R"({"ok":true,"data":{"download_url":")" + storage.url("/blob/5").toString().toStdString() + R"("}})";
+    app.backend.server.on("GET", "/api/me/drive/files/5/download-url", ScriptedReply::json(200, ticket));
+    storage.on("GET", "/blob/5", ScriptedReply{200, {}, "note body"});
+    ASSERT_TRUE(showFiles());
+
+    kit.click(kit.find("files.file.5"));
+    ASSERT_TRUE(kit.waitFor([&] { return !shareSheet->files.isEmpty(); }));
+    const QString saved = work.filePath(QStringLiteral("downloads/notes.txt"));
+    EXPECT_EQ(shareSheet->files, QStringList{saved});
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "note body");
+    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("downloading").toBool(); }));
+    EXPECT_EQ(notices(),
+              (QStringList{l10n::tr().drive.files.downloaded(QStringLiteral("notes.txt"), 9),
+                           l10n::tr().drive.files.fileCopied()}));
+    EXPECT_EQ(storage.received().front().header("Authorization"), std::nullopt);
+
+    app.backend.server.on("GET", "/api/me/drive/files/6/download-url", ScriptedReply::json(404, R"({"ok":false})"));
+    kit.click(kit.find("files.file.6"));
+    ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing(); }));
+    EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.downloadFailed()});
+}
+
+TEST_F(DrivePagesTest, ARunningDownloadShowsItsProgressAndCanBeCancelled)
+{
+    const std::string ticket =
+        R"({"ok":true,"data":{"download_url":")" + storage.url("/slow").toString().toStdString() + R"("}})";
+    app.backend.server.on("GET", "/api/me/drive/files/5/download-url", ScriptedReply::json(200, ticket));
+    storage.on("GET", "/slow", ScriptedReply{200, {}, "never sent", true});
+    ASSERT_TRUE(showFiles());
+
+    kit.click(kit.find("files.file.5"));
+    QQuickItem* cancel = kit.find("files.download.cancel");
+    ASSERT_TRUE(kit.waitFor([&] { return cancel->isVisible(); }));
+    EXPECT_TRUE(kit.find("files.download.progress")->isVisible());
+    EXPECT_FALSE(kit.find("files.delete.5")->isVisible());
+    EXPECT_TRUE(kit.find("files.delete.6")->property("disabled").toBool()) << "one download at a time";
+    kit.gallery("drive", "files", "downloading");
+    kit.click(cancel);
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("downloading").toBool(); }));
+    EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.cancelled()});
+    EXPECT_TRUE(shareSheet->files.isEmpty());
+}
+
+TEST_F(DrivePagesTest, AShareLinkIsShownThenCopiedOrShared)
+{
+    app.backend.server.on("POST", "/api/me/drive/shares",
+                          ScriptedReply::json(201, R"({"ok":true,"data":{"share_id":3,"token":"tok en"}})"));
+    ASSERT_TRUE(showFiles());
+    const QString link = QStringLiteral("http://127.0.0.1:%1/s/tok%20en").arg(app.baseUrl().port());
+
+    kit.click(kit.find("files.share.5"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.share.link") != nullptr; }));
+    EXPECT_EQ(kit.find("files.share.link")->property("text").toString(), link);
+    EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().drive.files.shareTitle(QStringLiteral("notes.txt"))));
+    kit.gallery("drive", "files", "share-sheet");
+    kit.click(kit.find("files.share.copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), link);
+    EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.linkCopied()});
+
+    kit.click(kit.find("files.share.5"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.share.share") != nullptr; }));
+    kit.click(kit.find("files.share.share"));
+    ASSERT_TRUE(kit.waitFor([&] { return !shareSheet->texts.isEmpty(); }));
+    EXPECT_EQ(shareSheet->texts, QStringList{link});
+
+    app.backend.server.on("POST", "/api/me/drive/shares", ScriptedReply::json(500, R"({"ok":false})"));
+    notices();
+    kit.click(kit.find("files.share.5"));
+    ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing(); }));
+    EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.shareFailed()});
+}
+
+TEST_F(DrivePagesTest, AFileIsDeletedAfterItsConfirmationAndTheListsReload)
+{
+    app.backend.server.on("DELETE", "/api/me/drive/files/6", ScriptedReply::json(200, R"({"ok":true})"));
+    ASSERT_TRUE(showFiles());
+    const int files = requests("GET", "/api/me/drive/files");
+    kit.click(kit.find("files.delete.6"));
+    EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().drive.files.deleteFileTitle(QStringLiteral("big.iso"))));
+    kit.press(Qt::Key_Return);
+    ASSERT_TRUE(kit.waitFor([&] { return requests("GET", "/api/me/drive/files") > files; }));
+    EXPECT_EQ(requests("DELETE", "/api/me/drive/files/6"), 1);
+    EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.deleted(QStringLiteral("big.iso"))});
+}
+
+TEST_F(DrivePagesTest, AFailedFileListIsLoadedAgainByItsRetry)
+{
+    app.backend.server.on("GET", "/api/me/drive/files", ScriptedReply::json(502, R"({"ok":false})"));
+    kit.show(QStringLiteral("/drive/volume/4"), QStringLiteral("Docs"));
+    QQuickItem* retry = kit.find("files.retry");
+    ASSERT_TRUE(kit.waitFor([&] { return retry->isVisible(); }));
+    EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().drive.files.loadFailed()));
+    kit.gallery("drive", "files", "failed");
+    app.backend.server.on("GET", "/api/me/drive/files", ScriptedReply::json(200, kFiles));
+    kit.click(retry);
+    EXPECT_TRUE(kit.waitFor([&] { return kit.find("files.file.5") != nullptr; }));
+}
+
+TEST(DriveJourneyTest, ASignedInUserCreatesAVolumeThenUploadsAndDownloadsAFile)
+{
+    QTemporaryDir work;
+    const QString picked = work.filePath(QStringLiteral("report.pdf"));
+    QFile file(picked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("pdf bytes");
+    file.close();
+    LoopbackServer storage;
+    storage.on("POST", "/put", ScriptedReply::json(201, "{}"));
+    storage.on("GET", "/blob/21", ScriptedReply{200, {}, "pdf bytes"});
+    testing::SignedInApp app;
+    auto& backend = app.backend.server;
+    backend.on("GET", "/api/me/drive/volumes", ScriptedReply::json(200, kVolumes));
+    backend.on("POST", "/api/me/drive/volumes",
+               ScriptedReply::json(201, R"({"ok":true,"data":{"id":11,"name":"Music"}})"));
+    backend.on("GET", "/api/me/drive/files", ScriptedReply::json(200, R"({"ok":true,"data":[]})"));
+    backend.on("POST", "/api/me/drive/files/upload-url",
+               ScriptedReply::json(200,
+                                   R"({"ok":true,"data":{"upload_url":")" + storage.url("/put").toString().toStdString()
+                                       + R"("}})"));
+    backend.on("GET", "/api/me/drive/files/21/download-url",
+               ScriptedReply::json(200,
+                                   R"({"ok":true,"data":{"download_url":")"
+                                       + storage.url("/blob/21").toString().toStdString() + R"("}})"));
+    app.signIn();
+    auto picker = std::make_shared<FakeFilePicker>();
+    picker->path = picked;
+    auto shareSheet = std::make_shared<FakeShareSheet>();
+    auto clock = std::make_shared<testing::FakeClock>();
+    auto snackbar = std::make_shared<ui::SnackbarQueue>(*clock);
+    testing::JourneyKit kit(app.overrides({
+        snackbarQueueProvider.overrideWithValue(snackbar),
+        driveClientProvider.overrideWithValue(std::make_shared<DriveClient>(app.baseUrl(), app.http, app.backend.clock,
+                                                                            QStringList{QStringLiteral("http")})),
+        driveDownloadFolderProvider.overrideWith(
+            [&work](Ref) { return std::make_shared<DriveDownloadFolder>(work.filePath(QStringLiteral("downloads"))); }),
+        filePickerProvider.overrideWithValue(std::shared_ptr<FilePicker>(picker)),
+        shareSheetProvider.overrideWithValue(std::shared_ptr<ShareSheet>(shareSheet)),
+    }));
+    ASSERT_TRUE(kit.router().shellVisible());
+    // Waits until the snackbar says `text`, letting earlier messages run out their time.
+    const auto says = [&](const QString& text) {
+        return kit.waitFor([&] {
+            if (kit.visibleTexts().contains(text))
+                return true;
+            if (snackbar->showing() && snackbar->current() != text)
+                clock->advance(std::chrono::milliseconds(500));
+            return false;
+        });
+    };
+
+    kit.open(QStringLiteral("/drive"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("drive.volume.9") != nullptr; }));
+    kit.click(kit.find("drive.create"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("drive.create.confirm") != nullptr; }));
+    kit.type(QStringLiteral("Music"));
+    backend.on("GET", "/api/me/drive/volumes",
+               ScriptedReply::json(200,
+                                   R"({"ok":true,"data":[{"id":11,"name":"Music","quota_bytes":10737418240,)"
+                                   R"("used_bytes":0,"status":"active"}]})"));
+    kit.click(kit.find("drive.create.confirm"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("drive.volume.11") != nullptr; }));
+    EXPECT_TRUE(says(l10n::tr().drive.createdName(QStringLiteral("Music"))));
+
+    kit.click(kit.find("drive.volume.11"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.empty") && kit.find("files.empty")->isVisible(); }));
+    EXPECT_EQ(kit.find("files.title")->property("text").toString(), QStringLiteral("Music"));
+    backend.on("GET", "/api/me/drive/files",
+               ScriptedReply::json(200,
+                                   R"({"ok":true,"data":[{"id":21,"name":"report.pdf","size_bytes":9,)"
+                                   R"("mime":"application/pdf","on_node":true}]})"));
+    kit.click(kit.find("files.upload"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.file.21") != nullptr; }));
+    EXPECT_TRUE(says(l10n::tr().drive.files.uploaded(QStringLiteral("report.pdf"))));
+    ASSERT_EQ(storage.received().size(), 1u);
+    EXPECT_EQ(storage.received()[0].parts.at(0).content, "pdf bytes");
+
+    kit.click(kit.find("files.file.21"));
+    ASSERT_TRUE(says(l10n::tr().drive.files.downloaded(QStringLiteral("report.pdf"), 9)));
+    EXPECT_EQ(shareSheet->files, QStringList{work.filePath(QStringLiteral("downloads/report.pdf"))});
+}
+
+}  // namespace
+}  // namespace korvel
