@@ -330,7 +330,7 @@ TEST_F(WelcomePageTest, AnAddressNeedsAnAtSign)
 {
     kit.show("/onboard/welcome");
     viewModel()->setEmail(QStringLiteral("nobody"));
-    EXPECT_FALSE(kit.find("welcome.send")->isEnabled() && viewModel()->canSend());
+    EXPECT_FALSE(viewModel()->canSend());
     viewModel()->sendMagicLink();
     EXPECT_EQ(viewModel()->error(), l10n::tr().auth.enterValidEmail());
     EXPECT_EQ(app.backend.requestsTo("/api/auth/request-link"), 0);

@@ -11,7 +11,8 @@ KorvelScaffold {
     required property KorvelOnboardWelcomeViewModel viewModel
 
     readonly property string tone: KorvelThemeProvider.tone
-    readonly property bool typing: form.item !== null && form.item.fieldFocused === true
+    // The e-mail field has the focus: the carousel and its dots give way to the form.
+    property bool typing: false
 
     // A tap outside the e-mail field takes the focus from it.
     MouseArea {
@@ -340,9 +341,9 @@ KorvelScaffold {
 
     readonly property Component authBlock: Component {
         ColumnLayout {
-            readonly property bool fieldFocused: emailField.fieldFocused
-
             spacing: KorvelSizes.spaceSm
+
+            Component.onDestruction: root.typing = false
 
             KorvelInput {
                 id: emailField
@@ -356,6 +357,7 @@ KorvelScaffold {
                 text: root.viewModel.email
                 onEdited: text => root.viewModel.email = text
                 onAccepted: root.viewModel.sendMagicLink()
+                onFieldFocusedChanged: root.typing = emailField.fieldFocused
             }
 
             KorvelBtn {
@@ -425,8 +427,6 @@ KorvelScaffold {
 
     readonly property Component sentCard: Component {
         Rectangle {
-            readonly property bool fieldFocused: false
-
             objectName: "welcome.sentCard"
             implicitHeight: sentRow.implicitHeight + 2 * KorvelSizes.inset
             color: KorvelTheme.tokens.surface

@@ -40,7 +40,10 @@ const ScreenRegistration kScreen{{
     },
 }};
 
-constexpr auto kEllipsis = u"…";
+QString ellipsis()
+{
+    return QStringLiteral("…");
+}
 
 QCoro::Task<> resetVpnData(ProviderContainer& container, std::shared_ptr<V2rayEngine> engine)
 {
@@ -77,7 +80,7 @@ QCoro::Task<> toggleDevMode(ProviderContainer& container, std::shared_ptr<Prefer
     const bool on = co_await std::move(toggling);
     devModeProvider.set(container, on);
     if (footer)
-        snackbar->show(QStringLiteral("Developer mode ") + (on ? u"ON" : u"OFF"), 2000);
+        snackbar->show(on ? QStringLiteral("Developer mode ON") : QStringLiteral("Developer mode OFF"), 2000);
 }
 
 }  // namespace
@@ -92,7 +95,7 @@ KorvelSettingsViewModel::KorvelSettingsViewModel(ProviderContainer& container, R
     m_subscriptions.push_back(container.listen(currentDeviceLabelProvider, notify));
     m_subscriptions.push_back(container.listen(devicesSummaryProvider, notify));
     m_subscriptions.push_back(container.listen(appPackageInfoProvider, notify));
-    m_subscriptions.push_back(container.listen(devModeProvider, notify));
+    m_subscriptions.push_back(container.listen(devModeProvider.provider(), notify));
     m_connections.push_back(connect(m_engine.get(), &V2rayEngine::changed, this, &KorvelSettingsViewModel::changed));
     m_connections.push_back(
         connect(m_session.get(), &MagicLinkSession::changed, this, &KorvelSettingsViewModel::changed));
@@ -119,7 +122,7 @@ QString KorvelSettingsViewModel::profileEmail() const
         return profile.value().email.trimmed();
     if (const auto& bundle = m_session->bundle(); bundle && !bundle->email().trimmed().isEmpty())
         return bundle->email().trimmed();
-    return QString(kEllipsis);
+    return ellipsis();
 }
 
 QString KorvelSettingsViewModel::profileName() const
@@ -133,7 +136,7 @@ QString KorvelSettingsViewModel::profileName() const
     }
     const QString fallback = l10n::tr().settings.profileFallbackName();
     const QString email = profileEmail();
-    return email == kEllipsis ? fallback : nameFromEmail(email, fallback);
+    return email == ellipsis() ? fallback : nameFromEmail(email, fallback);
 }
 
 QString KorvelSettingsViewModel::profileInitials() const
@@ -145,7 +148,7 @@ QString KorvelSettingsViewModel::regionCode() const
 {
     QString country;
     if (m_locale->state().hasValue())
-        country = AppLocaleUtils::languageTag(m_locale->state().value().locale).section(u'-', 1, 1);
+        country = l10n::AppLocaleUtils::languageTag(m_locale->state().value().locale).section(u'-', 1, 1);
     if (country.isEmpty())
         country = QLocale::territoryToCode(QLocale::system().territory());
     return country.toUpper();
@@ -154,7 +157,7 @@ QString KorvelSettingsViewModel::regionCode() const
 QString KorvelSettingsViewModel::devicesSubtitle() const
 {
     const auto label = m_container.read(currentDeviceLabelProvider);
-    const QString device = label.hasValue() ? label.value() : (label.hasError() ? QStringLiteral("—") : kEllipsis);
+    const QString device = label.hasValue() ? label.value() : (label.hasError() ? QStringLiteral("—") : ellipsis());
     const auto summary = m_container.read(devicesSummaryProvider);
     if (!summary.hasValue() || summary.isLoading() || summary.hasError())
         return device;
@@ -170,7 +173,7 @@ QString KorvelSettingsViewModel::devicesSubtitle() const
 QString KorvelSettingsViewModel::languageSubtitle() const
 {
     if (!m_locale->state().hasValue())
-        return QString(kEllipsis);
+        return ellipsis();
     const KorvelLocalePrefs& prefs = m_locale->state().value();
     const QString name = localeEndonym(prefs.locale);
     return prefs.followsSystem ? l10n::tr().settings.appearanceSystem(name) : name;
@@ -224,14 +227,14 @@ QString KorvelSettingsViewModel::rulesLabel() const
 
 bool KorvelSettingsViewModel::devMode() const
 {
-    return m_container.read(devModeProvider);
+    return m_container.read(devModeProvider.provider());
 }
 
 QString KorvelSettingsViewModel::versionText() const
 {
     const auto info = m_container.read(appPackageInfoProvider);
     if (!info.hasValue())
-        return QString(kEllipsis);
+        return ellipsis();
     return QStringLiteral("v%1 · build %2").arg(info.value().version, info.value().buildNumber);
 }
 
