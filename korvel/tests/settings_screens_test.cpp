@@ -8,6 +8,7 @@
 #include "features/settings/presentation/settings_texts.h"
 #include "features/settings/presentation/version_tap_counter.h"
 #include "features/vpn/application/v2ray_engine.h"
+#include "features/vpn/application/vpn_account_providers.h"
 #include "features/vpn/application/vpn_engine_providers.h"
 #include "features/vpn/data/mobile_vpn_client.h"
 #include "gen/locale_settings.h"
@@ -98,7 +99,7 @@ TEST(SettingsTextsTest, SevenTapsWithinThreeSecondsMakeASwitch)
         VersionTapCounter counter;
         int switches = 0;
         for (int at : c.tapsAtMs) {
-            clock.advance(milliseconds(at) - (clock.now() - start));
+            clock.advance(milliseconds(at) - std::chrono::duration_cast<milliseconds>(clock.now() - start));
             switches += counter.tap(clock.now()) ? 1 : 0;
         }
         EXPECT_EQ(switches, c.switches) << c.name;
@@ -201,7 +202,7 @@ TEST_F(SettingsPagesTest, SevenTapsOnTheVersionSwitchDeveloperModeBothWays)
         EXPECT_EQ(kit.find("settings.developer")->isVisible(), on);
         EXPECT_EQ(kit.find("settings.vpnRules")->isVisible(), on);
         EXPECT_EQ(container.read(snackbarQueueProvider)->current(),
-                  QStringLiteral("Developer mode ") + (on ? u"ON" : u"OFF"));
+                  on ? QStringLiteral("Developer mode ON") : QStringLiteral("Developer mode OFF"));
         if (on)
             kit.gallery("settings", "hub", "developer-mode", false);
     }

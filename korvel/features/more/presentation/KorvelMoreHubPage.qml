@@ -68,16 +68,20 @@ KorvelScaffold {
                      "eyebrow": Tr.moreHub.email.eyebrow, "body": Tr.moreHub.email.body, "route": "/mail"},
                 ]
 
-                KorvelCard {
+                Rectangle {
                     id: card
 
                     required property var modelData
+                    readonly property real padding: KorvelSizes.inset
                     readonly property color tint: card.modelData.colour === "positive" ? KorvelTheme.tokens.positive
                         : (card.modelData.colour === "accent" ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkMuted)
 
                     objectName: "more." + card.modelData.key
                     Layout.fillWidth: true
                     implicitHeight: cardRow.implicitHeight + 2 * padding
+                    color: KorvelTheme.tokens.surface
+                    border.width: 1
+                    border.color: KorvelTheme.tokens.hairline
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: card.modelData.title

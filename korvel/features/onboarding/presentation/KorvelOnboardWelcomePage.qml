@@ -14,141 +14,145 @@ KorvelScaffold {
     // The e-mail field has the focus: the carousel and its dots give way to the form.
     property bool typing: false
 
-    // A tap outside the e-mail field takes the focus from it.
-    MouseArea {
+    Item {
         anchors.fill: parent
-        onPressed: mouse => {
-            root.forceActiveFocus();
-            mouse.accepted = false;
-        }
-    }
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
-
-        RowLayout {
-            objectName: "welcome.header"
-            Layout.fillWidth: true
-            Layout.leftMargin: KorvelSizes.spaceXxl
-            Layout.rightMargin: KorvelSizes.spaceXxl
-            Layout.topMargin: KorvelSizes.spaceMd
-            spacing: KorvelSizes.spaceXs
-
-            KorvelWordmark {
-                size: 16
-                tone: root.tone
+        // A tap outside the e-mail field takes the focus from it.
+        MouseArea {
+            anchors.fill: parent
+            onPressed: mouse => {
+                root.forceActiveFocus();
+                mouse.accepted = false;
             }
-            Item {
+        }
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            RowLayout {
+                objectName: "welcome.header"
                 Layout.fillWidth: true
-            }
-            KorvelLabel {
-                text: "◉"
-                size: KorvelSizes.textLabel
-                color: KorvelTheme.tokens.accent
-            }
-            KorvelLabel {
-                text: Tr.onboarding.welcome.privacyInfra
-                mono: true
-                size: KorvelSizes.textLabel
-                letter: 0.14
-                color: KorvelTheme.tokens.inkMuted
-            }
-        }
+                Layout.leftMargin: KorvelSizes.spaceXxl
+                Layout.rightMargin: KorvelSizes.spaceXxl
+                Layout.topMargin: KorvelSizes.spaceMd
+                spacing: KorvelSizes.spaceXs
 
-        // The carousel and, under a spacer, its dots; the carousel takes ten parts of the free
-        // height against one part of spacer and collapses while the e-mail field has the focus.
-        Item {
-            id: stage
+                KorvelWordmark {
+                    size: 16
+                    tone: root.tone
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                KorvelLabel {
+                    text: "◉"
+                    size: KorvelSizes.textLabel
+                    color: KorvelTheme.tokens.accent
+                }
+                KorvelLabel {
+                    text: Tr.onboarding.welcome.privacyInfra
+                    mono: true
+                    size: KorvelSizes.textLabel
+                    letter: 0.14
+                    color: KorvelTheme.tokens.inkMuted
+                }
+            }
 
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-
+            // The carousel and, under a spacer, its dots; the carousel takes ten parts of the free
+            // height against one part of spacer and collapses while the e-mail field has the focus.
             Item {
-                id: carousel
+                id: stage
 
-                objectName: "welcome.carousel"
-                width: stage.width
-                height: root.typing ? 0 : Math.min(480, Math.max(0, stage.height - dotsRow.height - 18) * 10 / 11)
-                clip: true
-                visible: height > 0
+                Layout.fillWidth: true
+                Layout.fillHeight: true
 
-                Behavior on height {
-                    NumberAnimation { duration: 220; easing.type: Easing.OutCubic }
-                }
+                Item {
+                    id: carousel
 
-                Slide {
-                    active: root.viewModel.page === 0
-                    restingOffset: -0.24
-                    HeroSlide {
-                        anchors.fill: parent
+                    objectName: "welcome.carousel"
+                    width: stage.width
+                    height: root.typing ? 0 : Math.min(480, Math.max(0, stage.height - dotsRow.height - 18) * 10 / 11)
+                    clip: true
+                    visible: height > 0
+
+                    Behavior on height {
+                        NumberAnimation { duration: 220; easing.type: Easing.OutCubic }
                     }
-                }
-                Slide {
-                    active: root.viewModel.page === 1
-                    restingOffset: 0.24
-                    TrustSlide {
-                        anchors.fill: parent
-                    }
-                }
-            }
 
-            Row {
-                id: dotsRow
-
-                objectName: "welcome.dots"
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 18
-                visible: !root.typing
-                spacing: 1
-
-                Repeater {
-                    model: 2
-
-                    Item {
-                        id: dot
-
-                        required property int index
-                        readonly property bool current: root.viewModel.page === dot.index
-
-                        objectName: "welcome.dot." + dot.index
-                        width: 20
-                        height: 44
-                        activeFocusOnTab: true
-                        Accessible.role: Accessible.Button
-                        Accessible.name: (dot.index + 1) + " / 2"
-                        Keys.onReturnPressed: root.viewModel.selectPage(dot.index)
-                        Keys.onEnterPressed: root.viewModel.selectPage(dot.index)
-                        Keys.onSpacePressed: root.viewModel.selectPage(dot.index)
-
-                        Rectangle {
-                            anchors.centerIn: parent
-                            width: dot.current ? 18 : 6
-                            height: 6
-                            radius: 3
-                            color: dot.current ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
-                            Behavior on width { NumberAnimation { duration: 350; easing.type: Easing.InOutQuad } }
-                            Behavior on color { ColorAnimation { duration: 350; easing.type: Easing.InOutQuad } }
-                        }
-                        MouseArea {
+                    Slide {
+                        active: root.viewModel.page === 0
+                        restingOffset: -0.24
+                        HeroSlide {
                             anchors.fill: parent
-                            onClicked: root.viewModel.selectPage(dot.index)
                         }
-                        KorvelFocusRing {}
+                    }
+                    Slide {
+                        active: root.viewModel.page === 1
+                        restingOffset: 0.24
+                        TrustSlide {
+                            anchors.fill: parent
+                        }
+                    }
+                }
+
+                Row {
+                    id: dotsRow
+
+                    objectName: "welcome.dots"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 18
+                    visible: !root.typing
+                    spacing: 1
+
+                    Repeater {
+                        model: 2
+
+                        Item {
+                            id: dot
+
+                            required property int index
+                            readonly property bool current: root.viewModel.page === dot.index
+
+                            objectName: "welcome.dot." + dot.index
+                            width: 20
+                            height: 44
+                            activeFocusOnTab: true
+                            Accessible.role: Accessible.Button
+                            Accessible.name: (dot.index + 1) + " / 2"
+                            Keys.onReturnPressed: root.viewModel.selectPage(dot.index)
+                            Keys.onEnterPressed: root.viewModel.selectPage(dot.index)
+                            Keys.onSpacePressed: root.viewModel.selectPage(dot.index)
+
+                            Rectangle {
+                                anchors.centerIn: parent
+                                width: dot.current ? 18 : 6
+                                height: 6
+                                radius: 3
+                                color: dot.current ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
+                                Behavior on width { NumberAnimation { duration: 350; easing.type: Easing.InOutQuad } }
+                                Behavior on color { ColorAnimation { duration: 350; easing.type: Easing.InOutQuad } }
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: root.viewModel.selectPage(dot.index)
+                            }
+                            KorvelFocusRing {}
+                        }
                     }
                 }
             }
-        }
 
-        Loader {
-            id: form
+            Loader {
+                id: form
 
-            Layout.fillWidth: true
-            Layout.leftMargin: KorvelSizes.spaceXxl
-            Layout.rightMargin: KorvelSizes.spaceXxl
-            Layout.bottomMargin: 40
-            sourceComponent: root.viewModel.sentTo === "" ? authBlock : sentCard
+                Layout.fillWidth: true
+                Layout.leftMargin: KorvelSizes.spaceXxl
+                Layout.rightMargin: KorvelSizes.spaceXxl
+                Layout.bottomMargin: 40
+                sourceComponent: root.viewModel.sentTo === "" ? root.authBlock : root.sentCard
+            }
         }
     }
 
@@ -279,14 +283,8 @@ KorvelScaffold {
                     required property var modelData
 
                     Layout.fillWidth: true
-                    implicitHeight: pillarRow.implicitHeight + 2 * padding
 
                     RowLayout {
-                        id: pillarRow
-
-                        x: pillar.padding
-                        y: pillar.padding
-                        width: pillar.width - 2 * pillar.padding
                         spacing: 12
 
                         Rectangle {

@@ -54,12 +54,17 @@ KorvelScaffold {
                     letter: -0.03
                 }
 
-                KorvelCard {
+                Rectangle {
                     id: profileCard
+
+                    readonly property real padding: KorvelSizes.inset
 
                     objectName: "settings.profile"
                     Layout.fillWidth: true
                     implicitHeight: 40 + 2 * padding
+                    color: KorvelTheme.tokens.surface
+                    border.width: 1
+                    border.color: KorvelTheme.tokens.hairline
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: root.viewModel.profileName
