@@ -131,7 +131,7 @@ protected:
             app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
         app.backend.server.on("GET", "/api/me/profile",
                               testing::ScriptedReply::json(200, R"({"email":"mia.lopez_r@example.com"})"));
-        app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{}})"));
+        app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
         app.backend.server.on("GET", "/api/me/devices",
                               testing::ScriptedReply::json(200, R"({"data":[],"active_count":3,"other_count":2})"));
         app.backend.server.on("POST", "/api/auth/logout", testing::ScriptedReply::json(200, "{}"));

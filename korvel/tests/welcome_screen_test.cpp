@@ -307,8 +307,8 @@ TEST_F(WelcomePageTest, TheLinkSentCardShowsOnlyWhenTheBackEndSentTheLink)
          testing::ScriptedReply::json(429, "slow down"),
          {},
          texts.errors.serverSaid(QStringLiteral("HTTP 429 from ")
-                                 + app.backend.server.url(QStringLiteral("/api/auth/request-link")).toString()
-                                 + QStringLiteral(": slow down"))},
+                                 + app.backend.client.baseUrl().toString(QUrl::StripTrailingSlash)
+                                 + QStringLiteral("/api/auth/request-link") + QStringLiteral(": slow down"))},
     };
     kit.show("/onboard/welcome");
     for (const auto& c : cases) {
@@ -356,7 +356,10 @@ TEST_F(WelcomePageTest, APastedLinkOpensItsVerificationAndSignsIn)
     kit.click(kit.find("welcome.paste"));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/login/verify?token=a%26b"));
     ASSERT_TRUE(kit.waitFor([&] { return app.session->isSignedIn(); }));
-    EXPECT_EQ(app.backend.server.received().back().body, R"({"token":"a&b"})");
+    int verified = 0;
+    for (const auto& request : app.backend.server.received())
+        verified += request.path == "/api/auth/verify-link" && request.body == R"({"token":"a&b"})" ? 1 : 0;
+    EXPECT_EQ(verified, 1);
 }
 
 TEST_F(WelcomePageTest, GoogleWithoutAClientIdSaysItIsNotConfigured)
