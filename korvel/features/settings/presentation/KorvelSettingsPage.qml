@@ -177,10 +177,11 @@ KorvelScaffold {
                         title: Tr.settings.killSwitch
                         subtitle: Tr.settings.killSwitchSubtitle
                         tappable: false
-                        control: KorvelToggle {
+                        control: KorvelSwitch {
                             objectName: "settings.killSwitch.toggle"
                             checked: root.viewModel.killSwitch
-                            onToggled: wanted => root.viewModel.setKillSwitch(wanted)
+                            label: Tr.settings.killSwitch
+                            onToggled: on => root.viewModel.setKillSwitch(on)
                         }
                     }
                     IconRow {
@@ -197,10 +198,11 @@ KorvelScaffold {
                         title: "VPN IPv6"
                         subtitle: Tr.settings.vpnIpv6Subtitle
                         tappable: false
-                        control: KorvelToggle {
+                        control: KorvelSwitch {
                             objectName: "settings.ipv6.toggle"
                             checked: root.viewModel.ipv6
-                            onToggled: wanted => root.viewModel.setIpv6(wanted)
+                            label: "VPN IPv6"
+                            onToggled: on => root.viewModel.setIpv6(on)
                         }
                     }
                     IconRow {
