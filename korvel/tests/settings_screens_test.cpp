@@ -19,6 +19,7 @@
 #include "ui/korvel/primitives/snackbar_queue.h"
 #include "vpn_settings_checks.h"
 
+#include "scroll_into_view.h"
 #include "signed_in_app.h"
 
 #include "kit/app/memory_preferences_store.h"
@@ -133,7 +134,8 @@ protected:
                               testing::ScriptedReply::json(200, R"({"email":"mia.lopez_r@example.com"})"));
         app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
         app.backend.server.on("GET", "/api/me/devices",
-                              testing::ScriptedReply::json(200, R"({"data":[],"active_count":3,"other_count":2})"));
+                              testing::ScriptedReply::json(200, R"({"data":[{"sid":"s1"},{"sid":"s2"},{"sid":"s3"}],
+                                                             "active_count":3,"other_count":2})"));
         app.backend.server.on("POST", "/api/auth/logout", testing::ScriptedReply::json(200, "{}"));
     }
 
@@ -149,6 +151,7 @@ protected:
     ProfileClient profiles{app.baseUrl(), app.http, app.backend.clock};
     ProviderContainer container{app.overrides({
         clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+        snackbarQueueProvider.overrideWithValue(std::make_shared<ui::SnackbarQueue>(*clock)),
         sharedPreferencesProvider.overrideWithValue(std::shared_ptr<PreferencesStore>(prefs)),
         systemInfoProvider.overrideWithValue(std::make_shared<FakeSystemInfo>()),
         profileClientProvider.overrideWithValue(std::shared_ptr<ProfileClient>(std::shared_ptr<void>(), &profiles)),
@@ -166,8 +169,10 @@ TEST_F(SettingsPagesTest, TheHubShowsTheAccountTheConnectionAndTheApp)
     kit.show("/settings");
     auto* hub = viewModel<KorvelSettingsViewModel>();
     ASSERT_TRUE(hub);
-    ASSERT_TRUE(kit.waitFor([&] { return hub->versionText() == QStringLiteral("v2.3.0 · build 41"); }));
-    ASSERT_TRUE(kit.waitFor([&] { return !hub->profileLoading() && hub->devicesSubtitle().contains(u'2'); }));
+    ASSERT_TRUE(kit.waitFor([&] { return hub->versionText() == QStringLiteral("v2.3.0 · build 41"); }))
+        << hub->versionText().toStdString();
+    ASSERT_TRUE(kit.waitFor([&] { return !hub->profileLoading() && hub->devicesSubtitle().contains(u'2'); }))
+        << hub->devicesSubtitle().toStdString();
     EXPECT_EQ(hub->profileName(), QStringLiteral("Mia Lopez R"));
     EXPECT_EQ(hub->profileInitials(), QStringLiteral("ML"));
     kit.settle();
@@ -190,10 +195,11 @@ TEST_F(SettingsPagesTest, SevenTapsOnTheVersionSwitchDeveloperModeBothWays)
     kit.show("/settings");
     auto* hub = viewModel<KorvelSettingsViewModel>();
     ASSERT_TRUE(hub);
+    kit.settle();
     QQuickItem* version = kit.find("settings.version");
     for (int round = 0; round < 2; ++round) {
         for (int tap = 0; tap < 7; ++tap) {
-            kit.click(version);
+            kit.click(testing::scrollIntoView(version));
             clock->advance(std::chrono::milliseconds(400));
         }
         const bool on = round == 0;
@@ -213,7 +219,7 @@ TEST_F(SettingsPagesTest, TheDnsSheetSavesOnlyAddresses)
     app.signIn();
     kit.show("/settings");
     auto engine = container.read(v2rayEngineProvider);
-    kit.click(kit.find("settings.dns"));
+    kit.click(testing::scrollIntoView(kit.find("settings.dns")));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.dns.save") != nullptr; }));
     kit.click(kit.find("settings.dns.field"));
     kit.press(Qt::Key_A, Qt::ControlModifier);
@@ -237,7 +243,7 @@ TEST_F(SettingsPagesTest, TheProxyModeSheetClosesThenSetsTheMode)
     app.signIn();
     kit.show("/settings");
     auto engine = container.read(v2rayEngineProvider);
-    kit.click(kit.find("settings.proxyMode"));
+    kit.click(testing::scrollIntoView(kit.find("settings.proxyMode")));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.mode.fullGlobal") != nullptr; }));
     kit.settle();
     kit.gallery("settings", "proxy-mode-sheet", "optimized", false);
@@ -251,7 +257,7 @@ TEST_F(SettingsPagesTest, TheResetSheetDisconnectsAndCloses)
 {
     app.signIn();
     kit.show("/settings");
-    kit.click(kit.find("settings.resetVpn"));
+    kit.click(testing::scrollIntoView(kit.find("settings.resetVpn")));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.reset.confirm") != nullptr; }));
     kit.settle();
     kit.gallery("settings", "reset-sheet", "open", false);
@@ -263,7 +269,7 @@ TEST_F(SettingsPagesTest, SigningOutEndsOnTheWelcomeScreen)
 {
     app.signIn();
     kit.show("/settings");
-    kit.click(kit.find("settings.signOut"));
+    kit.click(testing::scrollIntoView(kit.find("settings.signOut")));
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/onboard/welcome"); }));
     EXPECT_FALSE(app.session->isSignedIn());
 }
@@ -280,10 +286,10 @@ TEST_F(SettingsPagesTest, TheServicesHubListsTheSuiteAndLeadsGuestsToTheWelcomeS
         EXPECT_TRUE(shown.contains(QString::fromLatin1(title))) << title;
     EXPECT_TRUE(shown.contains(l10n::tr().moreHub.network.title()));
     kit.gallery("more", "hub", "guest");
-    kit.click(kit.find("more.vault"));
+    kit.click(testing::scrollIntoView(kit.find("more.vault")));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/onboard/welcome"));
     kit.show("/more");
-    kit.click(kit.find("more.network"));
+    kit.click(testing::scrollIntoView(kit.find("more.network")));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/network"));
 }
 

@@ -8,16 +8,20 @@
 #include "platform/desktop_services.h"
 #include "router/router.h"
 
+#include "scroll_into_view.h"
 #include "signed_in_app.h"
 
+#include "kit/app/journey_kit.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -147,9 +151,13 @@ protected:
         return result;
     }
 
+    // Runs the event loop until `condition` holds, for at most five seconds of real time (the
+    // loopback answers take real time; the sign-in's own time limit runs on the fake clock).
     bool until(const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 500 && !condition(); ++i)
+        QElapsedTimer guard;
+        guard.start();
+        while (!condition() && guard.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return condition();
     }
@@ -376,13 +384,66 @@ TEST_F(WelcomePageTest, TheKeyboardReachesEveryControl)
 {
     kit.show("/onboard/welcome");
     kit.settle();
-    EXPECT_EQ(kit.tabOrder(6),
-              (QStringList{"welcome.dot.0", "welcome.dot.1", "welcome.email", "welcome.paste", "welcome.google",
-                           "welcome.dot.0"}));
+    EXPECT_EQ(kit.tabOrder(2), (QStringList{"welcome.dot.0", "welcome.dot.1"}));
+    kit.press(Qt::Key_Tab);
+    QQuickItem* field = kit.find("welcome.email");
+    EXPECT_TRUE(field->isAncestorOf(field->window()->activeFocusItem())) << "the e-mail field's text input is next";
+    EXPECT_EQ(kit.tabOrder(3), (QStringList{"welcome.paste", "welcome.google", "welcome.dot.0"}))
+        << "the send button waits for an address";
     kit.click(kit.find("welcome.email"));
     kit.settle(40);
     EXPECT_FALSE(kit.find("welcome.dots")->isVisible()) << "the carousel gives way while typing";
     kit.gallery("onboarding", "welcome", "typing", false);
+}
+
+TEST(WelcomeJourneyTest, AGuestSignsInByAPastedLinkAndSignsOutFromTheSettingsHub)
+{
+    QGuiApplication::clipboard()->clear();
+    testing::SignedInApp app;
+    app.backend.server.on("POST", "/api/auth/request-link", testing::ScriptedReply::json(200, R"({"sent":true})"));
+    app.backend.server.on(
+        "POST", "/api/auth/verify-link",
+        testing::ScriptedReply::json(
+            200, R"({"data":{"access_token":"A","refresh_token":"R","user":{"id":"u1","email":"mia@example.com"}}})"));
+    app.backend.server.on("POST", "/api/auth/logout", testing::ScriptedReply::json(200, "{}"));
+    // Every service the pages ask goes to the loopback back end too; Google sign-in is not
+    // configured, so no browser opens.
+    auto clock = std::make_shared<testing::FakeClock>();
+    testing::JourneyKit kit(app.overrides({
+        apiHostResolverProvider.overrideWithValue(
+            std::shared_ptr<ApiHostResolver>(std::shared_ptr<void>(), &app.backend.resolver)),
+        googleSignInProvider.overrideWithValue(std::make_shared<DesktopGoogleSignIn>(
+            DesktopGoogleSignIn::Settings{}, std::make_shared<NetworkHttpClient>(), std::make_shared<StandInBrowser>(),
+            clock)),
+    }));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/home"); }));
+
+    kit.click(kit.find("tabBar.tab2"));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/onboard/welcome")) << "a signed-in tab leads a guest in";
+    kit.click(kit.find("welcome.email"));
+    kit.type(QStringLiteral("mia@example.com"));
+    kit.press(Qt::Key_Return);
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("welcome.sentCard") != nullptr; }));
+    EXPECT_EQ(app.backend.server.received().back().body, R"({"email":"mia@example.com"})");
+
+    QUrl link = app.backend.client.baseUrl();
+    link.setPath(QStringLiteral("/login/verify"));
+    link.setQuery(QStringLiteral("token=t-1"));
+    QGuiApplication::clipboard()->setText(link.toString());
+    kit.click(kit.find("welcome.sentPaste"));
+    ASSERT_TRUE(kit.waitFor([&] {
+        return app.session->isSignedIn() && kit.router().location() == QStringLiteral("/home");
+    })) << kit.router().location().toStdString();
+    EXPECT_TRUE(kit.router().shellVisible());
+
+    kit.click(kit.find("tabBar.tab3"));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/more"));
+    kit.click(testing::scrollIntoView(kit.find("more.settings")));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/settings"));
+    kit.click(testing::scrollIntoView(kit.find("settings.signOut")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/onboard/welcome"); }));
+    EXPECT_FALSE(app.session->isSignedIn());
+    QGuiApplication::clipboard()->clear();
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ KorvelScaffold {
         boundsBehavior: Flickable.DragOverBounds
         clip: true
 
+        KorvelKeepFocusInView {
+            flickable: list
+        }
+
         ColumnLayout {
             id: body
 

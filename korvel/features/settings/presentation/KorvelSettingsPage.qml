@@ -32,6 +32,10 @@ KorvelScaffold {
             boundsBehavior: Flickable.DragOverBounds
             clip: true
 
+            KorvelKeepFocusInView {
+                flickable: list
+            }
+
             ColumnLayout {
                 id: body
 
