@@ -194,7 +194,7 @@ KorvelScaffold {
                         title: Tr.settings.vpnRoutingMode.title
                         subtitle: Tr.settings.proxyModeSubtitle
                         trailingText: root.viewModel.routingModeLabel
-                        onTap: root.modeSheet.createObject(root).open()
+                        onTap: (root.modeSheet.createObject(root) as KorvelSheet).open()
                     }
                     IconRow {
                         objectName: "settings.ipv6"
@@ -215,7 +215,7 @@ KorvelScaffold {
                         title: "VPN DNS"
                         subtitle: Tr.settings.vpnDnsSubtitle
                         trailingText: root.viewModel.dnsLabel
-                        onTap: root.dnsSheet.createObject(root).open()
+                        onTap: (root.dnsSheet.createObject(root) as KorvelSheet).open()
                     }
                     IconRow {
                         objectName: "settings.vpnRules"
@@ -233,7 +233,7 @@ KorvelScaffold {
                         title: Tr.settings.resetVpn
                         subtitle: Tr.settings.resetVpnSubtitle
                         last: true
-                        onTap: root.resetSheet.createObject(root).open()
+                        onTap: (root.resetSheet.createObject(root) as KorvelSheet).open()
                     }
                 }
 
