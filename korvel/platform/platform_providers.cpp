@@ -27,6 +27,12 @@ std::shared_ptr<Service> overChannels(const Ref& ref)
 const Provider<std::shared_ptr<SystemInfo>> systemInfoProvider{
     QStringLiteral("systemInfoProvider"), [](Ref ref) { return overChannels<SystemInfo, ChannelSystemInfo>(ref); }};
 
+const AsyncProvider<PackageInfo> appPackageInfoProvider{QStringLiteral("appPackageInfoProvider"),
+                                                        [](Ref ref) -> QCoro::Task<PackageInfo> {
+                                                            auto reading = ref.read(systemInfoProvider)->packageInfo();
+                                                            co_return co_await std::move(reading);
+                                                        }};
+
 const Provider<std::shared_ptr<NetworkState>> networkStateProvider{
     QStringLiteral("networkStateProvider"),
     [](Ref ref) { return overChannels<NetworkState, ChannelNetworkState>(ref); }};

@@ -14,6 +14,8 @@ namespace korvel {
 extern const Provider<std::shared_ptr<engine::ChannelMessenger>> channelMessengerProvider;
 // The device and package facts, over the messenger.
 extern const Provider<std::shared_ptr<SystemInfo>> systemInfoProvider;
+// The application's version and build number, read once for the run.
+extern const AsyncProvider<PackageInfo> appPackageInfoProvider;
 // The connectivity state and the Wi-Fi link (NetworkManager's), over the messenger.
 extern const Provider<std::shared_ptr<NetworkState>> networkStateProvider;
 // Opens links outside the app, over the messenger.

@@ -233,6 +233,8 @@ public:
     }
 
     [[nodiscard]] const QString& name() const { return m_definition->name; }
+    // What the keys of the family's members share.
+    [[nodiscard]] const void* origin() const { return m_definition.get(); }
 
     [[nodiscard]] BasicProvider<K> operator()(Arg argument) const
     {

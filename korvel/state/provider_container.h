@@ -71,6 +71,9 @@ public:
     // Recomputes the provider: at once while something listens, otherwise on next use.
     template<typename K>
     void invalidate(const BasicProvider<K>& provider);
+    // Recomputes every member of the family that the container holds.
+    template<typename K, typename Arg>
+    void invalidate(const BasicFamily<K, Arg>& family);
 
     // Publishes `value` as the asynchronous provider's data at once, as its notifier does after an
     // action, without running its build again. Nothing happens when the container holds no value
@@ -200,6 +203,15 @@ void ProviderContainer::invalidate(const BasicProvider<K>& provider)
     Batch batch(*this);
     if (auto* element = find(provider.m_key))
         markDirty(*element);
+}
+
+template<typename K, typename Arg>
+void ProviderContainer::invalidate(const BasicFamily<K, Arg>& family)
+{
+    Batch batch(*this);
+    for (auto& [key, element] : m_elements)
+        if (key.origin == family.origin() && key.argument)
+            markDirty(*element);
 }
 
 template<typename T>

@@ -4,7 +4,10 @@
 #include "auth_client.h"
 #include "features/auth/data/auth_repository.h"
 #include "features/auth/data/auth_storage.h"
+#include "features/auth/data/google_sign_in.h"
 #include "features/auth/data/magic_link_auth_client.h"
+#include "network_http_client.h"
+#include "platform/platform_providers.h"
 #include "state/notifier_provider.h"
 #include "state/provider_container.h"
 
@@ -27,6 +30,13 @@ const Provider<std::shared_ptr<MagicLinkAuthClient>> magicLinkClientProvider{
             std::make_shared<std::pair<std::shared_ptr<ApiHostResolver>, std::shared_ptr<MagicLinkAuthClient>>>(
                 resolver, client);
         return std::shared_ptr<MagicLinkAuthClient>(holder, client.get());
+    }};
+
+const Provider<std::shared_ptr<DesktopGoogleSignIn>> googleSignInProvider{
+    QStringLiteral("googleSignInProvider"), [](Ref ref) {
+        return std::make_shared<DesktopGoogleSignIn>(DesktopGoogleSignIn::buildSettings(),
+                                                     std::make_shared<NetworkHttpClient>(),
+                                                     ref.watch(urlLauncherProvider), ref.watch(clockProvider));
     }};
 
 const Provider<std::shared_ptr<MagicLinkSession>> magicLinkSessionInstanceProvider{

@@ -11,6 +11,7 @@ namespace korvel {
 
 class AuthClient;
 class AuthRepository;
+class DesktopGoogleSignIn;
 class MagicLinkAuthClient;
 
 // The older session's client of the "/auth" service; start-up overrides it.
@@ -18,6 +19,9 @@ extern const Provider<std::shared_ptr<AuthClient>> authClientProvider;
 
 // The one sign-in client of the run, on its own transport over the shared host resolver.
 extern const Provider<std::shared_ptr<MagicLinkAuthClient>> magicLinkClientProvider;
+
+// Google sign-in through the system browser, with this build's client settings.
+extern const Provider<std::shared_ptr<DesktopGoogleSignIn>> googleSignInProvider;
 
 // The one session object of the run (signed out unless start-up puts in the session on the
 // restored bundle). Read it through magicLinkSessionProvider, which tells watchers of every change.

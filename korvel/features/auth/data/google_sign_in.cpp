@@ -1,0 +1,166 @@
+#include "features/auth/data/google_sign_in.h"
+
+#include "google_sign_in_settings.h"
+#include "platform/desktop_services.h"
+#include "util/json.h"
+
+#include <QCryptographicHash>
+#include <QHostAddress>
+#include <QOAuthHttpServerReplyHandler>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+
+#include <QCoroSignal>
+
+namespace korvel {
+namespace {
+
+// Ends when the browser comes back to the loopback redirect or the time limit passes.
+class RedirectWait final : public QObject {
+    Q_OBJECT
+
+public:
+    void finish(std::optional<QVariantMap> values)
+    {
+        if (done)
+            return;
+        done = true;
+        answer = std::move(values);
+        emit ended();
+    }
+
+    bool done = false;
+    std::optional<QVariantMap> answer;
+
+signals:
+    void ended();
+};
+
+QByteArray base64Url(const QByteArray& bytes)
+{
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+// A fresh random value of `bytes` random bytes, base64url-encoded (unreserved characters only).
+QByteArray randomValue(int bytes)
+{
+    QByteArray raw(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(raw.begin(), raw.end());
+    return base64Url(raw);
+}
+
+// The "nonce" claim of an ID token; the back end checks the signature, this only ties the token
+// to this sign-in.
+std::optional<QString> nonceOf(const QString& idToken)
+{
+    const QStringList parts = idToken.split(QLatin1Char('.'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    const auto payload = QByteArray::fromBase64Encoding(parts[1].toLatin1(), QByteArray::Base64UrlEncoding);
+    if (!payload)
+        return std::nullopt;
+    const Json claims = Json::parse(payload.decoded.toStdString(), nullptr, false);
+    if (!claims.is_object() || !claims.contains("nonce") || !claims["nonce"].is_string())
+        return std::nullopt;
+    return QString::fromStdString(claims["nonce"].get<std::string>());
+}
+
+}  // namespace
+
+DesktopGoogleSignIn::Settings DesktopGoogleSignIn::buildSettings()
+{
+    Settings settings;
+    settings.clientId = QString::fromUtf8(settings::google::kDesktopClientId);
+    settings.clientSecret = QString::fromUtf8(settings::google::kDesktopClientSecret);
+    return settings;
+}
+
+DesktopGoogleSignIn::DesktopGoogleSignIn(Settings settings, std::shared_ptr<HttpClient> http,
+                                         std::shared_ptr<UrlLauncher> browser, std::shared_ptr<Clock> clock)
+    : m_settings(std::move(settings)), m_http(std::move(http)), m_browser(std::move(browser)), m_clock(std::move(clock))
+{
+}
+
+QCoro::Task<std::optional<QString>> DesktopGoogleSignIn::signIn()
+{
+    if (m_settings.clientId.isEmpty())
+        throw GoogleSignInException(QStringLiteral("not configured in this build"));
+
+    QOAuthHttpServerReplyHandler redirect(QHostAddress::LocalHost, 0);
+    if (!redirect.isListening())
+        throw GoogleSignInException(QStringLiteral("could not listen for the browser's answer"));
+    const QString redirectUri = redirect.callback();
+    const QByteArray state = randomValue(24);
+    const QByteArray nonce = randomValue(24);
+    const QByteArray verifier = randomValue(48);
+    const QByteArray challenge = base64Url(QCryptographicHash::hash(verifier, QCryptographicHash::Sha256));
+
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+    query.addQueryItem(QStringLiteral("client_id"), m_settings.clientId);
+    query.addQueryItem(QStringLiteral("redirect_uri"), redirectUri);
+    query.addQueryItem(QStringLiteral("scope"), QStringLiteral("openid email profile"));
+    query.addQueryItem(QStringLiteral("state"), QString::fromLatin1(state));
+    query.addQueryItem(QStringLiteral("nonce"), QString::fromLatin1(nonce));
+    query.addQueryItem(QStringLiteral("code_challenge"), QString::fromLatin1(challenge));
+    query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+    QUrl authorization = m_settings.authorizationUrl;
+    authorization.setQuery(query);
+
+    RedirectWait wait;
+    QObject::connect(&redirect, &QAbstractOAuthReplyHandler::callbackReceived, &wait,
+                     [&wait](const QVariantMap& values) { wait.finish(values); });
+    const auto limit = m_clock->singleShot(kTimeLimit, [&wait] { wait.finish(std::nullopt); });
+    auto opening = m_browser->launch(authorization);
+    co_await std::move(opening);
+    if (!wait.done) {
+        auto ended = qCoro(&wait, &RedirectWait::ended);
+        co_await std::move(ended);
+    }
+    redirect.close();
+
+    if (!wait.answer)
+        throw GoogleSignInException(QStringLiteral("the browser did not come back in time"));
+    const QVariantMap& answer = *wait.answer;
+    if (answer.value(QStringLiteral("state")).toString().toLatin1() != state)
+        throw GoogleSignInException(QStringLiteral("state mismatch"));
+    const QString error = answer.value(QStringLiteral("error")).toString();
+    if (error == QLatin1String("access_denied"))
+        co_return std::nullopt;
+    if (!error.isEmpty())
+        throw GoogleSignInException(error);
+    const QString code = answer.value(QStringLiteral("code")).toString();
+    if (code.isEmpty())
+        throw GoogleSignInException(QStringLiteral("no authorization code"));
+
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("authorization_code"));
+    form.addQueryItem(QStringLiteral("code"), code);
+    form.addQueryItem(QStringLiteral("redirect_uri"), redirectUri);
+    form.addQueryItem(QStringLiteral("client_id"), m_settings.clientId);
+    form.addQueryItem(QStringLiteral("code_verifier"), QString::fromLatin1(verifier));
+    if (!m_settings.clientSecret.isEmpty())
+        form.addQueryItem(QStringLiteral("client_secret"), m_settings.clientSecret);
+    auto exchanging =
+        m_http->request("POST", m_settings.tokenUrl,
+                        {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept", "application/json"}},
+                        form.toString(QUrl::FullyEncoded).toUtf8());
+    const HttpResponse response = co_await std::move(exchanging);
+    const Json body = Json::parse(response.body.toStdString(), nullptr, false);
+    if (response.status < 200 || response.status > 299) {
+        QString reason = QStringLiteral("token request answered HTTP %1").arg(response.status);
+        if (body.is_object() && body.contains("error") && body["error"].is_string())
+            reason += QStringLiteral(" (%1)").arg(QString::fromStdString(body["error"].get<std::string>()));
+        throw GoogleSignInException(reason);
+    }
+    if (!body.is_object() || !body.contains("id_token") || !body["id_token"].is_string())
+        co_return QString();
+    const QString idToken = QString::fromStdString(body["id_token"].get<std::string>());
+    if (!idToken.isEmpty() && nonceOf(idToken) != QString::fromLatin1(nonce))
+        throw GoogleSignInException(QStringLiteral("nonce mismatch"));
+    co_return idToken;
+}
+
+}  // namespace korvel
+
+#include "google_sign_in.moc"

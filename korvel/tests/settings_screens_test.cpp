@@ -1,0 +1,297 @@
+#include "dev_config.h"
+#include "devices_client.h"
+#include "features/auth/data/auth_storage.h"
+#include "features/more/presentation/korvel_more_hub_view_model.h"
+#include "features/settings/application/devices_providers.h"
+#include "features/settings/application/profile_providers.h"
+#include "features/settings/presentation/korvel_settings_view_model.h"
+#include "features/settings/presentation/settings_texts.h"
+#include "features/settings/presentation/version_tap_counter.h"
+#include "features/vpn/application/v2ray_engine.h"
+#include "features/vpn/application/vpn_account_providers.h"
+#include "features/vpn/application/vpn_engine_providers.h"
+#include "features/vpn/data/mobile_vpn_client.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+#include "platform/platform_providers.h"
+#include "profile_client.h"
+#include "router/router.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
+#include "vpn_settings_checks.h"
+
+#include "scroll_into_view.h"
+#include "signed_in_app.h"
+
+#include "kit/app/memory_preferences_store.h"
+#include "kit/app/page_kit.h"
+#include "kit/fake_clock.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace korvel {
+namespace {
+
+TEST(SettingsTextsTest, NamesAndInitialsFromTheProfile)
+{
+    const struct {
+        const char* address;
+        const char* name;
+        const char* initials;
+    } cases[] = {
+        {"mia.lopez_r@example.com", "Mia Lopez R", "ML"},
+        {"ada@example.com", "Ada", "AD"},
+        {"x@example.com", "X", "X"},
+        {"--@example.com", "Fallback", "FA"},
+        {"@example.com", "Fallback", "FA"},
+        {"…", "Fallback", "FA"},
+    };
+    for (const auto& c : cases) {
+        const QString name = nameFromEmail(QString::fromUtf8(c.address), QStringLiteral("Fallback"));
+        EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.address;
+        EXPECT_EQ(initialsFrom(name), QString::fromUtf8(c.initials)) << c.address;
+    }
+    EXPECT_EQ(initialsFrom(QStringLiteral("   ")), QStringLiteral("?"));
+}
+
+TEST(SettingsTextsTest, ADnsEntryIsTakenOnlyWhenEveryPieceIsAnAddress)
+{
+    const QStringList defaults{QStringLiteral("9.9.9.9"), QStringLiteral("149.112.112.112")};
+    const struct {
+        const char* text;
+        std::optional<QStringList> servers;
+    } cases[] = {
+        {" , ,  ", defaults},
+        {"", defaults},
+        {"1.1.1.1, 8.8.8.8 1.1.1.1", QStringList{"1.1.1.1", "8.8.8.8"}},
+        {"0.0.0.0,255.255.255.255", QStringList{"0.0.0.0", "255.255.255.255"}},
+        {"2606:4700:4700::1111, ::1", QStringList{"2606:4700:4700::1111", "::1"}},
+        {"256.1.1.1", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1.2.3.4.5", std::nullopt},
+        {"1.2.3.a", std::nullopt},
+        {"dns.example", std::nullopt},
+        {"1.1.1.1, +1.2.3.4", std::nullopt},
+        {"1.1.1.1, not:an:address", std::nullopt},
+        {"fe80::1%eth0", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseDnsInput(QString::fromLatin1(c.text), defaults), c.servers) << c.text;
+}
+
+TEST(SettingsTextsTest, SevenTapsWithinThreeSecondsMakeASwitch)
+{
+    using std::chrono::milliseconds;
+    const struct {
+        const char* name;
+        std::vector<int> tapsAtMs;
+        int switches;
+    } cases[] = {
+        {"seven quick taps", {0, 100, 200, 300, 400, 500, 600}, 1},
+        {"six taps", {0, 100, 200, 300, 400, 500}, 0},
+        {"the seventh exactly three seconds after the first", {0, 500, 1000, 1500, 2000, 2500, 3000}, 1},
+        {"the seventh just after three seconds", {0, 500, 1000, 1500, 2000, 2500, 3001}, 0},
+        {"fourteen quick taps", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 2},
+        {"a slow start, then seven quick ones", {0, 3500, 3600, 3700, 3800, 3900, 4000, 4100}, 1},
+    };
+    for (const auto& c : cases) {
+        testing::FakeClock clock;
+        const TimePoint start = clock.now();
+        VersionTapCounter counter;
+        int switches = 0;
+        for (int at : c.tapsAtMs) {
+            clock.advance(milliseconds(at) - std::chrono::duration_cast<milliseconds>(clock.now() - start));
+            switches += counter.tap(clock.now()) ? 1 : 0;
+        }
+        EXPECT_EQ(switches, c.switches) << c.name;
+    }
+}
+
+// GCC 12 moves a member named in co_return, so each answer is a copy.
+class FakeSystemInfo final : public SystemInfo {
+public:
+    QCoro::Task<DeviceInfo> deviceInfo() override
+    {
+        DeviceInfo answer{.productVersion = QStringLiteral("14.5"), .model = QStringLiteral("MacBookPro18,3")};
+        co_return answer;
+    }
+    QCoro::Task<PackageInfo> packageInfo() override
+    {
+        PackageInfo answer{.version = QStringLiteral("2.3.0"), .buildNumber = QStringLiteral("41")};
+        co_return answer;
+    }
+};
+
+// The settings hub and the services hub against a loopback back end, with an idle VPN engine.
+class SettingsPagesTest : public ::testing::Test {
+protected:
+    SettingsPagesTest()
+    {
+        KorvelDevConfig::loadFromPrefs(*prefs);
+        testing::wait(
+            app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
+        app.backend.server.on("GET", "/api/me/profile",
+                              testing::ScriptedReply::json(200, R"({"email":"mia.lopez_r@example.com"})"));
+        app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
+        app.backend.server.on("GET", "/api/me/devices",
+                              testing::ScriptedReply::json(200, R"({"data":[{"sid":"s1"},{"sid":"s2"},{"sid":"s3"}],
+                                                             "active_count":3,"other_count":2})"));
+        app.backend.server.on("POST", "/api/auth/logout", testing::ScriptedReply::json(200, "{}"));
+    }
+
+    template<typename T>
+    T* viewModel()
+    {
+        return qobject_cast<T*>(kit.viewModel());
+    }
+
+    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+    std::shared_ptr<testing::MemoryPreferencesStore> prefs = std::make_shared<testing::MemoryPreferencesStore>();
+    testing::SignedInApp app;
+    ProfileClient profiles{app.baseUrl(), app.http, app.backend.clock};
+    ProviderContainer container{app.overrides({
+        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+        snackbarQueueProvider.overrideWithValue(std::make_shared<ui::SnackbarQueue>(*clock)),
+        sharedPreferencesProvider.overrideWithValue(std::shared_ptr<PreferencesStore>(prefs)),
+        systemInfoProvider.overrideWithValue(std::make_shared<FakeSystemInfo>()),
+        profileClientProvider.overrideWithValue(std::shared_ptr<ProfileClient>(std::shared_ptr<void>(), &profiles)),
+        devicesClientProvider.overrideWithValue(
+            std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock)),
+        mobileVpnClientProvider.overrideWithValue(
+            std::make_shared<MobileVpnClient>(app.baseUrl(), std::make_shared<NetworkHttpClient>())),
+    })};
+    testing::PageKit kit{container};
+};
+
+TEST_F(SettingsPagesTest, TheHubShowsTheAccountTheConnectionAndTheApp)
+{
+    app.signIn();
+    kit.show("/settings");
+    auto* hub = viewModel<KorvelSettingsViewModel>();
+    ASSERT_TRUE(hub);
+    ASSERT_TRUE(kit.waitFor([&] { return hub->versionText() == QStringLiteral("v2.3.0 · build 41"); }))
+        << hub->versionText().toStdString();
+    ASSERT_TRUE(kit.waitFor([&] { return !hub->profileLoading() && hub->devicesSubtitle().contains(u'2'); }))
+        << hub->devicesSubtitle().toStdString();
+    EXPECT_EQ(hub->profileName(), QStringLiteral("Mia Lopez R"));
+    EXPECT_EQ(hub->profileInitials(), QStringLiteral("ML"));
+    kit.settle();
+    const QStringList shown = kit.visibleTexts();
+    const auto& texts = l10n::tr().settings;
+    for (const QString& text :
+         {texts.killSwitch(), QStringLiteral("VPN IPv6"), QStringLiteral("VPN DNS"), texts.resetVpn(),
+          QStringLiteral("Optimized Network"), QStringLiteral("V2.3.0 · BUILD 41"), texts.affiliate()})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    EXPECT_FALSE(kit.find("settings.developer")->isVisible());
+    kit.gallery("settings", "hub", "signed-in");
+    const QStringList order = kit.tabOrder(5);
+    for (const char* name : {"settings.back", "settings.profile", "settings.region", "settings.devices"})
+        EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+}
+
+TEST_F(SettingsPagesTest, SevenTapsOnTheVersionSwitchDeveloperModeBothWays)
+{
+    app.signIn();
+    kit.show("/settings");
+    auto* hub = viewModel<KorvelSettingsViewModel>();
+    ASSERT_TRUE(hub);
+    kit.settle();
+    QQuickItem* version = kit.find("settings.version");
+    for (int round = 0; round < 2; ++round) {
+        for (int tap = 0; tap < 7; ++tap) {
+            kit.click(testing::scrollIntoView(version));
+            clock->advance(std::chrono::milliseconds(400));
+        }
+        const bool on = round == 0;
+        ASSERT_TRUE(kit.waitFor([&] { return hub->devMode() == on; })) << round;
+        EXPECT_EQ(prefs->getBool(QString::fromLatin1(KorvelDevConfig::kPrefKey)), on);
+        EXPECT_EQ(kit.find("settings.developer")->isVisible(), on);
+        EXPECT_EQ(kit.find("settings.vpnRules")->isVisible(), on);
+        EXPECT_EQ(container.read(snackbarQueueProvider)->current(),
+                  on ? QStringLiteral("Developer mode ON") : QStringLiteral("Developer mode OFF"));
+        if (on)
+            kit.gallery("settings", "hub", "developer-mode", false);
+    }
+}
+
+TEST_F(SettingsPagesTest, TheDnsSheetSavesOnlyAddresses)
+{
+    app.signIn();
+    kit.show("/settings");
+    auto engine = container.read(v2rayEngineProvider);
+    kit.click(testing::scrollIntoView(kit.find("settings.dns")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.dns.save") != nullptr; }));
+    kit.click(kit.find("settings.dns.field"));
+    kit.press(Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("1.1.1.1, 300.1.1.1"))
+        kit.press(c == u'.' ? Qt::Key_Period
+                            : (c == u',' ? Qt::Key_Comma : (c == u' ' ? Qt::Key_Space : Qt::Key(c.unicode()))));
+    kit.click(kit.find("settings.dns.save"));
+    EXPECT_EQ(kit.find("settings.dns.error")->property("text").toString(),
+              QStringLiteral("Use valid IP addresses, separated by commas."));
+    kit.settle();
+    kit.gallery("settings", "dns-sheet", "refused", false);
+    kit.click(kit.find("settings.dns.reset"));
+    EXPECT_FALSE(kit.find("settings.dns.error")->isVisible());
+    kit.click(kit.find("settings.dns.save"));
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.find("settings.dns.save"); })) << "closes after a valid save";
+    EXPECT_EQ(engine->dnsServers(), vpn::defaultVpnDnsServers());
+}
+
+TEST_F(SettingsPagesTest, TheProxyModeSheetClosesThenSetsTheMode)
+{
+    app.signIn();
+    kit.show("/settings");
+    auto engine = container.read(v2rayEngineProvider);
+    kit.click(testing::scrollIntoView(kit.find("settings.proxyMode")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.mode.fullGlobal") != nullptr; }));
+    kit.settle();
+    kit.gallery("settings", "proxy-mode-sheet", "optimized", false);
+    kit.click(kit.find("settings.mode.fullGlobal"));
+    ASSERT_TRUE(kit.waitFor([&] { return engine->routingMode() == VpnRoutingMode::fullGlobal; }));
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.find("settings.mode.fullGlobal"); }));
+    EXPECT_EQ(viewModel<KorvelSettingsViewModel>()->routingModeLabel(), QStringLiteral("Full Global"));
+}
+
+TEST_F(SettingsPagesTest, TheResetSheetDisconnectsAndCloses)
+{
+    app.signIn();
+    kit.show("/settings");
+    kit.click(testing::scrollIntoView(kit.find("settings.resetVpn")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.reset.confirm") != nullptr; }));
+    kit.settle();
+    kit.gallery("settings", "reset-sheet", "open", false);
+    kit.click(kit.find("settings.reset.confirm"));
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.find("settings.reset.confirm"); }));
+}
+
+TEST_F(SettingsPagesTest, SigningOutEndsOnTheWelcomeScreen)
+{
+    app.signIn();
+    kit.show("/settings");
+    kit.click(testing::scrollIntoView(kit.find("settings.signOut")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/onboard/welcome"); }));
+    EXPECT_FALSE(app.session->isSignedIn());
+}
+
+TEST_F(SettingsPagesTest, TheServicesHubListsTheSuiteAndLeadsGuestsToTheWelcomeScreen)
+{
+    kit.show("/more");
+    auto* more = viewModel<KorvelMoreHubViewModel>();
+    ASSERT_TRUE(more);
+    ASSERT_TRUE(kit.waitFor([&] { return more->footer() == QStringLiteral("KORVEL ONE · v2.3.0 · BUILD 41"); }));
+    kit.settle();
+    const QStringList shown = kit.visibleTexts();
+    for (const char* title : {"Drive", "Vault", "Identity", "Agents"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(title))) << title;
+    EXPECT_TRUE(shown.contains(l10n::tr().moreHub.network.title()));
+    kit.gallery("more", "hub", "guest");
+    kit.click(testing::scrollIntoView(kit.find("more.vault")));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/onboard/welcome"));
+    kit.show("/more");
+    kit.click(testing::scrollIntoView(kit.find("more.network")));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/network"));
+}
+
+}  // namespace
+}  // namespace korvel

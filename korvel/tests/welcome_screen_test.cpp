@@ -1,0 +1,450 @@
+#include "features/auth/application/auth_providers.h"
+#include "features/auth/data/google_sign_in.h"
+#include "features/auth/data/magic_link_auth_client.h"
+#include "features/onboarding/presentation/korvel_onboard_welcome_view_model.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+#include "network_http_client.h"
+#include "platform/desktop_services.h"
+#include "router/router.h"
+
+#include "scroll_into_view.h"
+#include "signed_in_app.h"
+
+#include "kit/app/journey_kit.h"
+#include "kit/app/page_kit.h"
+#include "kit/fake_clock.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+namespace korvel {
+namespace {
+
+TEST(WelcomeScreenTest, TakesTheTokenOnlyFromASignInLinkOfTheSite)
+{
+    const struct {
+        const char* text;
+        std::optional<QString> token;
+    } cases[] = {
+        {"https://korvel.example/login/verify?token=abc123", QStringLiteral("abc123")},
+        {"https://KORVEL.example/app/login/verify?x=1&token=a%2Bb%26c", QStringLiteral("a+b&c")},
+        {"https://korvel.example/login/verify?token=", std::nullopt},
+        {"https://korvel.example/login/verify", std::nullopt},
+        {"https://korvel.example/signin?token=abc", std::nullopt},
+        {"korvel://login/verify?token=abc", std::nullopt},
+        {"https://elsewhere.example/login/verify?token=abc", std::nullopt},
+        {"https://korvel.example.evil.test/login/verify?token=abc", std::nullopt},
+        {"not a link at all", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(extractMagicToken(QString::fromLatin1(c.text), QStringLiteral("korvel.example")), c.token) << c.text;
+}
+
+TEST(WelcomeScreenTest, NamesEachFailureOfASignInAction)
+{
+    const auto& texts = l10n::tr().auth.errors;
+    const MagicLinkException answered(QStringLiteral("HTTP 422 from https://x/api/auth/request-link: bad"), 422);
+    const MagicLinkException unreachable(QStringLiteral("timeout contacting https://x"), std::nullopt);
+    const struct {
+        const char* name;
+        std::exception_ptr error;
+        SignInAction action;
+        QString text;
+    } cases[] = {
+        {"an answer with a status", std::make_exception_ptr(answered), SignInAction::MagicLink,
+         texts.serverSaid(answered.message())},
+        {"no answer", std::make_exception_ptr(unreachable), SignInAction::Google, texts.panelUnreachable()},
+        {"anything else, link", std::make_exception_ptr(std::runtime_error("boom")), SignInAction::MagicLink,
+         texts.magicLinkSendFailed(QStringLiteral("boom"))},
+        {"anything else, Google", std::make_exception_ptr(GoogleSignInException(QStringLiteral("no id token"))),
+         SignInAction::Google, QStringLiteral("Google sign-in failed: no id token")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(signInErrorText(c.error, c.action), c.text) << c.name;
+}
+
+// An ID token whose payload carries `nonce` (unsigned; the back end checks signatures).
+std::string idTokenWith(const QByteArray& nonce)
+{
+    const QByteArray payload = QByteArray(R"({"sub":"1","nonce":")") + nonce + "\"}";
+    return "eyJhbGciOiJub25lIn0."
+        + payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).toStdString() + ".sig";
+}
+
+// The user's browser at the stand-in provider: it reads the authorization request and comes back
+// to the loopback redirect the way the provider would (or does not come back at all).
+class StandInBrowser final : public UrlLauncher {
+public:
+    enum class Answer { Code, Cancel, WrongState, Never };
+
+    QCoro::Task<> launch(const QUrl& url) override
+    {
+        opened = url;
+        const QUrlQuery request(url);
+        if (answer == Answer::Never)
+            co_return;
+        QUrl back(request.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+        QUrlQuery query;
+        const QString state = request.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+        query.addQueryItem(QStringLiteral("state"), answer == Answer::WrongState ? state + u'x' : state);
+        if (answer == Answer::Cancel)
+            query.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
+        else
+            query.addQueryItem(QStringLiteral("code"), QStringLiteral("code-1"));
+        back.setQuery(query);
+        auto visiting = m_http.request("GET", back, {});
+        co_await std::move(visiting);
+    }
+
+    [[nodiscard]] QString nonce() const
+    {
+        return QUrlQuery(opened).queryItemValue(QStringLiteral("nonce"), QUrl::FullyDecoded);
+    }
+
+    Answer answer = Answer::Code;
+    QUrl opened;
+
+private:
+    NetworkHttpClient m_http;
+};
+
+struct SignInResult {
+    bool done = false;
+    std::optional<QString> idToken;
+    QString failure;
+};
+
+class GoogleSignInTest : public ::testing::Test {
+protected:
+    std::unique_ptr<DesktopGoogleSignIn> signIn(QString clientId = QStringLiteral("desktop-client"))
+    {
+        return std::make_unique<DesktopGoogleSignIn>(
+            DesktopGoogleSignIn::Settings{clientId, QString(), provider.url(QStringLiteral("/authorize")),
+                                          provider.url(QStringLiteral("/token"))},
+            std::make_shared<NetworkHttpClient>(), browser, clock);
+    }
+
+    // Starts a sign-in; the result fills in when it ends.
+    std::shared_ptr<SignInResult> start(DesktopGoogleSignIn& google)
+    {
+        auto result = std::make_shared<SignInResult>();
+        QCoro::connect(
+            [](DesktopGoogleSignIn& g, std::shared_ptr<SignInResult> out) -> QCoro::Task<> {
+                try {
+                    auto signingIn = g.signIn();
+                    out->idToken = co_await std::move(signingIn);
+                } catch (const GoogleSignInException& e) {
+                    out->failure = QString::fromUtf8(e.what());
+                }
+                out->done = true;
+            }(google, result),
+            &context, [] {});
+        return result;
+    }
+
+    // Runs the event loop until `condition` holds, for at most five seconds of real time (the
+    // loopback answers take real time; the sign-in's own time limit runs on the fake clock).
+    bool until(const std::function<bool()>& condition)
+    {
+        QElapsedTimer guard;
+        guard.start();
+        while (!condition() && guard.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return condition();
+    }
+
+    testing::LoopbackServer provider;
+    std::shared_ptr<StandInBrowser> browser = std::make_shared<StandInBrowser>();
+    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+    QObject context;
+};
+
+TEST_F(GoogleSignInTest, ReturnsTheIdTokenForTheCodeAndItsVerifier)
+{
+    auto google = signIn();
+    // The browser stays at the consent page until the token endpoint is scripted with the
+    // request's nonce, then comes back as the provider would.
+    browser->answer = StandInBrowser::Answer::Never;
+    const auto result = start(*google);
+    ASSERT_TRUE(until([&] { return !browser->opened.isEmpty(); }));
+    const std::string token = idTokenWith(browser->nonce().toLatin1());
+    provider.on("POST", "/token", testing::ScriptedReply::json(200, R"({"id_token":")" + token + R"("})"));
+    browser->answer = StandInBrowser::Answer::Code;
+    testing::wait(browser->launch(browser->opened));
+    ASSERT_TRUE(until([&] { return result->done; }));
+    EXPECT_EQ(result->idToken, QString::fromStdString(token));
+    EXPECT_EQ(result->failure, QString());
+
+    const QUrlQuery request(browser->opened);
+    EXPECT_EQ(request.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
+    EXPECT_EQ(request.queryItemValue(QStringLiteral("client_id")), QStringLiteral("desktop-client"));
+    EXPECT_EQ(QUrl(request.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded)).host(),
+              QStringLiteral("127.0.0.1"));
+    const auto exchange = provider.received().back();
+    const QUrlQuery form(QString::fromStdString(exchange.body));
+    EXPECT_EQ(form.queryItemValue(QStringLiteral("grant_type")), QStringLiteral("authorization_code"));
+    EXPECT_EQ(form.queryItemValue(QStringLiteral("code")), QStringLiteral("code-1"));
+    const QByteArray verifier = form.queryItemValue(QStringLiteral("code_verifier")).toLatin1();
+    EXPECT_EQ(QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
+                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals),
+              request.queryItemValue(QStringLiteral("code_challenge")).toLatin1());
+}
+
+TEST_F(GoogleSignInTest, EndsAsTheBrowserAndTheProviderAnswer)
+{
+    const struct {
+        const char* name;
+        StandInBrowser::Answer answer;
+        std::string tokenBody;
+        std::optional<QString> idToken;
+        QString failure;
+    } cases[] = {
+        {"cancelled in the browser", StandInBrowser::Answer::Cancel, "{}", std::nullopt, {}},
+        {"answered for another sign-in", StandInBrowser::Answer::WrongState, "{}", std::nullopt,
+         QStringLiteral("state mismatch")},
+        {"no ID token", StandInBrowser::Answer::Code, R"({"access_token":"a"})", QString(), {}},
+        {"a token for another sign-in", StandInBrowser::Answer::Code,
+         R"({"id_token":")" + idTokenWith("other") + R"("})", std::nullopt, QStringLiteral("nonce mismatch")},
+        {"the code refused", StandInBrowser::Answer::Code, "", std::nullopt,
+         QStringLiteral("token request answered HTTP 400 (invalid_grant)")},
+        {"never came back", StandInBrowser::Answer::Never, "{}", std::nullopt,
+         QStringLiteral("the browser did not come back in time")},
+    };
+    for (const auto& c : cases) {
+        auto google = signIn();
+        browser->answer = c.answer;
+        browser->opened = QUrl();
+        provider.on("POST", "/token",
+                    c.tokenBody.empty() ? testing::ScriptedReply::json(400, R"({"error":"invalid_grant"})")
+                                        : testing::ScriptedReply::json(200, c.tokenBody));
+        const auto result = start(*google);
+        if (c.answer == StandInBrowser::Answer::Never) {
+            ASSERT_TRUE(until([&] { return !browser->opened.isEmpty(); }));
+            clock->advance(DesktopGoogleSignIn::kTimeLimit - std::chrono::seconds(1));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(result->done) << c.name << ": still waiting just before the limit";
+            clock->advance(std::chrono::seconds(1));
+        }
+        ASSERT_TRUE(until([&] { return result->done; })) << c.name;
+        EXPECT_EQ(result->idToken, c.idToken) << c.name;
+        EXPECT_EQ(result->failure, c.failure) << c.name;
+    }
+}
+
+TEST_F(GoogleSignInTest, WithoutAClientIdItIsNotConfigured)
+{
+    auto google = signIn(QString());
+    const auto result = start(*google);
+    ASSERT_TRUE(until([&] { return result->done; }));
+    EXPECT_EQ(result->failure, QStringLiteral("not configured in this build"));
+    EXPECT_TRUE(browser->opened.isEmpty()) << "no browser opens";
+}
+
+// The welcome screen, signed out, against a loopback sign-in back end, at a pinned time.
+class WelcomePageTest : public ::testing::Test {
+protected:
+    WelcomePageTest() { QGuiApplication::clipboard()->clear(); }
+    ~WelcomePageTest() override { QGuiApplication::clipboard()->clear(); }
+
+    KorvelOnboardWelcomeViewModel* viewModel() { return qobject_cast<KorvelOnboardWelcomeViewModel*>(kit.viewModel()); }
+
+    // A sign-in link on the site's own host.
+    [[nodiscard]] QString siteLink(const QString& pathAndQuery) const
+    {
+        QUrl link = app.backend.client.baseUrl();
+        return link.toString(QUrl::RemovePath | QUrl::RemoveQuery) + pathAndQuery;
+    }
+
+    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+    std::shared_ptr<StandInBrowser> browser = std::make_shared<StandInBrowser>();
+    testing::SignedInApp app;
+    ProviderContainer container{app.overrides({
+        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+        googleSignInProvider.overrideWithValue(std::make_shared<DesktopGoogleSignIn>(
+            DesktopGoogleSignIn::Settings{}, std::make_shared<NetworkHttpClient>(), browser, clock)),
+    })};
+    testing::PageKit kit{container};
+};
+
+TEST_F(WelcomePageTest, TheCarouselAdvancesOnceAndAgainAfterTheHeroDotIsPicked)
+{
+    kit.show("/onboard/welcome");
+    ASSERT_TRUE(viewModel());
+    EXPECT_EQ(viewModel()->page(), 0);
+    kit.settle();
+    kit.gallery("onboarding", "welcome", "hero");
+    clock->advance(KorvelOnboardWelcomeViewModel::kAdvanceDelay - std::chrono::milliseconds(1));
+    EXPECT_EQ(viewModel()->page(), 0);
+    clock->advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(viewModel()->page(), 1);
+    kit.settle(60);
+    const QStringList shown = kit.visibleTexts();
+    const auto& pillars = l10n::tr().onboarding.welcome.pillars;
+    for (const QString& text : {pillars.technical.p1.title(), pillars.bold.p2.body(), pillars.n3()})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    kit.gallery("onboarding", "welcome", "trust");
+    clock->advance(std::chrono::minutes(1));
+    EXPECT_EQ(viewModel()->page(), 1) << "no advance from the trust slide";
+    kit.click(kit.find("welcome.dot.0"));
+    EXPECT_EQ(viewModel()->page(), 0);
+    clock->advance(KorvelOnboardWelcomeViewModel::kAdvanceDelay);
+    EXPECT_EQ(viewModel()->page(), 1);
+}
+
+TEST_F(WelcomePageTest, TheLinkSentCardShowsOnlyWhenTheBackEndSentTheLink)
+{
+    const auto& texts = l10n::tr().auth;
+    const struct {
+        const char* name;
+        testing::ScriptedReply reply;
+        QString sentTo;
+        QString error;
+    } cases[] = {
+        {"sent", testing::ScriptedReply::json(200, R"({"sent":true})"), QStringLiteral("a@b.example"), {}},
+        {"not sent", testing::ScriptedReply::json(200, R"({"sent":false})"), {}, texts.errors.magicLinkNotSent()},
+        {"refused",
+         testing::ScriptedReply::json(429, "slow down"),
+         {},
+         texts.errors.serverSaid(QStringLiteral("HTTP 429 from ")
+                                 + app.backend.client.baseUrl().toString(QUrl::StripTrailingSlash)
+                                 + QStringLiteral("/api/auth/request-link") + QStringLiteral(": slow down"))},
+    };
+    kit.show("/onboard/welcome");
+    for (const auto& c : cases) {
+        app.backend.server.on("POST", "/api/auth/request-link", c.reply);
+        viewModel()->useDifferentEmail();
+        viewModel()->setEmail(QStringLiteral("  a@b.example "));
+        kit.click(kit.find("welcome.send"));
+        ASSERT_TRUE(kit.waitFor([&] { return !viewModel()->busy(); })) << c.name;
+        EXPECT_EQ(viewModel()->sentTo(), c.sentTo) << c.name;
+        EXPECT_EQ(viewModel()->error(), c.error) << c.name;
+        EXPECT_EQ(app.backend.server.received().back().body, R"({"email":"a@b.example"})") << "sent trimmed";
+        kit.settle();
+        kit.gallery("onboarding", "welcome",
+                    c.sentTo.isEmpty() ? QStringLiteral("send-error") : QStringLiteral("link-sent"));
+    }
+}
+
+TEST_F(WelcomePageTest, AnAddressNeedsAnAtSign)
+{
+    kit.show("/onboard/welcome");
+    viewModel()->setEmail(QStringLiteral("nobody"));
+    EXPECT_FALSE(viewModel()->canSend());
+    viewModel()->sendMagicLink();
+    EXPECT_EQ(viewModel()->error(), l10n::tr().auth.enterValidEmail());
+    EXPECT_EQ(app.backend.requestsTo("/api/auth/request-link"), 0);
+    viewModel()->setEmail(QStringLiteral("x@"));
+    EXPECT_TRUE(viewModel()->canSend()) << "the back end decides the rest";
+}
+
+TEST_F(WelcomePageTest, APastedLinkOpensItsVerificationAndSignsIn)
+{
+    app.backend.server.on(
+        "POST", "/api/auth/verify-link",
+        testing::ScriptedReply::json(
+            200, R"({"data":{"access_token":"A","refresh_token":"R","user":{"id":"u1","email":"a@b.example"}}})"));
+    kit.show("/onboard/welcome");
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://elsewhere.example/login/verify?token=t1"));
+    kit.click(kit.find("welcome.paste"));
+    EXPECT_EQ(viewModel()->error(),
+              QStringLiteral("No login link found in clipboard. Copy the link from your email first."));
+    kit.settle();
+    kit.gallery("onboarding", "welcome", "no-link");
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("  ") + siteLink(QStringLiteral("/login/verify?token=a%26b")));
+    kit.click(kit.find("welcome.paste"));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/login/verify?token=a%26b"));
+    ASSERT_TRUE(kit.waitFor([&] { return app.session->isSignedIn(); }));
+    int verified = 0;
+    for (const auto& request : app.backend.server.received())
+        verified += request.path == "/api/auth/verify-link" && request.body == R"({"token":"a&b"})" ? 1 : 0;
+    EXPECT_EQ(verified, 1);
+}
+
+TEST_F(WelcomePageTest, GoogleWithoutAClientIdSaysItIsNotConfigured)
+{
+    kit.show("/onboard/welcome");
+    kit.click(kit.find("welcome.google"));
+    ASSERT_TRUE(kit.waitFor([&] { return !viewModel()->error().isEmpty(); }));
+    EXPECT_EQ(viewModel()->error(), QStringLiteral("Google sign-in failed: not configured in this build"));
+    EXPECT_FALSE(viewModel()->busy());
+    EXPECT_TRUE(browser->opened.isEmpty());
+}
+
+TEST_F(WelcomePageTest, TheKeyboardReachesEveryControl)
+{
+    kit.show("/onboard/welcome");
+    kit.settle();
+    EXPECT_EQ(kit.tabOrder(2), (QStringList{"welcome.dot.0", "welcome.dot.1"}));
+    kit.press(Qt::Key_Tab);
+    QQuickItem* field = kit.find("welcome.email");
+    EXPECT_TRUE(field->isAncestorOf(field->window()->activeFocusItem())) << "the e-mail field's text input is next";
+    EXPECT_EQ(kit.tabOrder(3), (QStringList{"welcome.paste", "welcome.google", "welcome.dot.0"}))
+        << "the send button waits for an address";
+    kit.click(kit.find("welcome.email"));
+    kit.settle(40);
+    EXPECT_FALSE(kit.find("welcome.dots")->isVisible()) << "the carousel gives way while typing";
+    kit.gallery("onboarding", "welcome", "typing", false);
+}
+
+TEST(WelcomeJourneyTest, AGuestSignsInByAPastedLinkAndSignsOutFromTheSettingsHub)
+{
+    QGuiApplication::clipboard()->clear();
+    testing::SignedInApp app;
+    app.backend.server.on("POST", "/api/auth/request-link", testing::ScriptedReply::json(200, R"({"sent":true})"));
+    app.backend.server.on(
+        "POST", "/api/auth/verify-link",
+        testing::ScriptedReply::json(
+            200, R"({"data":{"access_token":"A","refresh_token":"R","user":{"id":"u1","email":"mia@example.com"}}})"));
+    app.backend.server.on("POST", "/api/auth/logout", testing::ScriptedReply::json(200, "{}"));
+    // Every service the pages ask goes to the loopback back end too; Google sign-in is not
+    // configured, so no browser opens.
+    auto clock = std::make_shared<testing::FakeClock>();
+    testing::JourneyKit kit(app.overrides({
+        apiHostResolverProvider.overrideWithValue(
+            std::shared_ptr<ApiHostResolver>(std::shared_ptr<void>(), &app.backend.resolver)),
+        googleSignInProvider.overrideWithValue(std::make_shared<DesktopGoogleSignIn>(
+            DesktopGoogleSignIn::Settings{}, std::make_shared<NetworkHttpClient>(), std::make_shared<StandInBrowser>(),
+            clock)),
+    }));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/home"); }));
+
+    kit.click(kit.find("tabBar.tab2"));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/onboard/welcome")) << "a signed-in tab leads a guest in";
+    kit.click(kit.find("welcome.email"));
+    kit.type(QStringLiteral("mia@example.com"));
+    kit.press(Qt::Key_Return);
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("welcome.sentCard") != nullptr; }));
+    EXPECT_EQ(app.backend.server.received().back().body, R"({"email":"mia@example.com"})");
+
+    QUrl link = app.backend.client.baseUrl();
+    link.setPath(QStringLiteral("/login/verify"));
+    link.setQuery(QStringLiteral("token=t-1"));
+    QGuiApplication::clipboard()->setText(link.toString());
+    kit.click(kit.find("welcome.sentPaste"));
+    ASSERT_TRUE(kit.waitFor([&] {
+        return app.session->isSignedIn() && kit.router().location() == QStringLiteral("/home");
+    })) << kit.router().location().toStdString();
+    EXPECT_TRUE(kit.router().shellVisible());
+
+    kit.click(kit.find("tabBar.tab3"));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/more"));
+    kit.click(testing::scrollIntoView(kit.find("more.settings")));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/settings"));
+    kit.click(testing::scrollIntoView(kit.find("settings.signOut")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/onboard/welcome"); }));
+    EXPECT_FALSE(app.session->isSignedIn());
+    QGuiApplication::clipboard()->clear();
+}
+
+}  // namespace
+}  // namespace korvel
