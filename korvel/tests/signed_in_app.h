@@ -29,8 +29,9 @@ struct SignedInApp {
 
     [[nodiscard]] QUrl baseUrl() const { return backend.server.url(QStringLiteral("/api")); }
 
-    // The session, the sign-in client, the keychain, stored settings in memory and the older device
-    // session's client, then `more`.
+    // The session, the sign-in client, the keychain, stored settings in memory, the older device
+    // session's client and the API host (so that no client the test leaves alone reaches the real
+    // back end), then `more`.
     [[nodiscard]] std::vector<Override> overrides(std::vector<Override> more = {})
     {
         std::vector<Override> all{
@@ -40,6 +41,8 @@ struct SignedInApp {
             secureStoreProvider.overrideWithValue(keychain),
             sharedPreferencesProvider.overrideWithValue(preferences),
             authClientProvider.overrideWithValue(std::make_shared<AuthClient>(baseUrl(), http)),
+            apiHostResolverProvider.overrideWithValue(
+                std::shared_ptr<ApiHostResolver>(std::shared_ptr<void>(), &backend.resolver)),
         };
         for (Override& o : more)
             all.push_back(std::move(o));

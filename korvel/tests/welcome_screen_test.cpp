@@ -406,12 +406,9 @@ TEST(WelcomeJourneyTest, AGuestSignsInByAPastedLinkAndSignsOutFromTheSettingsHub
         testing::ScriptedReply::json(
             200, R"({"data":{"access_token":"A","refresh_token":"R","user":{"id":"u1","email":"mia@example.com"}}})"));
     app.backend.server.on("POST", "/api/auth/logout", testing::ScriptedReply::json(200, "{}"));
-    // Every service the pages ask goes to the loopback back end too; Google sign-in is not
-    // configured, so no browser opens.
+    // Google sign-in is not configured, so no browser opens.
     auto clock = std::make_shared<testing::FakeClock>();
     testing::JourneyKit kit(app.overrides({
-        apiHostResolverProvider.overrideWithValue(
-            std::shared_ptr<ApiHostResolver>(std::shared_ptr<void>(), &app.backend.resolver)),
         googleSignInProvider.overrideWithValue(std::make_shared<DesktopGoogleSignIn>(
             DesktopGoogleSignIn::Settings{}, std::make_shared<NetworkHttpClient>(), std::make_shared<StandInBrowser>(),
             clock)),
