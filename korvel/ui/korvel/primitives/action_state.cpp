@@ -59,7 +59,8 @@ void ActionState::finish(std::exception_ptr error)
         const std::optional<QString> text = m_text(error);
         if (!text)
             reportUncaughtError(error);
-        m_error = text.value_or(QString());
+        // Never an action that failed without a word: the user sees it did not work.
+        m_error = text.value_or(l10n::tr().common.errorUnexpected());
     }
     emit changed();
     if (!error)

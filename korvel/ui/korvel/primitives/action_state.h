@@ -19,7 +19,8 @@ namespace korvel::ui {
 // its own, so its state lives only while it is open): busy while the action runs, the text of its
 // last failure, and `succeeded` when it ends well. The result only arrives while this object
 // lives, so an action whose sheet has closed changes nothing. A failure the texts do not cover goes
-// to the uncaught-error path; it still ends the busy state, so the user can try again.
+// to the uncaught-error path; it still ends the busy state with the unexpected-failure text, so
+// the user knows and can try again.
 // Not final: QML derives from the types it creates.
 class ActionState : public QObject {
     Q_OBJECT
