@@ -18,5 +18,7 @@ extern const Provider<std::shared_ptr<SystemInfo>> systemInfoProvider;
 extern const Provider<std::shared_ptr<NetworkState>> networkStateProvider;
 // Opens links outside the app, over the messenger.
 extern const Provider<std::shared_ptr<UrlLauncher>> urlLauncherProvider;
+// Shares texts and files (on the desktop: through the clipboard), over the messenger.
+extern const Provider<std::shared_ptr<ShareSheet>> shareSheetProvider;
 
 }  // namespace korvel
