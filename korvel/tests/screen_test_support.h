@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <ctime>
+#include <functional>
+
+namespace korvel::testing {
+
+// Runs the event loop (network answers included) until `done` holds; false when the guard ran out.
+inline bool eventually(const std::function<bool()>& done, int guardMs = 10000)
+{
+    QDeadlineTimer guard(guardMs);
+    QTimer wake;
+    wake.start(guardMs);
+    while (!done() && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+// Local times read in a fixed zone while it lives, so date forms are the same on every machine.
+class PinnedZone final {
+public:
+    explicit PinnedZone(const char* zone) : m_previous(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~PinnedZone()
+    {
+        qputenv("TZ", m_previous);
+        tzset();
+    }
+    PinnedZone(const PinnedZone&) = delete;
+    PinnedZone& operator=(const PinnedZone&) = delete;
+
+private:
+    QByteArray m_previous;
+};
+
+}  // namespace korvel::testing
