@@ -186,7 +186,7 @@ TEST_F(AffiliatePageTest, TheDashboardShowsBalanceTiersAndShare)
     kit.gallery("affiliate", "affiliate", "dashboard");
 
     kit.click(kit.find("affiliate.share"));
-    ASSERT_TRUE(kit.waitFor([&] { return snackbar->current() == texts.share.linkCopied(); }));
+    ASSERT_TRUE(kit.waitFor([&] { return snackbar->current() == texts.share.copied(); }));
     EXPECT_EQ(shareSheet->shared, QStringList{QStringLiteral("https://korvel.app/r/MIRA25")});
 
     kit.click(kit.find("affiliate.tab.1"));

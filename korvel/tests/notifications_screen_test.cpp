@@ -3,6 +3,7 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
+#include "ui/korvel/primitives/action_state.h"
 
 #include "screen_test_support.h"
 #include "signed_in_app.h"
@@ -149,7 +150,7 @@ TEST_F(NotificationsTest, AFailureNoTextCoversStillReturnsTheSwitch)
     model.toggle(QStringLiteral("marketing"), false);
     ASSERT_TRUE(testing::eventually([&] { return !model.pending(Category::marketing); }));
     EXPECT_TRUE(model.shownValue(Category::marketing)) << "the signed-out defaults: on";
-    EXPECT_EQ(model.error(), l10n::tr().common.errorUnexpected());
+    EXPECT_EQ(model.error(), ui::unexpectedErrorText());
     EXPECT_TRUE(saves().empty());
 }
 

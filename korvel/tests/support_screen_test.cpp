@@ -293,7 +293,7 @@ TEST(SupportSheetTest, NoFailureLeavesTheSheetBusy)
     testing::wait(app.session->signOut());
     support.send(&action, QStringLiteral("Help"), QStringLiteral("It broke"));
     ASSERT_TRUE(testing::eventually([&] { return !action.busy(); }));
-    EXPECT_EQ(action.error(), l10n::tr().common.errorUnexpected());
+    EXPECT_EQ(action.error(), ui::unexpectedErrorText());
 }
 
 }  // namespace

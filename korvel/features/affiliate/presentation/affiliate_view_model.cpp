@@ -44,7 +44,7 @@ QCoro::Task<> shareLink(std::shared_ptr<ShareSheet> sheet, std::shared_ptr<ui::S
 {
     auto sharing = sheet->share(link);
     co_await std::move(sharing);
-    snackbar->show(l10n::tr().affiliate.share.linkCopied());
+    snackbar->show(l10n::tr().affiliate.share.copied());
 }
 
 QCoro::Task<> requestWithdrawal(AffiliateWithdraw withdraw, ProviderContainer& container, double amount)

@@ -6,6 +6,7 @@
 #include "gen/translations.h"
 #include "router/router.h"
 #include "router/screen_record.h"
+#include "ui/korvel/primitives/action_state.h"
 #include "uncaught_errors.h"
 
 namespace korvel {
@@ -91,8 +92,8 @@ const PushCategoryPreference* NotificationsViewModel::preference(PushNotificatio
 
 bool NotificationsViewModel::shownValue(PushNotificationCategory category) const
 {
-    if (m_overrides.contains(category))
-        return m_overrides.value(category);
+    if (const auto chosen = m_overrides.find(category); chosen != m_overrides.end())
+        return chosen->second;
     const PushCategoryPreference* p = preference(category);
     return p && p->enabled;
 }
@@ -133,9 +134,9 @@ void NotificationsViewModel::toggle(const QString& wire, bool on)
     if (!category)
         return;
     const PushCategoryPreference* current = preference(*category);
-    if (!current || current->locked || m_pending.contains(*category))
+    if (!current || current->locked || pending(*category))
         return;
-    m_overrides.insert(*category, on);
+    m_overrides[*category] = on;
     m_pending.insert(*category);
     m_error.clear();
     emit tilesChanged();
@@ -146,14 +147,14 @@ void NotificationsViewModel::toggle(const QString& wire, bool on)
 
 void NotificationsViewModel::saved(PushNotificationCategory category, std::exception_ptr error)
 {
-    m_pending.remove(category);
+    m_pending.erase(category);
     if (!error) {
         // The choice stays whatever the fetched preferences say.
         m_container.invalidate(pushPreferencesProvider);
         emit tilesChanged();
         return;
     }
-    m_overrides.remove(category);
+    m_overrides.erase(category);
     try {
         std::rethrow_exception(error);
     } catch (const KorvelApiException& e) {
@@ -162,7 +163,7 @@ void NotificationsViewModel::saved(PushNotificationCategory category, std::excep
         m_error = l10n::tr().common.errorNetwork();
     } catch (...) {
         // Not saved either: the switch shows the saved value, and the failure is reported.
-        m_error = l10n::tr().common.errorUnexpected();
+        m_error = ui::unexpectedErrorText();
         reportUncaughtError(error);
     }
     emit tilesChanged();

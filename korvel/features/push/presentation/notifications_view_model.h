@@ -4,11 +4,12 @@
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/async_state.h"
 
-#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <map>
+#include <set>
 
 namespace korvel {
 
@@ -45,7 +46,7 @@ public:
     [[nodiscard]] const QString& error() const { return m_error; }
     // The value a category's switch shows: the user's choice on this screen, else the saved one.
     [[nodiscard]] bool shownValue(PushNotificationCategory category) const;
-    [[nodiscard]] bool pending(PushNotificationCategory category) const { return m_pending.contains(category); }
+    [[nodiscard]] bool pending(PushNotificationCategory category) const { return m_pending.count(category) > 0; }
 
     Q_INVOKABLE void back();
     Q_INVOKABLE void retry();
@@ -64,8 +65,8 @@ private:
     Router& m_router;
     AsyncValue<PushPreferences> m_preferences;
     ProviderSubscription m_subscription;
-    QHash<PushNotificationCategory, bool> m_overrides;
-    QSet<PushNotificationCategory> m_pending;
+    std::map<PushNotificationCategory, bool> m_overrides;
+    std::set<PushNotificationCategory> m_pending;
     QString m_error;
 };
 

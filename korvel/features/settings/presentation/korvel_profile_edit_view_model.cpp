@@ -6,6 +6,7 @@
 #include "gen/translations.h"
 #include "router/router.h"
 #include "router/screen_record.h"
+#include "ui/korvel/primitives/action_state.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 #include "uncaught_errors.h"
 
@@ -134,11 +135,11 @@ Profile editedProfile(const Profile& initial, const WireFields& texts)
 {
     Profile edited;
     edited.email = initial.email;
-    QString* slots[] = {&edited.firstname, &edited.lastname,    &edited.companyname, &edited.address1,
-                        &edited.address2,  &edited.city,        &edited.state,       &edited.postcode,
-                        &edited.country,   &edited.phonenumber, &edited.taxId};
+    QString* targets[] = {&edited.firstname, &edited.lastname,    &edited.companyname, &edited.address1,
+                          &edited.address2,  &edited.city,        &edited.state,       &edited.postcode,
+                          &edited.country,   &edited.phonenumber, &edited.taxId};
     for (std::size_t i = 0; i < std::size(kFields); ++i)
-        *slots[i] = valueOf(texts, QLatin1String(kFields[i].key)).value_or(QString()).trimmed();
+        *targets[i] = valueOf(texts, QLatin1String(kFields[i].key)).value_or(QString()).trimmed();
     return edited;
 }
 
@@ -283,7 +284,7 @@ void KorvelProfileEditViewModel::saved(std::exception_ptr error)
     } catch (const KorvelTransportException&) {
         snackbar->show(l10n::tr().profile.errorNetwork());
     } catch (...) {
-        snackbar->show(l10n::tr().common.errorUnexpected());
+        snackbar->show(ui::unexpectedErrorText());
         reportUncaughtError(error);
     }
 }

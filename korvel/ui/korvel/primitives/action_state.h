@@ -14,6 +14,9 @@ namespace korvel::ui {
 // The screens' usual texts for a failed action: a back-end refusal shows its problem's title, a
 // transport failure the network text; anything else has no text of its own (none).
 [[nodiscard]] std::optional<QString> actionErrorText(std::exception_ptr error);
+// What a screen says about a failure no text covers: the catalogue's general "something went
+// wrong" text.
+[[nodiscard]] QString unexpectedErrorText();
 
 // The state of one action of a sheet or a screen, owned by the sheet or screen (a sheet declares
 // its own, so its state lives only while it is open): busy while the action runs, the text of its
