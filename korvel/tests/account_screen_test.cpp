@@ -5,6 +5,7 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
+#include "router/router.h"
 
 #include "screen_test_support.h"
 #include "signed_in_app.h"

@@ -5,6 +5,7 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
+#include "router/router.h"
 #include "ui/korvel/formatters/amount_labels.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 

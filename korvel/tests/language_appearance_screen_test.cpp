@@ -84,7 +84,7 @@ TEST_F(LanguagePageTest, PickingALocaleAppliesItStoresItAndCloses)
     kit.show("/settings/language");
     ASSERT_TRUE(kit.waitFor([&] { return model() != nullptr; }));
     EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().settings.language()));
-    EXPECT_EQ(model()->locales()[1].toMap()[QStringLiteral("selected")], true);
+    EXPECT_TRUE(model()->locales()[1].toMap()[QStringLiteral("selected")].toBool());
     kit.gallery("settings", "language", "arabic");
 
     kit.find("language.system")->forceActiveFocus();

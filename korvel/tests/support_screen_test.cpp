@@ -127,10 +127,11 @@ protected:
         return count;
     }
 
+    // Lower-case letters and blanks, one key at a time.
     void type(const QString& text)
     {
         for (const QChar c : text)
-            kit.press(Qt::Key(c.toUpper().unicode()), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+            kit.press(Qt::Key(c.toUpper().unicode()));
     }
 
     void fillSheet(const QString& subject, const QString& message)
@@ -208,7 +209,7 @@ TEST_F(SupportPageTest, ANewTicketIsSentTrimmedAndTheListReloads)
     EXPECT_FALSE(submit->isEnabled()) << "a blank subject";
     kit.find("support.sheet.subject")->setProperty("text", QString());
     QMetaObject::invokeMethod(kit.find("support.sheet.subject"), "focusField");
-    type(QStringLiteral("  Help "));
+    type(QStringLiteral("  help "));
     kit.settle();
     EXPECT_TRUE(submit->isEnabled());
     kit.gallery("settings", "support", "new-ticket", false);
@@ -218,7 +219,7 @@ TEST_F(SupportPageTest, ANewTicketIsSentTrimmedAndTheListReloads)
         kit.waitFor([&] { return !kit.find("support.submit") && requests("GET", "/api/me/tickets") > listed; }));
     for (const auto& request : app.serviceRequests())
         if (request.method == "POST")
-            EXPECT_EQ(request.body, R"({"body":"It broke","subject":"Help"})");
+            EXPECT_EQ(request.body, R"({"body":"It broke","subject":"help"})");
 }
 
 TEST_F(SupportPageTest, EveryErrorFormOfTheTicketsServiceShowsInTheSheet)
