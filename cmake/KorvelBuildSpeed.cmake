@@ -2,8 +2,10 @@
 
 # ccache, set up here rather than in the caller's environment so that every build folder (scripts,
 # IDEs, plain cmake --build) hashes the same way: paths below the source folder count relative to
-# it, so a second clone or worktree hits the same cache; precompiled headers need the two
-# sloppiness settings, or ccache refuses to cache any file compiled with one.
+# it, so a second clone or worktree hits the same cache. A precompiled header differs byte for byte
+# between two build folders, so every file compiled with one misses the cache in any folder but
+# its own; with ccache present they are off by default (they save only a few percent of a cold
+# build, while a warm cache saves nearly all of it).
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(korvel_launcher env
@@ -13,6 +15,9 @@ if(CCACHE_PROGRAM)
     ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${korvel_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${korvel_launcher})
+  option(KORVEL_PCH "Precompiled headers" OFF)
+else()
+  option(KORVEL_PCH "Precompiled headers" ON)
 endif()
 
 # lld links the large test programs several times faster than the default linker.
@@ -33,9 +38,20 @@ set(KORVEL_PCH_QUICK ${KORVEL_PCH_API} <QQmlEngine> <QQuickItem>)
 # korvel_precompile_headers(<target> CORE|API|QUICK [TESTS]): gives the target the precompiled
 # header set named by the level (TESTS adds GoogleTest).
 function(korvel_precompile_headers target level)
+  if(NOT KORVEL_PCH)
+    return()
+  endif()
   set(headers ${KORVEL_PCH_${level}})
   if("TESTS" IN_LIST ARGN)
     list(APPEND headers <gtest/gtest.h>)
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# korvel_reuse_precompiled_headers(<target> <from>): shares the headers of a target compiled with
+# the same flags.
+function(korvel_reuse_precompiled_headers target from)
+  if(KORVEL_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
 endfunction()

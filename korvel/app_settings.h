@@ -11,4 +11,7 @@ inline constexpr char kDefaultApiBase[] = "https://api.korvel.app/api";
 inline constexpr char kApiDomain[] = "korvel.app";
 inline constexpr char kApiSecondDomain[] = "korvel.net";
 
+// The flag-image service: answers "/w160/<code>.png" with a 160-pixel-wide flag.
+inline constexpr char kFlagImageHost[] = "flagcdn.com";
+
 }  // namespace korvel::settings

@@ -3,6 +3,8 @@ import Korvel
 
 // Stands in for a screen that is not built yet: shows which screen the route builds.
 KorvelScaffold {
+    id: root
+
     property var route
 
     Item {
@@ -12,13 +14,13 @@ KorvelScaffold {
 
             KorvelLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: route ? route.screen : ""
+                text: root.route ? root.route.screen : ""
                 size: 16
                 weight: Font.DemiBold
             }
             KorvelLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: route ? route.location : ""
+                text: root.route ? root.route.location : ""
                 mono: true
                 size: 11
             }

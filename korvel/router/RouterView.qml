@@ -14,10 +14,6 @@ Item {
 
         readonly property int currentIndex: view.router.currentBranch
 
-        function goBranch(index: int, initialLocation: bool) {
-            view.router.goBranch(index, initialLocation);
-        }
-
         Repeater {
             model: ShellTabModel {}
 
@@ -36,6 +32,8 @@ Item {
         anchors.fill: parent
         visible: view.router.shellVisible
         navigationShell: shell
+        currentIndex: shell.currentIndex
+        onBranchRequested: (index, initialLocation) => view.router.goBranch(index, initialLocation)
     }
 
     PageHost {

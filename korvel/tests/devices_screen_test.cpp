@@ -4,9 +4,11 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
+#include "router/router.h"
 
 #include "signed_in_app.h"
 
+#include "kit/app/journey_kit.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
@@ -277,6 +279,38 @@ TEST_F(DevicesPageTest, EveryControlIsReachableByTab)
     for (const char* name : {"devices.back", "devices.signOut.s2", "devices.signOut.s3", "devices.revokeOthers.action"})
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
     kit.press(Qt::Key_Space);
+}
+
+// The whole app: a signed-in user opens the devices page, signs another device out, and goes back
+// to the settings it belongs to.
+TEST(DevicesJourneyTest, ASignedInUserSignsAnotherDeviceOutAndGoesBack)
+{
+    testing::SignedInApp app;
+    testing::wait(app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
+    app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
+    app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kSessions));
+    app.backend.server.on("DELETE", "/api/me/devices/s2", testing::ScriptedReply::json(200, R"({"ok":true})"));
+    app.signIn();
+    testing::JourneyKit kit(app.overrides({
+        devicesClientProvider.overrideWithValue(
+            std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock)),
+        systemInfoProvider.overrideWithValue(std::make_shared<FakeSystemInfo>()),
+    }));
+    ASSERT_TRUE(kit.router().shellVisible());
+
+    kit.open(QStringLiteral("/settings/devices"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("Firefox on Linux")); }));
+    kit.click(kit.find("devices.signOut.s2"));
+    kit.click(kit.find("devices.revoke.confirm"));
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.find("devices.revoke.confirm"); }));
+    int deletes = 0;
+    for (const auto& request : app.serviceRequests())
+        deletes += request.method == "DELETE" && request.path == "/api/me/devices/s2" ? 1 : 0;
+    EXPECT_EQ(deletes, 1);
+
+    kit.click(kit.find("devices.back"));
+    EXPECT_EQ(kit.router().location(), "/settings");
+    EXPECT_TRUE(kit.router().shellVisible());
 }
 
 }  // namespace

@@ -128,8 +128,8 @@ TEST(KorvelAppTest, TheVerificationRouteGetsItsViewModelWithTheLinksToken)
     auto* verify = qobject_cast<MagicLinkVerifyViewModel*>(viewModel.get());
     ASSERT_TRUE(verify);
     EXPECT_EQ(verify->token(), "a&b");
-    EXPECT_EQ(app.screens()->createViewModel("KorvelVpnHome", {}), nullptr);
-    EXPECT_EQ(ScreenRecords::pageUrl("KorvelVpnHome").path(), "/Korvel/router/PlaceholderPage.qml");
+    EXPECT_EQ(app.screens()->createViewModel("KorvelEsimLiveDetail", {}), nullptr);
+    EXPECT_EQ(ScreenRecords::pageUrl("KorvelEsimLiveDetail").path(), "/Korvel/router/PlaceholderPage.qml");
 }
 
 // Counts the token requests that each push registration starts with; answers none.

@@ -26,6 +26,8 @@ protected:
         m_container = std::make_unique<ProviderContainer>(std::vector<Override>{
             clockProvider.overrideWithValue(m_clock),
             engineSnapshotProvider.overrideWithValue(snapshot),
+            v2rayEngineProvider.overrideWithValue(
+                std::make_shared<V2rayEngine>(V2rayEngine::Options{.clock = m_clock.get()})),
             wifiInfoServiceProvider.overrideWithValue(std::make_shared<WifiInfoService>(
                 WifiInfoService::Options{std::make_shared<testing::FakeNetworkState>(),
                                          std::make_shared<engine::ChannelHub>(), m_clock, testing::pingStandIn()})),

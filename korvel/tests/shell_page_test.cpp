@@ -18,19 +18,17 @@
 namespace korvel::ui {
 namespace {
 
-// The shell around a stand-in branch container that records how it is asked to switch.
+// The shell around a stand-in branch container, recording how it is asked to switch.
 constexpr const char* kShell = R"(
 import QtQuick
 import Korvel
 KorvelShellPage {
     id: shell
     property var calls: []
-    navigationShell: Item {
-        property int currentIndex: 0
-        function goBranch(index, initialLocation) {
-            shell.calls = shell.calls.concat([[index, initialLocation]]);
-            currentIndex = index;
-        }
+    navigationShell: Item {}
+    onBranchRequested: (index, initialLocation) => {
+        shell.calls = shell.calls.concat([[index, initialLocation]]);
+        shell.currentIndex = index;
     }
 }
 )";

@@ -8,6 +8,7 @@
 
 #include "auth_backend.h"
 
+#include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
 #include "kit/wait.h"
 
@@ -22,13 +23,14 @@ struct SignedInApp {
     SignInBackend backend;
     NetworkHttpClient http;
     std::shared_ptr<MemorySecureStore> keychain = std::make_shared<MemorySecureStore>();
+    std::shared_ptr<MemoryPreferencesStore> preferences = std::make_shared<MemoryPreferencesStore>();
     std::shared_ptr<MagicLinkSession> session =
         std::make_shared<MagicLinkSession>(*keychain, &backend.client, MagicLinkSession::Bundle{}, backend.clock);
 
     [[nodiscard]] QUrl baseUrl() const { return backend.server.url(QStringLiteral("/api")); }
 
-    // The session, the sign-in client, the keychain and the older device session's client, then
-    // `more`.
+    // The session, the sign-in client, the keychain, stored settings in memory and the older device
+    // session's client, then `more`.
     [[nodiscard]] std::vector<Override> overrides(std::vector<Override> more = {})
     {
         std::vector<Override> all{
@@ -36,6 +38,7 @@ struct SignedInApp {
             magicLinkClientProvider.overrideWithValue(
                 std::shared_ptr<MagicLinkAuthClient>(std::shared_ptr<void>(), &backend.client)),
             secureStoreProvider.overrideWithValue(keychain),
+            sharedPreferencesProvider.overrideWithValue(preferences),
             authClientProvider.overrideWithValue(std::make_shared<AuthClient>(baseUrl(), http)),
         };
         for (Override& o : more)

@@ -47,7 +47,10 @@ enum class KorvelIconName {
     refresh,
     signal,
     share,
-    more
+    more,
+    warning,
+    split,
+    help
 };
 Q_ENUM_NS(KorvelIconName)
 

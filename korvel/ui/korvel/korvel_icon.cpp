@@ -166,6 +166,16 @@ Glyph glyph(KorvelIconName name)
             .line(9.23, 13.34, 14.77, 16.66);
     case N::more:
         return g.dot(5, 12, 1.2).dot(12, 12, 1.2).dot(19, 12, 1.2);
+    case N::warning:
+        return g.path("M 12,3 L 22,20 L 2,20 Z").line(12, 9, 12, 14).dot(12, 17, 1);
+    case N::split:
+        return g.line(12, 21, 12, 12)
+            .path("M 12,12 L 6,5")
+            .path("M 12,12 L 18,5")
+            .poly({6, 9}, {6, 5}, {10, 5})
+            .poly({14, 5}, {18, 5}, {18, 9});
+    case N::help:
+        return g.circle(12, 12, 9).path("M 9.5,9.5 C 9.5,7 14.5,7 14.5,9.5 C 14.5,11.5 12,11.5 12,14").dot(12, 17, 1);
     }
     return g;
 }

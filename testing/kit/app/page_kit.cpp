@@ -2,9 +2,7 @@
 
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/render_item.h"
-#include "kit/app/virtual_frames.h"
 #include "kit/wait.h"
-#include "platform/fonts.h"
 #include "router/app_router.h"
 #include "router/page_host.h"
 #include "router/router.h"
@@ -16,12 +14,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTest>
 
 #include <stdexcept>
 
@@ -48,9 +44,8 @@ Item {
 
 QQmlEngine& engine()
 {
-    // One engine for the test program: QML type data and fonts are loaded once.
+    // One engine for the test program: QML type data is loaded once.
     static QQmlEngine* shared = [] {
-        loadBundledFonts();
         auto* created = new QQmlEngine;
         created->addImportPath(QStringLiteral("qrc:/"));
         return created;
@@ -58,33 +53,14 @@ QQmlEngine& engine()
     return *shared;
 }
 
-void collect(QQuickItem* item, QList<QQuickItem*>& found, bool visibleOnly)
-{
-    if (visibleOnly && !item->isVisible())
-        return;
-    found.append(item);
-    for (QQuickItem* child : item->childItems())
-        collect(child, found, visibleOnly);
-}
-
-QList<QQuickItem*> items(QQuickWindow& window, bool visibleOnly)
-{
-    QList<QQuickItem*> found;
-    collect(window.contentItem(), found, visibleOnly);
-    return found;
-}
-
 }  // namespace
 
 PageKit::PageKit(ProviderContainer& container, QSize size)
-    : m_container(container), m_frames(std::make_unique<VirtualFrames>()),
-      m_appearance(std::make_unique<MemoryPreferencesStore>()),
+    : WindowKit(size), m_container(container), m_appearance(std::make_unique<MemoryPreferencesStore>()),
       m_theme(std::make_unique<ui::KorvelThemeController>(*m_appearance))
 {
     // Pages take their colours from the appearance the app root installs; the kit installs its own.
     ui::KorvelThemeProvider::of(engine())->setController(m_theme.get());
-    if (QQuickWindow::sceneGraphBackend() != QLatin1String("software"))
-        QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
     m_router = container.read(appRouterProvider);
     m_screens = std::make_unique<ScreenFactory>(container, *m_router);
     // The older device session restores in the background; until it has, every location waits on "/".
@@ -98,22 +74,15 @@ PageKit::PageKit(ProviderContainer& container, QSize size)
         throw std::runtime_error(component.errorString().toStdString());
     m_host = m_root->findChild<QQuickItem*>(QStringLiteral("pageHost"));
     m_host->setProperty("screens", QVariant::fromValue(m_screens.get()));
-
-    m_window = std::make_unique<QQuickWindow>();
-    m_window->resize(size);
-    m_root->setParentItem(m_window->contentItem());
-    m_root->setSize(size);
-    m_root->setParent(m_window.get());
     ui::KorvelTheme::attachedTo(m_root)->setTokens(ui::KorvelTokens::light());
-    m_window->show();
-    m_window->requestActivate();
+    showRoot(m_root);
     wait(m_theme->setMode(ui::KorvelMode::light));
     settle();
 }
 
 PageKit::~PageKit()
 {
-    m_window.reset();
+    closeWindow();
     ui::KorvelThemeProvider::of(engine())->setController(nullptr);
 }
 
@@ -140,82 +109,13 @@ QObject* PageKit::viewModel() const
     return page() ? page()->property("viewModel").value<QObject*>() : nullptr;
 }
 
-QQuickItem* PageKit::find(const QString& objectName) const
-{
-    for (QQuickItem* item : items(*m_window, false)) {
-        if (item->objectName() == objectName)
-            return item;
-    }
-    return nullptr;
-}
-
-QStringList PageKit::visibleTexts() const
-{
-    QStringList texts;
-    for (QQuickItem* item : items(*m_window, true)) {
-        if (item->inherits("QQuickText") && item->opacity() > 0) {
-            const QString text = item->property("text").toString();
-            if (!text.isEmpty())
-                texts.append(text);
-        }
-    }
-    return texts;
-}
-
-QStringList PageKit::tabOrder(int steps)
-{
-    QStringList names;
-    for (int i = 0; i < steps; ++i) {
-        press(Qt::Key_Tab);
-        QQuickItem* focused = m_window->activeFocusItem();
-        names.append(focused ? focused->objectName() : QString());
-    }
-    return names;
-}
-
-void PageKit::click(QQuickItem* item)
-{
-    if (!item)
-        throw std::invalid_argument("click: no item");
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    settle();
-}
-
-void PageKit::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    QTest::keyClick(m_window.get(), key, modifiers);
-    settle();
-}
-
-void PageKit::settle(int frames)
-{
-    for (int i = 0; i < frames; ++i)
-        m_frames->step();
-    QCoreApplication::processEvents();
-}
-
-bool PageKit::waitFor(const std::function<bool()>& condition, int guardMs)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (!condition()) {
-        if (guard.elapsed() > guardMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        m_frames->step();
-    }
-    settle();
-    return true;
-}
-
 QImage PageKit::render(bool dark, bool rightToLeft)
 {
     wait(m_theme->setMode(dark ? ui::KorvelMode::dark : ui::KorvelMode::light));
     ui::KorvelTheme::attachedTo(m_root)->setTokens(dark ? ui::KorvelTokens::dark() : ui::KorvelTokens::light());
     m_root->setProperty("rightToLeft", rightToLeft);
     settle();
-    return m_window->grabWindow();
+    return window().grabWindow();
 }
 
 void PageKit::gallery(const QString& area, const QString& screen, const QString& state, bool rightToLeft)

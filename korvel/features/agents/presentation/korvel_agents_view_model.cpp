@@ -4,12 +4,21 @@
 #include "features/agents/data/spend_cap.h"
 #include "platform/secret_clipboard.h"
 #include "router/router.h"
+#include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include <QPointer>
 
 namespace korvel {
 namespace {
+
+const ScreenRegistration kScreen{{
+    .id = QStringLiteral("KorvelAgents"),
+    .folder = QStringLiteral("features/agents/presentation"),
+    .viewModel = [](const ScreenContext& context) -> QObject* {
+        return new KorvelAgentsViewModel(context.container, context.router);
+    },
+}};
 
 // The screen's texts are fixed simplified Chinese, whatever the chosen language.
 const QString kNoScopes = QStringLiteral("无作用域");

@@ -117,12 +117,9 @@ QString esimActivationLabel(const KorvelEsim& esim)
     return status.notActivatedYet();
 }
 
-std::optional<QString> esimExpiresLabel(const std::optional<QString>& expiresAt, bool expired, const QDateTime& now,
-                                        const QTimeZone& zone)
+std::optional<qint64> esimWholeDaysUntil(const std::optional<QString>& expiresAt, const QDateTime& now,
+                                         const QTimeZone& zone)
 {
-    const auto& expiry = l10n::tr().esimLive.expiry;
-    if (expired)
-        return expiry.expired();
     if (!expiresAt || expiresAt->isEmpty())
         return std::nullopt;
     QString text = *expiresAt;
@@ -133,14 +130,25 @@ std::optional<QString> esimExpiresLabel(const std::optional<QString>& expiresAt,
         return std::nullopt;
     if (moment.timeSpec() == Qt::LocalTime)
         moment = QDateTime(moment.date(), moment.time(), zone);
-    const qint64 days = now.secsTo(moment) / 86400;  // truncated toward zero
-    if (days < 0)
+    return now.secsTo(moment) / 86400;  // truncated toward zero
+}
+
+std::optional<QString> esimExpiresLabel(const std::optional<QString>& expiresAt, bool expired, const QDateTime& now,
+                                        const QTimeZone& zone)
+{
+    const auto& expiry = l10n::tr().esimLive.expiry;
+    if (expired)
         return expiry.expired();
-    if (days == 0)
+    const std::optional<qint64> days = esimWholeDaysUntil(expiresAt, now, zone);
+    if (!days)
+        return std::nullopt;
+    if (*days < 0)
+        return expiry.expired();
+    if (*days == 0)
         return expiry.today();
-    if (days == 1)
+    if (*days == 1)
         return expiry.oneDay();
-    return expiry.days(days);
+    return expiry.days(*days);
 }
 
 QString esimMbText(std::optional<double> mb)

@@ -24,6 +24,9 @@ namespace korvel {
 // The catalogue plan of the same country, data and validity; top-up plans are skipped.
 [[nodiscard]] std::optional<EsimMarketPlan> matchEsimPlan(const KorvelEsimCatalog* catalog, const KorvelEsim& esim);
 [[nodiscard]] QString esimActivationLabel(const KorvelEsim& esim);
+// Whole days from `now` to the expiry, truncated toward zero; none without a readable time.
+[[nodiscard]] std::optional<qint64> esimWholeDaysUntil(const std::optional<QString>& expiresAt, const QDateTime& now,
+                                                       const QTimeZone& zone);
 // "expires in 3 days" and the like; a time without a zone is read in `zone`.
 [[nodiscard]] std::optional<QString> esimExpiresLabel(const std::optional<QString>& expiresAt, bool expired,
                                                       const QDateTime& now, const QTimeZone& zone);

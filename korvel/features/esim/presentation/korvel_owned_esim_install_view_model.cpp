@@ -8,12 +8,22 @@
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
 #include "router/router.h"
+#include "router/screen_record.h"
 
 #include <QCoroTask>
 
 namespace korvel {
 
 namespace {
+
+const ScreenRegistration kScreen{{
+    .id = QStringLiteral("KorvelOwnedEsimInstall"),
+    .folder = QStringLiteral("features/esim/presentation"),
+    .viewModel = [](const ScreenContext& context) -> QObject* {
+        return new KorvelOwnedEsimInstallViewModel(context.container, context.router,
+                                                   context.arguments.value(QStringLiteral("iccid")).toString());
+    },
+}};
 
 const QString kDash = QStringLiteral("\u2014");
 

@@ -75,7 +75,9 @@ KorvelScaffold {
                     state: root.viewModel.state
                     loadingText: Tr.common.loading
                     onRetry: root.viewModel.retryUser()
-                    content: IdentityBody {}
+                    content: IdentityBody {
+                        viewModel: root.viewModel
+                    }
                 }
 
                 KorvelSectionHeader {
@@ -108,9 +110,11 @@ KorvelScaffold {
                                 model: root.viewModel.sessions
 
                                 SessionRow {
+                                    id: sessionRow
+
                                     required property int index
                                     width: parent ? parent.width : 0
-                                    last: index === sessions.count - 1
+                                    last: sessionRow.index === sessions.count - 1
                                 }
                             }
                         }
@@ -126,11 +130,15 @@ KorvelScaffold {
 
     // The status line, the identity card and the three detail rows.
     component IdentityBody: ColumnLayout {
+        id: identity
+
+        required property KorvelIdentityViewModel viewModel
+
         spacing: KorvelSizes.spaceMd
 
         KorvelLabel {
             Layout.fillWidth: true
-            text: root.viewModel.statusLine
+            text: identity.viewModel.statusLine
             mono: true
             size: KorvelSizes.textLabel
             color: KorvelTheme.tokens.inkMuted
@@ -166,7 +174,7 @@ KorvelScaffold {
 
                         KorvelLabel {
                             Layout.fillWidth: true
-                            text: root.viewModel.displayName
+                            text: identity.viewModel.displayName
                             size: KorvelSizes.textTitle
                             weight: Font.Bold
                             color: "#111111"
@@ -189,7 +197,7 @@ KorvelScaffold {
 
                 KorvelLabel {
                     Layout.fillWidth: true
-                    text: root.viewModel.userId
+                    text: identity.viewModel.userId
                     mono: true
                     size: KorvelSizes.textSmall
                     color: "#111111"
@@ -202,14 +210,14 @@ KorvelScaffold {
 
                     KorvelLabel {
                         Layout.fillWidth: true
-                        text: root.viewModel.cardLocale
+                        text: identity.viewModel.cardLocale
                         mono: true
                         size: KorvelSizes.textLabel
                         color: "#111111"
                     }
 
                     KorvelLabel {
-                        text: root.viewModel.createdDate
+                        text: identity.viewModel.createdDate
                         mono: true
                         size: KorvelSizes.textLabel
                         color: "#111111"
@@ -227,22 +235,22 @@ KorvelScaffold {
                     width: parent ? parent.width : 0
                     icon: "mail"
                     label: Tr.identity.rows.email
-                    value: root.viewModel.email
-                    note: root.viewModel.emailNote
+                    value: identity.viewModel.email
+                    note: identity.viewModel.emailNote
                 }
                 DetailRow {
                     width: parent ? parent.width : 0
                     icon: "card"
                     label: Tr.identity.rows.userId
-                    value: root.viewModel.userId
-                    note: root.viewModel.userIdNote
+                    value: identity.viewModel.userId
+                    note: identity.viewModel.userIdNote
                 }
                 DetailRow {
                     width: parent ? parent.width : 0
                     icon: "phone"
                     label: Tr.identity.rows.locale
-                    value: root.viewModel.locale
-                    note: root.viewModel.activityNote
+                    value: identity.viewModel.locale
+                    note: identity.viewModel.activityNote
                     last: true
                 }
             }
@@ -251,6 +259,8 @@ KorvelScaffold {
 
     // A small square holding an icon.
     component IconBox: Rectangle {
+        id: box
+
         property string icon
         property color tint: KorvelTheme.tokens.ink
 
@@ -261,10 +271,10 @@ KorvelScaffold {
 
         KorvelIcon {
             anchors.centerIn: parent
-            name: parent.icon
+            name: box.icon
             size: 16
             stroke: 1.8
-            color: parent.tint
+            color: box.tint
         }
     }
 

@@ -63,6 +63,9 @@ const QList<ProofTarget>& externalProofTargets()
     return targets;
 }
 
+const Provider<QList<ProofTarget>> externalProofTargetsProvider{QStringLiteral("externalProofTargetsProvider"),
+                                                                [](Ref) { return externalProofTargets(); }};
+
 QCoro::Task<QList<ProofResult>> ExternalProof::run(DecisionReader decisions) const
 {
     // Every attempt starts now; they run side by side.

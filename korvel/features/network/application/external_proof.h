@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/vpn/application/v2ray_engine.h"
+#include "state/provider_container.h"
 #include "util/clock.h"
 
 #include <QCoroTask>
@@ -52,6 +53,9 @@ struct ProofSummary {
 
 // Six servers in the direct region and two overseas public resolvers, probed in this order.
 [[nodiscard]] const QList<ProofTarget>& externalProofTargets();
+
+// The targets the monitor's proof probes: the fixed eight; tests put loopback servers here.
+extern const Provider<QList<ProofTarget>> externalProofTargetsProvider;
 
 // Connects to every target at once, then reads which route the engine chose for each.
 class ExternalProof final {

@@ -5,10 +5,37 @@
 #include "features/network/application/wifi_info_service.h"
 #include "features/network/presentation/probe_view_models.h"
 #include "features/vpn/application/vpn_engine_providers.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
 #include "router/router.h"
+#include "router/screen_record.h"
 #include "uncaught_errors.h"
 
 namespace korvel {
+namespace {
+
+const ScreenRegistration kScreen{{
+    .id = QStringLiteral("NetworkAnalyzer"),
+    .folder = QStringLiteral("features/network/presentation"),
+    .viewModel = [](const ScreenContext& context) -> QObject* {
+        return new NetworkAnalyzerViewModel(context.container, context.router);
+    },
+}};
+
+QString routeName(ProofRoute route)
+{
+    switch (route) {
+    case ProofRoute::direct:
+        return QStringLiteral("direct");
+    case ProofRoute::proxy:
+        return QStringLiteral("proxy");
+    case ProofRoute::unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+}  // namespace
 
 MonitorViewModel::MonitorViewModel(ProviderContainer& container, QObject* parent)
     : QObject(parent), m_container(container)
@@ -19,11 +46,57 @@ MonitorViewModel::MonitorViewModel(ProviderContainer& container, QObject* parent
                                        emit totalsChanged();
                                    },
                                    {.fireImmediately = true});
+    m_engine = container.listen(v2rayEngineProvider,
+                                [this](const std::shared_ptr<V2rayEngine>& engine) {
+                                    if (engine->routingMode() == m_mode)
+                                        return;
+                                    m_mode = engine->routingMode();
+                                    emit modeChanged();
+                                },
+                                {.fireImmediately = true});
+    m_devMode = container.listen(devModeProvider.provider(),
+                                 [this](const bool& on) {
+                                     m_developer = on;
+                                     emit developerChanged();
+                                 },
+                                 {.fireImmediately = true});
 }
 
 MonitorViewModel::~MonitorViewModel()
 {
     *m_alive = false;
+}
+
+QString MonitorViewModel::modeText() const
+{
+    const auto& texts = l10n::tr().network.monitor;
+    switch (m_mode) {
+    case VpnRoutingMode::fullGlobal:
+        return texts.modeFullGlobal();
+    case VpnRoutingMode::smartGlobal:
+        return texts.modeSmartGlobal();
+    case VpnRoutingMode::pac:
+        break;
+    }
+    return texts.modePac();
+}
+
+QVariantList MonitorViewModel::proofEntries(ProofGroup group) const
+{
+    QVariantList entries;
+    for (const ProofResult& result : m_proofResults) {
+        if (result.group != group)
+            continue;
+        entries.append(QVariantMap{
+            {QStringLiteral("address"), result.address},
+            {QStringLiteral("port"), result.port},
+            {QStringLiteral("label"), result.label},
+            {QStringLiteral("connected"), result.connected},
+            {QStringLiteral("ms"), result.ms},
+            {QStringLiteral("route"), routeName(result.route)},
+        });
+    }
+    return entries;
 }
 
 void MonitorViewModel::runProof()
@@ -41,7 +114,7 @@ QCoro::Task<> MonitorViewModel::proofRun()
     const std::shared_ptr<bool> alive = m_alive;
     const std::shared_ptr<Clock> clock = m_container.read(clockProvider);
     const std::shared_ptr<V2rayEngine> engine = m_container.read(v2rayEngineProvider);
-    const ExternalProof proof(*clock);
+    const ExternalProof proof(*clock, m_container.read(externalProofTargetsProvider));
     QList<ProofResult> results;
     try {
         auto running = proof.run([engine] { return engine->readRecentRouteDecisions(); });
@@ -95,7 +168,8 @@ void NetworkAnalyzerViewModel::back()
 
 void NetworkAnalyzerViewModel::show(int tab)
 {
-    delete m_panel;
+    // The old panel goes once the page has let go of it.
+    const std::unique_ptr<QObject> old(m_panel.data());
     m_tab = tab;
     m_panel = makePanel(tab);
     emit tabChanged();

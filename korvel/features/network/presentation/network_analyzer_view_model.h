@@ -34,8 +34,21 @@ class MonitorViewModel final : public QObject {
     Q_PROPERTY(QString uploadUnit READ uploadUnit NOTIFY totalsChanged)
     Q_PROPERTY(QString downloadValue READ downloadValue NOTIFY totalsChanged)
     Q_PROPERTY(QString downloadUnit READ downloadUnit NOTIFY totalsChanged)
+    Q_PROPERTY(QString destinationsValue READ destinationsValue NOTIFY totalsChanged)
+    Q_PROPERTY(QString destinationsUnit READ destinationsUnit NOTIFY totalsChanged)
+    // Developer mode: the proof card shows.
+    Q_PROPERTY(bool developer READ developer NOTIFY developerChanged)
+    // The engine's routing mode as the proof card names it.
+    Q_PROPERTY(QString modeText READ modeText NOTIFY modeChanged)
     Q_PROPERTY(bool proofRunning READ proofRunning NOTIFY proofChanged)
     Q_PROPERTY(int proofCount READ proofCount NOTIFY proofChanged)
+    // The results of each group of targets, in target order: {address, port, label, connected, ms,
+    // route ("direct", "proxy" or "unknown")}.
+    Q_PROPERTY(QVariantList directRegionResults READ directRegionResults NOTIFY proofChanged)
+    Q_PROPERTY(QVariantList overseasResults READ overseasResults NOTIFY proofChanged)
+    Q_PROPERTY(int proofDirect READ proofDirect NOTIFY proofChanged)
+    Q_PROPERTY(int proofProxy READ proofProxy NOTIFY proofChanged)
+    Q_PROPERTY(int proofUncaptured READ proofUncaptured NOTIFY proofChanged)
 
 public:
     explicit MonitorViewModel(ProviderContainer& container, QObject* parent = nullptr);
@@ -46,24 +59,40 @@ public:
     [[nodiscard]] QString uploadUnit() const { return m_totals.upload.unit; }
     [[nodiscard]] QString downloadValue() const { return m_totals.download.value; }
     [[nodiscard]] QString downloadUnit() const { return m_totals.download.unit; }
+    [[nodiscard]] QString destinationsValue() const { return m_totals.destinations.value; }
+    [[nodiscard]] QString destinationsUnit() const { return m_totals.destinations.unit; }
+    [[nodiscard]] bool developer() const { return m_developer; }
+    [[nodiscard]] QString modeText() const;
     [[nodiscard]] bool proofRunning() const { return m_proofRunning; }
     [[nodiscard]] int proofCount() const { return int(m_proofResults.size()); }
     [[nodiscard]] const QList<ProofResult>& proofResults() const { return m_proofResults; }
+    [[nodiscard]] QVariantList directRegionResults() const { return proofEntries(ProofGroup::cn); }
+    [[nodiscard]] QVariantList overseasResults() const { return proofEntries(ProofGroup::overseas); }
+    [[nodiscard]] int proofDirect() const { return ProofSummary::fromResults(m_proofResults).direct; }
+    [[nodiscard]] int proofProxy() const { return ProofSummary::fromResults(m_proofResults).proxy; }
+    [[nodiscard]] int proofUncaptured() const { return ProofSummary::fromResults(m_proofResults).uncaptured; }
 
     // Runs the external proof unless one is under way.
     Q_INVOKABLE void runProof();
 
 signals:
     void totalsChanged();
+    void developerChanged();
+    void modeChanged();
     void proofChanged();
 
 private:
+    [[nodiscard]] QVariantList proofEntries(ProofGroup group) const;
     QCoro::Task<> proofRun();
 
     ProviderContainer& m_container;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     MonitorTotals m_totals;
     ProviderSubscription m_snapshots;
+    VpnRoutingMode m_mode = VpnRoutingMode::pac;
+    ProviderSubscription m_engine;
+    bool m_developer = false;
+    ProviderSubscription m_devMode;
     bool m_proofRunning = false;
     QList<ProofResult> m_proofResults;
 };

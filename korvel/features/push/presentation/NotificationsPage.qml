@@ -156,8 +156,8 @@ KorvelScaffold {
             KorvelSwitch {
                 objectName: "notifications.switch." + (tileItem.tile.category ?? "")
                 checked: tileItem.tile.on ?? false
-                locked: tileItem.tile.locked ?? false
-                accessibleName: tileItem.tile.title ?? ""
+                interactive: !(tileItem.tile.locked ?? false)
+                label: tileItem.tile.title ?? ""
                 onToggled: value => root.viewModel.toggle(tileItem.tile.category, value)
             }
         }

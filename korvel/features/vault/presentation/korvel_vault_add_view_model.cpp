@@ -5,11 +5,23 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
+#include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include <QPointer>
 
 namespace korvel {
+namespace {
+
+const ScreenRegistration kScreen{{
+    .id = QStringLiteral("KorvelVaultAdd"),
+    .folder = QStringLiteral("features/vault/presentation"),
+    .viewModel = [](const ScreenContext& context) -> QObject* {
+        return new KorvelVaultAddViewModel(context.container, context.router);
+    },
+}};
+
+}  // namespace
 
 Json vaultLogin(const QString& site, const QString& username, const QString& password)
 {

@@ -4,11 +4,25 @@
 #include "features/vault/presentation/korvel_vault_view_model.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "platform/secret_clipboard.h"
 #include "router/router.h"
+#include "router/screen_record.h"
 
 #include <QPointer>
 
 namespace korvel {
+namespace {
+
+const ScreenRegistration kScreen{{
+    .id = QStringLiteral("KorvelVaultItem"),
+    .folder = QStringLiteral("features/vault/presentation"),
+    .viewModel = [](const ScreenContext& context) -> QObject* {
+        return new KorvelVaultItemViewModel(context.container, context.router,
+                                            context.arguments.value(QStringLiteral("id")).toLongLong());
+    },
+}};
+
+}  // namespace
 
 std::optional<VaultEntryView> vaultEntry(const VaultListing& listing, qint64 id)
 {
@@ -32,7 +46,8 @@ QString vaultEntryStatus(const VaultEntryView& entry)
 
 KorvelVaultItemViewModel::KorvelVaultItemViewModel(ProviderContainer& container, Router& router, qint64 id,
                                                    QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_id(id)
+    : QObject(parent), m_container(container), m_router(router), m_clipboard(container.read(secretClipboardProvider)),
+      m_id(id)
 {
     m_subscription = container.listen(vaultItemsProvider,
                                       [this](const AsyncValue<VaultListing>& value) {
@@ -85,6 +100,18 @@ void KorvelVaultItemViewModel::toggleReveal()
 {
     m_revealed = !m_revealed;
     emit entryChanged();
+}
+
+void KorvelVaultItemViewModel::copyUsername()
+{
+    if (m_entry && !m_entry->username().isEmpty())
+        m_clipboard->copy(m_entry->username());
+}
+
+void KorvelVaultItemViewModel::copyUrl()
+{
+    if (m_entry)
+        m_clipboard->copy(url());
 }
 
 void KorvelVaultItemViewModel::remove(ui::ActionState* action)

@@ -7,11 +7,13 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace korvel {
 
 class Router;
+class SecretClipboard;
 
 // The entry of `id` in the listing (the last one when ids repeat), or none.
 [[nodiscard]] std::optional<VaultEntryView> vaultEntry(const VaultListing& listing, qint64 id);
@@ -51,6 +53,9 @@ public:
 
     Q_INVOKABLE void back();
     Q_INVOKABLE void toggleReveal();
+    // Put the user name or the URL on the clipboard, which forgets it again after a short while.
+    Q_INVOKABLE void copyUsername();
+    Q_INVOKABLE void copyUrl();
     // Deletes the entry (no confirmation); on success the list reloads and the screen pops.
     Q_INVOKABLE void remove(korvel::ui::ActionState* action);
 
@@ -60,6 +65,7 @@ signals:
 private:
     ProviderContainer& m_container;
     Router& m_router;
+    std::shared_ptr<SecretClipboard> m_clipboard;
     qint64 m_id;
     std::optional<VaultEntryView> m_entry;
     bool m_revealed = false;

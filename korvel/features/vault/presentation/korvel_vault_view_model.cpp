@@ -4,10 +4,22 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
+#include "router/screen_record.h"
 
 #include <algorithm>
 
 namespace korvel {
+namespace {
+
+const ScreenRegistration kScreen{{
+    .id = QStringLiteral("KorvelVault"),
+    .folder = QStringLiteral("features/vault/presentation"),
+    .viewModel = [](const ScreenContext& context) -> QObject* {
+        return new KorvelVaultViewModel(context.container, context.router);
+    },
+}};
+
+}  // namespace
 
 QString siteInitial(const QString& site)
 {

@@ -17,6 +17,10 @@ const Provider<std::shared_ptr<V2rayEngine>> v2rayEngineInstanceProvider{
     QStringLiteral("v2rayEngineInstanceProvider"), [](Ref ref) {
         V2rayEngine::Options options;
         options.account = ref.watch(mobileVpnClientProvider);
+        options.desktop = ref.read(vpnDesktopEnvironmentProvider);
+        // The clock of the run (the container keeps it alive as long as the engine).
+        options.clock = ref.read(clockProvider).get();
+        options.desktop.clock = options.clock;
         try {
             options.preferences = ref.read(sharedPreferencesProvider);
         } catch (const std::exception&) {
@@ -29,6 +33,9 @@ const Provider<std::shared_ptr<V2rayEngine>> v2rayEngineInstanceProvider{
     }};
 
 }  // namespace
+
+const Provider<vpn::DesktopVpnEnvironment> vpnDesktopEnvironmentProvider{
+    QStringLiteral("vpnDesktopEnvironmentProvider"), [](Ref) { return vpn::DesktopVpnEnvironment{}; }};
 
 const Provider<std::shared_ptr<V2rayEngine>> v2rayEngineProvider{
     QStringLiteral("v2rayEngineProvider"), [](Ref ref) { return watchNotifier(ref, v2rayEngineInstanceProvider); }};

@@ -9,6 +9,8 @@
 
 namespace korvel {
 
+// Where the engine finds and runs the proxy core; tests point it at a stand-in core.
+extern const Provider<vpn::DesktopVpnEnvironment> vpnDesktopEnvironmentProvider;
 // The one engine of the run, with the account client, the preferences (none when they cannot be
 // read) and the engine log; every engine change recomputes its watchers.
 extern const Provider<std::shared_ptr<V2rayEngine>> v2rayEngineProvider;

@@ -46,10 +46,6 @@ KorvelScaffold {
 
         property int currentIndex: 0
 
-        function goBranch(index, initialLocation) {
-            currentIndex = index;
-        }
-
         KorvelNavBar {
             width: parent.width
             title: ["VPN", "eSIM", "Affiliate", "More"][branches.currentIndex]
@@ -136,7 +132,7 @@ KorvelScaffold {
                 Repeater {
                     model: ["shield", "sim", "key", "mask", "bot", "globe", "settings", "chevRight", "chevLeft",
                         "chevDown", "check", "plus", "x", "copy", "search", "dot", "eye", "eyeOff", "lock", "user",
-                        "mail", "phone", "card", "zap", "refresh", "signal", "share", "more"]
+                        "mail", "phone", "card", "zap", "refresh", "signal", "share", "more", "warning", "split", "help"]
 
                     delegate: Column {
                         id: cell
@@ -400,9 +396,13 @@ KorvelScaffold {
             Caption { label: "Shell page" }
 
             KorvelShellPage {
+                id: sampleShell
+
                 Layout.fillWidth: true
                 Layout.preferredHeight: 200
-                navigationShell: SampleBranches { currentIndex: 1 }
+                currentIndex: 1
+                navigationShell: SampleBranches { currentIndex: sampleShell.currentIndex }
+                onBranchRequested: index => currentIndex = index
             }
         }
 
@@ -421,13 +421,18 @@ KorvelScaffold {
                 color: KorvelTheme.tokens.scrim
 
                 // Popups open in a window: this one opens once the gallery is shown in one.
+                Timer {
+                    running: sheetFrame.Window.window !== null
+                    interval: 0
+                    onTriggered: gallerySheet.open()
+                }
+
                 KorvelSheet {
-                    readonly property bool inWindow: sheetFrame.Window.window !== null
+                    id: gallerySheet
 
                     parent: sheetFrame
                     modal: false
                     closePolicy: T.Popup.NoAutoClose
-                    onInWindowChanged: if (inWindow) Qt.callLater(open)
 
                     KorvelLabel {
                         Layout.fillWidth: true
@@ -463,8 +468,14 @@ KorvelScaffold {
                 Layout.preferredHeight: 300
                 color: KorvelTheme.tokens.scrim
 
+                Timer {
+                    running: dialogFrame.Window.window !== null
+                    interval: 0
+                    onTriggered: galleryDialog.open()
+                }
+
                 KorvelConfirmDialog {
-                    readonly property bool inWindow: dialogFrame.Window.window !== null
+                    id: galleryDialog
 
                     parent: dialogFrame
                     modal: false
@@ -474,7 +485,6 @@ KorvelScaffold {
                     confirmLabel: "Reset"
                     cancelLabel: "Cancel"
                     danger: true
-                    onInWindowChanged: if (inWindow) Qt.callLater(open)
                 }
             }
 
@@ -520,6 +530,18 @@ KorvelScaffold {
                     duration: 3600000
                     Component.onCompleted: copy()
                 }
+            }
+
+            Caption { label: "Switch · on, off, display only · icon button" }
+
+            Row {
+                spacing: KorvelSizes.spaceSm
+
+                KorvelSwitch { checked: true; label: "On" }
+                KorvelSwitch { label: "Off" }
+                KorvelSwitch { interactive: false; label: "Shown only" }
+                KorvelIconButton { icon: "refresh"; label: "Refresh" }
+                KorvelIconButton { icon: "copy"; label: "Copy"; disabled: true }
             }
 
             Caption { label: "QR code" }

@@ -87,8 +87,8 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: reconnectingFace.showRetry
                 objectName: "asyncRetry.retryNow"
-                implicitWidth: retryLabel.implicitWidth + 32
-                implicitHeight: retryLabel.implicitHeight + 12
+                implicitWidth: implicitContentWidth + 32
+                implicitHeight: implicitContentHeight + 12
                 text: "RETRY NOW"
                 focusPolicy: Qt.TabFocus
                 Keys.onReturnPressed: clicked()
@@ -96,7 +96,6 @@ Item {
                 onClicked: reconnectingFace.retry()
 
                 contentItem: KorvelLabel {
-                    id: retryLabel
                     text: retryButton.text
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

@@ -6,7 +6,8 @@ import Korvel
 // A confirmation over the whole window: `title`, `body` and two buttons, the confirm one in the
 // danger variant when `danger` is set. Enter confirms (unless the focus is on the cancel button,
 // which Enter then taps); Esc, a press outside and the cancel button cancel. Exactly one of
-// `confirmed` and `cancelled` follows each opening, then the dialog closes.
+// `confirmed` and `cancelled` follows each opening, then the dialog closes. Without `cancelLabel`
+// only the confirm button shows (a notice to acknowledge).
 T.Popup {
     id: dialog
 
@@ -97,6 +98,7 @@ T.Popup {
             KorvelBtn {
                 objectName: "confirmDialog.cancel"
                 fullWidth: true
+                visible: dialog.cancelLabel !== ""
                 label: dialog.cancelLabel
                 variant: "ghost"
                 onTap: dialog.close()

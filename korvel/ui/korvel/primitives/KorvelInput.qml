@@ -22,14 +22,13 @@ Rectangle {
 
     readonly property int effectiveKeyboardType: keyboardType >= 0
         ? keyboardType : (maxLines > 1 ? Qt.ImhMultiLine : Qt.ImhNone)
-    readonly property bool fieldFocused: field.item ? field.item.activeFocus : false
+    readonly property bool fieldFocused: (field.item as Item)?.activeFocus ?? false
 
     signal edited(string text)
     signal accepted(string text)
 
     function focusField() {
-        if (field.item)
-            field.item.forceActiveFocus();
+        (field.item as Item)?.forceActiveFocus();
     }
 
     implicitWidth: 240
@@ -72,7 +71,7 @@ Rectangle {
                     anchors.topMargin: 3
                     anchors.bottomMargin: 3
                     sourceComponent: root.maxLines > 1 ? multiLine : singleLine
-                    onLoaded: if (root.autofocus) item.forceActiveFocus()
+                    onLoaded: if (root.autofocus) (item as Item).forceActiveFocus()
                 }
 
                 KorvelLabel {

@@ -1,47 +1,53 @@
 import QtQuick
 import Korvel
 
-// An on/off switch: a pill in the accent colour with the white knob at the right when `checked`,
-// else the alternate surface with a hairline border and the knob at the left; the change is
-// animated over 160 ms. A tap, Enter or Space asks for the opposite value through `toggled` (the
-// owner decides whether `checked` follows). A `locked` switch ignores them.
+// An on/off switch: a track in the accent colour while `checked`, else the alternate surface,
+// with its knob at the matching end (mirrored right to left); the change of position and colour
+// is animated over 160 ms. A click, or Enter or Space while it has the keyboard focus, emits
+// `toggled` with the value asked for; the owner decides whether `checked` follows. A switch that
+// is not `interactive` only shows its state and takes no input.
 Item {
     id: root
 
     property bool checked: false
-    property bool locked: false
-    property string accessibleName
+    property bool interactive: true
+    property string label
 
-    signal toggled(bool value)
+    signal toggled(bool checked)
 
-    function request() {
-        if (!root.locked)
-            root.toggled(!root.checked);
+    function activate() {
+        if (interactive)
+            toggled(!checked);
     }
 
-    implicitWidth: 42
+    implicitWidth: 40
     implicitHeight: 24
-    activeFocusOnTab: !locked
-    opacity: locked ? 0.6 : 1
-    Keys.onReturnPressed: root.request()
-    Keys.onEnterPressed: root.request()
-    Keys.onSpacePressed: root.request()
+
+    activeFocusOnTab: interactive
+    Keys.onReturnPressed: root.activate()
+    Keys.onEnterPressed: root.activate()
+    Keys.onSpacePressed: root.activate()
+
     Accessible.role: Accessible.CheckBox
-    Accessible.name: root.accessibleName
+    Accessible.name: label
     Accessible.checkable: true
-    Accessible.checked: root.checked
-    Accessible.onToggleAction: root.request()
-    Accessible.onPressAction: root.request()
+    Accessible.checked: checked
+    Accessible.focusable: interactive
+    Accessible.onToggleAction: root.activate()
+    Accessible.onPressAction: root.activate()
 
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: root.checked ? KorvelTheme.tokens.accent : KorvelTheme.tokens.surfaceAlt
+        color: root.checked ? root.KorvelTheme.tokens.accent : root.KorvelTheme.tokens.surfaceAlt
         border.width: root.checked ? 0 : 1
-        border.color: KorvelTheme.tokens.hairline
+        border.color: root.KorvelTheme.tokens.hairline
 
         Behavior on color {
-            ColorAnimation { duration: 160; easing.type: Easing.InOutQuad }
+            ColorAnimation {
+                duration: 160
+                easing.type: Easing.InOutQuad
+            }
         }
 
         Rectangle {
@@ -49,20 +55,30 @@ Item {
             height: width
             radius: width / 2
             y: 3
-            x: root.checked ? parent.width - width - 3 : 3
-            color: KorvelTheme.tokens.onAccent
+            x: root.checked !== root.LayoutMirroring.enabled ? parent.width - width - 3 : 3
+            color: root.checked ? root.KorvelTheme.tokens.onAccent : root.KorvelTheme.tokens.inkMuted
 
             Behavior on x {
-                NumberAnimation { duration: 160; easing.type: Easing.InOutQuad }
+                NumberAnimation {
+                    duration: 160
+                    easing.type: Easing.InOutQuad
+                }
+            }
+
+            Behavior on color {
+                ColorAnimation {
+                    duration: 160
+                    easing.type: Easing.InOutQuad
+                }
             }
         }
     }
 
     MouseArea {
         anchors.fill: parent
-        enabled: !root.locked
+        enabled: root.interactive
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.request()
+        onClicked: root.activate()
     }
 
     KorvelFocusRing {}

@@ -5,18 +5,20 @@ import Korvel
 // The frame around the four tab branches: the branch container above the tab bar, under the
 // colour set resolved from the appearance preferences.
 //
-// `navigationShell` is the router's branch container: an item that shows the current branch's
-// pages and offers `currentIndex` (the current branch, which is also the tab's index) and
-// `goBranch(index, initialLocation)`. Tapping a tab goes to that branch where the user left it;
-// tapping the current tab takes its branch back to its first page.
+// `navigationShell` is the router's branch container, the item that shows the current branch's
+// pages; `currentIndex` is the current branch, which is also the tab's index. Tapping a tab asks
+// for that branch where the user left it (`branchRequested`); tapping the current tab asks for its
+// branch back at its first page.
 Rectangle {
     id: root
 
     property Item navigationShell: null
+    property int currentIndex: 0
+
+    signal branchRequested(int index, bool initialLocation)
 
     function selectTab(tab) {
-        if (navigationShell)
-            navigationShell.goBranch(tab, tab === navigationShell.currentIndex);
+        branchRequested(tab, tab === currentIndex);
     }
 
     KorvelTheme.tokens: KorvelThemeProvider.tokens
@@ -35,7 +37,7 @@ Rectangle {
 
         KorvelTabBar {
             Layout.fillWidth: true
-            current: root.navigationShell ? root.navigationShell.currentIndex : 0
+            current: root.currentIndex
             onSelect: tab => root.selectTab(tab)
         }
 

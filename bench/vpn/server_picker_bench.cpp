@@ -1,0 +1,131 @@
+#include "features/auth/application/auth_providers.h"
+#include "features/vpn/application/vpn_account_providers.h"
+#include "features/vpn/application/vpn_selection_providers.h"
+#include "features/vpn/presentation/korvel_locations_view_model.h"
+#include "platform/fonts.h"
+#include "router/redirects.h"
+#include "router/router.h"
+#include "router/screen_record.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using namespace korvel;
+
+constexpr int kServers = 1000;
+constexpr QSize kWindow{430, 900};
+
+void ensureApplication()
+{
+    if (QGuiApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "korvel_vpn_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+// One engine and one offscreen window for every run, as the app has.
+struct Scene {
+    QQmlEngine engine;
+    QQuickWindow window;
+
+    Scene()
+    {
+        loadBundledFonts();
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
+        window.resize(kWindow);
+        window.show();
+    }
+
+    // Builds `component` into the window, lays it out and draws one frame; then drops it.
+    void showOnce(QQmlComponent& component, const QVariantMap& properties)
+    {
+        if (!component.isReady())
+            throw std::runtime_error(component.errorString().toStdString());
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
+        auto* item = qobject_cast<QQuickItem*>(object.get());
+        if (!item)
+            throw std::runtime_error(component.errorString().toStdString());
+        item->setParentItem(window.contentItem());
+        item->setSize(kWindow);
+        window.grabWindow();
+    }
+};
+
+Scene& scene()
+{
+    static Scene* shared = new Scene;
+    return *shared;
+}
+
+std::vector<MeVpnNode> servers()
+{
+    std::vector<MeVpnNode> list;
+    for (int i = 0; i < kServers; ++i)
+        list.push_back({QStringLiteral("srv-%1").arg(i), QStringLiteral("Region %1").arg(i % 40),
+                        QStringLiteral("City %1").arg(i), QStringLiteral("vless")});
+    return list;
+}
+
+// The picker's page with 1,000 account servers: the view model, the page, its layout and one frame.
+void BM_ServerPicker(benchmark::State& state)
+{
+    ensureApplication();
+    Scene& s = scene();
+    ProviderContainer container({
+        magicLinkSessionProvider.overrideWithValue(nullptr),
+        meVpnServersProvider.overrideWithValue(servers()),
+        localVpnNodesProvider.overrideWithValue({}),
+        accountShadowsocksNodesProvider.overrideWithValue({}),
+        vpnSummaryProvider.overrideWithValue(std::nullopt),
+        activeVpnSelectionProvider.overrideWithValue(std::nullopt),
+        activeVpnSelectionHydratorProvider.overrideWithValue(std::monostate()),
+    });
+    Router router([] { return RedirectInputs{}; });
+    QQmlComponent component(&s.engine, ScreenRecords::pageUrl(QStringLiteral("KorvelLocations")));
+    for (auto _ : state) {
+        auto* viewModel = new KorvelLocationsViewModel(container, router);
+        s.showOnce(component, {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}});
+        delete viewModel;
+    }
+}
+BENCHMARK(BM_ServerPicker)->Unit(benchmark::kMillisecond);
+
+// The floor: a bare ListView of 1,000 plain text rows in the same window.
+void BM_ServerPicker_Floor(benchmark::State& state)
+{
+    ensureApplication();
+    Scene& s = scene();
+    QQmlComponent component(&s.engine);
+    component.setData(R"(
+import QtQuick
+ListView {
+    model: 1000
+    delegate: Text {
+        required property int index
+        height: 56
+        text: "Server " + index
+    }
+}
+)",
+                      QUrl(QStringLiteral("qrc:/bench/floor.qml")));
+    for (auto _ : state)
+        s.showOnce(component, {});
+}
+BENCHMARK(BM_ServerPicker_Floor)->Unit(benchmark::kMillisecond);
+
+}  // namespace

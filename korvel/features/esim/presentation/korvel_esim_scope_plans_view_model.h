@@ -1,0 +1,99 @@
+#pragma once
+
+#include "features/esim/application/esim_browse.h"
+#include "models/esim_models.h"
+#include "state/provider_container.h"
+#include "ui/korvel/primitives/row_list_model.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace korvel {
+
+class Router;
+
+// One line of the plans list: a section caption or a plan row.
+struct EsimScopeItem {
+    bool section = false;
+    QString label;  // section
+    int count = 0;  // section
+    QString planId;
+    QString title;
+    QString validity;  // empty when the variants' validities differ
+    QString carriers;
+    QString carriersChoose;  // "2 options" for a row of variants
+    QString price;
+    QString perGb;
+    bool bestValue = false;
+    bool fiveG = false;
+    bool hotspot = false;
+    bool voice = false;
+    QStringList chips;
+    QString moreChips;
+    QUrl flagUrl;
+    QString flagEmoji;
+    QString flagBadge;
+};
+
+[[nodiscard]] QList<EsimScopeItem> esimScopeItems(const EsimScopeView& view, const QUrl& flagHost);
+
+// The plans of one region or country, sortable by price or data and narrowed to plans with
+// voice; variants of one offer share a row, and the cheapest per gigabyte is marked.
+class KorvelEsimScopePlansViewModel final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the router for the region and country routes")
+    Q_DISABLE_COPY_MOVE(KorvelEsimScopePlansViewModel)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString emoji READ emoji NOTIFY changed)
+    Q_PROPERTY(int sort READ sort NOTIFY changed)
+    Q_PROPERTY(bool voiceAvailable READ voiceAvailable NOTIFY changed)
+    Q_PROPERTY(bool voiceOnly READ voiceOnly NOTIFY changed)
+    Q_PROPERTY(QString countLine READ countLine NOTIFY changed)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+    Q_PROPERTY(korvel::ui::RowListModelBase* items READ items CONSTANT)
+
+public:
+    KorvelEsimScopePlansViewModel(ProviderContainer& container, Router& router, EsimScopeKind kind, QString scope,
+                                  QObject* parent = nullptr);
+    ~KorvelEsimScopePlansViewModel() override;
+
+    [[nodiscard]] const QString& title() const { return m_view.title; }
+    [[nodiscard]] const QString& emoji() const { return m_view.emoji; }
+    [[nodiscard]] int sort() const { return int(m_sort); }
+    [[nodiscard]] bool voiceAvailable() const { return m_view.voiceAvailable; }
+    [[nodiscard]] bool voiceOnly() const { return m_voiceOnly; }
+    [[nodiscard]] const QString& countLine() const { return m_view.countLine; }
+    [[nodiscard]] const QString& emptyText() const { return m_view.emptyText; }
+    [[nodiscard]] ui::RowListModelBase* items() const;
+
+    // Price: ascending, or descending when already ascending; the same for data.
+    Q_INVOKABLE void tapPrice();
+    Q_INVOKABLE void tapData();
+    Q_INVOKABLE void toggleVoice();
+    Q_INVOKABLE void openPlan(const QString& planId);
+    Q_INVOKABLE void back();
+
+signals:
+    void changed();
+
+private:
+    void rebuild();
+
+    Router& m_router;
+    EsimScopeKind m_kind;
+    QString m_scope;
+    QUrl m_flagHost;
+    EsimPlanSort m_sort = EsimPlanSort::priceAsc;
+    bool m_voiceOnly = false;
+    AsyncValue<KorvelEsimCatalog> m_catalog;
+    EsimScopeView m_view;
+    std::unique_ptr<ui::RowListModel<EsimScopeItem>> m_items;
+    ProviderSubscription m_subscription;
+};
+
+}  // namespace korvel

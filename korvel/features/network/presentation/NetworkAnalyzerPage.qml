@@ -1,0 +1,203 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Korvel
+
+// The network analyzer: a header, the row of tabs and the one panel of the chosen tab. A panel
+// (and whatever it runs) goes when another tab is chosen.
+KorvelScaffold {
+    id: root
+
+    property var route
+    required property NetworkAnalyzerViewModel viewModel
+
+    readonly property var panelPages: ["NetworkMonitorPanel.qml", "NetworkSignalPanel.qml", "NetworkPingPanel.qml",
+        "NetworkTraceroutePanel.qml", "NetworkTransportPanel.qml"]
+
+    // Builds the panel of the current tab around the view model the analyzer made for it; a tab
+    // change with the same panel (developer mode switched) keeps it.
+    function showPanel() {
+        if (panel.shown === root.viewModel.panel)
+            return;
+        panel.shown = root.viewModel.panel;
+        panel.setSource(root.panelPages[root.viewModel.tab], {"viewModel": panel.shown});
+    }
+
+    Component.onCompleted: showPanel()
+
+    ColumnLayout {
+        spacing: 0
+
+        Connections {
+            target: root.viewModel
+
+            function onTabChanged() {
+                root.showPanel();
+            }
+        }
+
+        KorvelNavBar {
+            objectName: "network"
+            Layout.fillWidth: true
+            title: Tr.network.title
+            showBack: true
+            onBack: root.viewModel.back()
+        }
+
+        Flickable {
+            id: page
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: width
+            contentHeight: body.implicitHeight + KorvelSizes.spaceLg
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            ColumnLayout {
+                id: body
+
+                x: KorvelSizes.spaceXl
+                width: page.width - 2 * KorvelSizes.spaceXl
+                spacing: 0
+
+                KorvelLabel {
+                    Layout.fillWidth: true
+                    text: Tr.network.eyebrow
+                    mono: true
+                    size: KorvelSizes.textLabel
+                    letter: 0.22
+                    weight: Font.Medium
+                    color: KorvelTheme.tokens.inkMuted
+                }
+
+                Flow {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 6
+
+                    KorvelLabel {
+                        text: Tr.network.hero.prefix
+                        size: 34
+                        letter: -0.03
+                        weight: Font.Bold
+                        lineHeightFactor: 1.02
+                    }
+
+                    KorvelLabel {
+                        text: Tr.network.hero.accent
+                        size: 34
+                        letter: -0.03
+                        weight: Font.Bold
+                        lineHeightFactor: 1.02
+                        color: KorvelTheme.tokens.accent
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: KorvelSizes.inset
+                    spacing: 6
+
+                    TabCell {
+                        tab: NetworkTab.Monitor
+                        name: "monitor"
+                        label: Tr.network.tabs.monitor
+                    }
+
+                    TabCell {
+                        tab: NetworkTab.Signal
+                        name: "signal"
+                        label: Tr.network.tabs.signal
+                    }
+
+                    TabCell {
+                        tab: NetworkTab.Ping
+                        name: "ping"
+                        label: Tr.network.tabs.ping
+                    }
+
+                    TabCell {
+                        tab: NetworkTab.Traceroute
+                        name: "traceroute"
+                        label: Tr.network.tabs.traceroute
+                    }
+
+                    TabCell {
+                        visible: root.viewModel.showTransport
+                        tab: NetworkTab.Transport
+                        name: "transport"
+                        label: Tr.network.tabs.transport
+                    }
+                }
+
+                Loader {
+                    id: panel
+
+                    property QtObject shown: null
+
+                    objectName: "network.panel"
+                    Layout.fillWidth: true
+                    Layout.topMargin: KorvelSizes.inset
+                    Layout.bottomMargin: KorvelSizes.spaceLg
+                }
+            }
+        }
+
+        KorvelHomeIndicator {
+            Layout.fillWidth: true
+        }
+    }
+
+    // One tab: its label on one line, the chosen one boxed in the accent. Tab reaches it; Enter
+    // or Space chooses it.
+    component TabCell: Rectangle {
+        id: cell
+
+        property int tab
+        property string name
+        property string label
+
+        readonly property bool selected: root.viewModel.tab === tab
+
+        objectName: "network.tab." + name
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        implicitHeight: caption.implicitHeight + 24
+        color: selected ? KorvelTheme.tokens.surface : "transparent"
+        border.width: selected ? 1.5 : 1
+        border.color: selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
+
+        activeFocusOnTab: true
+        Keys.onReturnPressed: root.viewModel.select(cell.tab)
+        Keys.onEnterPressed: root.viewModel.select(cell.tab)
+        Keys.onSpacePressed: root.viewModel.select(cell.tab)
+        Accessible.role: Accessible.PageTab
+        Accessible.name: label
+        Accessible.selected: selected
+        Accessible.onPressAction: root.viewModel.select(cell.tab)
+
+        KorvelLabel {
+            id: caption
+
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 4)
+            text: cell.label
+            mono: true
+            size: root.viewModel.showTransport ? KorvelSizes.textCaption : KorvelSizes.textLabel
+            letter: 0.16
+            weight: Font.DemiBold
+            color: cell.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkSecondary
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.viewModel.select(cell.tab)
+        }
+
+        KorvelFocusRing {}
+    }
+}

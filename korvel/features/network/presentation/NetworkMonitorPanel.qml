@@ -1,0 +1,392 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Korvel
+
+// The VPN session's totals, the (empty) per-destination section and, in developer mode, the
+// external proof: TCP connections to fixed targets and the route the engine took for each.
+ColumnLayout {
+    id: root
+
+    required property MonitorViewModel viewModel
+
+    spacing: 0
+
+    KorvelCard {
+        Layout.fillWidth: true
+        padding: 0
+
+        RowLayout {
+            spacing: 0
+
+            TotalCell {
+                objectName: "network.monitor.upload"
+                label: Tr.network.monitor.upload
+                value: root.viewModel.uploadValue
+                unit: root.viewModel.uploadUnit
+                tint: KorvelTheme.tokens.accent
+            }
+
+            Rectangle {
+                Layout.fillHeight: true
+                implicitWidth: 1
+                color: KorvelTheme.tokens.hairline
+            }
+
+            TotalCell {
+                objectName: "network.monitor.download"
+                label: Tr.network.monitor.download
+                value: root.viewModel.downloadValue
+                unit: root.viewModel.downloadUnit
+                tint: KorvelTheme.tokens.positive
+            }
+
+            Rectangle {
+                Layout.fillHeight: true
+                implicitWidth: 1
+                color: KorvelTheme.tokens.hairline
+            }
+
+            TotalCell {
+                label: Tr.network.monitor.destinations
+                value: root.viewModel.destinationsValue
+                unit: root.viewModel.destinationsUnit
+                tint: KorvelTheme.tokens.inkMuted
+            }
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: KorvelSizes.spaceMd
+        spacing: KorvelSizes.spaceSm
+
+        KorvelLabel {
+            Layout.fillWidth: true
+            text: Tr.network.monitor.perDestination.toUpperCase()
+            mono: true
+            size: KorvelSizes.textCaption
+            letter: 0.16
+            color: KorvelTheme.tokens.inkMuted
+            elide: Text.ElideRight
+        }
+
+        KorvelLabel {
+            text: Tr.network.monitor.classifiedOnDevice.toUpperCase()
+            mono: true
+            size: KorvelSizes.textCaption
+            letter: 0.16
+            color: KorvelTheme.tokens.inkMuted
+        }
+    }
+
+    KorvelCard {
+        Layout.fillWidth: true
+        Layout.topMargin: 6
+        padding: 0
+
+        KorvelLabel {
+            topPadding: 22
+            bottomPadding: 22
+            text: Tr.network.monitor.noTraffic
+            mono: true
+            size: KorvelSizes.textLabel
+            color: KorvelTheme.tokens.inkFaint
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    KorvelCard {
+        objectName: "network.monitor.proof"
+        Layout.fillWidth: true
+        Layout.topMargin: KorvelSizes.spaceMd
+        visible: root.viewModel.developer
+        padding: KorvelSizes.inset
+
+        ColumnLayout {
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: KorvelSizes.spaceSm
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+
+                    KorvelLabel {
+                        text: Tr.network.monitor.proofTitle
+                        mono: true
+                        size: KorvelSizes.textCaption
+                        letter: 0.18
+                        color: KorvelTheme.tokens.inkMuted
+                    }
+
+                    KorvelLabel {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 5
+                        text: Tr.network.monitor.proofBody
+                        size: KorvelSizes.textSmall
+                        lineHeightFactor: 1.35
+                        color: KorvelTheme.tokens.inkSecondary
+                        wrapMode: Text.Wrap
+                    }
+
+                    KorvelLabel {
+                        Layout.fillWidth: true
+                        Layout.topMargin: KorvelSizes.spaceXs
+                        text: Tr.network.monitor.proofMode(root.viewModel.modeText)
+                        mono: true
+                        size: KorvelSizes.textCaption
+                        color: KorvelTheme.tokens.inkFaint
+                        wrapMode: Text.Wrap
+                    }
+                }
+
+                KorvelSpinner {
+                    Layout.alignment: Qt.AlignTop
+                    visible: root.viewModel.proofRunning
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: KorvelSizes.spaceMd
+                spacing: 0
+
+                ProofStat {
+                    label: Tr.network.monitor.direct
+                    value: root.viewModel.proofDirect + "/" + root.viewModel.proofCount
+                    tint: KorvelTheme.tokens.positive
+                }
+
+                Rectangle {
+                    Layout.fillHeight: true
+                    implicitWidth: 1
+                    color: KorvelTheme.tokens.hairline
+                }
+
+                ProofStat {
+                    label: Tr.network.monitor.proxy
+                    value: root.viewModel.proofProxy + "/" + root.viewModel.proofCount
+                    tint: KorvelTheme.tokens.accent
+                }
+            }
+
+            KorvelBtn {
+                objectName: "network.monitor.runProof"
+                Layout.fillWidth: true
+                Layout.topMargin: KorvelSizes.spaceMd
+                fullWidth: true
+                variant: "tonal"
+                size: "md"
+                tone: "technical"
+                label: root.viewModel.proofRunning ? Tr.network.monitor.testing : Tr.network.monitor.run
+                disabled: root.viewModel.proofRunning
+                onTap: root.viewModel.runProof()
+            }
+
+            ProofGroup {
+                Layout.topMargin: KorvelSizes.spaceMd
+                visible: root.viewModel.proofCount > 0
+                title: Tr.network.monitor.directTargets
+                results: root.viewModel.directRegionResults
+            }
+
+            ProofGroup {
+                Layout.topMargin: 10
+                visible: root.viewModel.proofCount > 0
+                title: Tr.network.monitor.overseasControls
+                results: root.viewModel.overseasResults
+            }
+
+            KorvelLabel {
+                Layout.fillWidth: true
+                Layout.topMargin: KorvelSizes.spaceSm
+                visible: root.viewModel.proofUncaptured > 0
+                text: Tr.network.monitor.uncapturedNote(root.viewModel.proofUncaptured)
+                size: KorvelSizes.textLabel
+                color: KorvelTheme.tokens.inkFaint
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    KorvelLabel {
+        Layout.fillWidth: true
+        Layout.topMargin: KorvelSizes.inset
+        text: Tr.network.monitor.note
+        mono: true
+        size: KorvelSizes.textMicro
+        color: KorvelTheme.tokens.inkFaint
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+    }
+
+    // One total: the label over the value and its unit, in the cell's colour.
+    component TotalCell: ColumnLayout {
+        id: cell
+
+        property string label
+        property string value
+        property string unit
+        property color tint
+
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Layout.leftMargin: KorvelSizes.spaceMd
+        Layout.rightMargin: KorvelSizes.spaceMd
+        Layout.topMargin: 10
+        Layout.bottomMargin: 11
+        spacing: 0
+
+        KorvelLabel {
+            Layout.fillWidth: true
+            text: cell.label.toUpperCase()
+            mono: true
+            size: KorvelSizes.textCaption
+            color: KorvelTheme.tokens.inkMuted
+            elide: Text.ElideRight
+        }
+
+        KorvelLabel {
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            text: cell.value
+            mono: true
+            size: 22
+            weight: Font.Medium
+            color: cell.tint
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+
+        KorvelLabel {
+            Layout.fillWidth: true
+            Layout.topMargin: KorvelSizes.spaceXxs
+            text: cell.unit.toUpperCase()
+            mono: true
+            size: KorvelSizes.textCaption
+            color: KorvelTheme.tokens.inkMuted
+        }
+    }
+
+    // One count of the proof: the route's label over "<count>/<total>", on a faint box of its colour.
+    component ProofStat: Rectangle {
+        id: stat
+
+        property string label
+        property string value
+        property color tint
+
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        implicitHeight: statColumn.implicitHeight + 21
+        color: Qt.rgba(tint.r, tint.g, tint.b, 0.08)
+
+        ColumnLayout {
+            id: statColumn
+
+            x: KorvelSizes.spaceMd
+            y: 10
+            width: stat.width - 2 * KorvelSizes.spaceMd
+            spacing: 5
+
+            KorvelLabel {
+                text: stat.label
+                mono: true
+                size: KorvelSizes.textCaption
+                color: KorvelTheme.tokens.inkMuted
+            }
+
+            KorvelLabel {
+                objectName: "network.monitor.stat." + stat.label
+                text: stat.value
+                mono: true
+                size: 18
+                weight: Font.Bold
+                color: stat.tint
+            }
+        }
+    }
+
+    // The results of one group of targets under its title.
+    component ProofGroup: ColumnLayout {
+        id: group
+
+        property string title
+        property var results: []
+
+        Layout.fillWidth: true
+        spacing: 6
+
+        KorvelLabel {
+            Layout.bottomMargin: 1
+            text: group.title.toUpperCase()
+            mono: true
+            size: KorvelSizes.textLabel
+            letter: 0.18
+            weight: Font.Bold
+            color: KorvelTheme.tokens.inkMuted
+        }
+
+        Repeater {
+            model: group.results
+
+            ProofRow {
+                required property var modelData
+
+                Layout.fillWidth: true
+                result: modelData
+            }
+        }
+    }
+
+    // One target: the route's mark, the target, and the route with the time or the failure.
+    component ProofRow: RowLayout {
+        id: proofRow
+
+        property var result: ({})
+
+        readonly property color tint: result.route === "direct" ? KorvelTheme.tokens.positive
+            : result.route === "proxy" ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkFaint
+
+        spacing: KorvelSizes.spaceSm
+
+        KorvelIcon {
+            Layout.alignment: Qt.AlignTop
+            implicitWidth: 16
+            implicitHeight: 16
+            size: 16
+            name: proofRow.result.route === "direct" ? "split" : proofRow.result.route === "proxy" ? "shield" : "help"
+            color: proofRow.tint
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 0
+
+            KorvelLabel {
+                Layout.fillWidth: true
+                text: proofRow.result.address + ":" + proofRow.result.port + " · " + proofRow.result.label
+                mono: true
+                size: KorvelSizes.textLabel
+                color: KorvelTheme.tokens.inkSecondary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+
+            KorvelLabel {
+                Layout.fillWidth: true
+                text: (proofRow.result.route === "direct" ? Tr.network.monitor.direct
+                    : proofRow.result.route === "proxy" ? Tr.network.monitor.proxy : Tr.network.monitor.routeUnknown) + " · "
+                    + (proofRow.result.connected ? Tr.network.monitor.msValue(proofRow.result.ms) : Tr.network.monitor.tcpFail)
+                mono: true
+                size: KorvelSizes.textCaption
+                color: proofRow.tint
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+    }
+}

@@ -1,0 +1,149 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Korvel
+
+// The hops to the host as they arrive, with a warning when the target answers within two hops.
+ColumnLayout {
+    id: root
+
+    required property TracerouteViewModel viewModel
+
+    readonly property bool active: viewModel.running || viewModel.hops.length > 0
+
+    spacing: 0
+
+    NetworkHostRow {
+        Layout.fillWidth: true
+        name: "network.trace"
+        host: root.viewModel.host
+        running: root.viewModel.running
+        actionLabel: root.viewModel.running ? Tr.network.trace.tracing : Tr.network.trace.cta
+        onHostEdited: host => root.viewModel.host = host
+        onStart: root.viewModel.start()
+    }
+
+    NetworkEmptyHint {
+        Layout.fillWidth: true
+        Layout.topMargin: KorvelSizes.inset
+        visible: !root.active
+        text: Tr.network.trace.emptyHint
+    }
+
+    NetworkCaveatBanner {
+        Layout.fillWidth: true
+        Layout.topMargin: 10
+        visible: root.active && root.viewModel.suspect
+        text: Tr.network.suspectCaveat
+    }
+
+    KorvelCard {
+        Layout.fillWidth: true
+        Layout.topMargin: 10
+        visible: root.active
+        padding: 0
+
+        Column {
+            Repeater {
+                id: hops
+
+                model: root.viewModel.hops
+
+                HopRow {
+                    required property var modelData
+                    required property int index
+
+                    width: parent ? parent.width : 0
+                    hop: modelData
+                    last: index === hops.count - 1 && !root.viewModel.running
+                }
+            }
+
+            KorvelLabel {
+                width: parent.width
+                padding: KorvelSizes.spaceMd
+                visible: root.viewModel.running
+                text: Tr.network.trace.probing(hops.count + 1)
+                mono: true
+                size: KorvelSizes.textMeta
+                color: KorvelTheme.tokens.inkMuted
+            }
+        }
+    }
+
+    // One hop: its TTL, who answered (with the reverse name) and the round trip, a dash for a
+    // time-exceeded answer, or the timeout when nobody answered.
+    component HopRow: Item {
+        id: row
+
+        property var hop: ({})
+        property bool last: false
+
+        readonly property bool answered: hop.address !== undefined
+        readonly property bool timed: hop.rttMs !== undefined
+
+        implicitHeight: columns.implicitHeight + 2 * KorvelSizes.inset
+
+        RowLayout {
+            id: columns
+
+            anchors.fill: parent
+            anchors.margins: KorvelSizes.inset
+            spacing: 0
+
+            KorvelLabel {
+                Layout.preferredWidth: 28
+                Layout.alignment: Qt.AlignTop
+                text: String(row.hop.ttl).padStart(2, "0")
+                mono: true
+                size: KorvelSizes.textMeta
+                color: KorvelTheme.tokens.inkMuted
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 10
+                Layout.rightMargin: KorvelSizes.spaceSm
+                Layout.alignment: Qt.AlignTop
+                spacing: KorvelSizes.spaceXxs
+
+                KorvelLabel {
+                    Layout.fillWidth: true
+                    text: row.answered ? row.hop.address : "* * *"
+                    size: KorvelSizes.textBody
+                    weight: Font.DemiBold
+                    color: row.answered ? KorvelTheme.tokens.ink : KorvelTheme.tokens.inkMuted
+                    elide: Text.ElideRight
+                }
+
+                KorvelLabel {
+                    Layout.fillWidth: true
+                    visible: row.hop.reverseName !== undefined
+                    text: row.hop.reverseName !== undefined ? row.hop.reverseName.toUpperCase() : ""
+                    mono: true
+                    size: KorvelSizes.textLabel
+                    color: KorvelTheme.tokens.inkMuted
+                    elide: Text.ElideRight
+                }
+            }
+
+            KorvelLabel {
+                Layout.alignment: Qt.AlignTop
+                text: row.timed ? Tr.network.msValue(row.hop.rttMs.toFixed(1)) : (row.answered ? "—" : Tr.network.timeout)
+                mono: true
+                size: KorvelSizes.textSmall
+                weight: Font.DemiBold
+                color: !row.timed ? KorvelTheme.tokens.danger
+                    : row.hop.reached ? KorvelTheme.tokens.accent : KorvelTheme.tokens.positive
+            }
+        }
+
+        Rectangle {
+            visible: !row.last
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: KorvelTheme.tokens.hairline
+        }
+    }
+}

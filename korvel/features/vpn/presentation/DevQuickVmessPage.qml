@@ -1,0 +1,247 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel
+
+// A parse-only mock-up of the VPN home for the build's VMess test links: always the
+// not-connected face, an empty graph and fixed usage.
+Rectangle {
+    id: root
+
+    property var route
+    required property DevQuickVmessViewModel viewModel
+
+    color: KorvelTheme.tokens.background
+
+    Flickable {
+        id: page
+
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: body.implicitHeight + 32
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        ColumnLayout {
+            id: body
+
+            x: 20
+            width: page.width - 40
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+
+                KorvelWordmark {
+                    size: 16
+                    tone: "technical"
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                KorvelChip {
+                    label: root.viewModel.connected ? "ACTIVE · 00:00:00" : "EXPOSED"
+                    color: root.viewModel.connected ? KorvelTheme.tokens.positive : KorvelTheme.tokens.danger
+                    leading: Rectangle {
+                        width: 6
+                        height: 6
+                        radius: 3
+                        color: root.viewModel.connected ? KorvelTheme.tokens.positive : KorvelTheme.tokens.danger
+                    }
+                }
+                Item {
+                    objectName: "devVmess.refresh"
+                    Layout.leftMargin: 8
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Refresh"
+                    Accessible.onPressAction: root.viewModel.restart()
+                    Keys.onReturnPressed: root.viewModel.restart()
+                    Keys.onEnterPressed: root.viewModel.restart()
+                    Keys.onSpacePressed: root.viewModel.restart()
+
+                    Rectangle {
+                        anchors.fill: parent
+                        color: "transparent"
+                        border.width: 1
+                        border.color: KorvelTheme.tokens.hairline
+                    }
+                    KorvelIcon {
+                        anchors.centerIn: parent
+                        name: "refresh"
+                        size: 16
+                        color: KorvelTheme.tokens.inkMuted
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: root.viewModel.restart()
+                    }
+                    KorvelFocusRing {}
+                }
+            }
+
+            KorvelLabel {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                text: root.viewModel.connected ? "—" : "NO TUNNEL"
+                mono: true
+                size: 10
+                letter: 0.22
+                weight: Font.Medium
+                color: root.viewModel.connected ? KorvelTheme.tokens.inkSecondary : KorvelTheme.tokens.inkMuted
+            }
+
+            KorvelLabel {
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+                text: root.viewModel.connected ? "Protected. —." : "Not connected."
+                size: 32
+                weight: Font.Bold
+                letter: -0.035
+                lineHeightFactor: 0.98
+                color: root.viewModel.connected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.danger
+                wrapMode: Text.Wrap
+            }
+
+            KorvelLabel {
+                objectName: "devVmess.status"
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+                text: root.viewModel.statusText
+                mono: true
+                size: 10
+                letter: 0.16
+                weight: Font.Medium
+                color: KorvelTheme.tokens.inkMuted
+                elide: Text.ElideRight
+            }
+
+            KorvelNetworkGraph {
+                Layout.fillWidth: true
+                Layout.topMargin: 14
+                Layout.preferredHeight: 200
+                connected: false
+                downSamples: root.viewModel.downSamples
+                upSamples: root.viewModel.upSamples
+            }
+
+            KorvelBtn {
+                objectName: "devVmess.connect"
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                fullWidth: true
+                size: "lg"
+                tone: "technical"
+                variant: root.viewModel.connected ? "secondary" : "primary"
+                icon: root.viewModel.connected ? "" : "zap"
+                label: root.viewModel.connected ? "Disconnect" : "Connect"
+                onTap: root.viewModel.restart()
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: 14
+                implicitHeight: usage.implicitHeight + 24
+                color: KorvelTheme.tokens.surface
+                border.width: 1
+                border.color: KorvelTheme.tokens.hairline
+
+                ColumnLayout {
+                    id: usage
+
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    spacing: 8
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        KorvelLabel {
+                            Layout.fillWidth: true
+                            text: "THIS MONTH · 314 GB / 1 TB"
+                            mono: true
+                            size: 9
+                            letter: 0.16
+                            color: KorvelTheme.tokens.inkMuted
+                        }
+                        KorvelLabel {
+                            text: "31%"
+                            mono: true
+                            size: 9
+                            letter: 0.16
+                            color: KorvelTheme.tokens.inkMuted
+                        }
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 3
+                        color: KorvelTheme.tokens.surfaceAlt
+                        Rectangle {
+                            width: parent.width * 0.31
+                            height: parent.height
+                            color: KorvelTheme.tokens.accent
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                Layout.bottomMargin: 32
+                implicitHeight: egress.implicitHeight + 24
+                color: KorvelTheme.tokens.surface
+                border.width: 1
+                border.color: KorvelTheme.tokens.hairline
+
+                RowLayout {
+                    id: egress
+
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    spacing: 12
+
+                    Rectangle {
+                        implicitWidth: 32
+                        implicitHeight: 24
+                        color: KorvelTheme.tokens.surfaceAlt
+                        border.width: 1
+                        border.color: KorvelTheme.tokens.hairline
+                        KorvelLabel {
+                            anchors.centerIn: parent
+                            text: "—"
+                            mono: true
+                            size: 9
+                            weight: Font.DemiBold
+                            color: KorvelTheme.tokens.inkSecondary
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        KorvelLabel {
+                            text: "EGRESS"
+                            mono: true
+                            size: 9
+                            letter: 0.18
+                            color: KorvelTheme.tokens.inkMuted
+                        }
+                        KorvelLabel {
+                            text: "No egress"
+                            size: 15
+                            weight: Font.DemiBold
+                        }
+                    }
+                    KorvelIcon {
+                        name: "chevRight"
+                        size: 16
+                        color: KorvelTheme.tokens.inkMuted
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,400 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel
+
+// The VPN tab: whether the tunnel is up, the live throughput (or the last day's hours), one main
+// button that connects to the pick or cancels and disconnects, the period's usage and the egress
+// place; in developer mode also the live diagnostics card, the drawer under the headline and the
+// VPN log.
+KorvelScaffold {
+    id: root
+
+    property var route
+    required property KorvelVpnHomeViewModel viewModel
+
+    function tint(name) {
+        switch (name) {
+        case "accent": return KorvelTheme.tokens.accent
+        case "danger": return KorvelTheme.tokens.danger
+        case "positive": return KorvelTheme.tokens.positive
+        case "inkMuted": return KorvelTheme.tokens.inkMuted
+        }
+        return KorvelTheme.tokens.ink
+    }
+
+    Flickable {
+        id: list
+
+        contentWidth: width
+        contentHeight: body.implicitHeight + KorvelSizes.spaceMd
+        boundsBehavior: Flickable.DragOverBounds
+        clip: true
+
+        ColumnLayout {
+            id: body
+
+            x: KorvelSizes.spaceXl
+            y: KorvelSizes.spaceSm
+            width: list.width - 2 * KorvelSizes.spaceXl
+            spacing: KorvelSizes.spaceMd
+
+            RowLayout {
+                Layout.fillWidth: true
+
+                KorvelWordmark {
+                    size: 16
+                    tone: root.viewModel.tone
+                }
+
+                Item { Layout.fillWidth: true }
+
+                KorvelChip {
+                    id: status
+
+                    objectName: "vpnHome.status"
+                    label: root.viewModel.statusText
+                    color: root.viewModel.connected ? KorvelTheme.tokens.positive : KorvelTheme.tokens.danger
+                    leading: Rectangle {
+                        implicitWidth: 6
+                        implicitHeight: 6
+                        radius: 3
+                        color: status.color
+                    }
+                }
+            }
+
+            VpnLiveDiagCard {
+                Layout.fillWidth: true
+                visible: root.viewModel.liveDiag !== null
+                model: root.viewModel.liveDiag
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+
+                Item {
+                    objectName: "vpnHome.eyebrow"
+                    Layout.fillWidth: true
+                    implicitHeight: eyebrowRow.implicitHeight
+                    activeFocusOnTab: root.viewModel.eyebrowTappable
+                    Keys.onSpacePressed: root.viewModel.toggleDrawer()
+                    Keys.onReturnPressed: root.viewModel.toggleDrawer()
+
+                    RowLayout {
+                        id: eyebrowRow
+
+                        spacing: 4
+
+                        KorvelLabel {
+                            text: root.viewModel.eyebrow
+                            mono: true
+                            size: 10
+                            letter: 0.18
+                            color: KorvelTheme.tokens.inkMuted
+                        }
+
+                        KorvelIcon {
+                            visible: root.viewModel.eyebrowTappable
+                            name: "chevDown"
+                            size: 11
+                            color: KorvelTheme.tokens.inkMuted
+                            rotation: root.viewModel.drawerOpen ? 180 : 0
+
+                            Behavior on rotation {
+                                NumberAnimation { duration: 200 }
+                            }
+                        }
+                    }
+
+                    MouseArea {
+                        anchors.fill: eyebrowRow
+                        enabled: root.viewModel.eyebrowTappable
+                        onClicked: root.viewModel.toggleDrawer()
+                    }
+
+                    KorvelFocusRing {}
+                }
+
+                Flow {
+                    objectName: "vpnHome.headline"
+                    Layout.fillWidth: true
+
+                    Repeater {
+                        model: root.viewModel.headline
+
+                        KorvelLabel {
+                            required property var modelData
+
+                            text: modelData.text
+                            size: 28
+                            letter: -0.03
+                            lineHeightFactor: 1.0
+                            font.italic: modelData.italic
+                            weight: modelData.weight
+                            color: modelData.tint === "accent" ? KorvelTheme.tokens.accent
+                                 : modelData.tint === "danger" ? KorvelTheme.tokens.danger : KorvelTheme.tokens.ink
+                        }
+                    }
+                }
+            }
+
+            VpnDiagnosticsDrawer {
+                Layout.fillWidth: true
+                visible: root.viewModel.drawer !== null
+                model: root.viewModel.drawer
+            }
+
+            Item {
+                objectName: "vpnHome.chart"
+                Layout.fillWidth: true
+                implicitHeight: 160
+
+                KorvelNetworkGraph {
+                    objectName: "vpnHome.graph"
+                    anchors.fill: parent
+                    visible: !root.viewModel.showDay
+                    connected: root.viewModel.connected
+                    downSamples: root.viewModel.downSamples
+                    upSamples: root.viewModel.upSamples
+                }
+
+                KorvelHourlyTrafficChart {
+                    anchors.fill: parent
+                    visible: root.viewModel.showDay
+                    upHourly: root.viewModel.upHourly
+                    downHourly: root.viewModel.downHourly
+                    start: root.viewModel.hourlyStart
+                }
+
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.top: parent.top
+                    implicitWidth: rangeRow.implicitWidth + 4
+                    implicitHeight: rangeRow.implicitHeight + 4
+                    radius: height / 2
+                    color: KorvelTheme.tokens.dark ? Qt.rgba(1, 1, 1, 0.06)
+                                                   : Qt.rgba(KorvelTheme.tokens.ink.r, KorvelTheme.tokens.ink.g,
+                                                             KorvelTheme.tokens.ink.b, 0.05)
+
+                    Row {
+                        id: rangeRow
+
+                        anchors.centerIn: parent
+
+                        RangeSegment {
+                            objectName: "vpnHome.range.live"
+                            label: "LIVE"
+                            selected: !root.viewModel.showDay
+                            onPicked: root.viewModel.showDay = false
+                        }
+
+                        RangeSegment {
+                            objectName: "vpnHome.range.day"
+                            label: "24H"
+                            selected: root.viewModel.showDay
+                            onPicked: root.viewModel.showDay = true
+                        }
+                    }
+                }
+            }
+
+            KorvelBtn {
+                objectName: "vpnHome.toggle"
+                Layout.fillWidth: true
+                fullWidth: true
+                size: "lg"
+                tone: root.viewModel.tone
+                label: root.viewModel.buttonLabel
+                variant: root.viewModel.buttonVariant
+                icon: root.viewModel.buttonIcon
+                onTap: root.viewModel.toggle()
+            }
+
+            KorvelLabel {
+                objectName: "vpnHome.error"
+                Layout.fillWidth: true
+                Layout.topMargin: 8 - body.spacing
+                visible: root.viewModel.errorText !== ""
+                text: root.viewModel.errorText
+                mono: true
+                size: 11
+                letter: 0.04
+                color: KorvelTheme.tokens.danger
+                wrapMode: Text.Wrap
+            }
+
+            KorvelCard {
+                objectName: "vpnHome.usage"
+                Layout.fillWidth: true
+
+                ColumnLayout {
+                    spacing: 6
+
+                    RowLayout {
+                        Layout.fillWidth: true
+
+                        KorvelLabel {
+                            Layout.fillWidth: true
+                            text: root.viewModel.usageLeft
+                            mono: true
+                            size: 9
+                            letter: 0.14
+                            color: KorvelTheme.tokens.inkMuted
+                            opacity: root.viewModel.usageFailed ? 0.7 : 1
+                            elide: Text.ElideRight
+                        }
+
+                        KorvelLabel {
+                            text: root.viewModel.usageRight
+                            mono: true
+                            size: 9
+                            letter: 0.14
+                            color: root.tint(root.viewModel.usageRightTint)
+                            opacity: root.viewModel.usageFailed ? 0.7 : 1
+                        }
+                    }
+
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 3
+                        color: KorvelTheme.tokens.surfaceAlt
+
+                        Rectangle {
+                            width: parent.width * root.viewModel.usageRatio
+                            height: parent.height
+                            visible: root.viewModel.usageFill !== ""
+                            color: root.tint(root.viewModel.usageFill)
+                        }
+                    }
+
+                    KorvelLabel {
+                        Layout.fillWidth: true
+                        visible: root.viewModel.usageThrottled !== ""
+                        text: root.viewModel.usageThrottled
+                        mono: true
+                        size: 9
+                        letter: 0.14
+                        color: KorvelTheme.tokens.danger
+                    }
+                }
+            }
+
+            Item {
+                id: egress
+
+                objectName: "vpnHome.egress"
+                Layout.fillWidth: true
+                implicitHeight: egressCard.implicitHeight
+                activeFocusOnTab: true
+                Keys.onSpacePressed: root.viewModel.openPicker()
+                Keys.onReturnPressed: root.viewModel.openPicker()
+
+                KorvelCard {
+                    id: egressCard
+
+                    anchors.fill: parent
+
+                    RowLayout {
+                        spacing: KorvelSizes.spaceMd
+
+                        KorvelLabel {
+                            Layout.preferredWidth: 30
+                            horizontalAlignment: Text.AlignHCenter
+                            text: root.viewModel.egressFlag
+                            size: 24
+                        }
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+
+                            KorvelLabel {
+                                text: Tr.vpn.home.egressLabel
+                                mono: true
+                                size: 9
+                                color: KorvelTheme.tokens.inkMuted
+                            }
+
+                            KorvelLabel {
+                                Layout.fillWidth: true
+                                text: root.viewModel.egressPlace
+                                size: 15
+                                weight: Font.DemiBold
+                                color: root.viewModel.egressResolved ? KorvelTheme.tokens.ink
+                                                                     : KorvelTheme.tokens.inkMuted
+                                elide: Text.ElideRight
+                            }
+                        }
+
+                        KorvelLabel {
+                            visible: root.viewModel.pingText !== ""
+                            text: root.viewModel.pingText
+                            mono: true
+                            size: 11
+                            color: KorvelTheme.tokens.positive
+                        }
+
+                        KorvelIcon {
+                            name: "chevRight"
+                            size: 14
+                            color: KorvelTheme.tokens.inkMuted
+                        }
+                    }
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.viewModel.openPicker()
+                }
+
+                KorvelFocusRing {}
+            }
+
+            VpnLogPanel {
+                Layout.fillWidth: true
+                Layout.topMargin: 10 - body.spacing
+                visible: root.viewModel.logPanel !== null
+                model: root.viewModel.logPanel
+            }
+        }
+    }
+
+    // One segment of the LIVE / 24H switch; a tap picks it, also when it is already picked.
+    component RangeSegment: Rectangle {
+        id: segment
+
+        property string label
+        property bool selected: false
+
+        signal picked()
+
+        implicitWidth: caption.implicitWidth + 16
+        implicitHeight: caption.implicitHeight + 6
+        radius: height / 2
+        activeFocusOnTab: true
+        color: !segment.selected ? "transparent"
+                                 : (KorvelTheme.tokens.dark ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(1, 1, 1, 0.85))
+        Keys.onSpacePressed: segment.picked()
+        Keys.onReturnPressed: segment.picked()
+
+        KorvelLabel {
+            id: caption
+
+            anchors.centerIn: parent
+            text: segment.label
+            mono: true
+            size: 8
+            letter: 0.18
+            weight: segment.selected ? Font.DemiBold : Font.Normal
+            color: segment.selected ? KorvelTheme.tokens.ink : KorvelTheme.tokens.inkMuted
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: segment.picked()
+        }
+
+        KorvelFocusRing {}
+    }
+}

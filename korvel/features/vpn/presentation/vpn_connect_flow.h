@@ -1,0 +1,66 @@
+#pragma once
+
+#include "features/vpn/application/engine_snapshot.h"
+#include "features/vpn/data/dev_test_servers.h"
+#include "features/vpn/data/mobile_vpn_client.h"
+#include "share_link.h"
+#include "state/provider_container.h"
+#include "util/clock.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace korvel {
+
+class Router;
+
+struct VpnConnectAttempts;
+
+// What the server picker has picked, as the home screen's main button sees it.
+struct VpnPicks {
+    std::optional<DevTestServer> dev;
+    std::optional<MobileService> service;
+    std::optional<vpn::VpnNode> node;
+};
+
+// The home screen's main button: connect to the pick (a link node, a test server or the account's
+// service), or cancel and disconnect, with the 15-second give-up of a connect that does not leave
+// connecting.
+//
+// A service connect reads the account's subscriptions and the chosen one's configuration before
+// it reaches the engine, and falls back to the legacy service connect on transport failures and
+// 502/503 answers. Each connect is one attempt: cancelling it (or giving up on it) ends the attempt,
+// and the steps of an ended attempt never reach the engine. A failure that is not a fall-back
+// case ends the attempt at once with its own message.
+class VpnConnectFlow final {
+public:
+    static constexpr Duration kConnectTimeout = std::chrono::seconds(15);
+
+    VpnConnectFlow(ProviderContainer& container, Router& router);
+    ~VpnConnectFlow();
+    Q_DISABLE_COPY_MOVE(VpnConnectFlow)
+
+    // The main button's tap in `stage`.
+    void toggle(const VpnPicks& picks, EngineStage stage);
+    // The engine left or entered a stage; any stage but connecting and initializing disarms the
+    // time-out.
+    void onStage(EngineStage stage);
+
+    [[nodiscard]] bool timeoutArmed() const { return m_timeout != nullptr; }
+
+private:
+    void startTimeout();
+    void cancelTimeout();
+    void onTimeout();
+
+    ProviderContainer& m_container;
+    Router& m_router;
+    std::shared_ptr<Clock> m_clock;
+    // Shared with the service connects that may outlive the screen.
+    std::shared_ptr<VpnConnectAttempts> m_attempts;
+    std::unique_ptr<TimerHandle> m_timeout;
+};
+
+}  // namespace korvel

@@ -1,0 +1,171 @@
+#include "features/esim/application/esim_browse.h"
+#include "features/esim/presentation/korvel_esim_scope_plans_view_model.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+
+#include "esim_screens.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace korvel {
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+EsimMarketPlan livePlan(const char* json)
+{
+    return EsimMarketPlan::fromBff(KorvelEsimPlan::fromJson(nlohmann::ordered_json::parse(json)));
+}
+
+QStringList describe(const EsimScopeView& view)
+{
+    QStringList lines;
+    for (const EsimScopeItem& item : esimScopeItems(view, QUrl(QStringLiteral("https://flags.example")))) {
+        if (item.section) {
+            lines.append(item.label.toUpper() + QLatin1Char(' ') + QString::number(item.count));
+            continue;
+        }
+        QStringList parts{item.planId, item.price};
+        if (item.bestValue)
+            parts.append(QStringLiteral("best"));
+        if (!item.carriers.isEmpty())
+            parts.append(item.carriers + (item.carriersChoose.isEmpty() ? QString() : u(" ") + item.carriersChoose));
+        if (item.validity.isEmpty())
+            parts.append(QStringLiteral("no validity"));
+        if (!item.chips.isEmpty())
+            parts.append(QString::number(item.chips.size()) + QStringLiteral(" chips ") + item.moreChips);
+        lines.append(parts.join(QStringLiteral(" | ")));
+    }
+    return lines;
+}
+
+TEST(EsimScopePlansTest, TheBuiltInCatalogueByCountryAndRegion)
+{
+    const std::vector<EsimMarketPlan> plans = esimMarketPlans(nullptr);
+    const EsimScopeView japan = esimScopeView(plans, EsimScopeKind::country, u("jp"), EsimPlanSort::priceAsc, false);
+    EXPECT_EQ(japan.title, u("Japan"));
+    ASSERT_EQ(japan.sections.size(), 2u);
+    const QStringList japanLines = describe(japan);
+    EXPECT_EQ(japanLines.front(), u("JAPAN PLANS 1"));
+    EXPECT_EQ(japanLines.at(2), u("REGIONAL · COVERS JAPAN 1"));
+    EXPECT_TRUE(japanLines.at(3).endsWith(u("6 chips +6 more"))) << japanLines.at(3).toStdString();
+
+    const EsimScopeView europe =
+        esimScopeView(plans, EsimScopeKind::region, u("europe"), EsimPlanSort::priceAsc, false);
+    EXPECT_EQ(europe.countLine, u("2 plans"));
+    EXPECT_TRUE(europe.voiceAvailable);
+    const QStringList europeLines = describe(europe);
+    ASSERT_EQ(europeLines.size(), 2);
+    EXPECT_TRUE(europeLines[0].contains(u("| $6 |"))) << europeLines[0].toStdString();
+    EXPECT_TRUE(europeLines[0].endsWith(u("6 chips +33 more"))) << europeLines[0].toStdString();
+    EXPECT_TRUE(europeLines[1].contains(u("| $11 |"))) << europeLines[1].toStdString();
+    EXPECT_FALSE(europeLines.join(u("\n")).contains(u("best")));
+    EXPECT_EQ(esimScopeView(plans, EsimScopeKind::region, u("europe"), EsimPlanSort::priceAsc, true).countLine,
+              u("1 plan"));
+    EXPECT_FALSE(esimScopeView(plans, EsimScopeKind::region, u("asia"), EsimPlanSort::priceAsc, false).voiceAvailable);
+
+    const EsimScopeView unknown =
+        esimScopeView(plans, EsimScopeKind::region, u("atlantis"), EsimPlanSort::priceAsc, false);
+    EXPECT_EQ(unknown.title, u("Region"));
+    EXPECT_EQ(unknown.emptyText, u("No plans available."));
+}
+
+TEST(EsimScopePlansTest, VariantsShareARowAndTheCheapestPerGigabyteIsMarked)
+{
+    const std::vector<EsimMarketPlan> plans{
+        livePlan(R"({"id":"a1","countries":["TH"],"data_label":"5 GB","data_mb":5120,"validity_days":7,
+                     "amount_cents":1200,"carriers":["AIS"]})"),
+        livePlan(R"({"id":"a2","countries":["TH"],"data_label":"5 GB","data_mb":5120,"validity_days":30,
+                     "amount_cents":1000,"carriers":["DTAC"]})"),
+        livePlan(R"({"id":"b","countries":["TH"],"data_label":"10 GB","data_mb":10240,"validity_days":30,
+                     "amount_cents":4000,"carriers":["A","B","C","D","E","F","G"]})"),
+        livePlan(R"({"id":"c","countries":["TH"],"data_label":"20 GB","data_mb":20480,"validity_days":30,
+                     "amount_cents":8000})"),
+    };
+    const QStringList lines =
+        describe(esimScopeView(plans, EsimScopeKind::country, u("TH"), EsimPlanSort::priceAsc, false));
+    EXPECT_EQ(lines,
+              (QStringList{
+                  u("THAILAND PLANS 4"),
+                  u("a2 | from $10 | best | DTAC · AIS 2 options | no validity"),
+                  u("b | $40 | A · B +5"),
+                  u("c | $80"),
+              }));
+    EXPECT_EQ(esimBestValuePlanId({plans[2]}), std::nullopt) << "one priced plan marks nothing";
+}
+
+TEST(EsimScopePlansTest, DataSortPutsUnlimitedLast)
+{
+    EsimMarketPlan small = livePlan(R"({"id":"s","countries":["US"],"data_mb":1024,"amount_cents":500})");
+    EsimMarketPlan unlimited = livePlan(R"({"id":"u","countries":["US"],"data_label":"∞","amount_cents":900})");
+    EsimMarketPlan big = livePlan(R"({"id":"b","countries":["US"],"data_mb":8192,"amount_cents":700})");
+    const std::vector<EsimMarketPlan> plans{unlimited, big, small};
+    const auto order = [&plans](EsimPlanSort sort) {
+        QStringList ids;
+        for (const auto& section : esimScopeView(plans, EsimScopeKind::country, u("us"), sort, false).sections)
+            for (const EsimPlanRow& row : section.rows)
+                ids.append(row.plan.id);
+        return ids;
+    };
+    EXPECT_EQ(order(EsimPlanSort::dataAsc), (QStringList{"s", "b", "u"}));
+    EXPECT_EQ(order(EsimPlanSort::dataDesc), (QStringList{"u", "b", "s"}));
+    EXPECT_EQ(order(EsimPlanSort::priceDesc), (QStringList{"u", "b", "s"}));
+}
+
+TEST(EsimScopePlansTest, ChipsShowFlagsAndNames)
+{
+    EXPECT_EQ(esimChipLabel({u("de"), u("DE")}), u("🇩🇪 DE"));
+    EXPECT_EQ(esimChipLabel({u("ww"), u("132 countries")}), u("132 countries"));
+    EXPECT_EQ(esimChipLabel({u("XKX"), u("XKX")}), u("XKX"));
+    EXPECT_EQ(esimFlagEmoji(u("1A")), QString());
+}
+
+class EsimScopePlansPageTest : public ::testing::Test {
+protected:
+    KorvelEsimScopePlansViewModel* viewModel()
+    {
+        return qobject_cast<KorvelEsimScopePlansViewModel*>(s.kit.viewModel());
+    }
+
+    testing::EsimScreens s;
+};
+
+TEST_F(EsimScopePlansPageTest, ARegionSortsFiltersAndOpensAPlan)
+{
+    s.catalogue(testing::ScriptedReply::json(503, "{}"));
+    s.kit.show("/esim/region/europe");
+    ASSERT_TRUE(viewModel());
+    EXPECT_EQ(viewModel()->title(), u("Europe"));
+    EXPECT_TRUE(s.kit.visibleTexts().contains(u("2 plans")));
+    const QStringList order = s.kit.tabOrder(6);
+    for (const char* name : {"esimScope.back", "esimScope.sort.price", "esimScope.sort.data", "esimScope.voice"})
+        EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+    s.kit.gallery("esim", "scope-plans", "region");
+    s.kit.click(s.kit.find("esimScope.voice"));
+    EXPECT_TRUE(s.kit.visibleTexts().contains(u("1 plan")));
+    s.kit.click(s.kit.find("esimScope.sort.price"));
+    EXPECT_EQ(viewModel()->sort(), 1);
+    s.kit.gallery("esim", "scope-plans", "region-voice", false);
+    const QString planId = viewModel()->items()->data(viewModel()->items()->index(0), Qt::UserRole + 4).toString();
+    s.kit.click(s.kit.find(u("esimScope.plan.") + planId));
+    EXPECT_EQ(s.kit.router().location(), u("/esim/") + planId);
+}
+
+TEST_F(EsimScopePlansPageTest, ACountryShowsItsOwnAndItsRegionalPlans)
+{
+    s.catalogue(testing::ScriptedReply::json(503, "{}"));
+    s.kit.show("/esim/country/jp");
+    const QStringList shown = s.kit.visibleTexts();
+    EXPECT_TRUE(shown.contains(u("JAPAN PLANS"))) << shown.join(u(" / ")).toStdString();
+    EXPECT_TRUE(shown.contains(u("REGIONAL · COVERS JAPAN")));
+    EXPECT_TRUE(shown.contains(u("+6 more")));
+    s.kit.gallery("esim", "scope-plans", "country");
+}
+
+}  // namespace
+}  // namespace korvel

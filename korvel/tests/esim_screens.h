@@ -1,0 +1,63 @@
+#pragma once
+
+#include "api/service_client_providers.h"
+#include "api/shared_providers.h"
+#include "esim_client.h"
+#include "features/esim/application/esim_flag.h"
+#include "platform/platform_providers.h"
+#include "router/router.h"
+#include "signed_in_app.h"
+
+#include "kit/app/page_kit.h"
+#include "kit/fake_clock.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <memory>
+
+namespace korvel::testing {
+
+// The eSIM screens against one loopback back end (the eSIM service and the flag images), at a
+// pinned time, signed out until `app.signIn()`.
+struct EsimScreens {
+    EsimScreens()
+    {
+        clock->setDateTime(QDateTime::fromString(QStringLiteral("2026-03-10T12:00:00Z"), Qt::ISODate));
+        app.backend.server.on("GET", "/w160/jp.png", ScriptedReply{200, {{"Content-Type", "image/png"}}, flagPng()});
+    }
+
+    // A red 160 × 107 picture, standing in for a flag.
+    static std::string flagPng()
+    {
+        QImage image(160, 107, QImage::Format_RGB32);
+        image.fill(QColor(0xbc, 0x00, 0x2d));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes.toStdString();
+    }
+
+    void catalogue(ScriptedReply reply) { app.backend.server.on("GET", "/api/esim/catalog", std::move(reply)); }
+    void owned(ScriptedReply reply) { app.backend.server.on("GET", "/api/me/esim", std::move(reply)); }
+
+    [[nodiscard]] int requests(const std::string& method, const std::string& path) const
+    {
+        int count = 0;
+        for (const auto& request : app.serviceRequests())
+            count += request.method == method && request.path == path ? 1 : 0;
+        return count;
+    }
+
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    SignedInApp app;
+    ProviderContainer container{app.overrides({
+        esimClientProvider.overrideWithValue(std::make_shared<EsimClient>(app.baseUrl(), app.http, app.backend.clock)),
+        esimFlagHostProvider.overrideWithValue(app.backend.server.url(QString())),
+        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+    })};
+    PageKit kit{container};
+};
+
+}  // namespace korvel::testing

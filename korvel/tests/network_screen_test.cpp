@@ -1,0 +1,402 @@
+#include "features/network/application/external_proof.h"
+#include "features/network/application/wifi_info_service.h"
+#include "features/network/presentation/network_analyzer_view_model.h"
+#include "features/network/presentation/probe_view_models.h"
+
+#include "api/shared_providers.h"
+#include "channel_hub.h"
+#include "dev_config.h"
+#include "features/vpn/application/vpn_engine_providers.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+
+#include "kit/app/page_kit.h"
+#include "kit/fake_clock.h"
+#include "network_test_support.h"
+#include "signed_in_app.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+
+namespace korvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The analyzer as a guest sees it, on loopback targets: the ping stand-in for echo requests, a
+// Wi-Fi link the test sets, a VPN session with known totals and proof targets on this machine.
+class NetworkScreenTest : public ::testing::Test {
+protected:
+    // A server that accepts and a port that refuses, both ready before the container is made.
+    struct LoopbackPorts {
+        QTcpServer open;
+        quint16 closed = 0;
+
+        LoopbackPorts()
+        {
+            EXPECT_TRUE(open.listen(QHostAddress::LocalHost));
+            QTcpServer closing;
+            EXPECT_TRUE(closing.listen(QHostAddress::LocalHost));
+            closed = closing.serverPort();
+        }
+    };
+
+    NetworkScreenTest() { devModeProvider.set(container, false); }
+
+    static EngineSnapshot connectedSession()
+    {
+        EngineSnapshot snapshot = EngineSnapshot::plain(EngineStage::connected);
+        snapshot.uploadBytes = 1048576;
+        snapshot.downloadBytes = 1023;
+        return snapshot;
+    }
+
+    QList<ProofTarget> proofTargets() const
+    {
+        QList<ProofTarget> targets;
+        for (int i = 0; i < 6; ++i)
+            targets.append({ProofGroup::cn, QStringLiteral("127.0.0.1"), m_ports.open.serverPort(),
+                            QStringLiteral("Direct-region target")});
+        targets.append({ProofGroup::overseas, QStringLiteral("127.0.0.1"), m_ports.open.serverPort(),
+                        QStringLiteral("Cloudflare")});
+        targets.append(
+            {ProofGroup::overseas, QStringLiteral("127.0.0.1"), m_ports.closed, QStringLiteral("Google DNS")});
+        return targets;
+    }
+
+    std::shared_ptr<WifiInfoService> service()
+    {
+        // Every address is its own name: no lookup leaves the machine.
+        return std::make_shared<WifiInfoService>(WifiInfoService::Options{network, hub, clock, testing::pingStandIn(),
+                                                                          [](QString name) -> QCoro::Task<QHostInfo> {
+                                                                              QHostInfo info;
+                                                                              info.setHostName(name);
+                                                                              co_return info;
+                                                                          }});
+    }
+
+    template<typename Panel>
+    Panel* panel()
+    {
+        auto* analyzer = qobject_cast<NetworkAnalyzerViewModel*>(kit.viewModel());
+        return analyzer ? qobject_cast<Panel*>(analyzer->panel()) : nullptr;
+    }
+
+    // The name of the control with the keyboard focus, or of the named control holding it.
+    QString focusedName() const
+    {
+        for (QQuickItem* item = kit.page()->window()->activeFocusItem(); item; item = item->parentItem())
+            if (!item->objectName().isEmpty())
+                return item->objectName();
+        return {};
+    }
+
+    bool shows(const QString& text) const { return kit.visibleTexts().contains(text); }
+
+    void openTab(const char* name) { kit.click(kit.find(QStringLiteral("network.tab.") + QLatin1String(name))); }
+
+    LoopbackPorts m_ports;
+    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+    std::shared_ptr<testing::FakeNetworkState> network = std::make_shared<testing::FakeNetworkState>();
+    std::shared_ptr<engine::ChannelHub> hub = std::make_shared<engine::ChannelHub>();
+    testing::SignedInApp app;
+    ProviderContainer container{app.overrides({
+        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+        engineSnapshotProvider.overrideWithValue(connectedSession()),
+        v2rayEngineProvider.overrideWithValue(
+            std::make_shared<V2rayEngine>(V2rayEngine::Options{.clock = clock.get()})),
+        wifiInfoServiceProvider.overrideWithValue(service()),
+        externalProofTargetsProvider.overrideWithValue(proofTargets()),
+    })};
+    testing::PageKit kit{container};
+};
+
+TEST_F(NetworkScreenTest, AGuestOpensTheMonitorWithTheSessionsTotals)
+{
+    ASSERT_TRUE(kit.show("/network"));
+    const auto& texts = l10n::tr().network;
+    for (const QString& text :
+         {texts.title(), texts.eyebrow(), texts.hero.prefix(), texts.hero.accent(), texts.tabs.monitor(),
+          texts.tabs.signal(), texts.tabs.ping(), texts.tabs.traceroute(), QStringLiteral("UPLOAD"),
+          QStringLiteral("1.0"), QStringLiteral("MB"), QStringLiteral("1023"), QStringLiteral("B"), QStringLiteral("0"),
+          QStringLiteral("HOSTS"), QStringLiteral("No traffic yet"),
+          QStringLiteral("CLASSIFIED BY MIHOMO RULES · NOTHING LEAVES THE PHONE")})
+        EXPECT_TRUE(shows(text)) << text.toStdString();
+    EXPECT_FALSE(shows(texts.tabs.transport())) << "the transport tab is for developer mode";
+    EXPECT_FALSE(kit.find(QStringLiteral("network.monitor.proof"))->isVisible());
+    kit.gallery("network", "analyzer", "monitor");
+}
+
+TEST_F(NetworkScreenTest, InDeveloperModeTheProofConnectsToEveryTargetAndSaysNothingWasCaptured)
+{
+    devModeProvider.set(container, true);
+    ASSERT_TRUE(kit.show("/network"));
+    EXPECT_TRUE(shows(l10n::tr().network.tabs.transport()));
+    ASSERT_TRUE(kit.find(QStringLiteral("network.monitor.proof"))->isVisible());
+    EXPECT_TRUE(shows(QStringLiteral("当前模式：Optimized Network（自定义规则 + 直连区域）")));
+    EXPECT_EQ(kit.find(QStringLiteral("network.monitor.stat.DIRECT"))->property("text").toString(), "0/0");
+    EXPECT_EQ(kit.find(QStringLiteral("network.monitor.runProof"))->property("label").toString(),
+              QStringLiteral("Run External Proof"));
+    kit.gallery("network", "analyzer", "monitor-proof-idle");
+
+    auto* monitor = panel<MonitorViewModel>();
+    ASSERT_TRUE(monitor);
+    kit.click(kit.find(QStringLiteral("network.monitor.runProof")));
+    EXPECT_TRUE(monitor->proofRunning());
+    kit.gallery("network", "analyzer", "monitor-proof-running", false);
+    // The 400 ms pause before the route decisions are read runs on the test's clock.
+    ASSERT_TRUE(kit.waitFor([&] {
+        clock->advance(100ms);
+        return !monitor->proofRunning();
+    }));
+    ASSERT_EQ(monitor->proofCount(), 8);
+    const QString open = QStringLiteral("127.0.0.1:%1").arg(m_ports.open.serverPort());
+    const QStringList shown = kit.visibleTexts();
+    EXPECT_EQ(shown.count(open + QStringLiteral(" · Direct-region target")), 6);
+    EXPECT_TRUE(shown.contains(open + QStringLiteral(" · Cloudflare")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("127.0.0.1:%1 · Google DNS").arg(m_ports.closed)));
+    EXPECT_EQ(shown.count(QStringLiteral("未捕获 · TCP fail")), 1) << "the closed port";
+    EXPECT_EQ(kit.find(QStringLiteral("network.monitor.stat.DIRECT"))->property("text").toString(), "0/8");
+    EXPECT_EQ(kit.find(QStringLiteral("network.monitor.stat.PROXY"))->property("text").toString(), "0/8");
+    EXPECT_TRUE(shown.contains(l10n::tr().network.monitor.uncapturedNote(8)));
+    kit.gallery("network", "analyzer", "monitor-proof-results");
+
+    devModeProvider.set(container, false);
+    kit.settle();
+    EXPECT_FALSE(kit.find(QStringLiteral("network.monitor.proof"))->isVisible());
+}
+
+TEST_F(NetworkScreenTest, APingRunShowsEachAnswerAndWarnsWhenTheyAreTooFast)
+{
+    testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "reply,0.6");
+    ASSERT_TRUE(kit.show("/network"));
+    openTab("ping");
+    auto* ping = panel<PingViewModel>();
+    ASSERT_TRUE(ping);
+    const auto& texts = l10n::tr().network;
+    EXPECT_TRUE(shows(texts.ping.emptyHint()));
+    kit.gallery("network", "analyzer", "ping-idle");
+
+    ping->setHost(QStringLiteral("127.0.0.1"));
+    kit.click(kit.find(QStringLiteral("network.ping.start")));
+    ASSERT_TRUE(ping->running());
+    EXPECT_TRUE(kit.find(QStringLiteral("network.ping.start"))->property("disabled").toBool());
+    EXPECT_FALSE(kit.find(QStringLiteral("network.ping.host"))->isEnabled()) << "the field rests during a run";
+    for (int seq = 1; seq <= PingViewModel::kRequests; ++seq) {
+        ASSERT_TRUE(kit.waitFor([&] { return ping->roundTrips().size() >= seq; })) << seq;
+        if (seq == 3)
+            kit.gallery("network", "analyzer", "ping-running", false);
+        clock->advance(200ms);
+    }
+    ASSERT_TRUE(kit.waitFor([&] { return !ping->running(); }));
+    const QStringList shown = kit.visibleTexts();
+    EXPECT_EQ(shown.count(texts.msValue(QStringLiteral("0.6"))), 8);
+    EXPECT_TRUE(shown.contains(texts.ping.seq(QStringLiteral("01"))));
+    EXPECT_TRUE(shown.contains(texts.ping.seq(QStringLiteral("08"))));
+    EXPECT_TRUE(shown.contains(texts.suspectCaveat()));
+    kit.gallery("network", "analyzer", "ping-suspect");
+}
+
+TEST_F(NetworkScreenTest, APingWithoutAnswersLosesEveryRequest)
+{
+    testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "unknown");
+    ASSERT_TRUE(kit.show("/network"));
+    openTab("ping");
+    auto* ping = panel<PingViewModel>();
+    ASSERT_TRUE(ping);
+    ping->start();
+    for (int seq = 1; seq <= PingViewModel::kRequests; ++seq) {
+        ASSERT_TRUE(kit.waitFor([&] { return ping->roundTrips().size() >= seq; })) << seq;
+        clock->advance(200ms);
+    }
+    ASSERT_TRUE(kit.waitFor([&] { return !ping->running(); }));
+    const QStringList shown = kit.visibleTexts();
+    EXPECT_EQ(shown.count(l10n::tr().network.timeout()), 8);
+    EXPECT_TRUE(shown.contains(QStringLiteral("100")));
+    EXPECT_FALSE(shown.contains(l10n::tr().network.suspectCaveat()));
+    kit.gallery("network", "analyzer", "ping-lost");
+}
+
+TEST_F(NetworkScreenTest, EnterInTheHostFieldStartsARunAndSwitchingTabsDropsIt)
+{
+    testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "reply,12.5");
+    ASSERT_TRUE(kit.show("/network"));
+    openTab("ping");
+    QQuickItem* field = kit.find(QStringLiteral("network.ping.host"));
+    ASSERT_TRUE(field);
+    QMetaObject::invokeMethod(field, "focusField");
+    kit.press(Qt::Key_Return);
+    auto* ping = panel<PingViewModel>();
+    ASSERT_TRUE(ping && ping->running());
+    ASSERT_TRUE(kit.waitFor([&] { return ping->roundTrips().size() == 1; }));
+
+    openTab("traceroute");
+    openTab("ping");
+    ping = panel<PingViewModel>();
+    ASSERT_TRUE(ping);
+    EXPECT_FALSE(ping->running());
+    EXPECT_EQ(ping->host(), QLatin1String(kDefaultProbeHost));
+    EXPECT_TRUE(shows(l10n::tr().network.ping.emptyHint()));
+    clock->advance(200ms);
+    EXPECT_EQ(clock->pendingTimers(), 0) << "the dropped run stopped";
+}
+
+TEST_F(NetworkScreenTest, ATraceListsTheHopsUpToTheTarget)
+{
+    const auto& texts = l10n::tr().network;
+    const struct {
+        const char* mode;
+        int rows;
+        bool caveat;
+        const char* state;
+    } cases[] = {
+        {"route,3", 3, false, "trace-reached"},
+        {"route,2", 2, true, "trace-near"},
+        {"unknown", 12, false, "trace-silent"},
+    };
+    ASSERT_TRUE(kit.show("/network"));
+    openTab("traceroute");
+    EXPECT_TRUE(shows(texts.trace.emptyHint()));
+    kit.gallery("network", "analyzer", "trace-idle", false);
+    for (const auto& c : cases) {
+        testing::ScopedEnv mode("KORVEL_PING_STAND_IN", c.mode);
+        auto* trace = panel<TracerouteViewModel>();
+        ASSERT_TRUE(trace);
+        trace->setHost(QStringLiteral("127.0.0.1"));
+        kit.click(kit.find(QStringLiteral("network.trace.start")));
+        ASSERT_TRUE(kit.waitFor([&] { return !trace->running(); }, 20000)) << c.mode;
+        const QStringList shown = kit.visibleTexts();
+        EXPECT_EQ(trace->hops().size(), c.rows) << c.mode;
+        EXPECT_EQ(shown.contains(texts.suspectCaveat()), c.caveat) << c.mode;
+        if (c.rows == 12) {
+            EXPECT_EQ(shown.count(QStringLiteral("* * *")), 12);
+            EXPECT_EQ(shown.count(texts.timeout()), 12);
+        } else {
+            EXPECT_TRUE(shown.contains(QStringLiteral("10.9.0.1")));
+            EXPECT_EQ(shown.count(QStringLiteral("—")), c.rows - 1) << "time exceeded on the way";
+            EXPECT_TRUE(shown.contains(texts.msValue(QStringLiteral("1.2"))));
+        }
+        kit.gallery("network", "analyzer", c.state);
+    }
+}
+
+TEST_F(NetworkScreenTest, TheSignalTabSaysTheStrengthIsUnavailableOnTheDesktop)
+{
+    const auto& texts = l10n::tr().network.signal;
+    network->clock = clock.get();
+    network->checkTime = 500ms;
+    ASSERT_TRUE(kit.show("/network"));
+    openTab("signal");
+    EXPECT_TRUE(shows(texts.reading()));
+    kit.gallery("network", "analyzer", "signal-reading", false);
+    clock->advance(500ms);
+    ASSERT_TRUE(kit.waitFor([&] { return shows(texts.unavailableTitle()); }));
+    for (const QString& text : {texts.wifiSsid(QStringLiteral("HOME")), texts.live(), texts.unavailableOther(),
+                                QStringLiteral("Home"), QStringLiteral("aa:bb:cc:dd:ee:ff"),
+                                QStringLiteral("192.168.1.20"), QStringLiteral("192.168.1.1"), texts.unavailable()})
+        EXPECT_TRUE(shows(text)) << text.toStdString();
+    EXPECT_FALSE(shows(texts.historyLabel()));
+    kit.gallery("network", "analyzer", "signal-unavailable");
+
+    network->transport = Transport::Ethernet;
+    clock->advance(1s);
+    clock->advance(500ms);
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find(QStringLiteral("network.signal.wifiOff"))->isVisible(); }));
+    EXPECT_TRUE(shows(l10n::tr().network.wifiOff.title()));
+    kit.gallery("network", "analyzer", "signal-wifi-off");
+}
+
+TEST_F(NetworkScreenTest, WithANativeReadingTheSignalTabDrawsTheStrength)
+{
+    hub->setMethodHandler(
+        QStringLiteral("korvel.network/wifi"),
+        [](engine::MethodCall) -> QCoro::Task<engine::MethodResult> { co_return engine::MethodResult::success(-55); });
+    network->info.wifiName = std::nullopt;
+    ASSERT_TRUE(kit.show("/network"));
+    openTab("signal");
+    const auto& texts = l10n::tr().network.signal;
+    ASSERT_TRUE(kit.waitFor([&] { return shows(QStringLiteral("-55")); }));
+    for (const QString& text : {texts.wifiSsid(texts.unknownSsid()), QStringLiteral("Good · same-floor reach"),
+                                texts.historyLabel(), texts.unknownLocationOff(), texts.signalValue(3, -55)})
+        EXPECT_TRUE(shows(text)) << text.toStdString();
+    kit.gallery("network", "analyzer", "signal-strength");
+}
+
+TEST_F(NetworkScreenTest, TheTransportTabRunsTcpThenUdpAgainstLoopbackServers)
+{
+    QUdpSocket resolver;
+    ASSERT_TRUE(resolver.bind(QHostAddress::LocalHost, 0));
+    QObject::connect(&resolver, &QUdpSocket::readyRead, [&resolver] {
+        while (resolver.hasPendingDatagrams()) {
+            QHostAddress from;
+            quint16 port = 0;
+            QByteArray query(int(resolver.pendingDatagramSize()), '\0');
+            resolver.readDatagram(query.data(), query.size(), &from, &port);
+            QByteArray answer = query.left(12);
+            answer[2] = char(0x81);
+            answer[3] = char(0x80);
+            answer[7] = 1;
+            resolver.writeDatagram(answer, from, port);
+        }
+    });
+    devModeProvider.set(container, true);
+    ASSERT_TRUE(kit.show("/network"));
+    openTab("transport");
+    auto* transport = panel<TransportViewModel>();
+    ASSERT_TRUE(transport);
+    EXPECT_TRUE(shows(QStringLiteral(
+        "Run a TCP handshake test and a UDP DNS round-trip. Connect the VPN first to verify tunnel transport.")));
+    kit.gallery("network", "analyzer", "transport-idle");
+
+    transport->setFields(QStringLiteral("127.0.0.1"), QStringLiteral("0"), QStringLiteral("127.0.0.1"),
+                         QStringLiteral("53"));
+    kit.click(kit.find(QStringLiteral("network.transport.run")));
+    EXPECT_TRUE(shows(QStringLiteral("Enter a valid TCP host and port.")));
+    EXPECT_TRUE(shows(QStringLiteral("0/2"))) << "of 2 OK";
+    kit.gallery("network", "analyzer", "transport-input-error", false);
+
+    transport->setFields(QStringLiteral("127.0.0.1"), QString::number(m_ports.open.serverPort()),
+                         QStringLiteral("127.0.0.1"), QString::number(resolver.localPort()));
+    kit.click(kit.find(QStringLiteral("network.transport.run")));
+    ASSERT_TRUE(kit.waitFor([&] { return !transport->running(); }));
+    const QStringList shown = kit.visibleTexts();
+    EXPECT_TRUE(shown.contains(QStringLiteral("2/2"))) << "of 2 OK";
+    EXPECT_TRUE(shown.contains(QStringLiteral("Connected to 127.0.0.1:%1.").arg(m_ports.open.serverPort())));
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("Received UDP DNS response from 127.0.0.1:%1, answers=1.").arg(resolver.localPort())));
+    EXPECT_TRUE(shown.contains(QStringLiteral("DNS A query over UDP")));
+    kit.gallery("network", "analyzer", "transport-ok");
+
+    devModeProvider.set(container, false);
+    kit.settle();
+    EXPECT_TRUE(panel<MonitorViewModel>()) << "developer mode off brings back the monitor";
+}
+
+TEST_F(NetworkScreenTest, EveryControlIsReachableByTabAndATabOpensWithEnter)
+{
+    ASSERT_TRUE(kit.show("/network"));
+    openTab("ping");
+    QStringList order;
+    for (int i = 0; i < 8; ++i) {
+        kit.press(Qt::Key_Tab);
+        order.append(focusedName());
+    }
+    for (const char* name : {"network.back", "network.tab.monitor", "network.tab.signal", "network.tab.ping",
+                             "network.tab.traceroute", "network.ping.host", "network.ping.start"})
+        EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+
+    for (int i = 0; i < 12 && focusedName() != QLatin1String("network.tab.traceroute"); ++i)
+        kit.press(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), QLatin1String("network.tab.traceroute"));
+    kit.press(Qt::Key_Return);
+    EXPECT_TRUE(panel<TracerouteViewModel>());
+    kit.press(Qt::Key_Backtab);
+    kit.press(Qt::Key_Space);
+    EXPECT_TRUE(panel<PingViewModel>());
+}
+
+}  // namespace
+}  // namespace korvel

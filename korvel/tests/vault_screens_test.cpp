@@ -1,0 +1,291 @@
+#include "api/service_client_providers.h"
+#include "api/shared_providers.h"
+#include "features/vault/application/vault_providers.h"
+#include "features/vault/presentation/korvel_vault_view_model.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+#include "platform/secret_clipboard.h"
+#include "router/router.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
+
+#include "signed_in_app.h"
+
+#include "kit/app/page_kit.h"
+#include "kit/fake_clock.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace korvel {
+namespace {
+
+Json login(const char* site, const char* username, const char* password, const char* strength)
+{
+    return Json{{"site", site}, {"username", username}, {"password", password}, {"strength", strength}};
+}
+
+// Types `text` key by key into whatever has the focus (lower-case letters, digits and dots).
+void type(testing::PageKit& kit, const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        if (*c >= 'a' && *c <= 'z')
+            kit.press(Qt::Key(Qt::Key_A + (*c - 'a')));
+        else if (*c >= '0' && *c <= '9')
+            kit.press(Qt::Key(Qt::Key_0 + (*c - '0')));
+        else if (*c == '.')
+            kit.press(Qt::Key_Period);
+    }
+}
+
+// The vault's screens against a loopback back end, signed in as "u1", entries sealed for real.
+class VaultPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app.signIn();
+        QGuiApplication::clipboard()->clear();
+        serve({login("github.com", "octo@example.com", "correct horse battery", "strong"),
+               login("bank.example", "ada", "hunter2", "medium"),
+               login("mail.example", "ada@mail.example", "a much longer secret", "strong")},
+              1);
+    }
+    void TearDown() override { QGuiApplication::clipboard()->clear(); }
+
+    // The stored items: `entries` sealed for this user, then `foreign` sealed for someone else.
+    void serve(std::initializer_list<Json> entries, int foreign = 0)
+    {
+        Json items = Json::array();
+        qint64 id = 1;
+        const auto add = [&items](qint64 itemId, const SealedEntry& sealed) {
+            items.push_back({{"id", itemId},
+                             {"kind", "login"},
+                             {"ciphertext", sealed.ciphertext.toStdString()},
+                             {"iv", sealed.iv.toStdString()}});
+        };
+        for (const Json& entry : entries)
+            add(id++, crypto->encryptEntry(QStringLiteral("u1"), entry));
+        for (int i = 0; i < foreign; ++i)
+            add(100 + i, crypto->encryptEntry(QStringLiteral("u2"), login("theirs", "x", "y", "strong")));
+        app.backend.server.on("GET", "/api/me/vault/items",
+                              testing::ScriptedReply::json(200, Json{{"ok", true}, {"data", items}}.dump()));
+    }
+
+    KorvelVaultViewModel* list() { return qobject_cast<KorvelVaultViewModel*>(kit.viewModel()); }
+
+    bool listed()
+    {
+        return kit.waitFor([this] {
+            const AsyncValue<VaultListing> state = container.read(vaultItemsProvider);
+            return state.hasValue() && !state.isLoading();
+        });
+    }
+
+    [[nodiscard]] std::vector<testing::ReceivedRequest> requests(const std::string& method) const
+    {
+        std::vector<testing::ReceivedRequest> found;
+        for (const auto& request : app.serviceRequests())
+            if (request.method == method)
+                found.push_back(request);
+        return found;
+    }
+
+    testing::SignedInApp app;
+    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+    std::shared_ptr<ui::SnackbarQueue> snackbar = std::make_shared<ui::SnackbarQueue>(*clock);
+    std::shared_ptr<const VaultCrypto> crypto = std::make_shared<const VaultCrypto>();
+    ProviderContainer container{app.overrides({
+        vaultClientProvider.overrideWithValue(
+            std::make_shared<VaultClient>(app.baseUrl(), app.http, app.backend.clock)),
+        vaultCryptoProvider.overrideWithValue(crypto),
+        snackbarQueueProvider.overrideWithValue(snackbar),
+        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+    })};
+    testing::PageKit kit{container};
+};
+
+TEST_F(VaultPagesTest, TheListCountsEverythingAndSaysWhatDidNotOpen)
+{
+    kit.show("/vault");
+    ASSERT_TRUE(listed());
+    const QStringList shown = kit.visibleTexts();
+    for (const char* text :
+         {"Vault · 3", "Search vault", "1 weak or reused · run a health check", "1 entry could not be opened",
+          "github.com", "octo@example.com", "bank.example", "ada", "mail.example", "G", "B", "M"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(shown.contains(QStringLiteral("theirs")));
+    kit.gallery("vault", "list", "loaded");
+}
+
+TEST_F(VaultPagesTest, TypingSearchesWhileTheCountsStay)
+{
+    kit.show("/vault");
+    ASSERT_TRUE(listed());
+    kit.click(kit.find("vault.search"));
+    type(kit, "ada");
+    EXPECT_EQ(list()->searchText(), QStringLiteral("ada"));
+    EXPECT_EQ(list()->entries()->count(), 2);
+    for (int i = 0; i < 3; ++i)
+        kit.press(Qt::Key_Backspace);
+    type(kit, "mail");
+    EXPECT_EQ(list()->entries()->count(), 1);
+    const QStringList shown = kit.visibleTexts();
+    EXPECT_TRUE(shown.contains(QStringLiteral("mail.example")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("bank.example")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Vault · 3")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("1 weak or reused · run a health check")));
+    kit.gallery("vault", "list", "search", false);
+}
+
+TEST_F(VaultPagesTest, AFailedListSaysSoWithoutARetryControl)
+{
+    app.backend.server.on("GET", "/api/me/vault/items", testing::ScriptedReply::json(503, R"({"ok":false})"));
+    kit.show("/vault");
+    ASSERT_TRUE(kit.waitFor([this] { return list()->state().hasError() && !list()->state().loading(); }));
+    const QStringList shown = kit.visibleTexts();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Couldn't load")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Please try again later or sign in again.")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("RETRY NOW")));
+    kit.gallery("vault", "list", "error", false);
+}
+
+TEST_F(VaultPagesTest, TheKeyboardReachesEveryControlAndOpensAnEntry)
+{
+    kit.show("/vault");
+    ASSERT_TRUE(listed());
+    const QStringList order = kit.tabOrder(8);
+    for (const char* name : {"vault.back", "vault.add", "vault.entry.1", "vault.entry.2", "vault.entry.3"})
+        EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+    for (int i = 0; i < 8 && kit.tabOrder(1).value(0) != QLatin1String("vault.entry.2"); ++i)
+        ;
+    kit.press(Qt::Key_Return);
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/vault/2"));
+}
+
+TEST_F(VaultPagesTest, AddingALoginSealsItAndReturnsToTheReloadedList)
+{
+    app.backend.server.on("POST", "/api/me/vault/items",
+                          testing::ScriptedReply::json(201, R"({"ok":true,"data":{"id":4}})"));
+    kit.show("/vault");
+    ASSERT_TRUE(listed());
+    kit.click(kit.find("vault.add"));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/vault/add"));
+    QQuickItem* password = kit.find("vaultAdd.password");
+    const QString generated = password->property("text").toString();
+    EXPECT_EQ(generated.size(), 16);
+    for (const char* sample : {"example.com", "you@example.com"})
+        EXPECT_TRUE(kit.visibleTexts().contains(QLatin1String(sample))) << sample;
+    kit.gallery("vault", "add", "new");
+
+    kit.click(kit.find("vaultAdd.generate"));
+    EXPECT_NE(password->property("text").toString(), generated);
+
+    kit.click(kit.find("vaultAdd.save"));
+    EXPECT_TRUE(requests("POST").empty()) << "no site, nothing saved";
+
+    type(kit, "shop.example");  // the site field has the focus when the screen opens
+    const QString typedPassword = password->property("text").toString();
+    const auto listings = app.backend.server.received().size();
+    kit.click(kit.find("vaultAdd.save"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QLatin1String("/vault"); }));
+    ASSERT_EQ(requests("POST").size(), 1u);
+    const Json body = Json::parse(requests("POST")[0].body);
+    EXPECT_EQ(body["kind"], "login");
+    const Json opened = crypto->decryptEntry(QStringLiteral("u1"), QString::fromStdString(body["ciphertext"]),
+                                             QString::fromStdString(body["iv"]));
+    EXPECT_EQ(opened,
+              (Json{{"site", "shop.example"},
+                    {"username", ""},
+                    {"password", typedPassword.toStdString()},
+                    {"strength", "strong"}}));
+    EXPECT_TRUE(kit.waitFor([&] { return app.backend.server.received().size() > listings + 1; }))
+        << "the list is loaded again";
+}
+
+TEST_F(VaultPagesTest, AFailedSaveKeepsTheFieldsAndSaysSo)
+{
+    app.backend.server.on("POST", "/api/me/vault/items", testing::ScriptedReply::json(500, R"({"ok":false})"));
+    kit.show("/vault/add");
+    type(kit, "shop.example");
+    kit.click(kit.find("vaultAdd.save"));
+    ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing(); }));
+    EXPECT_EQ(snackbar->current(), QStringLiteral("Couldn't load"));
+    EXPECT_EQ(kit.find("vaultAdd.site")->property("text").toString(), QStringLiteral("shop.example"));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/vault/add"));
+    EXPECT_TRUE(kit.find("vaultAdd.save")->activeFocusOnTab()) << "ready to try again";
+}
+
+TEST_F(VaultPagesTest, AnEntryRevealsItsPasswordAndCopiesForAShortWhile)
+{
+    kit.show("/vault/2");
+    ASSERT_TRUE(listed());
+    ASSERT_TRUE(
+        kit.waitFor([this] { return kit.find("vaultItem.reveal") && kit.find("vaultItem.reveal")->isVisible(); }));
+    const QString bullets(14, QChar(0x2022));
+    QStringList shown = kit.visibleTexts();
+    for (const QString& text :
+         {QStringLiteral("Entry"), QStringLiteral("bank.example"), QStringLiteral("MEDIUM"), QStringLiteral("USERNAME"),
+          QStringLiteral("ada"), bullets, QStringLiteral("https://bank.example"), QStringLiteral("work"),
+          QStringLiteral("ACTIVITY"), l10n::tr().vault.item.privacyNote()})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("STRONG · UPDATED 12d AGO"))) << "only what is known";
+    EXPECT_FALSE(shown.contains(QStringLiteral("hunter2")));
+    kit.gallery("vault", "item", "hidden");
+
+    kit.click(kit.find("vaultItem.reveal"));
+    EXPECT_EQ(kit.find("vaultItem.password.value")->property("text").toString(), QStringLiteral("hunter2"));
+    EXPECT_EQ(kit.find("vaultItem.reveal")->property("label").toString(), QStringLiteral("Hide password"));
+    kit.gallery("vault", "item", "revealed", false);
+    kit.click(kit.find("vaultItem.reveal"));
+    EXPECT_EQ(kit.find("vaultItem.password.value")->property("text").toString(), bullets);
+
+    const struct {
+        const char* control;
+        const char* label;
+        const char* copied;
+    } copies[] = {
+        {"vaultItem.copyUsername", "Copy username", "ada"},
+        {"vaultItem.copyUrl", "Copy url", "https://bank.example"},
+    };
+    for (const auto& c : copies) {
+        QQuickItem* control = kit.find(QString::fromLatin1(c.control));
+        EXPECT_EQ(control->property("label").toString(), QString::fromLatin1(c.label));
+        kit.click(control);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(c.copied));
+        clock->advance(kSecretClipboardLifetime);
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << c.control;
+    }
+}
+
+TEST_F(VaultPagesTest, DeletingAnEntryReturnsAndAFailureLeavesItAsItWas)
+{
+    app.backend.server.on("DELETE", "/api/me/vault/items/2", testing::ScriptedReply::json(500, R"({"ok":false})"));
+    kit.show("/vault");
+    ASSERT_TRUE(listed());
+    kit.router().push(QStringLiteral("/vault/2"));
+    kit.settle();
+    QQuickItem* remove = kit.find("vaultItem.delete");
+    ASSERT_TRUE(remove);
+    kit.click(remove);
+    ASSERT_TRUE(kit.waitFor([&] { return requests("DELETE").size() == 1 && !remove->property("disabled").toBool(); }));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/vault/2"));
+    EXPECT_FALSE(snackbar->showing()) << "no message";
+
+    app.backend.server.on("DELETE", "/api/me/vault/items/2", testing::ScriptedReply::json(200, R"({"ok":true})"));
+    kit.click(remove);
+    EXPECT_TRUE(kit.waitFor([&] { return kit.router().location() == QLatin1String("/vault"); }));
+}
+
+TEST_F(VaultPagesTest, AnUnknownEntrySaysItIsGone)
+{
+    kit.show("/vault/9");
+    ASSERT_TRUE(listed());
+    kit.settle();
+    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Entry not found or deleted")));
+    EXPECT_FALSE(kit.find("vaultItem.delete")->isVisible());
+    kit.gallery("vault", "item", "not-found", false);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,91 @@
+#include "kit/app/journey_kit.h"
+
+#include "api/shared_providers.h"
+#include "app/korvel_app.h"
+#include "kit/app/memory_preferences_store.h"
+#include "kit/app/memory_secure_store.h"
+#include "router/page_host.h"
+#include "router/router.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <stdexcept>
+
+namespace korvel::testing {
+namespace {
+
+PageHost* hostOf(QQuickItem& item, int branch)
+{
+    for (QQuickItem* child : item.childItems()) {
+        if (auto* host = qobject_cast<PageHost*>(child); host && host->branch() == branch)
+            return host;
+        if (PageHost* found = hostOf(*child, branch))
+            return found;
+    }
+    return nullptr;
+}
+
+// The stored settings and the keychain start empty and in memory, whatever the machine holds;
+// `overrides` come later and win.
+std::vector<Override> inMemory(std::vector<Override> overrides)
+{
+    std::vector<Override> all{
+        sharedPreferencesProvider.overrideWithValue(std::make_shared<MemoryPreferencesStore>()),
+        secureStoreProvider.overrideWithValue(std::make_shared<MemorySecureStore>()),
+    };
+    for (Override& o : overrides)
+        all.push_back(std::move(o));
+    return all;
+}
+
+}  // namespace
+
+JourneyKit::JourneyKit(std::vector<Override> overrides, QSize size)
+    : WindowKit(size), m_app(std::make_unique<KorvelApp>(inMemory(std::move(overrides))))
+{
+    // The older device session restores in the background; the splash stays until it has.
+    for (int turn = 0; turn < 500 && router().location() == QLatin1String("/"); ++turn)
+        QCoreApplication::processEvents();
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_root = m_app->createRootItem(*m_engine);
+    if (!m_root)
+        throw std::runtime_error("the app root did not load");
+    showRoot(m_root);
+    settle();
+}
+
+JourneyKit::~JourneyKit()
+{
+    closeWindow();
+}
+
+Router& JourneyKit::router() const
+{
+    return m_app->router();
+}
+
+QQuickItem* JourneyKit::page() const
+{
+    if (PageHost* over = hostOf(*m_root, -1); over && over->page())
+        return over->page();
+    PageHost* tab = router().shellVisible() ? hostOf(*m_root, router().currentBranch()) : nullptr;
+    return tab ? tab->page() : nullptr;
+}
+
+QObject* JourneyKit::viewModel() const
+{
+    QQuickItem* shown = page();
+    return shown ? shown->property("viewModel").value<QObject*>() : nullptr;
+}
+
+void JourneyKit::open(const QString& location)
+{
+    router().go(location);
+    settle();
+}
+
+}  // namespace korvel::testing

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace korvel::testing {
+
+class VirtualFrames;
+
+// An offscreen window with the bundled fonts and virtual animation time, driven the way a user
+// drives the app: find what is shown, read its texts, click, type and press keys.
+class WindowKit {
+public:
+    WindowKit(const WindowKit&) = delete;
+    WindowKit& operator=(const WindowKit&) = delete;
+
+    // The item named `objectName` anywhere in the window (sheets and dialogs included).
+    [[nodiscard]] QQuickItem* find(const QString& objectName) const;
+    // The texts on screen, in item order (sheets and dialogs after the page).
+    [[nodiscard]] QStringList visibleTexts() const;
+    // The object names of the controls that take keyboard focus, in Tab order from the first.
+    [[nodiscard]] QStringList tabOrder(int steps);
+
+    // A mouse click at the item's centre.
+    void click(QQuickItem* item);
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Types `text` into the item with keyboard focus, one key event a character.
+    void type(const QString& text);
+    // Lets events, bindings and `frames` animation frames run.
+    void settle(int frames = 24);
+    // Runs the event loop (network answers included) and animation frames until `condition`
+    // holds; false when the guard ran out first.
+    bool waitFor(const std::function<bool()>& condition, int guardMs = 5000);
+
+protected:
+    explicit WindowKit(QSize size);
+    ~WindowKit();
+
+    // Shows `root` filling the window; the window owns it from then on.
+    void showRoot(QQuickItem* root);
+    // Closes the window and destroys what it shows; derived kits call it before what the shown
+    // items use goes away.
+    void closeWindow();
+    [[nodiscard]] QQuickWindow& window() const { return *m_window; }
+    [[nodiscard]] QSize size() const { return m_size; }
+
+private:
+    QSize m_size;
+    std::unique_ptr<VirtualFrames> m_frames;
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+}  // namespace korvel::testing
