@@ -1,5 +1,8 @@
+#include "api/service_client_providers.h"
 #include "features/auth/data/auth_storage.h"
+#include "features/push/application/push_providers.h"
 #include "features/settings/application/devices_providers.h"
+#include "features/settings/application/locale_controller.h"
 #include "features/settings/application/profile_providers.h"
 #include "features/settings/presentation/korvel_account_view_model.h"
 #include "gen/locale_settings.h"
@@ -10,6 +13,8 @@
 #include "screen_test_support.h"
 #include "signed_in_app.h"
 
+#include "kit/app/journey_kit.h"
+#include "kit/app/memory_preferences_store.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
@@ -152,7 +157,7 @@ constexpr char kSessions[] = R"({"data":[
   {"sid":"s2","label":"Firefox on Linux","last_seen_at":"2026-12-01T09:00:00Z"}],
   "active_count":2,"other_count":1})";
 
-constexpr char kProfile[] = R"({"data":{"email":"mira@example.com","firstname":"Mira","lastname":"Lund"}})";
+constexpr char kProfile[] = R"({"email":"mira@example.com","firstname":"Mira","lastname":"Lund"})";
 
 // The account page against a loopback back end, signed in, at a pinned time.
 class AccountPageTest : public ::testing::Test {
@@ -229,6 +234,101 @@ TEST_F(AccountPageTest, TheProfileRowAndBackAreReachableByTab)
     const QStringList order = kit.tabOrder(3);
     for (const char* name : {"account.back", "account.profile"})
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+}
+
+constexpr char kTickets[] = R"({"data":[
+  {"id":13,"subject":"Help","body":"It broke","status":"open","created_at":"2026-12-01 11:58"}]})";
+
+constexpr char kThread[] = R"({"data":{"id":13,"subject":"Help","status":"open","body":"It broke",
+  "created_at":"2026-12-01 11:58","replies":[{"author_type":"staff","body":"On it.","created_at":"2026-12-01 12:00"}]}})";
+
+// The whole app: a signed-in user edits their name, reads the app in Arabic and goes back to
+// English, opens a ticket and reads the team's answer, and turns announcements on.
+TEST(AccountJourneyTest, ASignedInUserLooksAfterTheirAccount)
+{
+    testing::SignedInApp app;
+    testing::wait(app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
+    auto& server = app.backend.server;
+    server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
+    server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kSessions));
+    server.on("GET", "/api/me/profile", testing::ScriptedReply::json(200, kProfile));
+    server.on("PATCH", "/api/me/profile", testing::ScriptedReply::json(200, kProfile));
+    server.on("GET", "/api/me/tickets", testing::ScriptedReply::json(200, R"({"data":[]})"));
+    server.on("POST", "/api/me/tickets",
+              testing::ScriptedReply::json(201, R"({"data":{"id":13,"subject":"Help","status":"open"}})"));
+    server.on("GET", "/api/me/tickets/13", testing::ScriptedReply::json(200, kThread));
+    constexpr char kPreferences[] = R"({"preferences":[{"category":"marketing","enabled":false}]})";
+    server.on("GET", "/api/push/preferences", testing::ScriptedReply::json(200, kPreferences));
+    server.on("PUT", "/api/push/preferences", testing::ScriptedReply::json(200, kPreferences));
+    app.signIn();
+    testing::MemoryPreferencesStore localePrefs;
+    auto locale = std::make_shared<KorvelLocaleController>(localePrefs, l10n::LocaleSettings::instance(),
+                                                           [] { return l10n::AppLocale::en; });
+    testing::JourneyKit kit(app.overrides({
+        devicesClientProvider.overrideWithValue(
+            std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock)),
+        profileClientProvider.overrideWithValue(std::make_shared<ProfileClient>(app.baseUrl(), app.http)),
+        ticketsClientProvider.overrideWithValue(std::make_shared<TicketsClient>(app.baseUrl(), app.http)),
+        pushClientProvider.overrideWithValue(std::make_shared<PushClient>(app.baseUrl(), app.http)),
+        systemInfoProvider.overrideWithValue(std::make_shared<FakeSystemInfo>()),
+        korvelLocaleProvider.overrideWithValue(locale),
+    }));
+    auto bodies = [&](const std::string& method) {
+        std::vector<std::string> found;
+        for (const auto& request : app.serviceRequests())
+            if (request.method == method)
+                found.push_back(request.body);
+        return found;
+    };
+    auto shows = [&](const QString& text) { return kit.waitFor([&] { return kit.visibleTexts().contains(text); }); };
+
+    kit.open(QStringLiteral("/settings/account"));
+    ASSERT_TRUE(shows(QStringLiteral("Mira Lund")));
+    kit.click(kit.find("account.profile"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("profile.field.firstname") != nullptr; }));
+    kit.click(kit.find("profile.field.firstname"));
+    kit.press(Qt::Key_A, Qt::ControlModifier);
+    kit.type(QStringLiteral("Mirela"));
+    kit.click(testing::scrolledTo(kit.find("profile.save")));
+    ASSERT_TRUE(kit.waitFor([&] { return !bodies("PATCH").empty(); }));
+    EXPECT_EQ(bodies("PATCH"), std::vector<std::string>{R"({"firstname":"Mirela"})"});
+    EXPECT_TRUE(shows(l10n::tr().profile.saved()));
+
+    kit.open(QStringLiteral("/settings/language"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("language.ar-AE") != nullptr; }));
+    kit.click(kit.find("language.ar-AE"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings"); }));
+    EXPECT_EQ(l10n::LocaleSettings::instance().currentLocale(), l10n::AppLocale::arAe);
+    kit.open(QStringLiteral("/settings/language"));
+    EXPECT_TRUE(shows(l10n::tr().settings.languageSelection().toUpper())) << "the page reads in Arabic";
+    kit.click(kit.find("language.en"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings"); }));
+    EXPECT_EQ(l10n::LocaleSettings::instance().currentLocale(), l10n::AppLocale::en);
+
+    kit.open(QStringLiteral("/settings/support"));
+    ASSERT_TRUE(shows(l10n::tr().support.emptyList()));
+    kit.click(kit.find("support.newTicket"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("support.sheet.subject") != nullptr; }));
+    kit.click(kit.find("support.sheet.subject"));
+    kit.type(QStringLiteral("Help"));
+    kit.click(kit.find("support.sheet.message"));
+    kit.type(QStringLiteral("It broke"));
+    server.on("GET", "/api/me/tickets", testing::ScriptedReply::json(200, kTickets));
+    kit.click(kit.find("support.submit"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("support.ticket.13") != nullptr; }));
+    EXPECT_TRUE(testing::sameJson(bodies("POST").back(), R"({"body":"It broke","subject":"Help"})"));
+    kit.click(kit.find("support.ticket.13"));
+    ASSERT_TRUE(shows(QStringLiteral("On it.")));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/settings/support/ticket/13"));
+
+    kit.open(QStringLiteral("/settings/notifications"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("notifications.switch.marketing") != nullptr; }));
+    QQuickItem* announcements = testing::scrolledTo(kit.find("notifications.switch.marketing"));
+    ASSERT_TRUE(kit.waitFor([&] { return !announcements->property("checked").toBool(); }));
+    kit.click(announcements);
+    EXPECT_TRUE(announcements->property("checked").toBool()) << "the switch moves at once";
+    ASSERT_TRUE(kit.waitFor([&] { return !bodies("PUT").empty(); }));
+    EXPECT_EQ(bodies("PUT"), std::vector<std::string>{R"({"preferences":[{"category":"marketing","enabled":true}]})"});
 }
 
 }  // namespace

@@ -186,11 +186,11 @@ TEST_F(AffiliatePageTest, TheDashboardShowsBalanceTiersAndShare)
     EXPECT_TRUE(bodies("GET", "/api/me/affiliate").size() == 1) << "the history asks for nothing";
     kit.gallery("affiliate", "affiliate", "dashboard");
 
-    kit.click(kit.find("affiliate.share"));
+    kit.click(testing::scrolledTo(kit.find("affiliate.share")));
     ASSERT_TRUE(kit.waitFor([&] { return snackbar->current() == texts.share.copied(); }));
     EXPECT_EQ(shareSheet->shared, QStringList{QStringLiteral("https://korvel.app/r/MIRA25")});
 
-    kit.click(kit.find("affiliate.tab.1"));
+    kit.click(testing::scrolledTo(kit.find("affiliate.tab.1")));
     EXPECT_EQ(kit.find("affiliate.tabBody")->property("text").toString(), texts.activity.unavailable());
 }
 
@@ -206,7 +206,7 @@ TEST_F(AffiliatePageTest, AWithdrawalAsksForTheWholeBalanceAndReloads)
     ASSERT_TRUE(confirm);
     kit.click(confirm);
     auto* error = kit.find("affiliate.withdraw.error");
-    ASSERT_TRUE(kit.waitFor([&] { return error->isVisible() && confirm->isEnabled(); }));
+    ASSERT_TRUE(kit.waitFor([&] { return error->isVisible() && !confirm->property("disabled").toBool(); }));
     EXPECT_EQ(error->property("text").toString(), QStringLiteral("Below minimum")) << "the title when no detail";
     kit.gallery("affiliate", "affiliate", "withdraw-refused", false);
 
@@ -230,7 +230,7 @@ TEST_F(AffiliatePageTest, AWithdrawalWithoutNetworkLeavesTheButtonUsable)
     QQuickItem* confirm = kit.find("affiliate.withdraw.confirm");
     kit.click(confirm);
     auto* error = kit.find("affiliate.withdraw.error");
-    ASSERT_TRUE(kit.waitFor([&] { return error->isVisible() && confirm->isEnabled(); }));
+    ASSERT_TRUE(kit.waitFor([&] { return error->isVisible() && !confirm->property("disabled").toBool(); }));
     EXPECT_EQ(error->property("text").toString(), l10n::tr().common.errorNetwork());
 }
 
@@ -253,18 +253,18 @@ TEST_F(AffiliatePageTest, TheEnrolmentFlowOptsInAndShowsTheDashboard)
     app.backend.server.on(
         "POST", "/api/me/affiliate/activate",
         testing::ScriptedReply::json(403, R"({"type":"about:blank","title":"Not eligible","status":403})"));
-    kit.click(kit.find("enroll.optIn"));
+    kit.click(testing::scrolledTo(kit.find("enroll.optIn")));
     ASSERT_TRUE(kit.waitFor([&] { return !enroll->action()->busy(); }));
     EXPECT_EQ(enroll->action()->error(), QStringLiteral("Not eligible"));
     app.backend.server.on(
         "POST", "/api/me/affiliate/activate",
         testing::ScriptedReply::json(
             409, R"({"type":"about:blank","title":"Conflict","status":409,"detail":"Already pending"})"));
-    kit.click(kit.find("enroll.optIn"));
+    kit.click(testing::scrolledTo(kit.find("enroll.optIn")));
     ASSERT_TRUE(kit.waitFor([&] { return !enroll->action()->busy(); }));
     EXPECT_EQ(enroll->action()->error(), QStringLiteral("Already pending"));
     EXPECT_TRUE(kit.find("enroll.error")->isVisible());
-    EXPECT_TRUE(kit.find("enroll.optIn")->isEnabled());
+    EXPECT_FALSE(kit.find("enroll.optIn")->property("disabled").toBool());
     kit.gallery("affiliate", "enroll", "refused");
 
     app.backend.server.on("POST", "/api/me/affiliate/activate", testing::ScriptedReply::json(200, kEnrolled));
@@ -283,7 +283,7 @@ TEST_F(AffiliatePageTest, OptingInWithoutNetworkSaysSoAndLeavingMidwayStillReloa
     ASSERT_TRUE(enroll);
     offline = true;
     container.invalidate(affiliateClientProvider);
-    kit.click(kit.find("enroll.optIn"));
+    kit.click(testing::scrolledTo(kit.find("enroll.optIn")));
     ASSERT_TRUE(kit.waitFor([&] { return !enroll->action()->busy(); }));
     EXPECT_EQ(enroll->action()->error(), l10n::tr().common.errorNetwork());
 
@@ -292,7 +292,7 @@ TEST_F(AffiliatePageTest, OptingInWithoutNetworkSaysSoAndLeavingMidwayStillReloa
     testing::ScriptedReply held = testing::ScriptedReply::json(200, kEnrolled);
     held.holdHead = true;
     app.backend.server.on("POST", "/api/me/affiliate/activate", held);
-    kit.click(kit.find("enroll.optIn"));
+    kit.click(testing::scrolledTo(kit.find("enroll.optIn")));
     kit.find("enroll.back")->forceActiveFocus();
     kit.press(Qt::Key_Space);
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/affiliate"); }))

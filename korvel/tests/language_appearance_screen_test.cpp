@@ -165,6 +165,7 @@ TEST_F(AppearancePageTest, WhereIconsWorkTheCurrentOneIsMarkedAndAChangeIsAnnoun
 {
     channel.works = true;
     channel.current = QStringLiteral("dark");
+    app.signIn();
     kit.show("/settings/appearance");
     ASSERT_TRUE(
         kit.waitFor([&] { return model() && model()->icons()[1].toMap()[QStringLiteral("selected")].toBool(); }));

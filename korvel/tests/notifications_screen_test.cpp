@@ -125,18 +125,20 @@ TEST_F(NotificationsTest, AChangeThatWasNotSavedReturnsToTheSavedValue)
     EXPECT_TRUE(model.shownValue(Category::vpnStatus)) << "refused";
     EXPECT_EQ(model.error(), QStringLiteral("Preferences are locked"));
 
-    app.backend.server.on("PUT", "/api/push/preferences", testing::ScriptedReply::json(401, "{}"));
+    app.backend.server.on("PUT", "/api/push/preferences",
+                          testing::ScriptedReply::json(401, R"({"title":"Token expired","status":401})"));
     model.toggle(QStringLiteral("vpn_status"), false);
     EXPECT_TRUE(model.error().isEmpty()) << "a new toggle clears the last error";
     ASSERT_TRUE(testing::eventually([&] { return !model.pending(Category::vpnStatus); }));
     EXPECT_TRUE(model.shownValue(Category::vpnStatus)) << "an expired token is not refreshed here";
-    EXPECT_EQ(model.error(), QStringLiteral("HTTP 401"));
+    EXPECT_EQ(model.error(), QStringLiteral("Token expired"));
 
     offline = true;
     container.invalidate(pushClientProvider);
-    model.toggle(QStringLiteral("marketing"), true);
-    ASSERT_TRUE(testing::eventually([&] { return !model.pending(Category::marketing); }));
-    EXPECT_FALSE(model.shownValue(Category::marketing)) << "unreachable";
+    ASSERT_TRUE(loaded(model));
+    model.toggle(QStringLiteral("product"), false);
+    ASSERT_TRUE(testing::eventually([&] { return !model.pending(Category::product); }));
+    EXPECT_TRUE(model.shownValue(Category::product)) << "unreachable: back to the fetched default";
     EXPECT_EQ(model.error(), l10n::tr().common.errorNetwork());
 }
 

@@ -114,9 +114,9 @@ TEST(ProfileEditTest, TheDiffComparesTrimmedValues)
     EXPECT_EQ(editedProfile(stored, typed).email, stored.email);
 }
 
-constexpr char kProfile[] = R"({"data":{"email":"mira.k_lund-ost@example.com","firstname":"Mira","lastname":"Lund",
+constexpr char kProfile[] = R"({"email":"mira.k_lund-ost@example.com","firstname":"Mira","lastname":"Lund",
   "companyname":"","address1":"Storgata 1","address2":"","city":"Oslo","state":"","postcode":"0155","country":"NO",
-  "phonenumber":"+47 22 00 00 00","tax_id":""}})";
+  "phonenumber":"+47 22 00 00 00","tax_id":""})";
 
 // The form against a loopback back end, signed in.
 class ProfileEditPageTest : public ::testing::Test {
@@ -167,17 +167,18 @@ TEST_F(ProfileEditPageTest, ShowsTheFormAndSendsOnlyTheChangedFields)
     const auto& texts = l10n::tr().profile;
     const QStringList shown = kit.visibleTexts();
     for (const QString& t : {texts.title(), texts.emailLabel(), text("mira.k_lund-ost@example.com"), texts.emailNote(),
-                             texts.firstName().toUpper(), texts.taxId().toUpper(), text("Storgata 1")})
+                             texts.firstName().toUpper(), texts.taxId().toUpper()})
         EXPECT_TRUE(shown.contains(t)) << t.toStdString();
+    EXPECT_EQ(kit.find("profile.field.address1")->property("text").toString(), text("Storgata 1"));
     kit.gallery("settings", "profile-edit", "form");
 
-    kit.click(kit.find("profile.save"));
+    kit.click(testing::scrolledTo(kit.find("profile.save")));
     EXPECT_EQ(snackbar->current(), texts.noChanges());
     EXPECT_TRUE(patches().empty());
 
     edit("city", text("  Bergen "));
     edit("phonenumber", text("+47 55 00 00 00"));
-    kit.click(kit.find("profile.save"));
+    kit.click(testing::scrolledTo(kit.find("profile.save")));
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings/account"); }));
     EXPECT_EQ(patches(), (std::vector<std::string>{R"({"city":"Bergen","phonenumber":"+47 55 00 00 00"})"}));
     EXPECT_EQ(snackbar->current(), texts.saved());
@@ -189,7 +190,7 @@ TEST_F(ProfileEditPageTest, LocalProblemsShowUnderTheirFieldsWithoutACall)
     ASSERT_TRUE(loaded());
     edit("firstname", QString());
     edit("country", text("NOR"));
-    kit.click(kit.find("profile.save"));
+    kit.click(testing::scrolledTo(kit.find("profile.save")));
     kit.settle();
     EXPECT_TRUE(kit.find("profile.error.firstname")->isVisible());
     EXPECT_EQ(kit.find("profile.error.country")->property("text").toString(), l10n::tr().profile.invalidCountry());
@@ -206,7 +207,7 @@ TEST_F(ProfileEditPageTest, ARefusalNamingAFieldShowsUnderItAndInTheSnackbar)
     kit.show("/settings/profile/edit");
     ASSERT_TRUE(loaded());
     edit("tax_id", text("NO999"));
-    kit.click(kit.find("profile.save"));
+    kit.click(testing::scrolledTo(kit.find("profile.save")));
     EXPECT_TRUE(model()->saving());
     EXPECT_EQ(kit.find("profile.save")->property("label").toString(), l10n::tr().profile.saving());
     ASSERT_TRUE(kit.waitFor([&] { return !model()->saving(); }));
@@ -214,7 +215,7 @@ TEST_F(ProfileEditPageTest, ARefusalNamingAFieldShowsUnderItAndInTheSnackbar)
     EXPECT_EQ(kit.find("profile.error.tax_id")->property("text").toString(),
               text("Profile update was rejected (tax_id)."));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/settings/profile/edit")) << "the input stays";
-    EXPECT_TRUE(kit.find("profile.save")->isEnabled());
+    EXPECT_FALSE(kit.find("profile.save")->property("disabled").toBool());
     kit.gallery("settings", "profile-edit", "refused", false);
 }
 

@@ -127,19 +127,22 @@ protected:
         return count;
     }
 
-    // Lower-case letters and blanks, one key at a time.
-    void type(const QString& text)
+    // Replaces what a field of the sheet holds by typing, as a user does.
+    void fill(const char* field, const QString& text)
     {
-        for (const QChar c : text)
-            kit.press(Qt::Key(c.toUpper().unicode()));
+        QMetaObject::invokeMethod(kit.find(QLatin1String(field)), "focusField");
+        kit.press(Qt::Key_A, Qt::ControlModifier);
+        kit.press(Qt::Key_Delete);
+        kit.type(text);
     }
 
     void fillSheet(const QString& subject, const QString& message)
     {
-        kit.find("support.sheet.subject")->setProperty("text", subject);
-        kit.find("support.sheet.message")->setProperty("text", message);
-        kit.settle();
+        fill("support.sheet.subject", subject);
+        fill("support.sheet.message", message);
     }
+
+    static bool enabled(QQuickItem* button) { return !button->property("disabled").toBool(); }
 
     testing::SignedInApp app;
     ProviderContainer container{app.overrides({
@@ -204,14 +207,11 @@ TEST_F(SupportPageTest, ANewTicketIsSentTrimmedAndTheListReloads)
     kit.click(kit.find("support.newTicket"));
     QQuickItem* submit = kit.find("support.submit");
     ASSERT_TRUE(submit);
-    EXPECT_FALSE(submit->isEnabled()) << "nothing typed yet";
+    EXPECT_FALSE(enabled(submit)) << "nothing typed yet";
     fillSheet(QStringLiteral("   "), QStringLiteral("It broke"));
-    EXPECT_FALSE(submit->isEnabled()) << "a blank subject";
-    kit.find("support.sheet.subject")->setProperty("text", QString());
-    QMetaObject::invokeMethod(kit.find("support.sheet.subject"), "focusField");
-    type(QStringLiteral("  help "));
-    kit.settle();
-    EXPECT_TRUE(submit->isEnabled());
+    EXPECT_FALSE(enabled(submit)) << "a blank subject";
+    fill("support.sheet.subject", QStringLiteral("  help "));
+    EXPECT_TRUE(enabled(submit));
     kit.gallery("settings", "support", "new-ticket", false);
     const int listed = requests("GET", "/api/me/tickets");
     kit.click(submit);
@@ -219,7 +219,7 @@ TEST_F(SupportPageTest, ANewTicketIsSentTrimmedAndTheListReloads)
         kit.waitFor([&] { return !kit.find("support.submit") && requests("GET", "/api/me/tickets") > listed; }));
     for (const auto& request : app.serviceRequests())
         if (request.method == "POST")
-            EXPECT_EQ(request.body, R"({"body":"It broke","subject":"help"})");
+            EXPECT_TRUE(testing::sameJson(request.body, R"({"body":"It broke","subject":"help"})")) << request.body;
 }
 
 TEST_F(SupportPageTest, EveryErrorFormOfTheTicketsServiceShowsInTheSheet)
@@ -244,7 +244,7 @@ TEST_F(SupportPageTest, EveryErrorFormOfTheTicketsServiceShowsInTheSheet)
         QQuickItem* submit = kit.find("support.submit");
         kit.click(submit);
         auto* error = kit.find("support.sheet.error");
-        ASSERT_TRUE(kit.waitFor([&] { return error->isVisible() && submit->isEnabled(); })) << c.name;
+        ASSERT_TRUE(kit.waitFor([&] { return error->isVisible() && enabled(submit); })) << c.name;
         EXPECT_EQ(error->property("text").toString(), c.text) << c.name;
         EXPECT_EQ(kit.find("support.sheet.subject")->property("text").toString(), QStringLiteral("Help"))
             << "the texts stay";

@@ -62,15 +62,17 @@ AppearanceViewModel::AppearanceViewModel(ProviderContainer& container, Router& r
                                                  emit changed();
                                              },
                                              {.fireImmediately = true});
-    // Watching the controller keeps it (and its last result) alive while the screen is open.
+    // Watching the controller keeps it (and its last result) alive while the screen is open; the
+    // provider is told of each change of the controller's state, and the same controller handed
+    // over again is such a change.
     m_controllerSubscription = container.listen(appIconControllerProvider,
                                                 [this](const std::shared_ptr<AppIconController>& controller) {
-                                                    if (m_controller)
-                                                        disconnect(m_controller.get(), nullptr, this, nullptr);
+                                                    const bool changedState = controller == m_controller;
                                                     m_controller = controller;
-                                                    connect(m_controller.get(), &AppIconController::changed, this,
-                                                            &AppearanceViewModel::controllerChanged);
-                                                    emit changed();
+                                                    if (changedState)
+                                                        controllerChanged();
+                                                    else
+                                                        emit changed();
                                                 },
                                                 {.fireImmediately = true});
 }
