@@ -281,6 +281,7 @@ TEST_F(AffiliatePageTest, OptingInWithoutNetworkSaysSoAndLeavingMidwayStillReloa
     kit.show("/affiliate/enroll");
     auto* enroll = qobject_cast<EnrollAffiliateViewModel*>(kit.viewModel());
     ASSERT_TRUE(enroll);
+    static_cast<void>(kit.render(false));  // drawn once, so that the page is laid out before the click
     offline = true;
     container.invalidate(affiliateClientProvider);
     kit.click(testing::scrolledTo(kit.find("enroll.optIn")));

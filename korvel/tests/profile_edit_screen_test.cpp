@@ -162,7 +162,7 @@ protected:
 TEST_F(ProfileEditPageTest, ShowsTheFormAndSendsOnlyTheChangedFields)
 {
     kit.show("/settings/account");
-    kit.show("/settings/profile/edit");
+    kit.router().push(QStringLiteral("/settings/profile/edit"));
     ASSERT_TRUE(loaded());
     const auto& texts = l10n::tr().profile;
     const QStringList shown = kit.visibleTexts();
@@ -175,6 +175,7 @@ TEST_F(ProfileEditPageTest, ShowsTheFormAndSendsOnlyTheChangedFields)
     kit.click(testing::scrolledTo(kit.find("profile.save")));
     EXPECT_EQ(snackbar->current(), texts.noChanges());
     EXPECT_TRUE(patches().empty());
+    snackbar->hideCurrent();
 
     edit("city", text("  Bergen "));
     edit("phonenumber", text("+47 55 00 00 00"));
@@ -201,15 +202,18 @@ TEST_F(ProfileEditPageTest, LocalProblemsShowUnderTheirFieldsWithoutACall)
 
 TEST_F(ProfileEditPageTest, ARefusalNamingAFieldShowsUnderItAndInTheSnackbar)
 {
-    app.backend.server.on("PATCH", "/api/me/profile",
-                          testing::ScriptedReply::json(409, R"({"type":"about:blank","title":"Conflict","status":409,
-                            "code":"conflict","fields":{"tax_id":["already used"]}})"));
+    testing::ScriptedReply refused =
+        testing::ScriptedReply::json(409, R"({"type":"about:blank","title":"Conflict","status":409,
+                 "code":"conflict","fields":{"tax_id":["already used"]}})");
+    refused.holdHead = true;
+    app.backend.server.on("PATCH", "/api/me/profile", refused);
     kit.show("/settings/profile/edit");
     ASSERT_TRUE(loaded());
     edit("tax_id", text("NO999"));
     kit.click(testing::scrolledTo(kit.find("profile.save")));
     EXPECT_TRUE(model()->saving());
     EXPECT_EQ(kit.find("profile.save")->property("label").toString(), l10n::tr().profile.saving());
+    app.backend.server.release();
     ASSERT_TRUE(kit.waitFor([&] { return !model()->saving(); }));
     EXPECT_EQ(snackbar->current(), text("Profile update was rejected (tax_id)."));
     EXPECT_EQ(kit.find("profile.error.tax_id")->property("text").toString(),
