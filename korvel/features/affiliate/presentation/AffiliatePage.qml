@@ -18,12 +18,21 @@ KorvelScaffold {
             objectName: "affiliate"
             Layout.fillWidth: true
             title: Tr.affiliate.title
-            trailing: KorvelBtn {
-                objectName: "affiliate.terms"
-                label: Tr.affiliate.terms
-                variant: "ghost"
-                size: "sm"
-                onTap: root.viewModel.openTerms()
+            // A box of the button's own size: the bar's slot takes its width from the box, and the
+            // button would otherwise be capped by the slot it sizes.
+            trailing: Item {
+                implicitWidth: terms.implicitWidth
+                implicitHeight: terms.implicitHeight
+
+                KorvelBtn {
+                    id: terms
+
+                    objectName: "affiliate.terms"
+                    label: Tr.affiliate.terms
+                    variant: "ghost"
+                    size: "sm"
+                    onTap: root.viewModel.openTerms()
+                }
             }
         }
 

@@ -52,6 +52,9 @@ KorvelScaffold {
 
                     KorvelSectionHeader {
                         Layout.fillWidth: true
+                        // The caption keeps its own inset from the screen edges.
+                        Layout.leftMargin: -KorvelSizes.spaceXl
+                        Layout.rightMargin: -KorvelSizes.spaceXl
                         label: Tr.notifications.categoriesHeader
                     }
 
