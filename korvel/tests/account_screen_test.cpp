@@ -315,7 +315,7 @@ TEST(AccountJourneyTest, ASignedInUserLooksAfterTheirAccount)
     kit.type(QStringLiteral("It broke"));
     server.on("GET", "/api/me/tickets", testing::ScriptedReply::json(200, kTickets));
     kit.click(kit.find("support.submit"));
-    ASSERT_TRUE(kit.waitFor([&] { return kit.find("support.ticket.13") != nullptr; }));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("support.ticket.13") && !kit.find("support.submit"); }));
     EXPECT_TRUE(testing::sameJson(bodies("POST").back(), R"({"body":"It broke","subject":"Help"})"));
     kit.click(kit.find("support.ticket.13"));
     ASSERT_TRUE(shows(QStringLiteral("On it.")));
