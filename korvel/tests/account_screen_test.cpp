@@ -317,7 +317,9 @@ TEST(AccountJourneyTest, ASignedInUserLooksAfterTheirAccount)
     kit.click(kit.find("support.submit"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("support.ticket.13") && !kit.find("support.submit"); }));
     EXPECT_TRUE(testing::sameJson(bodies("POST").back(), R"({"body":"It broke","subject":"Help"})"));
-    kit.click(kit.find("support.ticket.13"));
+    // By keyboard: the row has just come in with the reloaded list.
+    kit.find("support.ticket.13")->forceActiveFocus();
+    kit.press(Qt::Key_Return);
     ASSERT_TRUE(shows(QStringLiteral("On it.")));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/settings/support/ticket/13"));
 
