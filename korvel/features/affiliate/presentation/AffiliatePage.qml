@@ -700,6 +700,8 @@ KorvelScaffold {
 
             RowLayout {
                 Layout.fillWidth: true
+                // Asks for the whole sheet, so the close icon sits at the trailing edge.
+                Layout.preferredWidth: sheet.width
 
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -731,13 +733,12 @@ KorvelScaffold {
                     }
                 }
 
-                KorvelBtn {
+                KorvelIconButton {
                     objectName: "affiliate.withdraw.close"
                     Layout.alignment: Qt.AlignTop
-                    variant: "ghost"
-                    size: "sm"
                     icon: "x"
                     label: Tr.common.close
+                    color: KorvelTheme.tokens.inkSecondary
                     onTap: sheet.close()
                 }
             }
