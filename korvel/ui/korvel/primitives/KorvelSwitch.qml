@@ -2,9 +2,10 @@ import QtQuick
 import Korvel
 
 // An on/off switch: a track in the accent colour while `checked`, else the alternate surface,
-// with its knob at the matching end (mirrored right to left). A click, or Enter or Space while it
-// has the keyboard focus, emits `toggled` with the value asked for; the owner decides whether
-// `checked` follows. A switch that is not `interactive` only shows its state and takes no input.
+// with its knob at the matching end (mirrored right to left); the change of position and colour
+// is animated over 160 ms. A click, or Enter or Space while it has the keyboard focus, emits
+// `toggled` with the value asked for; the owner decides whether `checked` follows. A switch that
+// is not `interactive` only shows its state and takes no input.
 Item {
     id: root
 
@@ -42,6 +43,13 @@ Item {
         border.width: root.checked ? 0 : 1
         border.color: root.KorvelTheme.tokens.hairline
 
+        Behavior on color {
+            ColorAnimation {
+                duration: 160
+                easing.type: Easing.InOutQuad
+            }
+        }
+
         Rectangle {
             width: parent.height - 6
             height: width
@@ -49,6 +57,20 @@ Item {
             y: 3
             x: root.checked !== root.LayoutMirroring.enabled ? parent.width - width - 3 : 3
             color: root.checked ? root.KorvelTheme.tokens.onAccent : root.KorvelTheme.tokens.inkMuted
+
+            Behavior on x {
+                NumberAnimation {
+                    duration: 160
+                    easing.type: Easing.InOutQuad
+                }
+            }
+
+            Behavior on color {
+                ColorAnimation {
+                    duration: 160
+                    easing.type: Easing.InOutQuad
+                }
+            }
         }
     }
 

@@ -38,6 +38,11 @@ std::optional<QString> actionErrorText(std::exception_ptr error)
     }
 }
 
+QString unexpectedErrorText()
+{
+    return l10n::tr().profile.genericError();
+}
+
 ActionState::ActionState(QObject* parent) : ActionState(actionErrorText, parent) {}
 
 ActionState::ActionState(ErrorText text, QObject* parent) : QObject(parent), m_text(std::move(text)) {}
@@ -75,7 +80,8 @@ void ActionState::finish(std::exception_ptr error)
         }
         if (!text)
             reportUncaughtError(error);
-        m_error = text.value_or(QString());
+        // Never an action that failed without a word: the user sees it did not work.
+        m_error = text.value_or(unexpectedErrorText());
     }
     emit changed();
     if (!error)

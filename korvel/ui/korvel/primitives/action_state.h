@@ -14,12 +14,16 @@ namespace korvel::ui {
 // The screens' usual texts for a failed action: a back-end refusal shows its problem's title, a
 // transport failure the network text; anything else has no text of its own (none).
 [[nodiscard]] std::optional<QString> actionErrorText(std::exception_ptr error);
+// What a screen says about a failure no text covers: the catalogue's general "something went
+// wrong" text.
+[[nodiscard]] QString unexpectedErrorText();
 
 // The state of one action of a sheet or a screen, owned by the sheet or screen (a sheet declares
 // its own, so its state lives only while it is open): busy while the action runs, the text of its
 // last failure, and `succeeded` when it ends well. The result only arrives while this object
 // lives, so an action whose sheet has closed changes nothing. A failure the texts do not cover goes
-// to the uncaught-error path; it still ends the busy state, so the user can try again.
+// to the uncaught-error path; it still ends the busy state with the unexpected-failure text, so
+// the user knows and can try again.
 // Not final: QML derives from the types it creates.
 class ActionState : public QObject {
     Q_OBJECT

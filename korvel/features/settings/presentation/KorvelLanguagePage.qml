@@ -1,0 +1,131 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel
+
+// Follow the system's language or pick one of the app's; the choice applies at once and the
+// screen closes.
+KorvelScaffold {
+    id: root
+
+    property var route
+    required property KorvelLanguageViewModel viewModel
+
+    ColumnLayout {
+        spacing: 0
+
+        KorvelNavBar {
+            objectName: "language"
+            Layout.fillWidth: true
+            title: Tr.settings.language
+            showBack: true
+            onBack: root.viewModel.back()
+        }
+
+        Flickable {
+            id: list
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: width
+            contentHeight: body.implicitHeight + KorvelSizes.spaceXxl
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            ColumnLayout {
+                id: body
+
+                x: KorvelSizes.spaceXl
+                y: KorvelSizes.spaceSm
+                width: list.width - 2 * KorvelSizes.spaceXl
+                spacing: KorvelSizes.spaceMd
+
+                KorvelLabel {
+                    Layout.fillWidth: true
+                    text: Tr.settings.language
+                    size: KorvelSizes.textHeading
+                    weight: Font.Bold
+                }
+
+                KorvelCard {
+                    Layout.fillWidth: true
+                    padding: 0
+
+                    KorvelRow {
+                        objectName: "language.system"
+                        title: Tr.settings.system
+                        subtitle: root.viewModel.systemSubtitle
+                        tappable: true
+                        last: true
+                        trailing: Check {
+                            selected: root.viewModel.followsSystem
+                        }
+                        onTap: root.viewModel.useSystem()
+                    }
+                }
+
+                KorvelSectionHeader {
+                    Layout.fillWidth: true
+                    // The caption keeps its own inset from the screen edges.
+                    Layout.leftMargin: -KorvelSizes.spaceXl
+                    Layout.rightMargin: -KorvelSizes.spaceXl
+                    label: Tr.settings.languageSelection
+                }
+
+                KorvelCard {
+                    Layout.fillWidth: true
+                    padding: 0
+
+                    Column {
+                        Repeater {
+                            id: locales
+
+                            model: root.viewModel.locales.length
+
+                            KorvelRow {
+                                id: localeRow
+
+                                required property int index
+                                readonly property var locale: root.viewModel.locales[index]
+
+                                objectName: "language." + localeRow.locale.tag
+                                width: parent ? parent.width : 0
+                                title: localeRow.locale.title
+                                subtitle: localeRow.locale.subtitle
+                                value: localeRow.locale.tag
+                                tappable: true
+                                last: index === locales.count - 1
+                                trailing: Check {
+                                    selected: localeRow.locale.selected
+                                }
+                                onTap: root.viewModel.choose(localeRow.locale.tag)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        KorvelHomeIndicator {
+            Layout.fillWidth: true
+        }
+    }
+
+    // The mark of the chosen row: an 18 by 18 box with the chevron when selected.
+    component Check: Item {
+        id: check
+
+        property bool selected: false
+
+        implicitWidth: 18
+        implicitHeight: 18
+
+        KorvelIcon {
+            anchors.fill: parent
+            visible: check.selected
+            name: "chevRight"
+            size: 18
+            stroke: 1.8
+            color: KorvelTheme.tokens.ink
+        }
+    }
+}

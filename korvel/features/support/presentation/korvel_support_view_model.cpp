@@ -1,0 +1,151 @@
+#include "features/support/presentation/korvel_support_view_model.h"
+
+#include "app_settings.h"
+#include "features/support/application/support_providers.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+#include "platform/platform_providers.h"
+#include "router/router.h"
+#include "router/screen_record.h"
+#include "ui/korvel/primitives/settled.h"
+#include "uncaught_errors.h"
+
+namespace korvel {
+namespace {
+
+const ScreenRegistration kScreen{{
+    .id = QStringLiteral("KorvelSupport"),
+    .folder = QStringLiteral("features/support/presentation"),
+    .viewModel = [](const ScreenContext& context) -> QObject* {
+        return new KorvelSupportViewModel(context.container, context.router);
+    },
+}};
+
+QCoro::Task<> launchDetached(std::shared_ptr<UrlLauncher> launcher, QUrl url)
+{
+    try {
+        auto launching = launcher->launch(url);
+        co_await std::move(launching);
+    } catch (...) {
+        // Nothing is shown when no browser opens the page.
+    }
+}
+
+}  // namespace
+
+TicketRow ticketRow(const SupportTicket& ticket)
+{
+    QStringList meta{QLatin1Char('#') + QString::number(ticket.id)};
+    const std::optional<QString>& time = ticket.updatedAt ? ticket.updatedAt : ticket.createdAt;
+    if (time && !time->isEmpty())
+        meta.append(*time);
+    return {ticket.id, ticket.subject.isEmpty() ? ticket.body : ticket.subject, meta.join(QStringLiteral("  \u00b7  ")),
+            ticket.status.toUpper(), ticket.isOpen()};
+}
+
+QString activeCountLine(qsizetype count)
+{
+    return l10n::tr().support.activeCount(count);
+}
+
+bool canSendTicket(const QString& subject, const QString& message)
+{
+    return !subject.trimmed().isEmpty() && !message.trimmed().isEmpty();
+}
+
+KorvelSupportViewModel::KorvelSupportViewModel(ProviderContainer& container, Router& router, QObject* parent)
+    : QObject(parent), m_container(container), m_router(router), m_controller(container.read(supportControllerProvider))
+{
+    m_tickets = std::make_unique<ui::ProviderListModel<TicketRow>>(
+        container, ticketsListProvider, std::function<QList<TicketRow>(const SupportTicketList&)>([](const auto& list) {
+            QList<TicketRow> rows;
+            for (const SupportTicket& ticket : list.tickets)
+                rows.append(ticketRow(ticket));
+            return rows;
+        }),
+        QList<ui::ProviderListModel<TicketRow>::Role>{
+            {"ticketId", [](const TicketRow& row) { return QVariant(row.id); }},
+            {"title", [](const TicketRow& row) { return QVariant(row.title); }},
+            {"meta", [](const TicketRow& row) { return QVariant(row.meta); }},
+            {"status", [](const TicketRow& row) { return QVariant(row.status); }},
+            {"open", [](const TicketRow& row) { return QVariant(row.open); }},
+        });
+    m_subscription = container.listen(ticketsListProvider,
+                                      [this](const AsyncValue<SupportTicketList>& value) {
+                                          m_list = value;
+                                          emit listChanged();
+                                      },
+                                      {.fireImmediately = true});
+}
+
+KorvelSupportViewModel::~KorvelSupportViewModel() = default;
+
+ui::AsyncState KorvelSupportViewModel::state() const
+{
+    return ui::AsyncState::of(m_list);
+}
+
+ui::AsyncListModel* KorvelSupportViewModel::tickets() const
+{
+    return m_tickets.get();
+}
+
+QString KorvelSupportViewModel::countLine() const
+{
+    return m_list.hasValue() ? activeCountLine(qsizetype(m_list.value().tickets.size())) : QString();
+}
+
+void KorvelSupportViewModel::back()
+{
+    if (m_router.canPop())
+        m_router.pop();
+    else
+        m_router.go(QStringLiteral("/settings"));
+}
+
+void KorvelSupportViewModel::retry()
+{
+    m_container.invalidate(ticketsListProvider);
+}
+
+void KorvelSupportViewModel::refresh()
+{
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    emit refreshingChanged();
+    m_container.invalidate(ticketsListProvider);
+    QCoro::connect(ui::settled(m_container.future(ticketsListProvider)), this, [this] {
+        m_refreshing = false;
+        emit refreshingChanged();
+    });
+}
+
+void KorvelSupportViewModel::openTicket(qint64 id)
+{
+    m_router.push(QStringLiteral("/settings/support/ticket/") + QString::number(id));
+}
+
+void KorvelSupportViewModel::openDocs()
+{
+    const QUrl help(QStringLiteral("https://") + QLatin1String(settings::kMakerHost) + QStringLiteral("/help"));
+    launchDetached(m_container.read(urlLauncherProvider), help);
+}
+
+bool KorvelSupportViewModel::canSend(const QString& subject, const QString& message)
+{
+    return canSendTicket(subject, message);
+}
+
+void KorvelSupportViewModel::send(ui::ActionState* action, const QString& subject, const QString& message)
+{
+    if (!action || !canSendTicket(subject, message))
+        return;
+    action->run(
+        [controller = m_controller, subject = subject.trimmed(), message = message.trimmed()]() -> QCoro::Task<> {
+            auto creating = controller->create(message, subject);
+            co_await std::move(creating);
+        });
+}
+
+}  // namespace korvel

@@ -1,0 +1,180 @@
+#include "features/settings/application/app_icon_controller.h"
+#include "features/settings/application/locale_controller.h"
+#include "features/settings/presentation/appearance_view_model.h"
+#include "features/settings/presentation/korvel_language_view_model.h"
+#include "gen/app_locale_utils.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+#include "platform/method_channel.h"
+#include "router/router.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
+
+#include "screen_test_support.h"
+#include "signed_in_app.h"
+
+#include "kit/app/memory_preferences_store.h"
+#include "kit/app/page_kit.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace korvel {
+namespace {
+
+using l10n::AppLocale;
+
+TEST(LanguageScreenTest, RowsNameEveryLocaleAndMarkOnlyAPick)
+{
+    const QList<LanguageRow> loading = languageRows(AsyncValue<KorvelLocalePrefs>::loading());
+    ASSERT_EQ(loading.size(), 28);
+    EXPECT_EQ(loading.front().tag, QStringLiteral("en"));
+    EXPECT_TRUE(loading.front().subtitle.isEmpty()) << "English is named the same in English";
+    EXPECT_EQ(loading[1].tag, QStringLiteral("ar-AE"));
+    EXPECT_EQ(loading[1].subtitle, QStringLiteral("Arabic (UAE)"));
+    EXPECT_EQ(loading.back().tag, QStringLiteral("zh-TW"));
+    for (const LanguageRow& row : loading) {
+        EXPECT_FALSE(row.selected) << "nothing is marked while loading";
+        if (row.tag != QStringLiteral("en"))
+            EXPECT_FALSE(row.subtitle.isEmpty()) << row.tag.toStdString();
+    }
+    auto marked = [](const QList<LanguageRow>& rows) {
+        QStringList tags;
+        for (const LanguageRow& row : rows)
+            if (row.selected)
+                tags.append(row.tag);
+        return tags;
+    };
+    EXPECT_TRUE(marked(languageRows(AsyncValue<KorvelLocalePrefs>::data({AppLocale::frFr, true}))).isEmpty());
+    EXPECT_EQ(marked(languageRows(AsyncValue<KorvelLocalePrefs>::data({AppLocale::frFr, false}))),
+              QStringList{QStringLiteral("fr-FR")});
+}
+
+// The language screen on the process's own locale settings; English again afterwards.
+class LanguagePageTest : public ::testing::Test {
+protected:
+    ~LanguagePageTest() override { (void)testing::wait(l10n::LocaleSettings::instance().setLocale(AppLocale::en)); }
+
+    KorvelLanguageViewModel* model() { return qobject_cast<KorvelLanguageViewModel*>(kit.viewModel()); }
+
+    testing::MemoryPreferencesStore prefs;
+    std::shared_ptr<KorvelLocaleController> controller =
+        std::make_shared<KorvelLocaleController>(prefs, l10n::LocaleSettings::instance(), [] { return AppLocale::en; });
+    testing::SignedInApp app;
+    ProviderContainer container{app.overrides({korvelLocaleProvider.overrideWithValue(controller)})};
+    testing::PageKit kit{container};
+};
+
+TEST_F(LanguagePageTest, PickingALocaleAppliesItStoresItAndCloses)
+{
+    app.signIn();
+    kit.show("/settings");
+    kit.show("/settings/language");
+    ASSERT_TRUE(kit.waitFor([&] { return model() && model()->followsSystem(); }));
+    const QStringList shown = kit.visibleTexts();
+    for (const char* text : {"Language", "System", "English", "LANGUAGE SELECTION", "العربية (الإمارات)", "ar-AE"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+    kit.gallery("settings", "language", "system");
+
+    kit.click(kit.find("language.ar-AE"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings"); }));
+    EXPECT_EQ(l10n::LocaleSettings::instance().currentLocale(), AppLocale::arAe);
+    EXPECT_EQ(prefs.getString(KorvelLocaleController::kPrefKey), QStringLiteral("ar-AE"));
+    EXPECT_EQ(controller->state().value(), (KorvelLocalePrefs{AppLocale::arAe, false}));
+
+    kit.show("/settings/language");
+    ASSERT_TRUE(kit.waitFor([&] { return model() != nullptr; }));
+    EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().settings.language()));
+    EXPECT_TRUE(model()->locales()[1].toMap()[QStringLiteral("selected")].toBool());
+    kit.gallery("settings", "language", "arabic");
+
+    kit.find("language.system")->forceActiveFocus();
+    kit.press(Qt::Key_Space);
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings"); }));
+    EXPECT_EQ(l10n::LocaleSettings::instance().currentLocale(), AppLocale::en);
+    EXPECT_EQ(prefs.getString(KorvelLocaleController::kPrefKey), QStringLiteral("__system__"));
+}
+
+TEST_F(LanguagePageTest, EveryLocaleSwitches)
+{
+    Router router{[] { return RedirectInputs{true, OlderSessionState::SignedOut, {}}; }};
+    KorvelLanguageViewModel model(container, router);
+    for (const AppLocale locale : l10n::AppLocaleUtils::locales()) {
+        const QString tag = l10n::AppLocaleUtils::languageTag(locale);
+        model.choose(tag);
+        ASSERT_TRUE(testing::eventually([&] {
+            return controller->state().hasValue() && controller->state().value().locale == locale
+                && l10n::LocaleSettings::instance().currentLocale() == locale;
+        })) << tag.toStdString();
+        EXPECT_EQ(model.systemSubtitle(), localeEndonym(locale));
+    }
+}
+
+// Icon services for the appearance screen: the desktop's (no native side), or one that works.
+class FakeIconChannel final : public widgets::AppIconChannel {
+public:
+    QCoro::Task<QVariant> invokeMethod(const QString& method, QVariant arguments) override
+    {
+        if (!works)
+            throw MissingPluginException(QStringLiteral("korvel/app_icon"), method);
+        if (method == QStringLiteral("supportsAlternateIcons"))
+            co_return QVariant(true);
+        if (method == QStringLiteral("setAlternateIconName"))
+            current = arguments.toMap().value(QStringLiteral("iconName")).toString();
+        co_return QVariant(current);
+    }
+    std::optional<QString> platformErrorMessage(const std::exception&) const override { return std::nullopt; }
+
+    bool works = false;
+    QString current;
+};
+
+class AppearancePageTest : public ::testing::Test {
+protected:
+    AppearanceViewModel* model() { return qobject_cast<AppearanceViewModel*>(kit.viewModel()); }
+
+    FakeIconChannel channel;
+    std::shared_ptr<ui::SnackbarQueue> snackbar = std::make_shared<ui::SnackbarQueue>(Clock::system());
+    testing::SignedInApp app;
+    ProviderContainer container{app.overrides({
+        appIconServiceProvider.overrideWithValue(std::make_shared<widgets::AppIconService>(channel)),
+        snackbarQueueProvider.overrideWithValue(snackbar),
+    })};
+    testing::PageKit kit{container};
+};
+
+TEST_F(AppearancePageTest, OnTheDesktopNoIconIsCurrentAndAChangeSaysWhy)
+{
+    app.signIn();
+    kit.show("/settings/appearance");
+    ASSERT_TRUE(kit.waitFor([&] { return model() != nullptr; }));
+    kit.settle();
+    for (const QVariant& icon : model()->icons())
+        EXPECT_FALSE(icon.toMap()[QStringLiteral("selected")].toBool()) << "the current icon cannot be read";
+    for (const char* label : {"Classic", "Dark", "Neon", "Monochrome", "Terminal", "Pride"})
+        EXPECT_TRUE(kit.visibleTexts().contains(QLatin1String(label))) << label;
+    kit.gallery("settings", "appearance", "desktop");
+
+    kit.click(kit.find("appearance.neon"));
+    ASSERT_TRUE(kit.waitFor([&] { return !snackbar->current().isEmpty(); }));
+    EXPECT_TRUE(snackbar->current().contains(QStringLiteral("MissingPluginException")))
+        << snackbar->current().toStdString();
+    EXPECT_FALSE(model()->changing()) << "the tiles take taps again";
+}
+
+TEST_F(AppearancePageTest, WhereIconsWorkTheCurrentOneIsMarkedAndAChangeIsAnnounced)
+{
+    channel.works = true;
+    channel.current = QStringLiteral("dark");
+    app.signIn();
+    kit.show("/settings/appearance");
+    ASSERT_TRUE(
+        kit.waitFor([&] { return model() && model()->icons()[1].toMap()[QStringLiteral("selected")].toBool(); }));
+    kit.find("appearance.terminal")->forceActiveFocus();
+    kit.press(Qt::Key_Return);
+    ASSERT_TRUE(kit.waitFor([&] { return snackbar->current() == QStringLiteral("Changed to Terminal"); }));
+    ASSERT_TRUE(kit.waitFor([&] { return model()->icons()[4].toMap()[QStringLiteral("selected")].toBool(); }));
+    EXPECT_EQ(appIconLabel(widgets::KorvelAppIcon::monochrome), QStringLiteral("Monochrome"));
+}
+
+}  // namespace
+}  // namespace korvel
