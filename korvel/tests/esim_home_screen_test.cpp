@@ -252,7 +252,6 @@ protected:
 
 TEST_F(EsimHomePageTest, AGuestSeesTheNoticeOnceThenTheEmptyOwnedTab)
 {
-    GTEST_SKIP() << "open fault: the one-time notice does not reach the page yet";
     s.catalogue(testing::ScriptedReply::json(200, kCatalogue));
     s.kit.show("/esim");
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esim.unsupportedNotice") != nullptr; }));
