@@ -184,7 +184,8 @@ KorvelScaffold {
                                 KorvelLabel {
                                     id: specLabel
 
-                                    x: 14
+                                    anchors.left: parent.left
+                                    anchors.leftMargin: 14
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: specRow.label
                                     size: 13
