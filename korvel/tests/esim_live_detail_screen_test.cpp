@@ -47,8 +47,8 @@ TEST(EsimTopupTest, RowsReadTheirDataDaysAndPrice)
         const char* subtitle;
         std::optional<const char*> price;
     } cases[] = {
-        {R"({"id":"a","name":"Boost","data_mb":2048,"validity_days":30,"price_display":"$9"})", "Boost",
-         "2 GB · 30 d", "$9"},
+        {R"({"id":"a","name":"Boost","data_mb":2048,"validity_days":30,"price_display":"$9"})", "Boost", "2 GB · 30 d",
+         "$9"},
         {R"({"id":"a","data_mb":1536,"amount_cents":450})", "Top-up", "1.5 GB", "$4.50"},
         {R"({"id":"a","data_mb":500,"amount_cents":450,"currency":"eur"})", "Top-up", "500 MB", "4.50 EUR"},
         {R"({"id":"a","unlimited":true,"data_mb":500,"validity_days":3})", "Top-up", "Unlimited · 3 d", std::nullopt},
@@ -152,7 +152,8 @@ TEST_F(EsimLiveDetailPageTest, FailedLoadsShowTheirCard)
         EXPECT_EQ(viewModel()->noticeRetry(), c.retry) << c.status;
         EXPECT_EQ(s.kit.find("esimLive.notice.retry")->isVisible(), c.retry) << c.status;
     }
-    s.kit.gallery("esim", "live-detail", "connection-issue", false);
+    s.clock->advance(std::chrono::milliseconds(200));
+    s.kit.gallery("esim", "live-detail", "signed-out", false);
 }
 
 TEST_F(EsimLiveDetailPageTest, AnActiveEsimShowsItsStateAndOpensUsageAndTopups)
@@ -172,8 +173,8 @@ TEST_F(EsimLiveDetailPageTest, AnActiveEsimShowsItsStateAndOpensUsageAndTopups)
                              "LPA scan · eSIM install", "ALREADY ACTIVE", "Top up"})
         EXPECT_TRUE(shown.contains(u(text))) << text;
     EXPECT_FALSE(s.kit.find("esimLive.trend")->isVisible());
-    EXPECT_TRUE(s.kit.tabOrder(4).contains(u("esimLive.action"))) << "the bar's button is reached by Tab";
     s.kit.gallery("esim", "live-detail", "active");
+    EXPECT_TRUE(s.kit.tabOrder(4).contains(u("esimLive.action"))) << "the bar's button is reached by Tab";
 
     s.kit.click(s.kit.find("esimLive.action"));
     EXPECT_TRUE(viewModel()->showTopups());
@@ -184,6 +185,10 @@ TEST_F(EsimLiveDetailPageTest, AnActiveEsimShowsItsStateAndOpensUsageAndTopups)
                              "TOP-UPS", "Japan +1 GB", "1 GB · 7 d", "$4.50", "Top-up", "1.5 GB", "4.50 EUR"})
         EXPECT_TRUE(open.contains(u(text))) << text;
     EXPECT_TRUE(s.kit.find("esimLive.topup.1.buy")->isVisible()) << "an offer without a code is bought by its id";
+    s.kit.gallery("esim", "live-detail", "usage");
+    QQuickItem* list = s.kit.find("esimLive.list");
+    list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
+    s.kit.settle();
     s.kit.gallery("esim", "live-detail", "topups");
 
     s.kit.click(s.kit.find("esimLive.action"));
@@ -261,6 +266,7 @@ TEST_F(EsimLiveDetailPageTest, APendingIdentityCheckOpensOnlyAnHttpsLink)
                            : u("KYC required — finalize via support to activate this eSIM."))
             << c.kycUrl;
     }
+    s.clock->advance(std::chrono::milliseconds(200));
     s.kit.settle();
     EXPECT_EQ(s.launcher->opened, (std::vector<QUrl>{QUrl(u("https://kyc.example/verify"))})) << "only the https link";
     EXPECT_FALSE(viewModel()->active());
@@ -278,8 +284,7 @@ TEST_F(EsimLiveDetailPageTest, APendingIdentityCheckOpensOnlyAnHttpsLink)
 TEST_F(EsimLiveDetailPageTest, AFailedEsimCannotBeInstalledAndARefreshLoadsItsThreeAgain)
 {
     s.app.signIn();
-    answer(R"({"data":{"iccid":"8988247000001234567","state":"failed","id":42}})", R"({"data":{}})",
-           R"({"data":[]})");
+    answer(R"({"data":{"iccid":"8988247000001234567","state":"failed","id":42}})", R"({"data":{}})", R"({"data":[]})");
     ASSERT_TRUE(showLoaded());
     EXPECT_EQ(viewModel()->title(), u("korvel-42"));
     EXPECT_TRUE(s.kit.find("esimLive.action")->property("disabled").toBool());

@@ -5,6 +5,7 @@
 #include "esim_client.h"
 #include "features/esim/application/esim_flag.h"
 #include "platform/desktop_services.h"
+#include "platform/method_channel.h"
 #include "platform/platform_providers.h"
 #include "router/router.h"
 #include "signed_in_app.h"
@@ -19,15 +20,19 @@
 
 namespace korvel::testing {
 
-// Records the links handed to the system and opens none.
+// Records the links handed to the system and opens none; with `refuse` the system says it
+// cannot open them.
 class RecordingLauncher final : public UrlLauncher {
 public:
     QCoro::Task<> launch(const QUrl& url) override
     {
         opened.push_back(url);
+        if (refuse)
+            throw PlatformException(QStringLiteral("unsupported_scheme"), QStringLiteral("refused"));
         co_return;
     }
     std::vector<QUrl> opened;
+    bool refuse = false;
 };
 
 // The eSIM screens against one loopback back end (the eSIM service and the flag images), at a

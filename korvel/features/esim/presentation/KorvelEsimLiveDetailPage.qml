@@ -35,6 +35,7 @@ KorvelScaffold {
             Flickable {
                 id: list
 
+                objectName: "esimLive.list"
                 contentWidth: width
                 contentHeight: body.implicitHeight + 8 + 24
                 boundsBehavior: Flickable.DragOverBounds
@@ -389,6 +390,7 @@ KorvelScaffold {
                 Accessible.description: root.viewModel.usageValueText
 
                 Rectangle {
+                    anchors.left: parent.left
                     width: parent.width * root.viewModel.usageFraction
                     height: parent.height
                     color: KorvelTheme.tokens.positive
@@ -418,7 +420,8 @@ KorvelScaffold {
         KorvelLabel {
             id: specLabel
 
-            x: 14
+            anchors.left: parent.left
+            anchors.leftMargin: 14
             anchors.verticalCenter: parent.verticalCenter
             text: spec.label
             size: 13
@@ -466,7 +469,7 @@ KorvelScaffold {
             text: chip.modelData
             mono: true
             size: 10
-            letter: 0.8
+            letter: 0.8 / 10
             color: KorvelTheme.tokens.inkSecondary
         }
     }
@@ -629,7 +632,7 @@ KorvelScaffold {
                     text: usageRow.modelData.time
                     mono: true
                     size: 11
-                    letter: 0.44
+                    letter: 0.44 / 11
                     color: KorvelTheme.tokens.inkMuted
                 }
 
@@ -637,7 +640,7 @@ KorvelScaffold {
                     text: usageRow.modelData.amount
                     mono: true
                     size: 11
-                    letter: 0.44
+                    letter: 0.44 / 11
                 }
             }
         }

@@ -71,13 +71,8 @@ QCoro::Task<> launchQuietly(std::shared_ptr<UrlLauncher> launcher, QUrl url)
 
 KorvelEsimLiveDetailViewModel::KorvelEsimLiveDetailViewModel(ProviderContainer& container, Router& router,
                                                              QString iccid, QObject* parent)
-    : QObject(parent),
-      m_container(container),
-      m_router(router),
-      m_clock(container.read(clockProvider)),
-      m_iccid(std::move(iccid)),
-      m_valid(isValidIccid(m_iccid)),
-      m_flagHost(container.read(esimFlagHostProvider))
+    : QObject(parent), m_container(container), m_router(router), m_clock(container.read(clockProvider)),
+      m_iccid(std::move(iccid)), m_valid(isValidIccid(m_iccid)), m_flagHost(container.read(esimFlagHostProvider))
 {
     m_specs = std::make_unique<ui::RowListModel<EsimDetailRow>>(QList<ui::RowListModel<EsimDetailRow>::Role>{
         {"label", [](const EsimDetailRow& r) { return QVariant(r.label); }},
@@ -110,8 +105,7 @@ KorvelEsimLiveDetailViewModel::KorvelEsimLiveDetailViewModel(ProviderContainer& 
     m_subscriptions.push_back(
         container.listen(esimTopupsProvider(m_iccid), keep(m_topupList), {.fireImmediately = true}));
     m_subscriptions.push_back(container.listen(esimCatalogProvider, keep(m_catalog), {.fireImmediately = true}));
-    m_subscriptions.push_back(
-        container.listen(magicLinkSignedInProvider, keep(m_signedIn), {.fireImmediately = true}));
+    m_subscriptions.push_back(container.listen(magicLinkSignedInProvider, keep(m_signedIn), {.fireImmediately = true}));
 }
 
 KorvelEsimLiveDetailViewModel::~KorvelEsimLiveDetailViewModel() = default;
@@ -139,8 +133,8 @@ void KorvelEsimLiveDetailViewModel::rebuild()
 
     QList<EsimUsageDateGroup> groups;
     if (m_usage.hasValue()) {
-        const std::vector<EsimUsageDateGroup> grouped = groupEsimUsageByDate(
-            m_usage.value().history, m_clock->currentDateTime(), QTimeZone::systemTimeZone());
+        const std::vector<EsimUsageDateGroup> grouped =
+            groupEsimUsageByDate(m_usage.value().history, m_clock->currentDateTime(), QTimeZone::systemTimeZone());
         groups = QList<EsimUsageDateGroup>(grouped.begin(), grouped.end());
     }
     m_usageGroups->setRows(groups);
