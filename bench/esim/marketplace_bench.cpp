@@ -78,9 +78,9 @@ Scene& scene()
 const std::string& catalogueBytes()
 {
     static const std::string bytes = [] {
-        static const char* const countries[] = {"FR", "DE", "ES", "IT", "PT", "NL", "BE", "AT", "CH", "SE",
-                                                "NO", "DK", "FI", "IE", "PL", "CZ", "SK", "HU", "RO", "BG",
-                                                "GR", "HR", "SI", "EE", "LV"};
+        static const char* const countries[] = {"FR", "DE", "ES", "IT", "PT", "NL", "BE", "AT", "CH",
+                                                "SE", "NO", "DK", "FI", "IE", "PL", "CZ", "SK", "HU",
+                                                "RO", "BG", "GR", "HR", "SI", "EE", "LV"};
         Json plans = Json::array();
         for (int i = 0; i < kPlans; ++i) {
             const std::string iso = countries[i % 25];

@@ -26,8 +26,10 @@ TEST(EsimJourneyTest, ASignedInUserBuysAPlanThenInstallsTheirEsim)
     app.backend.server.on(
         "POST", "/api/esim/orders",
         testing::ScriptedReply::json(200, R"({"checkout_url":"cs_test_secret","publishable_key":"pk_test_1"})"));
-    app.backend.server.on("GET", "/api/me/esim", testing::ScriptedReply::json(200, std::string(R"({"data":[)") + kEsim + "]}"));
-    app.backend.server.on("GET", kEsimPath, testing::ScriptedReply::json(200, std::string(R"({"data":)") + kEsim + "}"));
+    app.backend.server.on("GET", "/api/me/esim",
+                          testing::ScriptedReply::json(200, std::string(R"({"data":[)") + kEsim + "]}"));
+    app.backend.server.on("GET", kEsimPath,
+                          testing::ScriptedReply::json(200, std::string(R"({"data":)") + kEsim + "}"));
     app.backend.server.on("GET", kEsimPath + "/usage", testing::ScriptedReply::json(200, R"({"data":{}})"));
     app.backend.server.on("GET", kEsimPath + "/topups", testing::ScriptedReply::json(200, R"({"data":[]})"));
     app.signIn();
