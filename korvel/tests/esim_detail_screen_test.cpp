@@ -75,7 +75,6 @@ TEST_F(EsimDetailPageTest, ABuiltInPlanShowsAtOnceAndAnUnknownOneEndsUnavailable
 
 TEST_F(EsimDetailPageTest, VariantsAreChosenAndTheCarriersOpenInASheet)
 {
-    GTEST_SKIP() << "open fault: the carriers sheet does not open from the \"+N\" control yet";
     s.catalogue(testing::ScriptedReply::json(200, kVariants));
     s.kit.show("/esim/th-b");
     ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Shown; }));

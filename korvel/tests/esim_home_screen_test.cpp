@@ -1,6 +1,7 @@
 #include "features/esim/application/esim_browse.h"
 #include "features/esim/application/esim_flag.h"
 #include "features/esim/application/esim_providers.h"
+#include "features/esim/application/owned_esim_detail.h"
 #include "features/esim/presentation/korvel_esim_view_model.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
@@ -68,7 +69,7 @@ TEST(EsimHomeTest, OwnedCardShowsUsageOrItsState)
     for (const auto& c : cases) {
         const KorvelEsim esim = esimOf(c.json);
         EXPECT_EQ(ownedEsimShowsUsage(esim), c.showUsage) << c.json;
-        EXPECT_EQ(ownedEsimActivationLabel(esim), u(c.activation)) << c.json;
+        EXPECT_EQ(esimActivationLabel(esim, EsimActivationWording::ownedCard), u(c.activation)) << c.json;
     }
 }
 
@@ -252,7 +253,6 @@ protected:
 
 TEST_F(EsimHomePageTest, AGuestSeesTheNoticeOnceThenTheEmptyOwnedTab)
 {
-    GTEST_SKIP() << "open fault: the one-time notice does not reach the page yet";
     s.catalogue(testing::ScriptedReply::json(200, kCatalogue));
     s.kit.show("/esim");
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esim.unsupportedNotice") != nullptr; }));

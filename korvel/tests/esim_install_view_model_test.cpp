@@ -5,8 +5,10 @@
 #include "platform/platform_providers.h"
 #include "router/router.h"
 
+#include "esim_screens.h"
 #include "signed_in_app.h"
 
+#include <QQuickItem>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -157,6 +159,46 @@ TEST_F(EsimInstallViewModelTest, BackPopsOrGoesToTheEsimTab)
     router.go(QStringLiteral("/home"));
     model->back();
     EXPECT_EQ(router.location(), QStringLiteral("/esim"));
+}
+
+class EsimInstallPageTest : public ::testing::Test {
+protected:
+    void show(const char* esim)
+    {
+        s.app.signIn();
+        s.app.backend.server.on("GET", kDetailPath,
+                                testing::ScriptedReply::json(200, std::string(R"({"data":)") + esim + "}"));
+        s.kit.show(QStringLiteral("/esim/owned/") + kIccid + QStringLiteral("/install"));
+    }
+
+    testing::EsimScreens s;
+};
+
+TEST_F(EsimInstallPageTest, AnLpaLinkThatNothingOpensLeadsToTheQrSheet)
+{
+    show(R"({"iccid":"8988247000001234567","lpa":"LPA:1$smdp.example.com$CODE-1","country":"jp"})");
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.visibleTexts().contains(QStringLiteral("Install Japan eSIM")); }));
+    EXPECT_TRUE(s.kit.find("esimInstall.qr")->isVisible());
+    s.kit.gallery("esim", "install", "qr");
+    EXPECT_TRUE(s.kit.tabOrder(4).contains(QStringLiteral("esimInstall.confirm")));
+    s.launcher->refuse = true;
+    s.kit.click(s.kit.find("esimInstall.confirm"));
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimInstall.fallback") != nullptr; }));
+    EXPECT_EQ(s.launcher->opened.size(), 1u);
+    s.kit.gallery("esim", "install", "fallback-qr");
+    s.kit.press(Qt::Key_Escape);
+}
+
+TEST_F(EsimInstallPageTest, WithoutAnLpaLinkTheSheetShowsTheManualCode)
+{
+    show(R"({"iccid":"8988247000001234567","activationCode":"LPA:1$smdp.example.com$CODE-2","countries":["fr","de"]})");
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.visibleTexts().contains(QStringLiteral("Install France eSIM")); }));
+    s.launcher->refuse = true;
+    s.kit.click(s.kit.find("esimInstall.confirm"));
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimInstall.manual") != nullptr; }));
+    EXPECT_TRUE(s.kit.visibleTexts().contains(QStringLiteral("CODE-2")));
+    s.kit.gallery("esim", "install", "fallback-manual");
+    s.kit.press(Qt::Key_Escape);
 }
 
 }  // namespace

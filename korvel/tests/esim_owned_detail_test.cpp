@@ -101,7 +101,7 @@ TEST(OwnedEsimDetailTest, StatesAndActivationLabels)
         esim.expired = c.expired;
         EXPECT_EQ(isActiveEsim(esim), c.active) << c.state;
         EXPECT_EQ(isInstallableEsim(esim), c.installable) << c.state;
-        EXPECT_EQ(esimActivationLabel(esim), u(c.label)) << c.state;
+        EXPECT_EQ(esimActivationLabel(esim, EsimActivationWording::liveDetail), u(c.label)) << c.state;
     }
 }
 

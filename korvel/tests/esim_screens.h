@@ -4,6 +4,8 @@
 #include "api/shared_providers.h"
 #include "esim_client.h"
 #include "features/esim/application/esim_flag.h"
+#include "platform/desktop_services.h"
+#include "platform/method_channel.h"
 #include "platform/platform_providers.h"
 #include "router/router.h"
 #include "signed_in_app.h"
@@ -17,6 +19,21 @@
 #include <memory>
 
 namespace korvel::testing {
+
+// Records the links handed to the system and opens none; with `refuse` the system says it
+// cannot open them.
+class RecordingLauncher final : public UrlLauncher {
+public:
+    QCoro::Task<> launch(const QUrl& url) override
+    {
+        opened.push_back(url);
+        if (refuse)
+            throw PlatformException(QStringLiteral("unsupported_scheme"), QStringLiteral("refused"));
+        co_return;
+    }
+    std::vector<QUrl> opened;
+    bool refuse = false;
+};
 
 // The eSIM screens against one loopback back end (the eSIM service and the flag images), at a
 // pinned time, signed out until `app.signIn()`.
@@ -51,11 +68,13 @@ struct EsimScreens {
     }
 
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
     SignedInApp app;
     ProviderContainer container{app.overrides({
         esimClientProvider.overrideWithValue(std::make_shared<EsimClient>(app.baseUrl(), app.http, app.backend.clock)),
         esimFlagHostProvider.overrideWithValue(app.backend.server.url(QString())),
         clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+        urlLauncherProvider.overrideWithValue(launcher),
     })};
     PageKit kit{container};
 };

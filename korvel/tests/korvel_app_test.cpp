@@ -128,8 +128,9 @@ TEST(KorvelAppTest, TheVerificationRouteGetsItsViewModelWithTheLinksToken)
     auto* verify = qobject_cast<MagicLinkVerifyViewModel*>(viewModel.get());
     ASSERT_TRUE(verify);
     EXPECT_EQ(verify->token(), "a&b");
-    EXPECT_EQ(app.screens()->createViewModel("KorvelEsimLiveDetail", {}), nullptr);
-    EXPECT_EQ(ScreenRecords::pageUrl("KorvelEsimLiveDetail").path(), "/Korvel/router/PlaceholderPage.qml");
+    // A screen without a record (as a route's is until it is built) gets the placeholder.
+    EXPECT_EQ(app.screens()->createViewModel("NotBuiltYet", {}), nullptr);
+    EXPECT_EQ(ScreenRecords::pageUrl("NotBuiltYet").path(), "/Korvel/router/PlaceholderPage.qml");
 }
 
 // Counts the token requests that each push registration starts with; answers none.

@@ -92,25 +92,6 @@ bool ownedEsimShowsUsage(const KorvelEsim& esim)
         || state == QLatin1String("exhausted");
 }
 
-QString ownedEsimActivationLabel(const KorvelEsim& esim)
-{
-    const auto& list = l10n::tr().esim.list;
-    const QString state = esim.state.trimmed().toLower();
-    if (state == QLatin1String("active") || state == QLatin1String("installed"))
-        return list.stateActive();
-    if (state == QLatin1String("exhausted"))
-        return list.stateUsedUp();
-    if (state == QLatin1String("expired") || esim.expired)
-        return list.stateExpired();
-    if (state == QLatin1String("failed"))
-        return list.stateFailed();
-    if (state == QLatin1String("refunded"))
-        return list.stateRefunded();
-    if (state == QLatin1String("suspended"))
-        return list.stateSuspended();
-    return list.stateNotInstalled();
-}
-
 std::optional<QString> ownedEsimExpiresLabel(const std::optional<QString>& expiresAt, const QDateTime& now,
                                              const QTimeZone& zone)
 {
@@ -142,7 +123,7 @@ OwnedEsimCard ownedEsimCard(const KorvelEsim& esim, const QDateTime& now, const 
         sub.append(*expires);
     card.subLine = sub.join(kDot);
     card.showUsage = esim.usage && ownedEsimShowsUsage(esim);
-    card.activation = ownedEsimActivationLabel(esim);
+    card.activation = esimActivationLabel(esim, EsimActivationWording::ownedCard);
     if (card.showUsage) {
         const EsimUsageBar bar = esimUsageBar(*esim.usage);
         const QString left = QString::number(std::clamp(100.0 - bar.percent, 0.0, 100.0), 'f', 0);

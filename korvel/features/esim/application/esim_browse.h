@@ -24,7 +24,6 @@ namespace korvel {
 [[nodiscard]] QString ownedEsimTitle(const KorvelEsim& esim);
 [[nodiscard]] QString formatIccid(const QString& iccid);
 [[nodiscard]] bool ownedEsimShowsUsage(const KorvelEsim& esim);
-[[nodiscard]] QString ownedEsimActivationLabel(const KorvelEsim& esim);
 // "expires in 3 days" and the like; none without a readable expiry.
 [[nodiscard]] std::optional<QString> ownedEsimExpiresLabel(const std::optional<QString>& expiresAt,
                                                            const QDateTime& now, const QTimeZone& zone);

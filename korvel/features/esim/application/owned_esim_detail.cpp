@@ -98,23 +98,25 @@ std::optional<EsimMarketPlan> matchEsimPlan(const KorvelEsimCatalog* catalog, co
     return std::nullopt;
 }
 
-QString esimActivationLabel(const KorvelEsim& esim)
+QString esimActivationLabel(const KorvelEsim& esim, EsimActivationWording wording)
 {
     const auto& status = l10n::tr().esimLive.status;
+    const auto& list = l10n::tr().esim.list;
+    const bool card = wording == EsimActivationWording::ownedCard;
     const QString state = esim.state.trimmed().toLower();
     if (state == QLatin1String("active") || state == QLatin1String("installed"))
-        return status.active();
+        return card ? list.stateActive() : status.active();
     if (state == QLatin1String("exhausted"))
-        return status.usedUp();
+        return card ? list.stateUsedUp() : status.usedUp();
     if (state == QLatin1String("expired") || esim.expired)
-        return status.expired();
+        return card ? list.stateExpired() : status.expired();
     if (state == QLatin1String("failed"))
-        return status.activationFailed();
+        return card ? list.stateFailed() : status.activationFailed();
     if (state == QLatin1String("refunded"))
-        return status.refunded();
+        return card ? list.stateRefunded() : status.refunded();
     if (state == QLatin1String("suspended"))
-        return status.suspended();
-    return status.notActivatedYet();
+        return card ? list.stateSuspended() : status.suspended();
+    return card ? list.stateNotInstalled() : status.notActivatedYet();
 }
 
 std::optional<qint64> esimWholeDaysUntil(const std::optional<QString>& expiresAt, const QDateTime& now,

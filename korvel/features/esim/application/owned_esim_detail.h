@@ -23,7 +23,10 @@ namespace korvel {
 [[nodiscard]] bool isInstallableEsim(const KorvelEsim& esim);
 // The catalogue plan of the same country, data and validity; top-up plans are skipped.
 [[nodiscard]] std::optional<EsimMarketPlan> matchEsimPlan(const KorvelEsimCatalog* catalog, const KorvelEsim& esim);
-[[nodiscard]] QString esimActivationLabel(const KorvelEsim& esim);
+// The owned card and the live detail word some states differently; the rules are the same.
+enum class EsimActivationWording { ownedCard, liveDetail };
+// The state in words: active, used up, expired, failed, refunded, suspended, else not yet active.
+[[nodiscard]] QString esimActivationLabel(const KorvelEsim& esim, EsimActivationWording wording);
 // Whole days from `now` to the expiry, truncated toward zero; none without a readable time.
 [[nodiscard]] std::optional<qint64> esimWholeDaysUntil(const std::optional<QString>& expiresAt, const QDateTime& now,
                                                        const QTimeZone& zone);

@@ -166,14 +166,26 @@ KorvelScaffold {
                                 required property int index
                                 required property string label
                                 required property string value
+                                // The carrier row, last, with more carriers than it names: a tap
+                                // anywhere on it (or Enter or Space) opens them all in a sheet.
+                                readonly property bool opensCarriers: specRow.index === specRepeater.count - 1
+                                    && root.viewModel.carrierMore !== ""
 
+                                objectName: opensCarriers ? "esimDetail.carriers" : ""
                                 width: specRows.width
                                 implicitHeight: Math.max(specLabel.implicitHeight, specValue.implicitHeight) + 20
+                                activeFocusOnTab: opensCarriers
+                                Accessible.role: opensCarriers ? Accessible.Button : Accessible.NoRole
+                                Accessible.name: specRow.label + " " + specRow.value + " " + root.viewModel.carrierMore
+                                Keys.onReturnPressed: root.openCarriers()
+                                Keys.onEnterPressed: root.openCarriers()
+                                Keys.onSpacePressed: root.openCarriers()
 
                                 KorvelLabel {
                                     id: specLabel
 
-                                    x: 14
+                                    anchors.left: parent.left
+                                    anchors.leftMargin: 14
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: specRow.label
                                     size: 13
@@ -195,27 +207,29 @@ KorvelScaffold {
                                         text: specRow.value
                                         size: 13
                                         weight: Font.DemiBold
-                                        wrapMode: Text.Wrap
-                                        maximumLineCount: 2
+                                        wrapMode: specRow.opensCarriers ? Text.NoWrap : Text.Wrap
+                                        maximumLineCount: specRow.opensCarriers ? 1 : 2
                                         elide: Text.ElideRight
                                     }
 
                                     KorvelLabel {
-                                        objectName: "esimDetail.carriersMore"
-                                        visible: specRow.index === specRepeater.count - 1
-                                            && root.viewModel.carrierMore !== "" && root.viewModel.carriers.length > 3
+                                        objectName: specRow.opensCarriers ? "esimDetail.carriersMore" : ""
+                                        visible: specRow.opensCarriers
                                         text: root.viewModel.carrierMore
                                         size: 13
                                         weight: Font.Bold
                                         color: KorvelTheme.tokens.accent
-
-                                        MouseArea {
-                                            anchors.fill: parent
-                                            cursorShape: Qt.PointingHandCursor
-                                            onClicked: (root.carriersSheet.createObject(root) as T.Popup).open()
-                                        }
                                     }
                                 }
+
+                                MouseArea {
+                                    anchors.fill: parent
+                                    enabled: specRow.opensCarriers
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: root.openCarriers()
+                                }
+
+                                KorvelFocusRing {}
 
                                 Rectangle {
                                     visible: specRow.index < specRepeater.count - 1
@@ -317,6 +331,10 @@ KorvelScaffold {
         KorvelHomeIndicator {
             Layout.fillWidth: true
         }
+    }
+
+    function openCarriers() {
+        (root.carriersSheet.createObject(root) as T.Popup).open();
     }
 
     component CountryChip: Rectangle {

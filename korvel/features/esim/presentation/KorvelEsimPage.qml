@@ -392,6 +392,7 @@ KorvelScaffold {
                 Accessible.description: card.usageSemantics
 
                 Rectangle {
+                    anchors.left: parent.left
                     width: parent.width * card.fraction
                     height: parent.height
                     color: KorvelTheme.tokens.accent

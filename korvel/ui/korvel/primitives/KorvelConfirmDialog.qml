@@ -54,6 +54,9 @@ T.Popup {
     contentItem: FocusScope {
         id: scope
 
+        // The popup itself is no item of the window: its content carries its name, so a search
+        // of the window's items finds it while it is open.
+        objectName: dialog.objectName
         KorvelTheme.tokens: KorvelThemeProvider.tokens
         implicitHeight: column.implicitHeight
         focus: true

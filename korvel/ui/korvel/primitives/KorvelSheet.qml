@@ -76,6 +76,9 @@ T.Popup {
     contentItem: FocusScope {
         id: scope
 
+        // The popup itself is no item of the window: its content carries its name, so a search
+        // of the window's items finds it while it is open.
+        objectName: sheet.objectName
         KorvelTheme.tokens: KorvelThemeProvider.tokens
         implicitHeight: column.implicitHeight
         focus: true

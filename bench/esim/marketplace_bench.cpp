@@ -1,0 +1,159 @@
+#include "features/esim/application/esim_flag.h"
+#include "features/esim/application/esim_providers.h"
+#include "features/esim/presentation/korvel_esim_scope_plans_view_model.h"
+#include "platform/fonts.h"
+#include "router/redirects.h"
+#include "router/router.h"
+#include "router/screen_record.h"
+#include "util/json.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using namespace korvel;
+
+constexpr int kPlans = 500;
+constexpr QSize kWindow{430, 900};
+
+void ensureApplication()
+{
+    if (QGuiApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "korvel_esim_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+// One engine and one offscreen window for every run, as the app has.
+struct Scene {
+    QQmlEngine engine;
+    QQuickWindow window;
+
+    Scene()
+    {
+        loadBundledFonts();
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
+        window.resize(kWindow);
+        window.show();
+    }
+
+    // Builds `component` into the window, lays it out and draws one frame; then drops it.
+    void showOnce(QQmlComponent& component, const QVariantMap& properties)
+    {
+        if (!component.isReady())
+            throw std::runtime_error(component.errorString().toStdString());
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
+        auto* item = qobject_cast<QQuickItem*>(object.get());
+        if (!item)
+            throw std::runtime_error(component.errorString().toStdString());
+        item->setParentItem(window.contentItem());
+        item->setSize(kWindow);
+        window.grabWindow();
+    }
+};
+
+Scene& scene()
+{
+    static Scene* shared = new Scene;
+    return *shared;
+}
+
+// The catalogue answer as the back end sends it: 500 European plans over 25 countries, each
+// country with several sizes, validities and carriers.
+const std::string& catalogueBytes()
+{
+    static const std::string bytes = [] {
+        static const char* const countries[] = {"FR", "DE", "ES", "IT", "PT", "NL", "BE", "AT", "CH",
+                                                "SE", "NO", "DK", "FI", "IE", "PL", "CZ", "SK", "HU",
+                                                "RO", "BG", "GR", "HR", "SI", "EE", "LV"};
+        Json plans = Json::array();
+        for (int i = 0; i < kPlans; ++i) {
+            const std::string iso = countries[i % 25];
+            const int gb = 1 << (i / 25 % 5);
+            plans.push_back({{"id", "plan-" + std::to_string(i)},
+                             {"plan_code", "P" + std::to_string(i)},
+                             {"name", iso + " " + std::to_string(gb) + " GB"},
+                             {"countries", {iso}},
+                             {"group_name", "Europe"},
+                             {"data_mb", gb * 1024},
+                             {"data_label", std::to_string(gb) + " GB"},
+                             {"validity_days", i / 125 % 2 == 0 ? 7 : 30},
+                             {"amount_cents", 300 + i * 7 % 2000},
+                             {"carriers", {"Carrier " + std::to_string(i % 3), "Carrier " + std::to_string(i % 5)}},
+                             {"features", {{"fiveG", true}}}});
+        }
+        return Json{{"plans", plans}}.dump();
+    }();
+    return bytes;
+}
+
+KorvelEsimCatalog decodeCatalogue()
+{
+    return KorvelEsimCatalog::fromJson(Json::parse(catalogueBytes()));
+}
+
+// The plans of Europe from the 500-plan answer: decoding, grouping into countries and variants,
+// the page with every row laid out, and one frame.
+void BM_EsimMarketplacePlans(benchmark::State& state)
+{
+    ensureApplication();
+    Scene& s = scene();
+    Router router([] { return RedirectInputs{}; });
+    QQmlComponent component(&s.engine, ScreenRecords::pageUrl(QStringLiteral("KorvelEsimScopePlans")));
+    for (auto _ : state) {
+        ProviderContainer container({
+            esimCatalogProvider.overrideWithValue(decodeCatalogue()),
+            esimFlagHostProvider.overrideWithValue(QUrl()),
+        });
+        auto* viewModel =
+            new KorvelEsimScopePlansViewModel(container, router, EsimScopeKind::region, QStringLiteral("europe"));
+        if (viewModel->items()->count() == 0)
+            throw std::runtime_error("no plans grouped");
+        s.showOnce(component, {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}});
+        delete viewModel;
+    }
+}
+BENCHMARK(BM_EsimMarketplacePlans)->Unit(benchmark::kMillisecond);
+
+// The floor: decoding the same bytes and a bare ListView of 500 plain text rows in the same window.
+void BM_EsimMarketplacePlans_Floor(benchmark::State& state)
+{
+    ensureApplication();
+    Scene& s = scene();
+    QQmlComponent component(&s.engine);
+    component.setData(R"(
+import QtQuick
+ListView {
+    model: 500
+    delegate: Text {
+        required property int index
+        height: 56
+        text: "Plan " + index
+    }
+}
+)",
+                      QUrl(QStringLiteral("qrc:/bench/floor.qml")));
+    for (auto _ : state) {
+        const KorvelEsimCatalog catalogue = decodeCatalogue();
+        benchmark::DoNotOptimize(catalogue.plans.size());
+        s.showOnce(component, {});
+    }
+}
+BENCHMARK(BM_EsimMarketplacePlans_Floor)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,95 @@
+#include "features/esim/presentation/esim_topup_sheet_model.h"
+
+#include "features/esim/application/esim_topup.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+
+namespace korvel {
+
+EsimTopupSheetModel::EsimTopupSheetModel(ProviderContainer& container, QString iccid, KorvelEsimPlan plan,
+                                         QObject* parent)
+    : QObject(parent), m_iccid(std::move(iccid)), m_plan(std::move(plan))
+{
+    m_subscription = container.listen(esimCheckoutLauncherProvider,
+                                      [this](const std::shared_ptr<EsimCheckoutLauncher>& launcher) {
+                                          if (m_launcher)
+                                              disconnect(m_launcher.get(), nullptr, this, nullptr);
+                                          m_launcher = launcher;
+                                          connect(m_launcher.get(), &EsimCheckoutLauncher::changed, this,
+                                                  &EsimTopupSheetModel::changed);
+                                          emit changed();
+                                      },
+                                      {.fireImmediately = true});
+}
+
+EsimTopupSheetModel::~EsimTopupSheetModel()
+{
+    // A run still going on is not cancelled; the next sheet starts idle.
+    if (m_launcher)
+        m_launcher->reset();
+}
+
+int EsimTopupSheetModel::step() const
+{
+    return int(m_launcher->state().index());
+}
+
+QString EsimTopupSheetModel::failureText() const
+{
+    const auto* failure = std::get_if<EsimCheckoutLaunchFailure>(&m_launcher->state());
+    if (!failure)
+        return {};
+    const auto& checkout = l10n::tr().checkout;
+    switch (failure->reason) {
+    case EsimCheckoutLaunchReason::signedOut:
+        return checkout.topup.failure.signedOut();
+    case EsimCheckoutLaunchReason::planUnavailable:
+        return checkout.topup.failure.notPurchasable();
+    case EsimCheckoutLaunchReason::notPriced:
+        return checkout.esim.failure.notPriced();
+    case EsimCheckoutLaunchReason::gatewayUnavailable:
+        return checkout.failure.cardPaymentsUnavailable();
+    case EsimCheckoutLaunchReason::transport:
+        return checkout.failure.transport();
+    case EsimCheckoutLaunchReason::launchFailed:
+        return checkout.esim.failure.launchFailed();
+    case EsimCheckoutLaunchReason::unknown:
+        return checkout.failure.upstream();
+    }
+    return {};
+}
+
+bool EsimTopupSheetModel::retryable() const
+{
+    const auto* failure = std::get_if<EsimCheckoutLaunchFailure>(&m_launcher->state());
+    return failure && failure->reason >= EsimCheckoutLaunchReason::gatewayUnavailable;
+}
+
+QString EsimTopupSheetModel::title() const
+{
+    if (m_plan.name && !m_plan.name->isEmpty())
+        return *m_plan.name;
+    return l10n::tr().checkout.topup.fallbackTitle();
+}
+
+bool EsimTopupSheetModel::pricePending() const
+{
+    return !m_plan.priceDisplay || m_plan.priceDisplay->isEmpty();
+}
+
+QString EsimTopupSheetModel::price() const
+{
+    return pricePending() ? l10n::tr().checkout.esim.pricePending() : *m_plan.priceDisplay;
+}
+
+void EsimTopupSheetModel::buy()
+{
+    QCoro::connect(m_launcher->topup(m_iccid, esimTopupPurchaseCode(m_plan)), this, [] {});
+}
+
+void EsimTopupSheetModel::retry()
+{
+    m_launcher->reset();
+}
+
+}  // namespace korvel

@@ -1,0 +1,81 @@
+#include "router/router.h"
+
+#include "esim_screens.h"
+#include "kit/app/journey_kit.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace korvel {
+namespace {
+
+constexpr char kCatalogue[] = R"({"plans":[
+  {"id":"fr-5","plan_code":"FR5","name":"France 5 GB","countries":["FR"],"group_name":"Europe","data_mb":5120,
+   "data_label":"5 GB","validity_days":30,"amount_cents":1200,"price_display":"$12.00"}]})";
+constexpr char kEsim[] = R"({"iccid":"8988247000001234567","state":"pending","country":"JP",
+  "planName":"Japan 7 Days 3GB","dataLabel":"3 GB","lpa":"LPA:1$smdp.example$CODE-1"})";
+const std::string kEsimPath = "/api/me/esim/8988247000001234567";
+
+// A signed-in user browses Europe, opens a plan and buys it (which on the desktop ends in the
+// launch failure), then opens their eSIM and its install screen.
+TEST(EsimJourneyTest, ASignedInUserBuysAPlanThenInstallsTheirEsim)
+{
+    testing::SignedInApp app;
+    app.backend.server.on("GET", "/api/esim/catalog", testing::ScriptedReply::json(200, kCatalogue));
+    app.backend.server.on(
+        "POST", "/api/esim/orders",
+        testing::ScriptedReply::json(200, R"({"checkout_url":"cs_test_secret","publishable_key":"pk_test_1"})"));
+    app.backend.server.on("GET", "/api/me/esim",
+                          testing::ScriptedReply::json(200, std::string(R"({"data":[)") + kEsim + "]}"));
+    app.backend.server.on("GET", kEsimPath,
+                          testing::ScriptedReply::json(200, std::string(R"({"data":)") + kEsim + "}"));
+    app.backend.server.on("GET", kEsimPath + "/usage", testing::ScriptedReply::json(200, R"({"data":{}})"));
+    app.backend.server.on("GET", kEsimPath + "/topups", testing::ScriptedReply::json(200, R"({"data":[]})"));
+    app.signIn();
+    testing::JourneyKit kit(app.overrides({
+        esimClientProvider.overrideWithValue(std::make_shared<EsimClient>(app.baseUrl(), app.http, app.backend.clock)),
+        esimFlagHostProvider.overrideWithValue(app.backend.server.url(QString())),
+        urlLauncherProvider.overrideWithValue(std::make_shared<testing::RecordingLauncher>()),
+    }));
+    ASSERT_TRUE(kit.router().shellVisible());
+
+    kit.click(kit.find("tabBar.tab1"));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/esim"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.unsupportedNotice") != nullptr; }));
+    kit.click(kit.find("confirmDialog.confirm"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.unsupportedNotice") == nullptr; }));
+
+    kit.click(kit.find("esim.tab.market"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.browse./esim/region/europe") != nullptr; }));
+    kit.click(kit.find("esim.browse./esim/region/europe"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esimScope.plan.fr-5") != nullptr; }));
+    kit.click(kit.find("esimScope.plan.fr-5"));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/esim/fr-5"));
+
+    kit.click(kit.find("esimDetail.buy"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esimCheckout.continue") != nullptr; }));
+    kit.click(kit.find("esimCheckout.continue"));
+    ASSERT_TRUE(kit.waitFor([&] {
+        const QQuickItem* failure = kit.find("esimCheckout.failure");
+        return failure && failure->isVisible();
+    }));
+    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Couldn't open the payment page. Please try again.")));
+    kit.click(kit.find("esimCheckout.close"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esimCheckout") == nullptr; }));
+
+    kit.click(kit.find("esimDetail.back"));
+    kit.click(kit.find("esimScope.back"));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/esim"));
+    kit.click(kit.find("esim.tab.mine"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.owned.8988247000001234567") != nullptr; }));
+    kit.click(kit.find("esim.owned.8988247000001234567"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("PENDING")); }));
+    kit.click(kit.find("esimLive.action"));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/esim/owned/8988247000001234567/install"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("Install Japan eSIM")); }));
+    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("LPA:1$smdp.example$CODE-1")));
+}
+
+}  // namespace
+}  // namespace korvel

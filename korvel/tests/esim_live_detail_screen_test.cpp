@@ -1,0 +1,309 @@
+#include "features/esim/application/esim_topup.h"
+#include "features/esim/presentation/esim_topup_sheet_model.h"
+#include "features/esim/presentation/esim_usage_sparkline.h"
+#include "features/esim/presentation/korvel_esim_live_detail_view_model.h"
+
+#include "esim_screens.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace korvel {
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const QString kIccid = QStringLiteral("8988247000001234567");
+const std::string kEsimPath = "/api/me/esim/8988247000001234567";
+
+constexpr char kActive[] = R"({"data":{"iccid":"8988247000001234567","state":"active","country":"JP",
+  "planName":"Japan 7 Days 3GB","dataLabel":"3 GB","dataTotalMb":3072,"expiresAt":"2026-03-14 18:00:00",
+  "usage":{"totalMb":3072,"usedMb":100}}})";
+constexpr char kUsage[] = R"({"data":{"latest":{"totalMb":1536,"usedMb":512},"history":[
+  {"usedMb":200,"snapshotAt":"2026-03-09T23:59:00"},
+  {"usedMb":512,"snapshotAt":"2026-03-10T08:00:00"},
+  {"usagePercent":37.6,"snapshotAt":"garbage"}]}})";
+constexpr char kTopups[] = R"({"data":[
+  {"id":"tp-1","plan_code":"TP1","name":"Japan +1 GB","data_mb":1024,"validity_days":7,"price_display":"$4.50"},
+  {"id":"tp-2","name":"","data_mb":1536,"amount_cents":450,"currency":"eur"}]})";
+constexpr char kCatalogue[] = R"({"plans":[
+  {"id":"jp-7","plan_code":"JP7","countries":["JP"],"data_mb":3072,"validity_days":0,"price_display":"$9.00",
+   "amount_cents":900,"features":{"hotspot":true},"carriers":["Docomo","SoftBank"]}]})";
+
+KorvelEsimPlan planOf(const char* json)
+{
+    return KorvelEsimPlan::fromJson(nlohmann::ordered_json::parse(json));
+}
+
+TEST(EsimTopupTest, RowsReadTheirDataDaysAndPrice)
+{
+    const struct {
+        const char* json;
+        const char* title;
+        const char* subtitle;
+        std::optional<const char*> price;
+    } cases[] = {
+        {R"({"id":"a","name":"Boost","data_mb":2048,"validity_days":30,"price_display":"$9"})", "Boost", "2 GB · 30 d",
+         "$9"},
+        {R"({"id":"a","data_mb":1536,"amount_cents":450})", "Top-up", "1.5 GB", "$4.50"},
+        {R"({"id":"a","data_mb":500,"amount_cents":450,"currency":"eur"})", "Top-up", "500 MB", "4.50 EUR"},
+        {R"({"id":"a","unlimited":true,"data_mb":500,"validity_days":3})", "Top-up", "Unlimited · 3 d", std::nullopt},
+        {R"({"id":"a","validity_days":0})", "Top-up", "—", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const KorvelEsimPlan plan = planOf(c.json);
+        EXPECT_EQ(esimTopupTitle(plan), u(c.title)) << c.json;
+        EXPECT_EQ(esimTopupSubtitle(plan), u(c.subtitle)) << c.json;
+        const std::optional<QString> price = esimTopupPriceLabel(plan);
+        EXPECT_EQ(price, c.price ? std::optional<QString>(u(*c.price)) : std::nullopt) << c.json;
+    }
+    EXPECT_EQ(esimTopupPurchaseCode(planOf(R"({"id":"tp","plan_code":"TP"})")), u("TP"));
+    EXPECT_EQ(esimTopupPurchaseCode(planOf(R"({"id":"tp"})")), u("tp"));
+}
+
+TEST(EsimSparklineTest, PointsSpanTheWidthBetweenOneAboveTheBottomAndOneBelowTheTop)
+{
+    const struct {
+        std::vector<double> series;
+        QList<QPointF> points;
+    } cases[] = {
+        {{5, 5, 5}, {{0, 63}, {50, 63}, {100, 63}}},
+        {{42}, {{50, 63}}},
+        {{100, 300, 200}, {{0, 63}, {50, 1}, {100, 32}}},
+        {{}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(esimSparklinePoints(c.series, QSizeF(100, 64)), c.points) << c.series.size();
+}
+
+class EsimLiveDetailPageTest : public ::testing::Test {
+protected:
+    KorvelEsimLiveDetailViewModel* viewModel()
+    {
+        return qobject_cast<KorvelEsimLiveDetailViewModel*>(s.kit.viewModel());
+    }
+
+    void answer(const char* detail, const char* usage = kUsage, const char* topups = kTopups)
+    {
+        s.app.backend.server.on("GET", kEsimPath, testing::ScriptedReply::json(200, detail));
+        s.app.backend.server.on("GET", kEsimPath + "/usage", testing::ScriptedReply::json(200, usage));
+        s.app.backend.server.on("GET", kEsimPath + "/topups", testing::ScriptedReply::json(200, topups));
+    }
+
+    bool showLoaded()
+    {
+        s.kit.show(QStringLiteral("/esim/owned/") + kIccid);
+        return s.kit.waitFor([&] {
+            return viewModel()->phase() == KorvelEsimLiveDetailViewModel::Shown
+                && viewModel()->usagePhase() == KorvelEsimLiveDetailViewModel::SectionShown
+                && viewModel()->topupsPhase() == KorvelEsimLiveDetailViewModel::SectionShown;
+        });
+    }
+
+    testing::EsimScreens s;
+};
+
+TEST_F(EsimLiveDetailPageTest, AnUnknownIccidShowsNotFoundWithoutARequest)
+{
+    s.kit.show(QStringLiteral("/esim/owned/123456789"));
+    EXPECT_EQ(viewModel()->phase(), KorvelEsimLiveDetailViewModel::NotFound);
+    EXPECT_TRUE(s.kit.visibleTexts().contains(u("eSIM not found")));
+    EXPECT_FALSE(s.kit.find("esimLive.notice.retry")->isVisible());
+    EXPECT_TRUE(s.kit.find("esimLive.notice.back")->isVisible());
+    EXPECT_TRUE(s.app.serviceRequests().empty());
+    s.kit.gallery("esim", "live-detail", "not-found", false);
+}
+
+TEST_F(EsimLiveDetailPageTest, FailedLoadsShowTheirCard)
+{
+    s.app.signIn();
+    const struct {
+        int status;
+        const char* body;
+        const char* title;
+        const char* message;
+        bool retry;
+    } cases[] = {
+        {404, R"({"status":404})", "eSIM not found",
+         "We could not find that eSIM in your account. Check the link and try again.", false},
+        {429, R"({"status":429,"detail":"retry in 45s"})", "Too many requests", "Try again in 45 seconds.", true},
+        {429, R"({"status":429,"detail":"slow down"})", "Too many requests", "Try again in 30 seconds.", true},
+        {403, R"({"status":403})", "Connection issue", "Couldn't reach Korvel. Try again.", true},
+        {500, "{}", "Connection issue", "Couldn't reach Korvel. Try again.", true},
+        {401, R"({"status":401})", "Sign in", "Sign in to view your eSIM details.", true},
+    };
+    s.kit.show(QStringLiteral("/esim/owned/") + kIccid);
+    int asked = 0;
+    for (const auto& c : cases) {
+        // Each answer comes through the card's own retry, which loads the eSIM again.
+        s.app.backend.server.on("GET", kEsimPath, testing::ScriptedReply::json(c.status, c.body));
+        if (asked > 0)
+            viewModel()->refresh();
+        ++asked;
+        ASSERT_TRUE(s.kit.waitFor([&] {
+            return s.requests("GET", kEsimPath) == asked && viewModel()->noticeMessage() == u(c.message);
+        })) << c.status;
+        EXPECT_EQ(viewModel()->phase(), KorvelEsimLiveDetailViewModel::Failed) << c.status;
+        EXPECT_EQ(viewModel()->noticeTitle(), u(c.title)) << c.status;
+        EXPECT_EQ(viewModel()->noticeRetry(), c.retry) << c.status;
+        EXPECT_EQ(s.kit.find("esimLive.notice.retry")->isVisible(), c.retry) << c.status;
+    }
+    s.clock->advance(std::chrono::milliseconds(200));
+    s.kit.gallery("esim", "live-detail", "signed-out", false);
+}
+
+TEST_F(EsimLiveDetailPageTest, AnActiveEsimShowsItsStateAndOpensUsageAndTopups)
+{
+    s.app.signIn();
+    s.catalogue(testing::ScriptedReply::json(200, kCatalogue));
+    answer(kActive);
+    ASSERT_TRUE(showLoaded());
+    EXPECT_EQ(viewModel()->title(), u("Japan"));
+    EXPECT_EQ(viewModel()->stateText(), u("ACTIVE"));
+    EXPECT_EQ(viewModel()->statusDetail(), u("512 MB / 1.5 GB · expires in 4 days")) << "the latest usage wins";
+    EXPECT_NEAR(viewModel()->usageFraction(), 1.0 / 3.0, 1e-9);
+    EXPECT_EQ(viewModel()->usageValueText(), u("512 MB of 1.5 GB, 67% remaining"));
+    EXPECT_EQ(viewModel()->planPrice(), u("$9.00"));
+    const QStringList shown = s.kit.visibleTexts();
+    for (const char* text : {"DATA ONLY", "PER-COUNTRY", "7 days", "Included", "Docomo · SoftBank",
+                             "LPA scan · eSIM install", "ALREADY ACTIVE", "Top up"})
+        EXPECT_TRUE(shown.contains(u(text))) << text;
+    EXPECT_FALSE(s.kit.find("esimLive.trend")->isVisible());
+    s.kit.gallery("esim", "live-detail", "active");
+    EXPECT_TRUE(s.kit.tabOrder(4).contains(u("esimLive.action"))) << "the bar's button is reached by Tab";
+
+    s.kit.click(s.kit.find("esimLive.action"));
+    EXPECT_TRUE(viewModel()->showTopups());
+    EXPECT_TRUE(s.kit.find("esimLive.trend")->isVisible());
+    EXPECT_EQ(viewModel()->sparklineValue(), u("current 38, peak 512")) << "the last one has only a percentage";
+    const QStringList open = s.kit.visibleTexts();
+    for (const char* text : {"Hide top-ups", "EARLIER", "garbage", "38%", "TODAY", "08:00", "YESTERDAY", "23:59",
+                             "TOP-UPS", "Japan +1 GB", "1 GB · 7 d", "$4.50", "Top-up", "1.5 GB", "4.50 EUR"})
+        EXPECT_TRUE(open.contains(u(text))) << text;
+    EXPECT_TRUE(s.kit.find("esimLive.topup.1.buy")->isVisible()) << "an offer without a code is bought by its id";
+    s.kit.gallery("esim", "live-detail", "usage");
+    QQuickItem* list = s.kit.find("esimLive.list");
+    list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
+    s.kit.settle();
+    s.kit.gallery("esim", "live-detail", "topups");
+
+    s.kit.click(s.kit.find("esimLive.action"));
+    EXPECT_FALSE(viewModel()->showTopups());
+    EXPECT_FALSE(s.kit.find("esimLive.trend")->isVisible());
+}
+
+TEST_F(EsimLiveDetailPageTest, ATopupPurchaseEndsInTheLaunchFailure)
+{
+    s.app.signIn();
+    answer(kActive);
+    s.app.backend.server.on(
+        "POST", kEsimPath + "/topups",
+        testing::ScriptedReply::json(200, R"({"checkout_url":"cs_test_secret","publishable_key":"pk_test_1"})"));
+    ASSERT_TRUE(showLoaded());
+    s.kit.click(s.kit.find("esimLive.action"));
+    // The offers sit below the usage history: scroll down to them.
+    QQuickItem* list = s.kit.find("esimLive.list");
+    list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
+    s.kit.settle();
+    s.kit.click(s.kit.find("esimLive.topup.0.buy"));
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup.buy") != nullptr; }));
+    EXPECT_EQ(s.kit.find("esimTopup.price")->property("text").toString(), u("$4.50"));
+    EXPECT_TRUE(s.kit.visibleTexts().contains(u("CONFIRM TOP-UP")));
+    s.kit.gallery("esim", "topup", "idle");
+    s.kit.click(s.kit.find("esimTopup.buy"));
+    auto* failure = s.kit.find("esimTopup.failure");
+    ASSERT_TRUE(s.kit.waitFor([&] { return failure->isVisible(); }));
+    EXPECT_EQ(failure->property("text").toString(), u("Couldn't open the payment page. Please try again."));
+    EXPECT_EQ(s.requests("POST", kEsimPath + "/topups"), 1);
+    EXPECT_TRUE(s.kit.find("esimTopup.retry")->isVisible());
+    s.kit.gallery("esim", "topup", "launch-failed");
+    s.kit.click(s.kit.find("esimTopup.retry"));
+    EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup.buy")->isVisible(); }));
+    s.kit.press(Qt::Key_Escape);
+    EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup") == nullptr; }));
+
+    EsimTopupSheetModel* pending = viewModel()->buyTopup(1);
+    ASSERT_TRUE(pending);
+    EXPECT_TRUE(pending->pricePending()) << "cents alone are no charge to confirm";
+    EXPECT_EQ(pending->price(), u("Price pending"));
+    EXPECT_EQ(pending->title(), u("Top-up"));
+    viewModel()->releaseTopup(pending);
+}
+
+TEST_F(EsimLiveDetailPageTest, APendingIdentityCheckOpensOnlyAnHttpsLink)
+{
+    const struct {
+        const char* kycUrl;
+        bool linked;
+    } cases[] = {
+        {"https://kyc.example/verify", true},
+        {"http://kyc.example/verify", false},
+        {"javascript:alert(1)", false},
+        {"https:///nohost", false},
+        {"", false},
+    };
+    s.app.signIn();
+    int asked = 0;
+    for (const auto& c : cases) {
+        // The data label tells the answers apart, so the page is known to show this one.
+        const QString data = QString::number(asked + 1) + u(" GB");
+        const std::string detail = std::string(R"({"data":{"iccid":"8988247000001234567","state":"kyc_pending",)")
+            + R"("countries":["FR","DE","ES"],"regionName":"Europe","dataLabel":")" + data.toStdString()
+            + R"(","kycUrl":")" + c.kycUrl + R"("}})";
+        answer(detail.c_str(), R"({"data":{}})", R"({"data":[]})");
+        if (asked == 0)
+            s.kit.show(QStringLiteral("/esim/owned/") + kIccid);
+        else
+            viewModel()->refresh();
+        ++asked;
+        ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->statusDetail() == data; })) << c.kycUrl;
+        s.kit.settle();
+        EXPECT_EQ(viewModel()->kycLinked(), c.linked) << c.kycUrl;
+        EXPECT_EQ(s.kit.find("esimLive.openKyc")->isVisible(), c.linked) << c.kycUrl;
+        viewModel()->openKyc();
+        EXPECT_EQ(s.kit.find("esimLive.kycText")->property("text").toString(),
+                  c.linked ? u("Verify your identity to activate this eSIM.")
+                           : u("KYC required — finalize via support to activate this eSIM."))
+            << c.kycUrl;
+    }
+    s.clock->advance(std::chrono::milliseconds(200));
+    s.kit.settle();
+    EXPECT_EQ(s.launcher->opened, (std::vector<QUrl>{QUrl(u("https://kyc.example/verify"))})) << "only the https link";
+    EXPECT_FALSE(viewModel()->active());
+    EXPECT_TRUE(viewModel()->installable());
+    EXPECT_EQ(viewModel()->title(), u("Europe"));
+    EXPECT_EQ(viewModel()->countryChips(), (QStringList{u("🇫🇷 FR"), u("🇩🇪 DE"), u("🇪🇸 ES")}));
+    EXPECT_EQ(viewModel()->activationLabel(), u("Not activated yet"));
+    EXPECT_TRUE(s.kit.visibleTexts().contains(u("REGIONAL")));
+    EXPECT_TRUE(s.kit.visibleTexts().contains(u("COVERED · 3")));
+    s.kit.gallery("esim", "live-detail", "kyc");
+    s.kit.click(s.kit.find("esimLive.action"));
+    EXPECT_EQ(s.kit.router().location(), QStringLiteral("/esim/owned/") + kIccid + QStringLiteral("/install"));
+}
+
+TEST_F(EsimLiveDetailPageTest, AFailedEsimCannotBeInstalledAndARefreshLoadsItsThreeAgain)
+{
+    s.app.signIn();
+    answer(R"({"data":{"iccid":"8988247000001234567","state":"failed","id":42}})", R"({"data":{}})", R"({"data":[]})");
+    ASSERT_TRUE(showLoaded());
+    EXPECT_EQ(viewModel()->title(), u("korvel-42"));
+    EXPECT_TRUE(s.kit.find("esimLive.action")->property("disabled").toBool());
+    EXPECT_EQ(viewModel()->activationLabel(), u("Activation failed"));
+    s.kit.gallery("esim", "live-detail", "failed", false);
+
+    viewModel()->refresh();
+    EXPECT_TRUE(viewModel()->refreshing());
+    EXPECT_EQ(viewModel()->phase(), KorvelEsimLiveDetailViewModel::Shown) << "the previous content stays";
+    s.clock->advance(std::chrono::milliseconds(200));
+    EXPECT_FALSE(viewModel()->refreshing());
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.requests("GET", kEsimPath + "/topups") == 2; }));
+    EXPECT_EQ(s.requests("GET", kEsimPath), 2);
+    EXPECT_EQ(s.requests("GET", kEsimPath + "/usage"), 2);
+}
+
+}  // namespace
+}  // namespace korvel
