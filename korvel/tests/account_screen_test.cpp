@@ -290,7 +290,7 @@ TEST(AccountJourneyTest, ASignedInUserLooksAfterTheirAccount)
     kit.click(kit.find("profile.field.firstname"));
     kit.press(Qt::Key_A, Qt::ControlModifier);
     kit.type(QStringLiteral("Mirela"));
-    kit.click(testing::scrolledTo(kit.find("profile.save")));
+    kit.click(kit.scrolledTo(kit.find("profile.save")));
     ASSERT_TRUE(kit.waitFor([&] { return !bodies("PATCH").empty(); }));
     EXPECT_EQ(bodies("PATCH"), std::vector<std::string>{R"({"firstname":"Mirela"})"});
     EXPECT_TRUE(shows(l10n::tr().profile.saved()));
@@ -326,7 +326,7 @@ TEST(AccountJourneyTest, ASignedInUserLooksAfterTheirAccount)
 
     kit.open(QStringLiteral("/settings/notifications"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("notifications.switch.marketing") != nullptr; }));
-    QQuickItem* announcements = testing::scrolledTo(kit.find("notifications.switch.marketing"));
+    QQuickItem* announcements = kit.scrolledTo(kit.find("notifications.switch.marketing"));
     ASSERT_TRUE(kit.waitFor([&] { return !announcements->property("checked").toBool(); }));
     kit.click(announcements);
     EXPECT_TRUE(announcements->property("checked").toBool()) << "the switch moves at once";

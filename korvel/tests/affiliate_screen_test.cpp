@@ -186,11 +186,11 @@ TEST_F(AffiliatePageTest, TheDashboardShowsBalanceTiersAndShare)
     EXPECT_TRUE(bodies("GET", "/api/me/affiliate").size() == 1) << "the history asks for nothing";
     kit.gallery("affiliate", "affiliate", "dashboard");
 
-    kit.click(testing::scrolledTo(kit.find("affiliate.share")));
+    kit.click(kit.scrolledTo(kit.find("affiliate.share")));
     ASSERT_TRUE(kit.waitFor([&] { return snackbar->current() == texts.share.copied(); }));
     EXPECT_EQ(shareSheet->shared, QStringList{QStringLiteral("https://korvel.app/r/MIRA25")});
 
-    kit.click(testing::scrolledTo(kit.find("affiliate.tab.1")));
+    kit.click(kit.scrolledTo(kit.find("affiliate.tab.1")));
     EXPECT_EQ(kit.find("affiliate.tabBody")->property("text").toString(), texts.activity.unavailable());
 }
 
@@ -253,14 +253,14 @@ TEST_F(AffiliatePageTest, TheEnrolmentFlowOptsInAndShowsTheDashboard)
     app.backend.server.on(
         "POST", "/api/me/affiliate/activate",
         testing::ScriptedReply::json(403, R"({"type":"about:blank","title":"Not eligible","status":403})"));
-    kit.click(testing::scrolledTo(kit.find("enroll.optIn")));
+    kit.click(kit.scrolledTo(kit.find("enroll.optIn")));
     ASSERT_TRUE(kit.waitFor([&] { return !enroll->action()->busy(); }));
     EXPECT_EQ(enroll->action()->error(), QStringLiteral("Not eligible"));
     app.backend.server.on(
         "POST", "/api/me/affiliate/activate",
         testing::ScriptedReply::json(
             409, R"({"type":"about:blank","title":"Conflict","status":409,"detail":"Already pending"})"));
-    kit.click(testing::scrolledTo(kit.find("enroll.optIn")));
+    kit.click(kit.scrolledTo(kit.find("enroll.optIn")));
     ASSERT_TRUE(kit.waitFor([&] { return !enroll->action()->busy(); }));
     EXPECT_EQ(enroll->action()->error(), QStringLiteral("Already pending"));
     EXPECT_TRUE(kit.find("enroll.error")->isVisible());
@@ -284,7 +284,7 @@ TEST_F(AffiliatePageTest, OptingInWithoutNetworkSaysSoAndLeavingMidwayStillReloa
     static_cast<void>(kit.render(false));  // drawn once, so that the page is laid out before the click
     offline = true;
     container.invalidate(affiliateClientProvider);
-    kit.click(testing::scrolledTo(kit.find("enroll.optIn")));
+    kit.click(kit.scrolledTo(kit.find("enroll.optIn")));
     ASSERT_TRUE(kit.waitFor([&] { return !enroll->action()->busy(); }));
     EXPECT_EQ(enroll->action()->error(), l10n::tr().common.errorNetwork());
 
@@ -293,7 +293,7 @@ TEST_F(AffiliatePageTest, OptingInWithoutNetworkSaysSoAndLeavingMidwayStillReloa
     testing::ScriptedReply held = testing::ScriptedReply::json(200, kEnrolled);
     held.holdHead = true;
     app.backend.server.on("POST", "/api/me/affiliate/activate", held);
-    kit.click(testing::scrolledTo(kit.find("enroll.optIn")));
+    kit.click(kit.scrolledTo(kit.find("enroll.optIn")));
     kit.find("enroll.back")->forceActiveFocus();
     kit.press(Qt::Key_Space);
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/affiliate"); }))

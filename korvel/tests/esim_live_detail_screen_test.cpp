@@ -186,9 +186,7 @@ TEST_F(EsimLiveDetailPageTest, AnActiveEsimShowsItsStateAndOpensUsageAndTopups)
         EXPECT_TRUE(open.contains(u(text))) << text;
     EXPECT_TRUE(s.kit.find("esimLive.topup.1.buy")->isVisible()) << "an offer without a code is bought by its id";
     s.kit.gallery("esim", "live-detail", "usage");
-    QQuickItem* list = s.kit.find("esimLive.list");
-    list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
-    s.kit.settle();
+    s.kit.scrolledTo(s.kit.find("esimLive.topup.1.buy"));
     s.kit.gallery("esim", "live-detail", "topups");
 
     s.kit.click(s.kit.find("esimLive.action"));
@@ -205,11 +203,8 @@ TEST_F(EsimLiveDetailPageTest, ATopupPurchaseEndsInTheLaunchFailure)
         testing::ScriptedReply::json(200, R"({"checkout_url":"cs_test_secret","publishable_key":"pk_test_1"})"));
     ASSERT_TRUE(showLoaded());
     s.kit.click(s.kit.find("esimLive.action"));
-    // The offers sit below the usage history: scroll down to them.
-    QQuickItem* list = s.kit.find("esimLive.list");
-    list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
-    s.kit.settle();
-    s.kit.click(s.kit.find("esimLive.topup.0.buy"));
+    // The offers sit below the usage history.
+    s.kit.click(s.kit.scrolledTo(s.kit.find("esimLive.topup.0.buy")));
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup.buy") != nullptr; }));
     EXPECT_EQ(s.kit.find("esimTopup.price")->property("text").toString(), u("$4.50"));
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("CONFIRM TOP-UP")));

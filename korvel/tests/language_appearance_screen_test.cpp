@@ -34,8 +34,9 @@ TEST(LanguageScreenTest, RowsNameEveryLocaleAndMarkOnlyAPick)
     EXPECT_EQ(loading.back().tag, QStringLiteral("zh-TW"));
     for (const LanguageRow& row : loading) {
         EXPECT_FALSE(row.selected) << "nothing is marked while loading";
-        if (row.tag != QStringLiteral("en"))
+        if (row.tag != QStringLiteral("en")) {
             EXPECT_FALSE(row.subtitle.isEmpty()) << row.tag.toStdString();
+        }
     }
     auto marked = [](const QList<LanguageRow>& rows) {
         QStringList tags;

@@ -172,14 +172,14 @@ TEST_F(ProfileEditPageTest, ShowsTheFormAndSendsOnlyTheChangedFields)
     EXPECT_EQ(kit.find("profile.field.address1")->property("text").toString(), text("Storgata 1"));
     kit.gallery("settings", "profile-edit", "form");
 
-    kit.click(testing::scrolledTo(kit.find("profile.save")));
+    kit.click(kit.scrolledTo(kit.find("profile.save")));
     EXPECT_EQ(snackbar->current(), texts.noChanges());
     EXPECT_TRUE(patches().empty());
     snackbar->hideCurrent();
 
     edit("city", text("  Bergen "));
     edit("phonenumber", text("+47 55 00 00 00"));
-    kit.click(testing::scrolledTo(kit.find("profile.save")));
+    kit.click(kit.scrolledTo(kit.find("profile.save")));
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings/account"); }));
     EXPECT_EQ(patches(), (std::vector<std::string>{R"({"city":"Bergen","phonenumber":"+47 55 00 00 00"})"}));
     EXPECT_EQ(snackbar->current(), texts.saved());
@@ -191,7 +191,7 @@ TEST_F(ProfileEditPageTest, LocalProblemsShowUnderTheirFieldsWithoutACall)
     ASSERT_TRUE(loaded());
     edit("firstname", QString());
     edit("country", text("NOR"));
-    kit.click(testing::scrolledTo(kit.find("profile.save")));
+    kit.click(kit.scrolledTo(kit.find("profile.save")));
     kit.settle();
     EXPECT_TRUE(kit.find("profile.error.firstname")->isVisible());
     EXPECT_EQ(kit.find("profile.error.country")->property("text").toString(), l10n::tr().profile.invalidCountry());
@@ -210,7 +210,7 @@ TEST_F(ProfileEditPageTest, ARefusalNamingAFieldShowsUnderItAndInTheSnackbar)
     kit.show("/settings/profile/edit");
     ASSERT_TRUE(loaded());
     edit("tax_id", text("NO999"));
-    kit.click(testing::scrolledTo(kit.find("profile.save")));
+    kit.click(kit.scrolledTo(kit.find("profile.save")));
     EXPECT_TRUE(model()->saving());
     EXPECT_EQ(kit.find("profile.save")->property("label").toString(), l10n::tr().profile.saving());
     app.backend.server.release();

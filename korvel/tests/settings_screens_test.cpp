@@ -19,7 +19,6 @@
 #include "ui/korvel/primitives/snackbar_queue.h"
 #include "vpn_settings_checks.h"
 
-#include "scroll_into_view.h"
 #include "signed_in_app.h"
 
 #include "kit/app/memory_preferences_store.h"
@@ -199,7 +198,7 @@ TEST_F(SettingsPagesTest, SevenTapsOnTheVersionSwitchDeveloperModeBothWays)
     QQuickItem* version = kit.find("settings.version");
     for (int round = 0; round < 2; ++round) {
         for (int tap = 0; tap < 7; ++tap) {
-            kit.click(testing::scrollIntoView(version));
+            kit.click(kit.scrolledTo(version));
             clock->advance(std::chrono::milliseconds(400));
         }
         const bool on = round == 0;
@@ -219,7 +218,7 @@ TEST_F(SettingsPagesTest, TheDnsSheetSavesOnlyAddresses)
     app.signIn();
     kit.show("/settings");
     auto engine = container.read(v2rayEngineProvider);
-    kit.click(testing::scrollIntoView(kit.find("settings.dns")));
+    kit.click(kit.scrolledTo(kit.find("settings.dns")));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.dns.save") != nullptr; }));
     kit.click(kit.find("settings.dns.field"));
     kit.press(Qt::Key_A, Qt::ControlModifier);
@@ -243,7 +242,7 @@ TEST_F(SettingsPagesTest, TheProxyModeSheetClosesThenSetsTheMode)
     app.signIn();
     kit.show("/settings");
     auto engine = container.read(v2rayEngineProvider);
-    kit.click(testing::scrollIntoView(kit.find("settings.proxyMode")));
+    kit.click(kit.scrolledTo(kit.find("settings.proxyMode")));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.mode.fullGlobal") != nullptr; }));
     kit.settle();
     kit.gallery("settings", "proxy-mode-sheet", "optimized", false);
@@ -257,7 +256,7 @@ TEST_F(SettingsPagesTest, TheResetSheetDisconnectsAndCloses)
 {
     app.signIn();
     kit.show("/settings");
-    kit.click(testing::scrollIntoView(kit.find("settings.resetVpn")));
+    kit.click(kit.scrolledTo(kit.find("settings.resetVpn")));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.reset.confirm") != nullptr; }));
     kit.settle();
     kit.gallery("settings", "reset-sheet", "open", false);
@@ -269,7 +268,7 @@ TEST_F(SettingsPagesTest, SigningOutEndsOnTheWelcomeScreen)
 {
     app.signIn();
     kit.show("/settings");
-    kit.click(testing::scrollIntoView(kit.find("settings.signOut")));
+    kit.click(kit.scrolledTo(kit.find("settings.signOut")));
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/onboard/welcome"); }));
     EXPECT_FALSE(app.session->isSignedIn());
 }
@@ -286,10 +285,10 @@ TEST_F(SettingsPagesTest, TheServicesHubListsTheSuiteAndLeadsGuestsToTheWelcomeS
         EXPECT_TRUE(shown.contains(QString::fromLatin1(title))) << title;
     EXPECT_TRUE(shown.contains(l10n::tr().moreHub.network.title()));
     kit.gallery("more", "hub", "guest");
-    kit.click(testing::scrollIntoView(kit.find("more.vault")));
+    kit.click(kit.scrolledTo(kit.find("more.vault")));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/onboard/welcome"));
     kit.show("/more");
-    kit.click(testing::scrollIntoView(kit.find("more.network")));
+    kit.click(kit.scrolledTo(kit.find("more.network")));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/network"));
 }
 

@@ -217,9 +217,11 @@ TEST_F(SupportPageTest, ANewTicketIsSentTrimmedAndTheListReloads)
     kit.click(submit);
     ASSERT_TRUE(
         kit.waitFor([&] { return !kit.find("support.submit") && requests("GET", "/api/me/tickets") > listed; }));
-    for (const auto& request : app.serviceRequests())
-        if (request.method == "POST")
+    for (const auto& request : app.serviceRequests()) {
+        if (request.method == "POST") {
             EXPECT_TRUE(testing::sameJson(request.body, R"({"body":"It broke","subject":"help"})")) << request.body;
+        }
+    }
 }
 
 TEST_F(SupportPageTest, EveryErrorFormOfTheTicketsServiceShowsInTheSheet)

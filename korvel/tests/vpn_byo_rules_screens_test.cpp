@@ -213,8 +213,9 @@ TEST(SmartRouteRulesTest, TheDefaultRulesHaveTheirFixedShape)
     for (int i = 3; i < lines.size(); ++i) {
         const QStringList parts = lines[i].split(QLatin1Char(','));
         ASSERT_FALSE(lines[i].trimmed().isEmpty()) << i;
-        if (parts[0].startsWith(QLatin1String("IP-CIDR")))
+        if (parts[0].startsWith(QLatin1String("IP-CIDR"))) {
             EXPECT_EQ(parts.value(3), QStringLiteral("no-resolve")) << lines[i].toStdString();
+        }
         ++counts[{parts[0], parts[0] == QLatin1String("MATCH") ? parts[1] : parts[2]}];
     }
     const std::map<std::pair<QString, QString>, int> expected{

@@ -8,7 +8,6 @@
 #include "platform/desktop_services.h"
 #include "router/router.h"
 
-#include "scroll_into_view.h"
 #include "signed_in_app.h"
 
 #include "kit/app/journey_kit.h"
@@ -435,9 +434,9 @@ TEST(WelcomeJourneyTest, AGuestSignsInByAPastedLinkAndSignsOutFromTheSettingsHub
 
     kit.click(kit.find("tabBar.tab3"));
     ASSERT_EQ(kit.router().location(), QStringLiteral("/more"));
-    kit.click(testing::scrollIntoView(kit.find("more.settings")));
+    kit.click(kit.scrolledTo(kit.find("more.settings")));
     ASSERT_EQ(kit.router().location(), QStringLiteral("/settings"));
-    kit.click(testing::scrollIntoView(kit.find("settings.signOut")));
+    kit.click(kit.scrolledTo(kit.find("settings.signOut")));
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/onboard/welcome"); }));
     EXPECT_FALSE(app.session->isSignedIn());
     QGuiApplication::clipboard()->clear();

@@ -134,7 +134,8 @@ void PageKit::gallery(const QString& area, const QString& screen, const QString&
     save(true, false, "dark");
     if (rightToLeft)
         save(true, true, "rtl");
-    render(false);
+    // The test goes on with the page as it was: light and left to right.
+    static_cast<void>(render(false));
 }
 
 }  // namespace korvel::testing

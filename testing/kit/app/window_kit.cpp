@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace korvel::testing {
@@ -105,6 +106,28 @@ void WindowKit::click(QQuickItem* item)
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     settle();
+}
+
+QQuickItem* WindowKit::scrolledTo(QQuickItem* item)
+{
+    // Positions read before the layouts have run are the ones of the last frame.
+    static_cast<void>(QQuickTest::qWaitForPolish(m_window.get()));
+    for (QQuickItem* list = item ? item->parentItem() : nullptr; list; list = list->parentItem()) {
+        if (!list->inherits("QQuickFlickable"))
+            continue;
+        auto* content = list->property("contentItem").value<QQuickItem*>();
+        const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal shown = list->height();
+        const qreal y = list->property("contentY").toReal();
+        if (top < y || top + item->height() > y + shown) {
+            const qreal origin = list->property("originY").toReal();
+            const qreal last = origin + std::max<qreal>(0, list->property("contentHeight").toReal() - shown);
+            list->setProperty("contentY", std::clamp(top + item->height() / 2 - shown / 2, origin, last));
+        }
+        break;
+    }
+    settle();
+    return item;
 }
 
 void WindowKit::press(Qt::Key key, Qt::KeyboardModifiers modifiers)

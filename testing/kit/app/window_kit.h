@@ -31,6 +31,9 @@ public:
 
     // A mouse click at the item's centre.
     void click(QQuickItem* item);
+    // Scrolls the list holding `item` until the item is inside it, as a user scrolls before a
+    // click; the item itself, for the click.
+    QQuickItem* scrolledTo(QQuickItem* item);
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Types `text` into the item with keyboard focus, one key event a character.
     void type(const QString& text);

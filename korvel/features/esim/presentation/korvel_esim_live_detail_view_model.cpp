@@ -49,14 +49,6 @@ QVariantList usageRows(const std::vector<KorvelEsimUsage>& items)
     return rows;
 }
 
-// The eSIM's one country: `country` when present (even blank), else a single entry of `countries`.
-QString singleCountry(const KorvelEsim& esim)
-{
-    if (esim.country)
-        return esim.country->trimmed();
-    return esim.countries.size() == 1 ? esim.countries.front().trimmed() : QString();
-}
-
 // Whatever the system answers, or when it fails, the screen shows nothing of it.
 QCoro::Task<> launchQuietly(std::shared_ptr<UrlLauncher> launcher, QUrl url)
 {

@@ -14,7 +14,8 @@ namespace korvel::ui {
 
 // The base of the list models that follow an asynchronous value: rows, their count and the state
 // of the value they come from.
-class AsyncListModel : public RowListModelBase {
+// The base is named in full: the QML type registrar does not resolve it by namespace.
+class AsyncListModel : public korvel::ui::RowListModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("View models make their lists")
