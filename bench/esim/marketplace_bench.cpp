@@ -108,7 +108,7 @@ KorvelEsimCatalog decodeCatalogue()
 }
 
 // The plans of Europe from the 500-plan answer: decoding, grouping into countries and variants,
-// the page with every row laid out, and one frame.
+// the page laid out, and one frame.
 void BM_EsimMarketplacePlans(benchmark::State& state)
 {
     ensureApplication();

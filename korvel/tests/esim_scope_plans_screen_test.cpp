@@ -6,6 +6,7 @@
 #include "esim_screens.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,57 @@ TEST_F(EsimScopePlansPageTest, ACountryShowsItsOwnAndItsRegionalPlans)
     EXPECT_TRUE(shown.contains(u("REGIONAL · COVERS JAPAN")));
     EXPECT_TRUE(shown.contains(u("+6 more")));
     s.kit.gallery("esim", "scope-plans", "country");
+}
+
+// A long list builds only the rows near the view; Tab still walks every plan row in list order,
+// scrolling each into view, Shift+Tab walks back, and past either end the focus leaves the list.
+TEST_F(EsimScopePlansPageTest, TabWalksEveryRowOfALongListInOrder)
+{
+    constexpr int kCount = 30;
+    nlohmann::ordered_json plans = nlohmann::ordered_json::array();
+    QStringList rows;
+    for (int i = 0; i < kCount; ++i) {
+        plans.push_back({{"id", "th-" + std::to_string(i)},
+                         {"countries", {"TH"}},
+                         {"data_mb", (i + 1) * 1024},
+                         {"validity_days", 30},
+                         {"amount_cents", 500 + i * 100}});
+        rows.append(u("esimScope.plan.th-") + QString::number(i));
+    }
+    s.catalogue(testing::ScriptedReply::json(200, nlohmann::ordered_json{{"plans", plans}}.dump()));
+    s.kit.show("/esim/country/th");
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->items()->count() == kCount + 1; }));
+    EXPECT_EQ(s.kit.find(rows.back()), nullptr) << "rows far below the view are not built";
+
+    const QStringList forward = s.kit.tabOrder(kCount + 6);
+    const qsizetype first = forward.indexOf(rows.front());
+    ASSERT_GE(first, 0) << forward.join(u(", ")).toStdString();
+    EXPECT_EQ(forward.mid(first, kCount), rows);
+    EXPECT_EQ(forward.value(first + kCount), u("esimScope.back")) << "past the last row Tab leaves the list";
+
+    QQuickItem* const list = s.kit.find("esimScope.list");
+    ASSERT_TRUE(list);
+    const auto focused = [&] { return list->window()->activeFocusItem(); };
+    for (int guard = 0; guard < 3 * kCount && (!focused() || focused()->objectName() != rows.back()); ++guard)
+        s.kit.press(Qt::Key_Tab);
+    ASSERT_TRUE(focused());
+    ASSERT_EQ(focused()->objectName(), rows.back());
+    const QRectF shown = focused()->mapRectToItem(list, QRectF(0, 0, focused()->width(), focused()->height()));
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), list->height()) << "the focused row is scrolled into view";
+
+    QStringList backward;
+    for (int i = 0; i < kCount; ++i) {
+        s.kit.press(Qt::Key_Tab, Qt::ShiftModifier);
+        backward.append(focused() ? focused()->objectName() : QString());
+    }
+    QStringList expected(rows.crbegin() + 1, rows.crend());
+    expected.append(u("esimScope.sort.data"));
+    EXPECT_EQ(backward, expected) << "Shift+Tab past the first row reaches the last chip";
+
+    s.kit.press(Qt::Key_Tab);
+    s.kit.press(Qt::Key_Return);
+    EXPECT_EQ(s.kit.router().location(), u("/esim/th-0"));
 }
 
 }  // namespace

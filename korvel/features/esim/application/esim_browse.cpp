@@ -31,18 +31,19 @@ double dataAmount(const EsimMarketPlan& plan)
     return plan.dataLabel == QStringLiteral("\u221e") ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
-void sortPlans(std::vector<EsimMarketPlan>& plans, EsimPlanSort sort)
+// Sorts pointers, not the plans: a plan is a large record and a catalogue holds hundreds.
+void sortPlans(std::vector<const EsimMarketPlan*>& plans, EsimPlanSort sort)
 {
-    std::stable_sort(plans.begin(), plans.end(), [sort](const EsimMarketPlan& a, const EsimMarketPlan& b) {
+    std::stable_sort(plans.begin(), plans.end(), [sort](const EsimMarketPlan* a, const EsimMarketPlan* b) {
         switch (sort) {
         case EsimPlanSort::priceAsc:
-            return a.priceUsd < b.priceUsd;
+            return a->priceUsd < b->priceUsd;
         case EsimPlanSort::priceDesc:
-            return a.priceUsd > b.priceUsd;
+            return a->priceUsd > b->priceUsd;
         case EsimPlanSort::dataAsc:
-            return dataAmount(a) < dataAmount(b);
+            return dataAmount(*a) < dataAmount(*b);
         case EsimPlanSort::dataDesc:
-            return dataAmount(a) > dataAmount(b);
+            return dataAmount(*a) > dataAmount(*b);
         }
         return false;
     });
@@ -221,18 +222,18 @@ std::optional<QString> esimBestValuePlanId(const std::vector<EsimMarketPlan>& pl
     return priced >= 2 ? std::optional<QString>(best->id) : std::nullopt;
 }
 
-std::vector<EsimPlanRow> esimPlanRows(const std::vector<EsimMarketPlan>& plans)
+std::vector<EsimPlanRow> esimPlanRows(std::vector<EsimMarketPlan> plans)
 {
     std::vector<std::vector<EsimMarketPlan>> groups;
     QHash<QString, size_t> groupOf;
-    for (const EsimMarketPlan& plan : plans) {
+    for (EsimMarketPlan& plan : plans) {
         const QString key = plan.specKey();
         auto found = groupOf.constFind(key);
         if (found == groupOf.cend()) {
             groupOf.insert(key, groups.size());
-            groups.push_back({plan});
+            groups.emplace_back().push_back(std::move(plan));
         } else {
-            groups[*found].push_back(plan);
+            groups[*found].push_back(std::move(plan));
         }
     }
     std::vector<EsimMarketPlan> representatives;
@@ -258,14 +259,14 @@ EsimScopeView esimScopeView(const std::vector<EsimMarketPlan>& plans, EsimScopeK
 {
     const auto& texts = l10n::tr().esim.scope;
     EsimScopeView view;
-    std::vector<EsimMarketPlan> kept;
+    std::vector<const EsimMarketPlan*> kept;
     if (kind == EsimScopeKind::region) {
         const std::optional<EsimRegion> region = esimRegionByKey(scope);
         view.title = region ? region->name : texts.regionFallback();
         view.emoji = region ? region->emoji : QStringLiteral("\U0001F30D");
         for (const EsimMarketPlan& plan : plans)
             if (plan.regionKey && *plan.regionKey == scope)
-                kept.push_back(plan);
+                kept.push_back(&plan);
     } else {
         const QString code = scope.toUpper();
         view.title = esimCountryName(code);
@@ -273,12 +274,12 @@ EsimScopeView esimScopeView(const std::vector<EsimMarketPlan>& plans, EsimScopeK
         for (const EsimMarketPlan& plan : plans)
             if (std::any_of(plan.countries.begin(), plan.countries.end(),
                             [&code](const EsimMarketCountry& country) { return country.code.toUpper() == code; }))
-                kept.push_back(plan);
+                kept.push_back(&plan);
     }
-    const auto hasVoice = [](const EsimMarketPlan& plan) { return plan.kind == EsimMarketKind::dataPhone; };
+    const auto hasVoice = [](const EsimMarketPlan* plan) { return plan->kind == EsimMarketKind::dataPhone; };
     view.voiceAvailable = std::any_of(kept.begin(), kept.end(), hasVoice);
     if (voiceOnly)
-        std::erase_if(kept, [&hasVoice](const EsimMarketPlan& plan) { return !hasVoice(plan); });
+        std::erase_if(kept, [&hasVoice](const EsimMarketPlan* plan) { return !hasVoice(plan); });
     sortPlans(kept, sort);
     if (kept.empty()) {
         view.emptyText = voiceOnly ? texts.noDataPhonePlans() : texts.noPlans();
@@ -287,18 +288,25 @@ EsimScopeView esimScopeView(const std::vector<EsimMarketPlan>& plans, EsimScopeK
     if (kind == EsimScopeKind::region) {
         const int count = int(kept.size());
         view.countLine = count == 1 ? texts.planCountOne(count) : texts.planCountOther(count);
-        view.sections.push_back({QString(), count, esimPlanRows(kept)});
+        std::vector<EsimMarketPlan> shown;
+        shown.reserve(kept.size());
+        for (const EsimMarketPlan* plan : kept)
+            shown.push_back(*plan);
+        view.sections.push_back({QString(), count, esimPlanRows(std::move(shown))});
         return view;
     }
     std::vector<EsimMarketPlan> single;
     std::vector<EsimMarketPlan> regional;
-    for (const EsimMarketPlan& plan : kept)
-        (plan.countryTotal() == 1 ? single : regional).push_back(plan);
-    if (!single.empty())
-        view.sections.push_back({texts.countryPlansSection(view.title), int(single.size()), esimPlanRows(single)});
-    if (!regional.empty())
-        view.sections.push_back(
-            {texts.regionalCoversSection(view.title), int(regional.size()), esimPlanRows(regional)});
+    for (const EsimMarketPlan* plan : kept)
+        (plan->countryTotal() == 1 ? single : regional).push_back(*plan);
+    if (!single.empty()) {
+        const int count = int(single.size());
+        view.sections.push_back({texts.countryPlansSection(view.title), count, esimPlanRows(std::move(single))});
+    }
+    if (!regional.empty()) {
+        const int count = int(regional.size());
+        view.sections.push_back({texts.regionalCoversSection(view.title), count, esimPlanRows(std::move(regional))});
+    }
     return view;
 }
 

@@ -75,7 +75,7 @@ struct EsimPlanRow {
     bool isBestValue = false;
 };
 // One row per `specKey` group, in the order of each group's first plan.
-[[nodiscard]] std::vector<EsimPlanRow> esimPlanRows(const std::vector<EsimMarketPlan>& plans);
+[[nodiscard]] std::vector<EsimPlanRow> esimPlanRows(std::vector<EsimMarketPlan> plans);
 // The plan with the lowest price per gigabyte, when at least two have one.
 [[nodiscard]] std::optional<QString> esimBestValuePlanId(const std::vector<EsimMarketPlan>& plans);
 [[nodiscard]] qint64 esimPriceCents(const EsimMarketPlan& plan);

@@ -73,22 +73,66 @@ KorvelScaffold {
             }
         }
 
-        Flickable {
+        // Tab arriving here enters the list at its first plan row.
+        Item {
+            id: listEntry
+
+            activeFocusOnTab: true
+            Accessible.ignored: true
+            onActiveFocusChanged: {
+                if (listEntry.activeFocus)
+                    root.stepFocus(-1, true);
+            }
+        }
+
+        // Built lazily: only the rows in and near the view exist, as a region can hold hundreds.
+        // The window's Tab chain follows the order rows happen to be built in, so the rows and the
+        // two stops around the list pass the focus on themselves, by the rows' place in the list.
+        ListView {
             id: list
 
+            objectName: "esimScope.list"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentWidth: width
-            contentHeight: body.implicitHeight + KorvelSizes.spaceXxl
+            topMargin: KorvelSizes.spaceMd
+            bottomMargin: KorvelSizes.spaceXxl
+            spacing: KorvelSizes.spaceMd
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            model: root.viewModel.items
+            header: root.listHeader
+            delegate: root.scopeItem
+        }
+
+        // Shift+Tab arriving here, from the controls that follow the page, enters the list at
+        // its last plan row.
+        Item {
+            id: listExit
+
+            activeFocusOnTab: true
+            Accessible.ignored: true
+            onActiveFocusChanged: {
+                if (listExit.activeFocus)
+                    root.stepFocus(list.count, false);
+            }
+        }
+
+        KorvelHomeIndicator {
+            Layout.fillWidth: true
+        }
+    }
+
+    // The empty text and the plan count above the rows; they scroll with the list.
+    readonly property Component listHeader: Component {
+        Item {
+            width: list.width
+            implicitHeight: lines.implicitHeight > 0 ? lines.implicitHeight + KorvelSizes.spaceMd : 0
 
             ColumnLayout {
-                id: body
+                id: lines
 
                 x: KorvelSizes.spaceXl
-                y: KorvelSizes.spaceMd
-                width: list.width - 2 * KorvelSizes.spaceXl
+                width: parent.width - 2 * KorvelSizes.spaceXl
                 spacing: KorvelSizes.spaceMd
 
                 KorvelLabel {
@@ -110,20 +154,29 @@ KorvelScaffold {
                     size: KorvelSizes.textLabel
                     color: KorvelTheme.tokens.inkMuted
                 }
-
-                Repeater {
-                    model: root.viewModel.items
-
-                    ScopeItem {
-                        Layout.fillWidth: true
-                    }
-                }
             }
         }
+    }
 
-        KorvelHomeIndicator {
-            Layout.fillWidth: true
+    readonly property Component scopeItem: Component {
+        ScopeItem {}
+    }
+
+    // Moves the focus from the row at `from` to the next (or previous) plan row, building it
+    // first when it is not built yet; past the first or last row the focus leaves the list.
+    function stepFocus(from: int, forward: bool) {
+        const reason = forward ? Qt.TabFocusReason : Qt.BacktabFocusReason;
+        for (let i = forward ? from + 1 : from - 1; i >= 0 && i < list.count; i += forward ? 1 : -1) {
+            list.positionViewAtIndex(i, ListView.Contain);
+            const next = list.itemAtIndex(i);
+            if (next && next.activeFocusOnTab) {
+                next.forceActiveFocus(reason);
+                return;
+            }
         }
+        const outside = forward ? listExit.nextItemInFocusChain(true) : listEntry.nextItemInFocusChain(false);
+        if (outside)
+            outside.forceActiveFocus(reason);
     }
 
     // A chip that takes taps, Enter and Space: accent-filled when active, with the sort arrow.
@@ -190,6 +243,7 @@ KorvelScaffold {
     component ScopeItem: Item {
         id: item
 
+        required property int index
         required property bool section
         required property string label
         required property int count
@@ -210,9 +264,16 @@ KorvelScaffold {
         required property string flagEmoji
         required property string flagBadge
 
+        width: ListView.view ? ListView.view.width : 0
         implicitHeight: item.section ? caption.implicitHeight + KorvelSizes.spaceSm : card.implicitHeight
         objectName: item.section ? "" : "esimScope.plan." + item.planId
         activeFocusOnTab: !item.section
+        onActiveFocusChanged: {
+            if (item.activeFocus && item.ListView.view)
+                item.ListView.view.positionViewAtIndex(item.index, ListView.Contain);
+        }
+        Keys.onTabPressed: event => root.stepFocus(item.index, (event.modifiers & Qt.ShiftModifier) === 0)
+        Keys.onBacktabPressed: root.stepFocus(item.index, false)
         Keys.onReturnPressed: root.viewModel.openPlan(item.planId)
         Keys.onEnterPressed: root.viewModel.openPlan(item.planId)
         Keys.onSpacePressed: root.viewModel.openPlan(item.planId)
@@ -223,7 +284,8 @@ KorvelScaffold {
             id: caption
 
             visible: item.section
-            width: parent.width
+            x: KorvelSizes.spaceXl
+            width: item.width - 2 * KorvelSizes.spaceXl
             y: KorvelSizes.spaceSm
 
             KorvelLabel {
@@ -246,7 +308,8 @@ KorvelScaffold {
             id: card
 
             visible: !item.section
-            width: parent.width
+            x: KorvelSizes.spaceXl
+            width: item.width - 2 * KorvelSizes.spaceXl
             implicitHeight: rowBody.implicitHeight + 2 * KorvelSizes.inset
             color: KorvelTheme.tokens.surface
             border.width: 1
@@ -426,9 +489,12 @@ KorvelScaffold {
                     }
                 }
             }
-        }
 
-        KorvelFocusRing {}
+            // Around the card, not the full-width row that holds the focus.
+            KorvelFocusRing {
+                visible: item.activeFocus
+            }
+        }
     }
 
     // A plan badge; the same English texts in every locale.
