@@ -294,7 +294,7 @@ void KorvelLocationsViewModel::switchIfLive(const QString& link, const QString& 
         QCoro::connect(quietly(engine->switchServer(link, label)), engine.get(), [] {});
 }
 
-void KorvelLocationsViewModel::pickDev(const DevTestServer& server)
+void KorvelLocationsViewModel::pickDev(DevTestServer server)
 {
     activeDevServerProvider.set(m_container, server);
     QCoro::connect(quietly(persistActiveVpnDevSelection(m_container, server)), this, [] {});
@@ -305,7 +305,7 @@ void KorvelLocationsViewModel::pickDev(const DevTestServer& server)
     m_router.pop();
 }
 
-void KorvelLocationsViewModel::pickNode(const vpn::VpnNode& node)
+void KorvelLocationsViewModel::pickNode(vpn::VpnNode node)
 {
     activeSublinkServerProvider.set(m_container, node);
     QCoro::connect(quietly(persistActiveVpnSublinkSelection(m_container, node)), this, [] {});
@@ -316,7 +316,7 @@ void KorvelLocationsViewModel::pickNode(const vpn::VpnNode& node)
     m_router.pop();
 }
 
-void KorvelLocationsViewModel::selectMeNode(const MeVpnNode& server)
+void KorvelLocationsViewModel::selectMeNode(MeVpnNode server)
 {
     if (m_picking)
         return;

@@ -85,9 +85,10 @@ signals:
 private:
     void rebuild();
     void scheduleReload();
-    void pickDev(const DevTestServer& server);
-    void pickNode(const vpn::VpnNode& node);
-    void selectMeNode(const MeVpnNode& server);
+    // By value: each choice changes what the sections hold, and the rows they are taken from with it.
+    void pickDev(DevTestServer server);
+    void pickNode(vpn::VpnNode node);
+    void selectMeNode(MeVpnNode server);
     void switchIfLive(const QString& link, const QString& label);
     template<typename K>
     void follow(const BasicProvider<K>& provider, std::function<void(const typename K::Value&)> take);
