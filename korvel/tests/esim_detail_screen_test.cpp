@@ -29,7 +29,7 @@ constexpr char kVariants[] = R"({"plans":[
    "amount_cents":900,"carriers":[" Vodafone ","vodafone","Orange","AIS","True"]},
   {"id":"th-x","plan_code":"","countries":["TH"],"data_label":"1 GB","data_mb":1024,"validity_days":7}]})";
 
-TEST(EsimDetailTest, VariantsShareTheSpecificationCheapestFirst)
+TEST(EsimDetailTest, CarrierVariantsShareTheOfferCheapestFirst)
 {
     const KorvelEsimCatalog catalog = catalogOf(kVariants);
     const auto plan = esimResolveLivePlan(&catalog, u("th-b"));

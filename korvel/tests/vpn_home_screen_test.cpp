@@ -107,7 +107,7 @@ TEST(VpnHomeRulesTest, ASubscriptionIsChosenByStateThenByWordsWithTiesGoingToThe
          "Germany Pro 100",
          {subscription("a", "Japan pro"), subscription("b", "germany-pro")},
          "b"},
-        {"the spec's order: the first scores higher",
+        {"in the order given: the first scores higher",
          "Germany Pro 100",
          {subscription("a", "germany-pro"), subscription("b", "Japan pro")},
          "a"},

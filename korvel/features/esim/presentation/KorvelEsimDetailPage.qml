@@ -3,7 +3,7 @@ import QtQuick.Templates as T
 import QtQuick.Layouts
 import Korvel
 
-// One marketplace plan before purchase: header with the coverage, the specification, the
+// One marketplace plan before purchase: header with the coverage, the plan details, the
 // carrier or validity variants, the covered countries and the buy button, which opens the
 // checkout sheet (signed out: the welcome screen).
 KorvelScaffold {

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Korvel
 
 // One owned eSIM, live: header with its flag and name, its state with usage and expiry, the
-// specification, the covered countries and a pending identity check; for an active eSIM "Top up"
+// plan details, the covered countries and a pending identity check; for an active eSIM "Top up"
 // reveals the usage history and the top-up offers, otherwise the bottom button installs it.
 KorvelScaffold {
     id: root

@@ -21,7 +21,7 @@ class Router;
 
 // The catalogue plan of that id, as the marketplace sees it; none without a catalogue or match.
 [[nodiscard]] std::optional<EsimMarketPlan> esimResolveLivePlan(const KorvelEsimCatalog* catalog, const QString& id);
-// The plans of the same specification, cheapest first; the plan alone without a catalogue.
+// The carrier variants of the same offer (equal `specKey`), cheapest first; the plan alone without a catalogue.
 [[nodiscard]] std::vector<EsimMarketPlan> esimPlanVariants(const KorvelEsimCatalog* catalog,
                                                            const EsimMarketPlan& plan);
 // Trimmed, empty ones dropped, the first spelling of each (case-blind) kept.
@@ -39,7 +39,7 @@ struct EsimVariantOption {
     bool selected = false;
 };
 
-// One marketplace plan before purchase: its coverage, specification, carrier or validity
+// One marketplace plan before purchase: its coverage, plan details, carrier or validity
 // variants, covered countries, and the buy button that opens the checkout sheet (or, signed out,
 // the welcome screen).
 class KorvelEsimDetailViewModel final : public QObject {

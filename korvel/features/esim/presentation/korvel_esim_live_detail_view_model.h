@@ -33,7 +33,7 @@ struct EsimTopupRow {
     QString gateReason;
 };
 
-// One owned eSIM, live: its header, state with usage and expiry, specification, covered
+// One owned eSIM, live: its header, state with usage and expiry, plan details, covered
 // countries, the identity check it may wait for and, for an active one, the usage history and
 // top-up offers behind "Top up". The detail, usage and offers load together when it opens; a pull
 // or a retry loads this eSIM's three again.
