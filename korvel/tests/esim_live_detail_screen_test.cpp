@@ -295,9 +295,11 @@ TEST_F(EsimLiveDetailPageTest, AFailedEsimCannotBeInstalledAndARefreshLoadsItsTh
     EXPECT_EQ(viewModel()->phase(), KorvelEsimLiveDetailViewModel::Shown) << "the previous content stays";
     s.clock->advance(std::chrono::milliseconds(200));
     EXPECT_FALSE(viewModel()->refreshing());
-    ASSERT_TRUE(s.kit.waitFor([&] { return s.requests("GET", kEsimPath + "/topups") == 2; }));
-    EXPECT_EQ(s.requests("GET", kEsimPath), 2);
-    EXPECT_EQ(s.requests("GET", kEsimPath + "/usage"), 2);
+    // The three loads run side by side, so each may arrive in any order.
+    EXPECT_TRUE(s.kit.waitFor([&] {
+        return s.requests("GET", kEsimPath) == 2 && s.requests("GET", kEsimPath + "/usage") == 2
+            && s.requests("GET", kEsimPath + "/topups") == 2;
+    }));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "features/network/application/signal_reading.h"
 
 #include "kit/fake_clock.h"
+#include "kit/loopback_server.h"
 #include "network_test_support.h"
 
 #include <QTcpServer>
@@ -118,9 +119,9 @@ TEST(MonitorTotalsTest, ShowsTheSessionsBytesOnlyWhileConnected)
 TEST(ExternalProofTest, EveryTargetIsAResultInOrderAndUncapturedWithoutDecisions)
 {
     QTcpServer open;
-    ASSERT_TRUE(open.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(testing::listenOnLoopback(open));
     QTcpServer closing;
-    ASSERT_TRUE(closing.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(testing::listenOnLoopback(closing));
     const quint16 closedPort = closing.serverPort();
     closing.close();
     const QList<ProofTarget> targets{

@@ -3,6 +3,7 @@
 #include "channel_hub.h"
 
 #include "kit/fake_clock.h"
+#include "kit/loopback_server.h"
 #include "network_test_support.h"
 
 #include <QTcpServer>
@@ -188,7 +189,7 @@ TEST_F(NetworkViewModelsTest, TransportInputErrorsSendNothing)
 TEST_F(NetworkViewModelsTest, ATransportTestRunsTcpThenUdp)
 {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    ASSERT_TRUE(testing::listenOnLoopback(server));
     QUdpSocket silent;
     ASSERT_TRUE(silent.bind(QHostAddress::LocalHost, 0));
     TransportViewModel transport(std::make_shared<TransportProbes>(*m_clock, systemHostLookup));

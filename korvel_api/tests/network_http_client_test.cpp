@@ -69,11 +69,19 @@ TEST_F(RedirectTest, OnlyReadsFollowRedirects)
         const auto response = wait(http.request(c.method, target.url("/old"), kAuthorized,
                                                 c.method == "GET" || c.method == "HEAD" ? "" : R"({"a":1})"));
         EXPECT_EQ(response.status, c.follows ? 200 : c.status);
+        // The network stack may send an idempotent request twice when a connection closes under it,
+        // so a followed redirect is checked by what reached the new address, not how often.
         const auto seen = target.received();
-        ASSERT_EQ(seen.size(), c.follows ? 2u : 1u) << "no other method is sent again, changed or not";
-        if (c.follows) {
-            EXPECT_EQ(seen[1].method, c.method.toStdString());
-            EXPECT_EQ(seen[1].header("Authorization"), "Bearer secret");
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen[0].path, "/old");
+        if (!c.follows)
+            EXPECT_EQ(seen.size(), 1u) << "no other method is sent again, changed or not";
+        else
+            ASSERT_GE(seen.size(), 2u);
+        for (std::size_t i = 1; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].path, "/new");
+            EXPECT_EQ(seen[i].method, c.method.toStdString());
+            EXPECT_EQ(seen[i].header("Authorization"), "Bearer secret");
         }
     }
 }

@@ -12,6 +12,12 @@
 
 namespace korvel::testing {
 
+namespace {
+
+constexpr int kListenAttempts = 5;
+
+}  // namespace
+
 struct LoopbackServer::State {
     mutable std::mutex mutex;
     std::condition_variable releasedChanged;
@@ -108,7 +114,9 @@ LoopbackServer::LoopbackServer() : m_state(std::make_shared<State>()), m_server(
     m_server->Patch(".*", withBody);
     m_server->Delete(".*", withBody);
 
-    m_port = m_server->bind_to_any_port("127.0.0.1");
+    // A free port handed to two programs at once leaves one unable to listen: pick again.
+    for (int attempt = 0; attempt < kListenAttempts && m_port <= 0; ++attempt)
+        m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0)
         throw std::runtime_error("loopback server: no free port");
     m_thread = std::thread([server = m_server.get()] { server->listen_after_bind(); });
@@ -175,8 +183,17 @@ DroppingServer::DroppingServer()
             socket->deleteLater();
         }
     });
-    if (!m_server.listen(QHostAddress::LocalHost, 0))
+    if (!listenOnLoopback(m_server))
         throw std::runtime_error("dropping server: no free port");
+}
+
+bool listenOnLoopback(QTcpServer& server)
+{
+    for (int attempt = 0; attempt < kListenAttempts; ++attempt) {
+        if (server.listen(QHostAddress::LocalHost, 0))
+            return true;
+    }
+    return false;
 }
 
 QUrl DroppingServer::url(const QString& pathAndQuery) const

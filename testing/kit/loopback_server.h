@@ -95,6 +95,10 @@ private:
     int m_port = 0;
 };
 
+// Listens on a free loopback port. Two programs picking a free port at the same moment can be
+// handed the same one, and then one of them cannot listen, so this picks again a few times.
+[[nodiscard]] bool listenOnLoopback(QTcpServer& server);
+
 // Accepts every connection and closes it without answering (runs on the Qt event loop).
 class DroppingServer final {
 public:

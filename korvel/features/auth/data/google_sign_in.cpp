@@ -15,6 +15,8 @@
 namespace korvel {
 namespace {
 
+constexpr int kListenAttempts = 5;
+
 // Ends when the browser comes back to the loopback redirect or the time limit passes.
 class RedirectWait final : public QObject {
     Q_OBJECT
@@ -87,6 +89,10 @@ QCoro::Task<std::optional<QString>> DesktopGoogleSignIn::signIn()
         throw GoogleSignInException(QStringLiteral("not configured in this build"));
 
     QOAuthHttpServerReplyHandler redirect(QHostAddress::LocalHost, 0);
+    // Two programs picking a free port at once can be handed the same one, and then the second
+    // cannot listen; another pick almost always succeeds.
+    for (int attempt = 1; attempt < kListenAttempts && !redirect.isListening(); ++attempt)
+        redirect.listen(QHostAddress::LocalHost, 0);
     if (!redirect.isListening())
         throw GoogleSignInException(QStringLiteral("could not listen for the browser's answer"));
     const QString redirectUri = redirect.callback();
