@@ -69,7 +69,7 @@ QString formatIccid(const QString& iccid)
     return list.iccidMasked(iccid.right(4));
 }
 
-QString ownedEsimTitle(const KorvelEsim& esim)
+std::optional<QString> ownedEsimName(const KorvelEsim& esim)
 {
     if (const QString country = trimmedOf(esim.country); !country.isEmpty())
         return esimCountryName(country);
@@ -81,7 +81,12 @@ QString ownedEsimTitle(const KorvelEsim& esim)
         return plan;
     if (const std::optional<qint64> number = esim.id ? esim.id : esim.orderId)
         return QStringLiteral("korvel-%1").arg(*number);
-    return formatIccid(esim.iccid);
+    return std::nullopt;
+}
+
+QString ownedEsimTitle(const KorvelEsim& esim)
+{
+    return ownedEsimName(esim).value_or(formatIccid(esim.iccid));
 }
 
 bool ownedEsimShowsUsage(const KorvelEsim& esim)

@@ -20,7 +20,9 @@ namespace korvel {
 
 // Counts "active" and "installed" as sent (lower-cased, not trimmed).
 [[nodiscard]] int activeEsimCount(const std::vector<KorvelEsim>& esims);
-// Card title: country, single country, region, plan, "korvel-<id>", then the masked ICCID.
+// An owned eSIM's name: country, single country, region, plan, then "korvel-<id>"; none without.
+[[nodiscard]] std::optional<QString> ownedEsimName(const KorvelEsim& esim);
+// Card title: the name, else the masked ICCID.
 [[nodiscard]] QString ownedEsimTitle(const KorvelEsim& esim);
 [[nodiscard]] QString formatIccid(const QString& iccid);
 [[nodiscard]] bool ownedEsimShowsUsage(const KorvelEsim& esim);

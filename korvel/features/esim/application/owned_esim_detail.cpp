@@ -1,6 +1,7 @@
 #include "features/esim/application/owned_esim_detail.h"
 
 #include "features/auth/application/with_auto_refresh.h"
+#include "features/esim/application/esim_browse.h"
 #include "features/esim/application/esim_providers.h"
 #include "features/esim/data/esim_geo.h"
 #include "gen/locale_settings.h"
@@ -32,16 +33,8 @@ QString singleCountry(const KorvelEsim& esim)
 
 QString esimHeaderTitle(const KorvelEsim& esim)
 {
-    if (const QString country = trimmedOf(esim.country); !country.isEmpty())
-        return esimCountryName(country);
-    if (esim.countries.size() == 1)
-        return esimCountryName(esim.countries.front());
-    if (const QString region = trimmedOf(esim.regionName); !region.isEmpty())
-        return region;
-    if (const QString plan = trimmedOf(esim.planName); !plan.isEmpty())
-        return plan;
-    if (const std::optional<qint64> number = esim.id ? esim.id : esim.orderId)
-        return QStringLiteral("korvel-%1").arg(*number);
+    if (std::optional<QString> name = ownedEsimName(esim))
+        return *name;
     if (esim.iccid.size() < 4)
         return l10n::tr().esimLive.esim();
     return l10n::tr().esimLive.detail.iccidMasked(esim.iccid.right(4));
@@ -235,6 +228,22 @@ EsimDetailNotice esimDetailNotice(const std::exception_ptr& error)
     } catch (...) {
         return EsimDetailNotice::connection;
     }
+}
+
+QString esimDetailNoticeTitle(const std::exception_ptr& error)
+{
+    const auto& notices = l10n::tr().esimLive.notices;
+    switch (esimDetailNotice(error)) {
+    case EsimDetailNotice::signedOut:
+        return notices.signInTitle();
+    case EsimDetailNotice::notFound:
+        return notices.notFoundTitle();
+    case EsimDetailNotice::retryAfter:
+        return notices.tooManyTitle();
+    case EsimDetailNotice::connection:
+        return notices.connectionTitle();
+    }
+    return {};
 }
 
 int esimRetryAfterSeconds(const Problem& problem)

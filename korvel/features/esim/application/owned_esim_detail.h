@@ -53,6 +53,8 @@ struct EsimUsageBar {
 // The notice a failed detail load shows.
 enum class EsimDetailNotice { signedOut, notFound, retryAfter, connection };
 [[nodiscard]] EsimDetailNotice esimDetailNotice(const std::exception_ptr& error);
+// The notice's title; its message depends on the screen.
+[[nodiscard]] QString esimDetailNoticeTitle(const std::exception_ptr& error);
 // The seconds of a 429's "retry in 45s"; 30 without a readable number.
 [[nodiscard]] int esimRetryAfterSeconds(const Problem& problem);
 

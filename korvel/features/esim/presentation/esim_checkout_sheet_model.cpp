@@ -8,35 +8,13 @@ namespace korvel {
 
 EsimCheckoutSheetModel::EsimCheckoutSheetModel(ProviderContainer& container, Router& router, EsimMarketPlan plan,
                                                QObject* parent)
-    : QObject(parent), m_router(router), m_plan(std::move(plan))
+    : QObject(parent), m_router(router), m_plan(std::move(plan)), m_launch(container, this, [this] { emit changed(); })
 {
-    m_subscription = container.listen(esimCheckoutLauncherProvider,
-                                      [this](const std::shared_ptr<EsimCheckoutLauncher>& launcher) {
-                                          if (m_launcher)
-                                              disconnect(m_launcher.get(), nullptr, this, nullptr);
-                                          m_launcher = launcher;
-                                          connect(m_launcher.get(), &EsimCheckoutLauncher::changed, this,
-                                                  &EsimCheckoutSheetModel::changed);
-                                          emit changed();
-                                      },
-                                      {.fireImmediately = true});
-}
-
-EsimCheckoutSheetModel::~EsimCheckoutSheetModel()
-{
-    // A run still going on is not cancelled; the next sheet starts idle.
-    if (m_launcher)
-        m_launcher->reset();
-}
-
-int EsimCheckoutSheetModel::step() const
-{
-    return int(m_launcher->state().index());
 }
 
 QString EsimCheckoutSheetModel::failureText() const
 {
-    const auto* failure = std::get_if<EsimCheckoutLaunchFailure>(&m_launcher->state());
+    const auto* failure = m_launch.failure();
     if (!failure)
         return {};
     const auto& checkout = l10n::tr().checkout;
@@ -57,12 +35,6 @@ QString EsimCheckoutSheetModel::failureText() const
         return checkout.failure.upstream();
     }
     return {};
-}
-
-bool EsimCheckoutSheetModel::retryable() const
-{
-    const auto* failure = std::get_if<EsimCheckoutLaunchFailure>(&m_launcher->state());
-    return failure && failure->reason >= EsimCheckoutLaunchReason::gatewayUnavailable;
 }
 
 QString EsimCheckoutSheetModel::meta() const
@@ -88,12 +60,12 @@ void EsimCheckoutSheetModel::buy()
 {
     if (!purchasable())
         return;
-    QCoro::connect(m_launcher->buyNew(m_plan.purchaseCode()), this, [] {});
+    QCoro::connect(m_launch.launcher().buyNew(m_plan.purchaseCode()), this, [] {});
 }
 
 void EsimCheckoutSheetModel::retry()
 {
-    m_launcher->reset();
+    m_launch.launcher().reset();
 }
 
 void EsimCheckoutSheetModel::viewMine()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/esim/application/esim_checkout_launcher.h"
 #include "features/esim/data/esim_market_plan.h"
+#include "features/esim/presentation/esim_sheet_launcher.h"
 #include "state/provider_container.h"
 
 #include <QObject>
@@ -14,8 +14,7 @@ namespace korvel {
 class Router;
 
 // What the checkout sheet of one plan draws: the launcher's step (idle, creating, failure,
-// redirected) with the failure's text, the price and the buy button. It keeps the launcher alive
-// while it lives, and resets it when the sheet goes.
+// redirected) with the failure's text, the price and the buy button.
 class EsimCheckoutSheetModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -37,11 +36,10 @@ public:
 
     EsimCheckoutSheetModel(ProviderContainer& container, Router& router, EsimMarketPlan plan,
                            QObject* parent = nullptr);
-    ~EsimCheckoutSheetModel() override;
 
-    [[nodiscard]] int step() const;
+    [[nodiscard]] int step() const { return m_launch.step(); }
     [[nodiscard]] QString failureText() const;
-    [[nodiscard]] bool retryable() const;
+    [[nodiscard]] bool retryable() const { return m_launch.retryable(); }
     [[nodiscard]] const QString& flag() const { return m_plan.flag; }
     [[nodiscard]] const QString& title() const { return m_plan.title; }
     [[nodiscard]] QString meta() const;
@@ -60,8 +58,7 @@ signals:
 private:
     Router& m_router;
     EsimMarketPlan m_plan;
-    std::shared_ptr<EsimCheckoutLauncher> m_launcher;
-    ProviderSubscription m_subscription;
+    EsimSheetLauncher m_launch;
 };
 
 }  // namespace korvel

@@ -8,35 +8,14 @@ namespace korvel {
 
 EsimTopupSheetModel::EsimTopupSheetModel(ProviderContainer& container, QString iccid, KorvelEsimPlan plan,
                                          QObject* parent)
-    : QObject(parent), m_iccid(std::move(iccid)), m_plan(std::move(plan))
+    : QObject(parent), m_iccid(std::move(iccid)), m_plan(std::move(plan)),
+      m_launch(container, this, [this] { emit changed(); })
 {
-    m_subscription = container.listen(esimCheckoutLauncherProvider,
-                                      [this](const std::shared_ptr<EsimCheckoutLauncher>& launcher) {
-                                          if (m_launcher)
-                                              disconnect(m_launcher.get(), nullptr, this, nullptr);
-                                          m_launcher = launcher;
-                                          connect(m_launcher.get(), &EsimCheckoutLauncher::changed, this,
-                                                  &EsimTopupSheetModel::changed);
-                                          emit changed();
-                                      },
-                                      {.fireImmediately = true});
-}
-
-EsimTopupSheetModel::~EsimTopupSheetModel()
-{
-    // A run still going on is not cancelled; the next sheet starts idle.
-    if (m_launcher)
-        m_launcher->reset();
-}
-
-int EsimTopupSheetModel::step() const
-{
-    return int(m_launcher->state().index());
 }
 
 QString EsimTopupSheetModel::failureText() const
 {
-    const auto* failure = std::get_if<EsimCheckoutLaunchFailure>(&m_launcher->state());
+    const auto* failure = m_launch.failure();
     if (!failure)
         return {};
     const auto& checkout = l10n::tr().checkout;
@@ -59,12 +38,6 @@ QString EsimTopupSheetModel::failureText() const
     return {};
 }
 
-bool EsimTopupSheetModel::retryable() const
-{
-    const auto* failure = std::get_if<EsimCheckoutLaunchFailure>(&m_launcher->state());
-    return failure && failure->reason >= EsimCheckoutLaunchReason::gatewayUnavailable;
-}
-
 QString EsimTopupSheetModel::title() const
 {
     if (m_plan.name && !m_plan.name->isEmpty())
@@ -84,12 +57,12 @@ QString EsimTopupSheetModel::price() const
 
 void EsimTopupSheetModel::buy()
 {
-    QCoro::connect(m_launcher->topup(m_iccid, esimTopupPurchaseCode(m_plan)), this, [] {});
+    QCoro::connect(m_launch.launcher().topup(m_iccid, esimTopupPurchaseCode(m_plan)), this, [] {});
 }
 
 void EsimTopupSheetModel::retry()
 {
-    m_launcher->reset();
+    m_launch.launcher().reset();
 }
 
 }  // namespace korvel

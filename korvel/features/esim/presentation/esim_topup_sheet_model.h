@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/esim/application/esim_checkout_launcher.h"
+#include "features/esim/presentation/esim_sheet_launcher.h"
 #include "models/esim_models.h"
 #include "state/provider_container.h"
 
@@ -12,8 +12,7 @@
 namespace korvel {
 
 // What the top-up sheet of one offer draws: the launcher's step (idle, creating, failure,
-// redirected) with the failure's text, the offer's title and price and the buy button. It keeps
-// the launcher alive while it lives, and resets it when the sheet goes.
+// redirected) with the failure's text, the offer's title and price and the buy button.
 class EsimTopupSheetModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -31,11 +30,10 @@ public:
     Q_ENUM(Step)
 
     EsimTopupSheetModel(ProviderContainer& container, QString iccid, KorvelEsimPlan plan, QObject* parent = nullptr);
-    ~EsimTopupSheetModel() override;
 
-    [[nodiscard]] int step() const;
+    [[nodiscard]] int step() const { return m_launch.step(); }
     [[nodiscard]] QString failureText() const;
-    [[nodiscard]] bool retryable() const;
+    [[nodiscard]] bool retryable() const { return m_launch.retryable(); }
     [[nodiscard]] QString title() const;
     // Only the back end's own price text counts here; cents alone are not shown as a charge.
     [[nodiscard]] bool pricePending() const;
@@ -50,8 +48,7 @@ signals:
 private:
     QString m_iccid;
     KorvelEsimPlan m_plan;
-    std::shared_ptr<EsimCheckoutLauncher> m_launcher;
-    ProviderSubscription m_subscription;
+    EsimSheetLauncher m_launch;
 };
 
 }  // namespace korvel

@@ -165,22 +165,11 @@ QString KorvelEsimLiveDetailViewModel::title() const
 
 QString KorvelEsimLiveDetailViewModel::noticeTitle() const
 {
-    const auto& notices = l10n::tr().esimLive.notices;
     if (!m_valid)
-        return notices.notFoundTitle();
+        return l10n::tr().esimLive.notices.notFoundTitle();
     if (phase() != Failed)
         return {};
-    switch (esimDetailNotice(m_detail.error())) {
-    case EsimDetailNotice::signedOut:
-        return notices.signInTitle();
-    case EsimDetailNotice::notFound:
-        return notices.notFoundTitle();
-    case EsimDetailNotice::retryAfter:
-        return notices.tooManyTitle();
-    case EsimDetailNotice::connection:
-        return notices.connectionTitle();
-    }
-    return {};
+    return esimDetailNoticeTitle(m_detail.error());
 }
 
 QString KorvelEsimLiveDetailViewModel::noticeMessage() const
