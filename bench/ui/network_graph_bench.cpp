@@ -1,7 +1,6 @@
 #include "ui/korvel/korvel_tokens.h"
 #include "ui/korvel/widgets/network_graph.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
@@ -20,19 +19,6 @@ constexpr int kHeight = 160;
 // The VPN home's full history: 40 one-second samples per direction.
 constexpr int kSamples = 40;
 
-// Text needs the GUI application; make a headless one when the benchmark main made none.
-void ensureApplication()
-{
-    if (QGuiApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "korvel_ui_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
-
 QList<qreal> history(qreal level)
 {
     QList<qreal> samples;
@@ -44,7 +30,6 @@ QList<qreal> history(qreal level)
 // One displayed frame of the connected graph: the easing step and the whole painting.
 void BM_NetworkGraphFrame(benchmark::State& state)
 {
-    ensureApplication();
     const QList<qreal> down = history(80000);
     const QList<qreal> up = history(15000);
     NetworkGraphAnimation animation;
@@ -65,7 +50,6 @@ BENCHMARK(BM_NetworkGraphFrame);
 // The floor: the same number of points drawn as bare antialiased polylines.
 void BM_NetworkGraphFrame_Floor(benchmark::State& state)
 {
-    ensureApplication();
     QPolygonF downLine;
     QPolygonF upLine;
     const QList<qreal> down = history(80000);

@@ -7,7 +7,6 @@
 #include "router/router.h"
 #include "router/screen_record.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -24,18 +23,6 @@ using namespace korvel;
 
 constexpr int kServers = 1000;
 constexpr QSize kWindow{430, 900};
-
-void ensureApplication()
-{
-    if (QGuiApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "korvel_vpn_screens_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 // One engine and one offscreen window for every run, as the app has.
 struct Scene {
@@ -84,7 +71,6 @@ std::vector<MeVpnNode> servers()
 // The picker's page with 1,000 account servers: the view model, the page, its layout and one frame.
 void BM_ServerPicker(benchmark::State& state)
 {
-    ensureApplication();
     Scene& s = scene();
     ProviderContainer container({
         magicLinkSessionProvider.overrideWithValue(nullptr),
@@ -108,7 +94,6 @@ BENCHMARK(BM_ServerPicker)->Unit(benchmark::kMillisecond);
 // The floor: a bare ListView of 1,000 plain text rows in the same window.
 void BM_ServerPicker_Floor(benchmark::State& state)
 {
-    ensureApplication();
     Scene& s = scene();
     QQmlComponent component(&s.engine);
     component.setData(R"(
