@@ -87,8 +87,22 @@ KorvelScaffold {
         Line {}
     }
 
-    // One line of the list, drawn by the piece its kind asks for; the piece reads the line's
-    // roles through its `entry`.
+    // The server row's text styles and colours, resolved once for the whole list rather than
+    // by every item of every row.
+    readonly property font badgeFont: KorvelText.monoFont(8, NaN, Font.DemiBold)
+    readonly property font titleFont: KorvelText.sansFont(14, NaN, Font.Medium)
+    readonly property font subtitleFont: KorvelText.monoFont(10)
+    readonly property color ink: KorvelTheme.tokens.ink
+    readonly property color inkMuted: KorvelTheme.tokens.inkMuted
+    readonly property color accent: KorvelTheme.tokens.accent
+    readonly property color surface: KorvelTheme.tokens.surface
+    readonly property color hairline: KorvelTheme.tokens.hairline
+    readonly property color pickedSurface: Qt.tint(root.surface, Qt.alpha(root.accent, KorvelTheme.tokens.dark ? 0.08 : 0.06))
+
+    // One line of the list. A list may hold a thousand servers, so a server row is drawn by the
+    // line itself with as few items as it needs. The rest is made only where it is needed: the
+    // piece of a line of another kind (which reads the line's roles through its `entry`), a
+    // local node's delete button, the picked row's check and a row's focus mark.
     component Line: Item {
         id: line
 
@@ -104,22 +118,128 @@ KorvelScaffold {
         required property bool last
         required property string smart
 
-        width: ListView.view ? ListView.view.width : 0
-        implicitHeight: loader.implicitHeight
+        readonly property bool isRow: line.kind === "row"
+        property Item piece: null
+        property Item check: null
+        property Item ring: null
 
-        Loader {
-            id: loader
-
-            x: line.kind === "header" ? 0 : KorvelSizes.spaceXl
-            width: line.width - 2 * x
-            sourceComponent: line.kind === "header" ? root.headerPiece
+        function makePiece() {
+            if (line.piece)
+                line.piece.destroy();
+            const component = line.isRow ? (line.deletable ? root.deletePiece : null)
+                : line.kind === "header" ? root.headerPiece
                 : line.kind === "smart" ? root.smartPiece
-                : line.kind === "row" ? root.rowPiece
                 : line.kind === "spinner" ? root.spinnerPiece
                 : line.kind === "empty" ? root.emptyPiece
                 : line.kind === "errorNotice" ? root.errorPiece
-                : root.noticePiece
-            onLoaded: loader.item.entry = line
+                : root.noticePiece;
+            line.piece = component ? component.createObject(line.isRow ? row : line, { entry: line }) : null;
+        }
+
+        function makeCheck() {
+            if (line.check)
+                line.check.destroy();
+            line.check = line.isRow && line.selected ? root.checkPiece.createObject(row, { title: titleText }) : null;
+        }
+
+        function makePieces() {
+            line.makePiece();
+            line.makeCheck();
+        }
+
+        width: ListView.view ? ListView.view.width : 0
+        implicitHeight: line.isRow ? 56 : line.piece ? line.piece.implicitHeight : 0
+        Component.onCompleted: line.makePieces()
+        onKindChanged: line.makePieces()
+        onDeletableChanged: line.makePiece()
+        onSelectedChanged: line.makeCheck()
+
+        // The server row: its part of the section's box, which reaches one pixel over the line
+        // above so that neighbouring lines share the hairline between them.
+        Rectangle {
+            id: row
+
+            function pick() {
+                root.viewModel.pick(line.index);
+            }
+
+            objectName: line.isRow ? "locations.row." + line.index : ""
+            visible: line.isRow
+            x: KorvelSizes.spaceXl
+            y: line.first ? 0 : -1
+            width: line.width - 2 * KorvelSizes.spaceXl
+            height: line.height - row.y
+            color: line.selected ? root.pickedSurface : root.surface
+            border.width: 1
+            border.color: root.hairline
+            activeFocusOnTab: line.isRow
+            Accessible.role: Accessible.Button
+            Accessible.name: line.title
+            Accessible.onPressAction: row.pick()
+            Keys.onReturnPressed: row.pick()
+            Keys.onEnterPressed: row.pick()
+            Keys.onSpacePressed: row.pick()
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: row.pick()
+            }
+
+            // The focus mark is made the first time the row takes the focus.
+            onActiveFocusChanged: {
+                if (row.activeFocus && !line.ring)
+                    line.ring = root.ringPiece.createObject(row);
+            }
+
+            Rectangle {
+                id: badgeBox
+                anchors.left: parent.left
+                anchors.leftMargin: KorvelSizes.inset
+                y: (line.height - badgeBox.height) / 2 - row.y
+                width: Math.max(44, badgeText.implicitWidth + 2 * KorvelSizes.spaceXs)
+                height: badgeText.implicitHeight + KorvelSizes.spaceXs
+                color: "transparent"
+                border.width: 1
+                border.color: line.accent ? root.accent : root.inkMuted
+
+                KorvelLabel {
+                    id: badgeText
+                    anchors.centerIn: parent
+                    text: line.badge
+                    font: root.badgeFont
+                    color: badgeBox.border.color
+                }
+            }
+
+            // The title, with the check just after its text when the row is picked, over the
+            // subtitle; the two together centred in the line.
+            KorvelLabel {
+                id: titleText
+                anchors.left: badgeBox.right
+                anchors.leftMargin: KorvelSizes.spaceMd
+                anchors.right: parent.right
+                anchors.rightMargin: KorvelSizes.inset + (line.deletable ? 28 + KorvelSizes.spaceMd : 0)
+                    + (line.selected ? 12 + KorvelSizes.spaceXs : 0)
+                y: (line.height - titleText.implicitHeight
+                    - (line.subtitle !== "" ? KorvelSizes.spaceXxs + subtitleText.implicitHeight : 0)) / 2 - row.y
+                text: line.title
+                font: root.titleFont
+                color: root.ink
+                elide: Text.ElideRight
+            }
+            KorvelLabel {
+                id: subtitleText
+                anchors.left: titleText.left
+                anchors.right: parent.right
+                anchors.rightMargin: KorvelSizes.inset + (line.deletable ? 28 + KorvelSizes.spaceMd : 0)
+                y: titleText.y + titleText.implicitHeight + KorvelSizes.spaceXxs
+                visible: line.subtitle !== ""
+                text: line.subtitle
+                font: root.subtitleFont
+                color: root.inkMuted
+                elide: Text.ElideRight
+            }
         }
     }
 
@@ -132,8 +252,29 @@ KorvelScaffold {
         SmartTile {}
     }
 
-    readonly property Component rowPiece: Component {
-        ServerRow {}
+    readonly property Component deletePiece: Component {
+        DeleteButton {}
+    }
+
+    // The check just after a picked row's title.
+    readonly property Component checkPiece: Component {
+        KorvelIcon {
+            id: check
+
+            property KorvelLabel title: null
+
+            objectName: "locations.check"
+            anchors.left: check.title ? check.title.left : undefined
+            anchors.leftMargin: check.title ? check.title.contentWidth + KorvelSizes.spaceXs : 0
+            anchors.verticalCenter: check.title ? check.title.verticalCenter : undefined
+            name: "check"
+            size: 12
+            color: KorvelTheme.tokens.accent
+        }
+    }
+
+    readonly property Component ringPiece: Component {
+        KorvelFocusRing {}
     }
 
     readonly property Component spinnerPiece: Component {
@@ -222,6 +363,8 @@ KorvelScaffold {
 
         // The line of the list this piece draws.
         property Line entry: null
+        x: KorvelSizes.spaceXl
+        width: box.entry ? box.entry.width - 2 * KorvelSizes.spaceXl : 0
         readonly property int index: box.entry ? box.entry.index : -1
         readonly property bool first: box.entry ? box.entry.first : true
         readonly property bool last: box.entry ? box.entry.last : true
@@ -240,6 +383,7 @@ KorvelScaffold {
         id: header
 
         property Line entry: null
+        width: header.entry ? header.entry.width : 0
         readonly property string title: header.entry ? header.entry.title : ""
         readonly property string badge: header.entry ? header.entry.badge : ""
         readonly property bool accent: header.entry ? header.entry.accent : false
@@ -395,130 +539,38 @@ KorvelScaffold {
         KorvelFocusRing {}
     }
 
-    component ServerRow: Box {
-        id: row
+    // The delete button of a local node's row, made only for the rows that have one.
+    component DeleteButton: Item {
+        id: remove
 
-        readonly property string title: row.entry ? row.entry.title : ""
-        readonly property string subtitle: row.entry ? row.entry.subtitle : ""
-        readonly property string badge: row.entry ? row.entry.badge : ""
-        readonly property bool accent: row.entry ? row.entry.accent : false
-        readonly property bool selected: row.entry ? row.entry.selected : false
-        readonly property bool deletable: row.entry ? row.entry.deletable : false
+        property Line entry: null
+        readonly property int index: remove.entry ? remove.entry.index : -1
 
-        objectName: "locations.row." + row.index
-        implicitHeight: 56
+        objectName: "locations.delete." + remove.index
+        anchors.right: parent ? parent.right : undefined
+        anchors.rightMargin: KorvelSizes.inset
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        // The row reaches one pixel over the line above; centre in the line.
+        anchors.verticalCenterOffset: parent ? -parent.y / 2 : 0
+        implicitWidth: 28
+        implicitHeight: 28
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
-        Accessible.name: row.title
-        Accessible.onPressAction: root.viewModel.pick(row.index)
-        Keys.onReturnPressed: root.viewModel.pick(row.index)
-        Keys.onEnterPressed: root.viewModel.pick(row.index)
-        Keys.onSpacePressed: root.viewModel.pick(row.index)
-
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 1
-            visible: row.selected
-            color: Qt.alpha(KorvelTheme.tokens.accent, KorvelTheme.tokens.dark ? 0.08 : 0.06)
+        Accessible.name: "x"
+        Accessible.onPressAction: root.viewModel.remove(remove.index)
+        Keys.onReturnPressed: root.viewModel.remove(remove.index)
+        Keys.onEnterPressed: root.viewModel.remove(remove.index)
+        Keys.onSpacePressed: root.viewModel.remove(remove.index)
+        KorvelIcon {
+            anchors.centerIn: parent
+            name: "x"
+            size: 14
+            color: KorvelTheme.tokens.inkMuted
         }
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: root.viewModel.pick(row.index)
-        }
-
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: KorvelSizes.inset
-            anchors.rightMargin: KorvelSizes.inset
-            spacing: KorvelSizes.spaceMd
-
-            Item {
-                readonly property color tint: row.accent ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkMuted
-                id: badgeBox
-                implicitWidth: Math.max(44, badgeText.implicitWidth + 2 * KorvelSizes.spaceXs)
-                implicitHeight: badgeText.implicitHeight + KorvelSizes.spaceXs
-                Rectangle {
-                    anchors.fill: parent
-                    color: "transparent"
-                    border.width: 1
-                    border.color: badgeBox.tint
-                }
-                KorvelLabel {
-                    id: badgeText
-                    anchors.centerIn: parent
-                    text: row.badge
-                    mono: true
-                    size: 8
-                    weight: Font.DemiBold
-                    color: badgeBox.tint
-                }
-            }
-
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: KorvelSizes.spaceXxs
-                // The title, with the check just after its text when the row is picked.
-                Item {
-                    Layout.fillWidth: true
-                    implicitHeight: titleText.implicitHeight
-                    KorvelLabel {
-                        id: titleText
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.rightMargin: row.selected ? 12 + KorvelSizes.spaceXs : 0
-                        text: row.title
-                        size: 14
-                        weight: Font.Medium
-                        elide: Text.ElideRight
-                    }
-                    KorvelIcon {
-                        objectName: "locations.check"
-                        visible: row.selected
-                        anchors.left: parent.left
-                        anchors.leftMargin: titleText.contentWidth + KorvelSizes.spaceXs
-                        anchors.verticalCenter: titleText.verticalCenter
-                        name: "check"
-                        size: 12
-                        color: KorvelTheme.tokens.accent
-                    }
-                }
-                KorvelLabel {
-                    Layout.fillWidth: true
-                    visible: row.subtitle !== ""
-                    text: row.subtitle
-                    mono: true
-                    size: 10
-                    color: KorvelTheme.tokens.inkMuted
-                    elide: Text.ElideRight
-                }
-            }
-
-            Item {
-                objectName: "locations.delete." + row.index
-                visible: row.deletable
-                implicitWidth: 28
-                implicitHeight: 28
-                activeFocusOnTab: visible
-                Accessible.role: Accessible.Button
-                Accessible.name: "x"
-                Accessible.onPressAction: root.viewModel.remove(row.index)
-                Keys.onReturnPressed: root.viewModel.remove(row.index)
-                Keys.onEnterPressed: root.viewModel.remove(row.index)
-                Keys.onSpacePressed: root.viewModel.remove(row.index)
-                KorvelIcon {
-                    anchors.centerIn: parent
-                    name: "x"
-                    size: 14
-                    color: KorvelTheme.tokens.inkMuted
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.viewModel.remove(row.index)
-                }
-                KorvelFocusRing {}
-            }
+            onClicked: root.viewModel.remove(remove.index)
         }
         KorvelFocusRing {}
     }
