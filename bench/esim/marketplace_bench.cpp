@@ -1,17 +1,14 @@
 #include "features/esim/application/esim_flag.h"
 #include "features/esim/application/esim_providers.h"
 #include "features/esim/presentation/korvel_esim_scope_plans_view_model.h"
-#include "platform/fonts.h"
 #include "router/redirects.h"
 #include "router/router.h"
 #include "router/screen_record.h"
+
+#include "page_scene.h"
 #include "util/json.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -24,54 +21,6 @@ namespace {
 using namespace korvel;
 
 constexpr int kPlans = 500;
-constexpr QSize kWindow{430, 900};
-
-void ensureApplication()
-{
-    if (QGuiApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "korvel_esim_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
-
-// One engine and one offscreen window for every run, as the app has.
-struct Scene {
-    QQmlEngine engine;
-    QQuickWindow window;
-
-    Scene()
-    {
-        loadBundledFonts();
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
-        window.resize(kWindow);
-        window.show();
-    }
-
-    // Builds `component` into the window, lays it out and draws one frame; then drops it.
-    void showOnce(QQmlComponent& component, const QVariantMap& properties)
-    {
-        if (!component.isReady())
-            throw std::runtime_error(component.errorString().toStdString());
-        std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
-        auto* item = qobject_cast<QQuickItem*>(object.get());
-        if (!item)
-            throw std::runtime_error(component.errorString().toStdString());
-        item->setParentItem(window.contentItem());
-        item->setSize(kWindow);
-        window.grabWindow();
-    }
-};
-
-Scene& scene()
-{
-    static Scene* shared = new Scene;
-    return *shared;
-}
 
 // The catalogue answer as the back end sends it: 500 European plans over 25 countries, each
 // country with several sizes, validities and carriers.
@@ -111,10 +60,9 @@ KorvelEsimCatalog decodeCatalogue()
 // the page laid out, and one frame.
 void BM_EsimMarketplacePlans(benchmark::State& state)
 {
-    ensureApplication();
-    Scene& s = scene();
+    auto& s = bench::PageScene::shared();
     Router router([] { return RedirectInputs{}; });
-    QQmlComponent component(&s.engine, ScreenRecords::pageUrl(QStringLiteral("KorvelEsimScopePlans")));
+    QQmlComponent component(&s.engine(), ScreenRecords::pageUrl(QStringLiteral("KorvelEsimScopePlans")));
     for (auto _ : state) {
         ProviderContainer container({
             esimCatalogProvider.overrideWithValue(decodeCatalogue()),
@@ -133,25 +81,13 @@ BENCHMARK(BM_EsimMarketplacePlans)->Unit(benchmark::kMillisecond);
 // The floor: decoding the same bytes and a bare ListView of 500 plain text rows in the same window.
 void BM_EsimMarketplacePlans_Floor(benchmark::State& state)
 {
-    ensureApplication();
-    Scene& s = scene();
-    QQmlComponent component(&s.engine);
-    component.setData(R"(
-import QtQuick
-ListView {
-    model: 500
-    delegate: Text {
-        required property int index
-        height: 56
-        text: "Plan " + index
-    }
-}
-)",
-                      QUrl(QStringLiteral("qrc:/bench/floor.qml")));
+    auto& s = bench::PageScene::shared();
+    QQmlComponent component(&s.engine());
+    s.loadBareList(component, kPlans);
     for (auto _ : state) {
         const KorvelEsimCatalog catalogue = decodeCatalogue();
         benchmark::DoNotOptimize(catalogue.plans.size());
-        s.showOnce(component, {});
+        s.showOnce(component);
     }
 }
 BENCHMARK(BM_EsimMarketplacePlans_Floor)->Unit(benchmark::kMillisecond);

@@ -2,15 +2,13 @@
 #include "features/vpn/application/vpn_account_providers.h"
 #include "features/vpn/application/vpn_selection_providers.h"
 #include "features/vpn/presentation/korvel_locations_view_model.h"
-#include "platform/fonts.h"
 #include "router/redirects.h"
 #include "router/router.h"
 #include "router/screen_record.h"
 
+#include "page_scene.h"
+
 #include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -22,42 +20,6 @@ namespace {
 using namespace korvel;
 
 constexpr int kServers = 1000;
-constexpr QSize kWindow{430, 900};
-
-// One engine and one offscreen window for every run, as the app has.
-struct Scene {
-    QQmlEngine engine;
-    QQuickWindow window;
-
-    Scene()
-    {
-        loadBundledFonts();
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
-        window.resize(kWindow);
-        window.show();
-    }
-
-    // Builds `component` into the window, lays it out and draws one frame; then drops it.
-    void showOnce(QQmlComponent& component, const QVariantMap& properties)
-    {
-        if (!component.isReady())
-            throw std::runtime_error(component.errorString().toStdString());
-        std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
-        auto* item = qobject_cast<QQuickItem*>(object.get());
-        if (!item)
-            throw std::runtime_error(component.errorString().toStdString());
-        item->setParentItem(window.contentItem());
-        item->setSize(kWindow);
-        window.grabWindow();
-    }
-};
-
-Scene& scene()
-{
-    static Scene* shared = new Scene;
-    return *shared;
-}
 
 std::vector<MeVpnNode> servers()
 {
@@ -71,7 +33,7 @@ std::vector<MeVpnNode> servers()
 // The picker's page with 1,000 account servers: the view model, the page, its layout and one frame.
 void BM_ServerPicker(benchmark::State& state)
 {
-    Scene& s = scene();
+    auto& s = bench::PageScene::shared();
     ProviderContainer container({
         magicLinkSessionProvider.overrideWithValue(nullptr),
         meVpnServersProvider.overrideWithValue(servers()),
@@ -82,7 +44,7 @@ void BM_ServerPicker(benchmark::State& state)
         activeVpnSelectionHydratorProvider.overrideWithValue(std::monostate()),
     });
     Router router([] { return RedirectInputs{}; });
-    QQmlComponent component(&s.engine, ScreenRecords::pageUrl(QStringLiteral("KorvelLocations")));
+    QQmlComponent component(&s.engine(), ScreenRecords::pageUrl(QStringLiteral("KorvelLocations")));
     for (auto _ : state) {
         auto* viewModel = new KorvelLocationsViewModel(container, router);
         s.showOnce(component, {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}});
@@ -94,22 +56,11 @@ BENCHMARK(BM_ServerPicker)->Unit(benchmark::kMillisecond);
 // The floor: a bare ListView of 1,000 plain text rows in the same window.
 void BM_ServerPicker_Floor(benchmark::State& state)
 {
-    Scene& s = scene();
-    QQmlComponent component(&s.engine);
-    component.setData(R"(
-import QtQuick
-ListView {
-    model: 1000
-    delegate: Text {
-        required property int index
-        height: 56
-        text: "Server " + index
-    }
-}
-)",
-                      QUrl(QStringLiteral("qrc:/bench/floor.qml")));
+    auto& s = bench::PageScene::shared();
+    QQmlComponent component(&s.engine());
+    s.loadBareList(component, kServers);
     for (auto _ : state)
-        s.showOnce(component, {});
+        s.showOnce(component);
 }
 BENCHMARK(BM_ServerPicker_Floor)->Unit(benchmark::kMillisecond);
 

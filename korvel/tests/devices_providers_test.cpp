@@ -40,14 +40,6 @@ protected:
         app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kThreeRows));
     }
 
-    [[nodiscard]] int requests(const std::string& method, const std::string& path) const
-    {
-        int count = 0;
-        for (const auto& request : app.serviceRequests())
-            count += request.method == method && request.path == path ? 1 : 0;
-        return count;
-    }
-
     testing::SignedInApp app;
     std::shared_ptr<DevicesClient> client = std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock);
     ProviderContainer container{app.overrides({
@@ -123,7 +115,7 @@ TEST_F(DevicesProvidersTest, ARefusedRegistrationFailsTheSummary)
     app.backend.server.on("POST", "/api/me/devices",
                           testing::ScriptedReply::json(403, R"({"status":403,"title":"no"})"));
     EXPECT_THROW(static_cast<void>(testing::wait(container.future(devicesSummaryProvider))), KorvelApiException);
-    EXPECT_EQ(requests("GET", "/api/me/devices"), 0);
+    EXPECT_EQ(app.requests("GET", "/api/me/devices"), 0);
 }
 
 TEST_F(DevicesProvidersTest, OnlyASuccessfulRevokeReloadsTheSummary)
@@ -144,7 +136,7 @@ TEST_F(DevicesProvidersTest, OnlyASuccessfulRevokeReloadsTheSummary)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         app.backend.server.on("DELETE", "/api/me/devices/s2", c.answer);
-        const int listsBefore = requests("GET", "/api/me/devices");
+        const int listsBefore = app.requests("GET", "/api/me/devices");
         const auto controller = container.read(devicesControllerProvider);
         if (c.succeeds) {
             EXPECT_TRUE(testing::wait(controller->revoke(QStringLiteral("s2"))));
@@ -153,7 +145,7 @@ TEST_F(DevicesProvidersTest, OnlyASuccessfulRevokeReloadsTheSummary)
             EXPECT_THROW(static_cast<void>(testing::wait(controller->revoke(QStringLiteral("s2")))),
                          KorvelApiException);
         }
-        EXPECT_EQ(requests("GET", "/api/me/devices") - listsBefore, c.succeeds ? 1 : 0);
+        EXPECT_EQ(app.requests("GET", "/api/me/devices") - listsBefore, c.succeeds ? 1 : 0);
         EXPECT_FALSE(container.read(devicesSummaryProvider).isLoading());
     }
 }

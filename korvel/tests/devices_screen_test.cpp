@@ -162,14 +162,6 @@ protected:
             [this] { return viewModel() && viewModel()->state().hasData() && !viewModel()->state().loading(); });
     }
 
-    [[nodiscard]] int requests(const std::string& method, const std::string& path) const
-    {
-        int count = 0;
-        for (const auto& request : app.serviceRequests())
-            count += request.method == method && request.path == path ? 1 : 0;
-        return count;
-    }
-
     PinnedZone zone{"UTC"};
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
     testing::SignedInApp app;
@@ -208,12 +200,12 @@ TEST_F(DevicesPageTest, SigningOutOneSessionConfirmsThenReloadsTheList)
     ASSERT_TRUE(kit.find("devices.revoke.confirm"));
     EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().devices.revokeBody(QStringLiteral("Firefox on Linux"))));
     kit.gallery("settings", "devices", "revoke-sheet", false);
-    const int listed = requests("GET", "/api/me/devices");
+    const int listed = app.requests("GET", "/api/me/devices");
     QQuickItem* confirm = kit.find("devices.revoke.confirm");
     kit.click(confirm);
     ASSERT_TRUE(kit.waitFor(
-        [&] { return requests("GET", "/api/me/devices") > listed && !kit.find("devices.revoke.confirm"); }));
-    EXPECT_EQ(requests("DELETE", "/api/me/devices/s2"), 1);
+        [&] { return app.requests("GET", "/api/me/devices") > listed && !kit.find("devices.revoke.confirm"); }));
+    EXPECT_EQ(app.requests("DELETE", "/api/me/devices/s2"), 1);
 }
 
 TEST_F(DevicesPageTest, ARefusedSignOutShowsTheProblemAndKeepsTheSheetReady)
@@ -250,11 +242,11 @@ TEST_F(DevicesPageTest, F5ReloadsTheList)
 {
     kit.show("/settings/devices");
     ASSERT_TRUE(loaded());
-    const int listed = requests("GET", "/api/me/devices");
+    const int listed = app.requests("GET", "/api/me/devices");
     kit.press(Qt::Key_F5);
     EXPECT_TRUE(viewModel()->refreshing());
     ASSERT_TRUE(kit.waitFor([&] { return !viewModel()->refreshing(); }));
-    EXPECT_EQ(requests("GET", "/api/me/devices"), listed + 1);
+    EXPECT_EQ(app.requests("GET", "/api/me/devices"), listed + 1);
 }
 
 TEST_F(DevicesPageTest, AFailedListRetriesAndShowsTheReconnectingFace)

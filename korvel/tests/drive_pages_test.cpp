@@ -152,14 +152,6 @@ protected:
         app.signIn();
     }
 
-    [[nodiscard]] int requests(const std::string& method, const std::string& path) const
-    {
-        int count = 0;
-        for (const auto& request : app.serviceRequests())
-            count += request.method == method && request.path == path ? 1 : 0;
-        return count;
-    }
-
     // Every message the snackbar has shown or holds, oldest first.
     QStringList notices()
     {
@@ -233,7 +225,7 @@ TEST_F(DrivePagesTest, AVolumeIsCreatedOnlyFromValidInput)
                           ScriptedReply::json(201, R"({"ok":true,"data":{"id":11,"name":"Music"}})"));
     kit.show("/drive");
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("drive.volume.9") != nullptr; }));
-    const int listed = requests("GET", "/api/me/drive/volumes");
+    const int listed = app.requests("GET", "/api/me/drive/volumes");
 
     kit.click(kit.find("drive.create"));
     ASSERT_TRUE(kit.find("drive.create.confirm"));
@@ -242,12 +234,12 @@ TEST_F(DrivePagesTest, AVolumeIsCreatedOnlyFromValidInput)
     type("drive.create.capacity", QStringLiteral("2049"));
     kit.click(kit.find("drive.create.confirm"));
     EXPECT_EQ(notices(), QStringList{l10n::tr().drive.invalidInput()});
-    EXPECT_EQ(requests("POST", "/api/me/drive/volumes"), 0);
+    EXPECT_EQ(app.requests("POST", "/api/me/drive/volumes"), 0);
 
     kit.click(kit.find("drive.create"));
     type("drive.create.name", QStringLiteral(" Music "));
     kit.click(kit.find("drive.create.confirm"));
-    ASSERT_TRUE(kit.waitFor([&] { return requests("GET", "/api/me/drive/volumes") > listed; }));
+    ASSERT_TRUE(kit.waitFor([&] { return app.requests("GET", "/api/me/drive/volumes") > listed; }));
     const auto sent = app.serviceRequests();
     auto created = std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.method == "POST"; });
     ASSERT_NE(created, sent.end());
@@ -273,7 +265,7 @@ TEST_F(DrivePagesTest, AVolumeIsDeletedAfterItsConfirmation)
     ASSERT_TRUE(kit.find("confirmDialog.confirm"));
     kit.press(Qt::Key_Escape);
     kit.settle();
-    EXPECT_EQ(requests("DELETE", "/api/me/drive/volumes/9"), 0) << "cancelling sends nothing";
+    EXPECT_EQ(app.requests("DELETE", "/api/me/drive/volumes/9"), 0) << "cancelling sends nothing";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         app.backend.server.on("DELETE", "/api/me/drive/volumes/9", c.reply);
@@ -341,12 +333,12 @@ TEST_F(DrivePagesTest, APickedFileUploadsToTheTicketHostAndTheListReloads)
     ASSERT_TRUE(kit.waitFor([&] { return picker->asked == 1; }));
     kit.settle();
     EXPECT_TRUE(notices().isEmpty()) << "a cancelled choice says nothing";
-    EXPECT_EQ(requests("POST", "/api/me/drive/files/upload-url"), 0);
+    EXPECT_EQ(app.requests("POST", "/api/me/drive/files/upload-url"), 0);
 
     picker->path = path;
-    const int listed = requests("GET", "/api/me/drive/files");
+    const int listed = app.requests("GET", "/api/me/drive/files");
     kit.click(kit.find("files.upload"));
-    ASSERT_TRUE(kit.waitFor([&] { return requests("GET", "/api/me/drive/files") > listed; }));
+    ASSERT_TRUE(kit.waitFor([&] { return app.requests("GET", "/api/me/drive/files") > listed; }));
     EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.uploaded(QStringLiteral("report.pdf"))});
     const auto sent = storage.received();
     ASSERT_EQ(sent.size(), 1u);
@@ -486,12 +478,12 @@ TEST_F(DrivePagesTest, AFileIsDeletedAfterItsConfirmationAndTheListsReload)
 {
     app.backend.server.on("DELETE", "/api/me/drive/files/6", ScriptedReply::json(200, R"({"ok":true})"));
     ASSERT_TRUE(showFiles());
-    const int files = requests("GET", "/api/me/drive/files");
+    const int files = app.requests("GET", "/api/me/drive/files");
     kit.click(kit.find("files.delete.6"));
     EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().drive.files.deleteFileTitle(QStringLiteral("big.iso"))));
     kit.press(Qt::Key_Return);
-    ASSERT_TRUE(kit.waitFor([&] { return requests("GET", "/api/me/drive/files") > files; }));
-    EXPECT_EQ(requests("DELETE", "/api/me/drive/files/6"), 1);
+    ASSERT_TRUE(kit.waitFor([&] { return app.requests("GET", "/api/me/drive/files") > files; }));
+    EXPECT_EQ(app.requests("DELETE", "/api/me/drive/files/6"), 1);
     EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.deleted(QStringLiteral("big.iso"))});
 }
 

@@ -115,7 +115,7 @@ TEST_F(EsimDetailPageTest, APurchaseEndsInTheLaunchFailureAndRetriesToIdle)
     auto* failure = s.kit.find("esimCheckout.failure");
     ASSERT_TRUE(s.kit.waitFor([&] { return failure->isVisible(); }));
     EXPECT_EQ(failure->property("text").toString(), u("Couldn't open the payment page. Please try again."));
-    EXPECT_EQ(s.requests("POST", "/api/esim/orders"), 1);
+    EXPECT_EQ(s.app.requests("POST", "/api/esim/orders"), 1);
     EXPECT_TRUE(s.kit.find("esimCheckout.retry")->isVisible());
     s.kit.gallery("esim", "checkout", "launch-failed");
     s.kit.click(s.kit.find("esimCheckout.retry"));

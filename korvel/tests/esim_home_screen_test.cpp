@@ -262,7 +262,7 @@ TEST_F(EsimHomePageTest, AGuestSeesTheNoticeOnceThenTheEmptyOwnedTab)
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esim.unsupportedNotice") == nullptr; }));
     EXPECT_TRUE(s.kit.visibleTexts().contains(l10n::tr().esim.list.emptyTitle()));
     EXPECT_TRUE(s.kit.visibleTexts().contains(l10n::tr().esim.tabs.mineCount(0)));
-    EXPECT_EQ(s.requests("GET", "/api/me/esim"), 0) << "signed out: no call";
+    EXPECT_EQ(s.app.requests("GET", "/api/me/esim"), 0) << "signed out: no call";
     s.kit.gallery("esim", "home", "mine-empty");
 
     s.kit.show("/esim/region/europe");
@@ -303,17 +303,17 @@ TEST_F(EsimHomePageTest, ChoosingMyEsimsReloadsTheListAndTheMarketplaceDoesNot)
     s.catalogue(testing::ScriptedReply::json(200, kCatalogue));
     s.kit.show("/esim");
     ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->owned()->count() == 3; }));
-    const int loads = s.requests("GET", "/api/me/esim");
+    const int loads = s.app.requests("GET", "/api/me/esim");
     s.kit.click(s.kit.find("esim.tab.market"));
     s.kit.settle();
-    EXPECT_EQ(s.requests("GET", "/api/me/esim"), loads);
+    EXPECT_EQ(s.app.requests("GET", "/api/me/esim"), loads);
     s.clock->advance(std::chrono::seconds(600));
     s.kit.settle();
-    EXPECT_EQ(s.requests("GET", "/api/me/esim"), loads) << "the timer reloads only while my eSIMs show";
+    EXPECT_EQ(s.app.requests("GET", "/api/me/esim"), loads) << "the timer reloads only while my eSIMs show";
     s.kit.click(s.kit.find("esim.tab.mine"));
-    ASSERT_TRUE(s.kit.waitFor([&] { return s.requests("GET", "/api/me/esim") == loads + 1; }));
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.app.requests("GET", "/api/me/esim") == loads + 1; }));
     s.kit.click(s.kit.find("esim.tab.mine"));
-    ASSERT_TRUE(s.kit.waitFor([&] { return s.requests("GET", "/api/me/esim") == loads + 2; }));
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.app.requests("GET", "/api/me/esim") == loads + 2; }));
 }
 
 TEST_F(EsimHomePageTest, TheMarketplaceListsTheLiveCatalogueAndSearches)

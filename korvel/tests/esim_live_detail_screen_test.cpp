@@ -145,7 +145,7 @@ TEST_F(EsimLiveDetailPageTest, FailedLoadsShowTheirCard)
             viewModel()->refresh();
         ++asked;
         ASSERT_TRUE(s.kit.waitFor([&] {
-            return s.requests("GET", kEsimPath) == asked && viewModel()->noticeMessage() == u(c.message);
+            return s.app.requests("GET", kEsimPath) == asked && viewModel()->noticeMessage() == u(c.message);
         })) << c.status;
         EXPECT_EQ(viewModel()->phase(), KorvelEsimLiveDetailViewModel::Failed) << c.status;
         EXPECT_EQ(viewModel()->noticeTitle(), u(c.title)) << c.status;
@@ -213,7 +213,7 @@ TEST_F(EsimLiveDetailPageTest, ATopupPurchaseEndsInTheLaunchFailure)
     auto* failure = s.kit.find("esimTopup.failure");
     ASSERT_TRUE(s.kit.waitFor([&] { return failure->isVisible(); }));
     EXPECT_EQ(failure->property("text").toString(), u("Couldn't open the payment page. Please try again."));
-    EXPECT_EQ(s.requests("POST", kEsimPath + "/topups"), 1);
+    EXPECT_EQ(s.app.requests("POST", kEsimPath + "/topups"), 1);
     EXPECT_TRUE(s.kit.find("esimTopup.retry")->isVisible());
     s.kit.gallery("esim", "topup", "launch-failed");
     s.kit.click(s.kit.find("esimTopup.retry"));
@@ -297,8 +297,8 @@ TEST_F(EsimLiveDetailPageTest, AFailedEsimCannotBeInstalledAndARefreshLoadsItsTh
     EXPECT_FALSE(viewModel()->refreshing());
     // The three loads run side by side, so each may arrive in any order.
     EXPECT_TRUE(s.kit.waitFor([&] {
-        return s.requests("GET", kEsimPath) == 2 && s.requests("GET", kEsimPath + "/usage") == 2
-            && s.requests("GET", kEsimPath + "/topups") == 2;
+        return s.app.requests("GET", kEsimPath) == 2 && s.app.requests("GET", kEsimPath + "/usage") == 2
+            && s.app.requests("GET", kEsimPath + "/topups") == 2;
     }));
 }
 

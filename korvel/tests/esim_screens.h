@@ -59,14 +59,6 @@ struct EsimScreens {
     void catalogue(ScriptedReply reply) { app.backend.server.on("GET", "/api/esim/catalog", std::move(reply)); }
     void owned(ScriptedReply reply) { app.backend.server.on("GET", "/api/me/esim", std::move(reply)); }
 
-    [[nodiscard]] int requests(const std::string& method, const std::string& path) const
-    {
-        int count = 0;
-        for (const auto& request : app.serviceRequests())
-            count += request.method == method && request.path == path ? 1 : 0;
-        return count;
-    }
-
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
     SignedInApp app;

@@ -94,14 +94,6 @@ protected:
         app.signIn();
     }
 
-    [[nodiscard]] int requests(const std::string& method, const std::string& path) const
-    {
-        int count = 0;
-        for (const auto& request : app.serviceRequests())
-            count += request.method == method && request.path == path ? 1 : 0;
-        return count;
-    }
-
     [[nodiscard]] Json lastBody(const std::string& method) const
     {
         const auto sent = app.serviceRequests();
@@ -187,7 +179,7 @@ TEST_F(MailPagesTest, ANewAliasIsCreatedFromTheSheetWithTheOverviewsFirstType)
     app.backend.server.on("POST", "/api/me/mail/aliases",
                           ScriptedReply::json(201, R"({"ok":true,"data":{"id":"a3","address":"n@m.io"}})"));
     ASSERT_TRUE(showHome());
-    const int listed = requests("GET", "/api/me/mail/aliases");
+    const int listed = app.requests("GET", "/api/me/mail/aliases");
     kit.click(kit.find("mail.newAlias"));
     ASSERT_TRUE(kit.find("mail.alias.save"));
     EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().mail.alias.newTitle()));
@@ -198,7 +190,7 @@ TEST_F(MailPagesTest, ANewAliasIsCreatedFromTheSheetWithTheOverviewsFirstType)
     kit.click(kit.find("mail.alias.save"));
     ASSERT_TRUE(kit.waitFor([&] { return !kit.find("mail.alias.save"); })) << "the sheet closes on success";
     EXPECT_EQ(lastBody("POST"), Json::parse(R"({"type":"random","label":"Travel"})"));
-    EXPECT_TRUE(kit.waitFor([&] { return requests("GET", "/api/me/mail/aliases") > listed; }));
+    EXPECT_TRUE(kit.waitFor([&] { return app.requests("GET", "/api/me/mail/aliases") > listed; }));
 }
 
 TEST_F(MailPagesTest, AFailedSaveKeepsTheSheetOpenWithItsReason)
@@ -249,7 +241,7 @@ TEST_F(MailPagesTest, AnAliasIsChangedOrDeletedFromItsSheet)
     ASSERT_TRUE(kit.find("mail.alias.delete"));
     kit.click(kit.find("mail.alias.delete"));
     ASSERT_TRUE(kit.waitFor([&] { return !kit.find("mail.alias.delete"); }));
-    EXPECT_EQ(requests("DELETE", "/api/me/mail/aliases/a2"), 1) << "one tap, no confirmation";
+    EXPECT_EQ(app.requests("DELETE", "/api/me/mail/aliases/a2"), 1) << "one tap, no confirmation";
 }
 
 TEST_F(MailPagesTest, HomeControlsAreReachableByTab)

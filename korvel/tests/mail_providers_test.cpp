@@ -26,13 +26,6 @@ protected:
         server.on("GET", "/api/me/mail/messages", ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"m1"}]})"));
     }
 
-    [[nodiscard]] int requests(const std::string& method, const std::string& path) const
-    {
-        int count = 0;
-        for (const auto& request : app.serviceRequests())
-            count += request.method == method && request.path == path ? 1 : 0;
-        return count;
-    }
     [[nodiscard]] std::shared_ptr<MailActions> actions() { return container.read(mailActionsProvider); }
     // Reads every list once so a later invalidation shows as a new request.
     void loadLists()
@@ -175,9 +168,9 @@ TEST_F(MailProvidersTest, OnlySuccessfulActionsRefreshTheirLists)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         app.backend.server.on(c.method, c.path, c.answer);
-        const int overview = requests("GET", "/api/me/mail");
-        const int aliases = requests("GET", "/api/me/mail/aliases");
-        const int pages = requests("GET", "/api/me/mail/messages");
+        const int overview = app.requests("GET", "/api/me/mail");
+        const int aliases = app.requests("GET", "/api/me/mail/aliases");
+        const int pages = app.requests("GET", "/api/me/mail/messages");
         if (c.succeeds) {
             testing::wait(c.run(*actions()));
         } else {
@@ -189,9 +182,9 @@ TEST_F(MailProvidersTest, OnlySuccessfulActionsRefreshTheirLists)
             }
         }
         loadLists();
-        EXPECT_EQ(requests("GET", "/api/me/mail") - overview, c.overviewLoads);
-        EXPECT_EQ(requests("GET", "/api/me/mail/aliases") - aliases, c.aliasLoads);
-        EXPECT_EQ(requests("GET", "/api/me/mail/messages") - pages, 3 * c.pageLoads);
+        EXPECT_EQ(app.requests("GET", "/api/me/mail") - overview, c.overviewLoads);
+        EXPECT_EQ(app.requests("GET", "/api/me/mail/aliases") - aliases, c.aliasLoads);
+        EXPECT_EQ(app.requests("GET", "/api/me/mail/messages") - pages, 3 * c.pageLoads);
     }
 }
 

@@ -12,7 +12,9 @@
 #include "kit/app/memory_secure_store.h"
 #include "kit/wait.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace korvel::testing {
@@ -56,6 +58,15 @@ struct SignedInApp {
     }
 
     // Requests other than the sign-in service's own.
+    // How many `method` requests for `path` the services' back end has received.
+    [[nodiscard]] int requests(const std::string& method, const std::string& path) const
+    {
+        const auto received = serviceRequests();
+        return int(std::count_if(received.begin(), received.end(), [&](const ReceivedRequest& request) {
+            return request.method == method && request.path == path;
+        }));
+    }
+
     [[nodiscard]] std::vector<ReceivedRequest> serviceRequests() const
     {
         std::vector<ReceivedRequest> result;

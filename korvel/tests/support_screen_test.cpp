@@ -119,14 +119,6 @@ protected:
             [this] { return support() && support()->state().hasData() && !support()->state().loading(); });
     }
 
-    [[nodiscard]] int requests(const std::string& method, const std::string& path) const
-    {
-        int count = 0;
-        for (const auto& request : app.serviceRequests())
-            count += request.method == method && request.path == path ? 1 : 0;
-        return count;
-    }
-
     // Replaces what a field of the sheet holds by typing, as a user does.
     void fill(const char* field, const QString& text)
     {
@@ -213,10 +205,10 @@ TEST_F(SupportPageTest, ANewTicketIsSentTrimmedAndTheListReloads)
     fill("support.sheet.subject", QStringLiteral("  help "));
     EXPECT_TRUE(enabled(submit));
     kit.gallery("settings", "support", "new-ticket", false);
-    const int listed = requests("GET", "/api/me/tickets");
+    const int listed = app.requests("GET", "/api/me/tickets");
     kit.click(submit);
     ASSERT_TRUE(
-        kit.waitFor([&] { return !kit.find("support.submit") && requests("GET", "/api/me/tickets") > listed; }));
+        kit.waitFor([&] { return !kit.find("support.submit") && app.requests("GET", "/api/me/tickets") > listed; }));
     for (const auto& request : app.serviceRequests()) {
         if (request.method == "POST") {
             EXPECT_TRUE(testing::sameJson(request.body, R"({"body":"It broke","subject":"help"})")) << request.body;

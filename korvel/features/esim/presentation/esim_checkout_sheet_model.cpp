@@ -14,27 +14,8 @@ EsimCheckoutSheetModel::EsimCheckoutSheetModel(ProviderContainer& container, Rou
 
 QString EsimCheckoutSheetModel::failureText() const
 {
-    const auto* failure = m_launch.failure();
-    if (!failure)
-        return {};
-    const auto& checkout = l10n::tr().checkout;
-    switch (failure->reason) {
-    case EsimCheckoutLaunchReason::signedOut:
-        return checkout.esim.failure.signedOut();
-    case EsimCheckoutLaunchReason::planUnavailable:
-        return checkout.esim.failure.planUnavailable();
-    case EsimCheckoutLaunchReason::notPriced:
-        return checkout.esim.failure.notPriced();
-    case EsimCheckoutLaunchReason::gatewayUnavailable:
-        return checkout.esim.failure.gatewayUnavailable();
-    case EsimCheckoutLaunchReason::transport:
-        return checkout.failure.transport();
-    case EsimCheckoutLaunchReason::launchFailed:
-        return checkout.esim.failure.launchFailed();
-    case EsimCheckoutLaunchReason::unknown:
-        return checkout.failure.upstream();
-    }
-    return {};
+    const auto& failure = l10n::tr().checkout.esim.failure;
+    return m_launch.failureText({failure.signedOut(), failure.planUnavailable(), failure.gatewayUnavailable()});
 }
 
 QString EsimCheckoutSheetModel::meta() const

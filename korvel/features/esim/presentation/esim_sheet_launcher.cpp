@@ -1,5 +1,8 @@
 #include "features/esim/presentation/esim_sheet_launcher.h"
 
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+
 namespace korvel {
 
 EsimSheetLauncher::EsimSheetLauncher(ProviderContainer& container, QObject* receiver, std::function<void()> changed)
@@ -26,14 +29,34 @@ EsimSheetLauncher::~EsimSheetLauncher()
     }
 }
 
-const EsimCheckoutLaunchFailure* EsimSheetLauncher::failure() const
+QString EsimSheetLauncher::failureText(const EsimSheetFailureTexts& own) const
 {
-    return std::get_if<EsimCheckoutLaunchFailure>(&m_launcher->state());
+    const auto* failure = std::get_if<EsimCheckoutLaunchFailure>(&m_launcher->state());
+    if (!failure)
+        return {};
+    const auto& checkout = l10n::tr().checkout;
+    switch (failure->reason) {
+    case EsimCheckoutLaunchReason::signedOut:
+        return own.signedOut;
+    case EsimCheckoutLaunchReason::planUnavailable:
+        return own.planUnavailable;
+    case EsimCheckoutLaunchReason::notPriced:
+        return checkout.esim.failure.notPriced();
+    case EsimCheckoutLaunchReason::gatewayUnavailable:
+        return own.gatewayUnavailable;
+    case EsimCheckoutLaunchReason::transport:
+        return checkout.failure.transport();
+    case EsimCheckoutLaunchReason::launchFailed:
+        return checkout.esim.failure.launchFailed();
+    case EsimCheckoutLaunchReason::unknown:
+        return checkout.failure.upstream();
+    }
+    return {};
 }
 
 bool EsimSheetLauncher::retryable() const
 {
-    const auto* failed = failure();
+    const auto* failed = std::get_if<EsimCheckoutLaunchFailure>(&m_launcher->state());
     return failed && failed->reason >= EsimCheckoutLaunchReason::gatewayUnavailable;
 }
 

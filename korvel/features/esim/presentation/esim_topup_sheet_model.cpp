@@ -15,27 +15,9 @@ EsimTopupSheetModel::EsimTopupSheetModel(ProviderContainer& container, QString i
 
 QString EsimTopupSheetModel::failureText() const
 {
-    const auto* failure = m_launch.failure();
-    if (!failure)
-        return {};
     const auto& checkout = l10n::tr().checkout;
-    switch (failure->reason) {
-    case EsimCheckoutLaunchReason::signedOut:
-        return checkout.topup.failure.signedOut();
-    case EsimCheckoutLaunchReason::planUnavailable:
-        return checkout.topup.failure.notPurchasable();
-    case EsimCheckoutLaunchReason::notPriced:
-        return checkout.esim.failure.notPriced();
-    case EsimCheckoutLaunchReason::gatewayUnavailable:
-        return checkout.failure.cardPaymentsUnavailable();
-    case EsimCheckoutLaunchReason::transport:
-        return checkout.failure.transport();
-    case EsimCheckoutLaunchReason::launchFailed:
-        return checkout.esim.failure.launchFailed();
-    case EsimCheckoutLaunchReason::unknown:
-        return checkout.failure.upstream();
-    }
-    return {};
+    return m_launch.failureText({checkout.topup.failure.signedOut(), checkout.topup.failure.notPurchasable(),
+                                 checkout.failure.cardPaymentsUnavailable()});
 }
 
 QString EsimTopupSheetModel::title() const
