@@ -219,7 +219,7 @@ KorvelScaffold {
             KorvelIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: !row.busy
-                name: "chevRight"
+                name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                 size: 16
                 stroke: 1.8
                 color: row.KorvelTheme.tokens.accent

@@ -162,7 +162,7 @@ KorvelScaffold {
 
             KorvelIcon {
                 anchors.verticalCenter: parent.verticalCenter
-                name: "chevRight"
+                name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                 size: 16
                 stroke: 1.8
                 color: row.KorvelTheme.tokens.inkMuted

@@ -338,7 +338,7 @@ KorvelScaffold {
                 }
 
                 KorvelIcon {
-                    name: "chevRight"
+                    name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                     size: 16
                     color: KorvelTheme.tokens.inkMuted
                 }
@@ -684,7 +684,7 @@ KorvelScaffold {
             }
 
             KorvelIcon {
-                name: "chevRight"
+                name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                 size: 16
                 color: KorvelTheme.tokens.inkMuted
             }

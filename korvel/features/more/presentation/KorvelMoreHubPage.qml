@@ -148,7 +148,7 @@ KorvelScaffold {
                         }
 
                         KorvelIcon {
-                            name: "chevRight"
+                            name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                             size: 14
                             stroke: 1.8
                             color: KorvelTheme.tokens.inkMuted

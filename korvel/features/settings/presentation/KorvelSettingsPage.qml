@@ -135,7 +135,7 @@ KorvelScaffold {
 
                         KorvelIcon {
                             visible: !root.viewModel.profileLoading
-                            name: "chevRight"
+                            name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                             size: 14
                             stroke: 1.8
                             color: KorvelTheme.tokens.inkMuted
@@ -524,7 +524,7 @@ KorvelScaffold {
 
             KorvelIcon {
                 visible: row.tappable && controlSlot.children.length === 0
-                name: "chevRight"
+                name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                 size: 14
                 stroke: 1.8
                 color: KorvelTheme.tokens.inkMuted

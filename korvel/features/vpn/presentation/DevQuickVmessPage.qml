@@ -236,7 +236,7 @@ Rectangle {
                         }
                     }
                     KorvelIcon {
-                        name: "chevRight"
+                        name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                         size: 16
                         color: KorvelTheme.tokens.inkMuted
                     }

@@ -490,7 +490,7 @@ KorvelScaffold {
 
             KorvelIcon {
                 visible: tile.smart === "server"
-                name: "chevRight"
+                name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                 size: 14
                 color: KorvelTheme.tokens.inkMuted
             }

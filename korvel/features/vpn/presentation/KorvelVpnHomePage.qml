@@ -340,7 +340,7 @@ KorvelScaffold {
                         }
 
                         KorvelIcon {
-                            name: "chevRight"
+                            name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                             size: 14
                             color: KorvelTheme.tokens.inkMuted
                         }
