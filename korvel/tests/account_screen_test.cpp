@@ -14,6 +14,7 @@
 #include "screen_test_support.h"
 #include "signed_in_app.h"
 
+#include "kit/app/fixed_system_info.h"
 #include "kit/app/journey_kit.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/page_kit.h"
@@ -138,21 +139,6 @@ TEST(AccountScreenTest, OnlyTheFlagMarksThisDevice)
     EXPECT_FALSE(rows[2].current) << "the summary's current id is not enough here";
 }
 
-// GCC 12 moves a member named in co_return, so each answer is a copy.
-class FakeSystemInfo final : public SystemInfo {
-public:
-    QCoro::Task<DeviceInfo> deviceInfo() override
-    {
-        DeviceInfo answer{.productVersion = QStringLiteral("14.5"), .model = QStringLiteral("MacBookPro18,3")};
-        co_return answer;
-    }
-    QCoro::Task<PackageInfo> packageInfo() override
-    {
-        PackageInfo answer{.version = QStringLiteral("2.3.0")};
-        co_return answer;
-    }
-};
-
 constexpr char kSessions[] = R"({"data":[
   {"sid":"s1","label":"MacBook Pro","country":"de","last_seen_at":"2026-12-01T11:59:00Z","is_current":true},
   {"sid":"s2","label":"Firefox on Linux","last_seen_at":"2026-12-01T09:00:00Z"}],
@@ -183,7 +169,7 @@ protected:
         devicesClientProvider.overrideWithValue(
             std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock)),
         profileClientProvider.overrideWithValue(std::make_shared<ProfileClient>(app.baseUrl(), app.http)),
-        systemInfoProvider.overrideWithValue(std::make_shared<FakeSystemInfo>()),
+        systemInfoProvider.overrideWithValue(std::make_shared<testing::FixedSystemInfo>()),
         clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
     })};
     testing::PageKit kit{container};
@@ -271,7 +257,7 @@ TEST(AccountJourneyTest, ASignedInUserLooksAfterTheirAccount)
         profileClientProvider.overrideWithValue(std::make_shared<ProfileClient>(app.baseUrl(), app.http)),
         ticketsClientProvider.overrideWithValue(std::make_shared<TicketsClient>(app.baseUrl(), app.http)),
         pushClientProvider.overrideWithValue(std::make_shared<PushClient>(app.baseUrl(), app.http)),
-        systemInfoProvider.overrideWithValue(std::make_shared<FakeSystemInfo>()),
+        systemInfoProvider.overrideWithValue(std::make_shared<testing::FixedSystemInfo>()),
         korvelLocaleProvider.overrideWithValue(locale),
     }));
     auto bodies = [&](const std::string& method) {

@@ -3,30 +3,13 @@
 #include "features/settings/data/device_naming.h"
 #include "platform/platform_providers.h"
 
+#include "kit/app/fixed_system_info.h"
 #include "signed_in_app.h"
 
 #include <gtest/gtest.h>
 
 namespace korvel {
 namespace {
-
-// GCC 12 moves a member named in co_return, so each answer is a copy.
-class FakeSystemInfo final : public SystemInfo {
-public:
-    QCoro::Task<DeviceInfo> deviceInfo() override
-    {
-        DeviceInfo answer = device;
-        co_return answer;
-    }
-    QCoro::Task<PackageInfo> packageInfo() override
-    {
-        PackageInfo answer = package;
-        co_return answer;
-    }
-
-    DeviceInfo device{.productVersion = QStringLiteral("14.5"), .model = QStringLiteral("MacBookPro18,3")};
-    PackageInfo package{.version = QStringLiteral("2.3.0")};
-};
 
 const std::string kThreeRows =
     R"({"data":[{"sid":"s1"},{"sid":"s2"},{"sid":"s3"}],"current_sid":"s1","other_count":9})";
@@ -44,7 +27,7 @@ protected:
     std::shared_ptr<DevicesClient> client = std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock);
     ProviderContainer container{app.overrides({
         devicesClientProvider.overrideWithValue(client),
-        systemInfoProvider.overrideWithValue(std::make_shared<FakeSystemInfo>()),
+        systemInfoProvider.overrideWithValue(std::make_shared<testing::FixedSystemInfo>()),
     })};
 };
 

@@ -8,6 +8,7 @@
 
 #include "signed_in_app.h"
 
+#include "kit/app/fixed_system_info.h"
 #include "kit/app/journey_kit.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
@@ -111,21 +112,6 @@ TEST(DevicesScreenTest, TheMetaLineJoinsCountryAddressAndLastSeen)
     }
 }
 
-// GCC 12 moves a member named in co_return, so each answer is a copy.
-class FakeSystemInfo final : public SystemInfo {
-public:
-    QCoro::Task<DeviceInfo> deviceInfo() override
-    {
-        DeviceInfo answer{.productVersion = QStringLiteral("14.5"), .model = QStringLiteral("MacBookPro18,3")};
-        co_return answer;
-    }
-    QCoro::Task<PackageInfo> packageInfo() override
-    {
-        PackageInfo answer{.version = QStringLiteral("2.3.0")};
-        co_return answer;
-    }
-};
-
 constexpr char kSessions[] = R"({"data":[
   {"sid":"s1","label":"MacBook Pro","ip":"10.0.0.2","country":"de","last_seen_at":"2026-12-01T11:59:00Z"},
   {"sid":"s2","label":"Firefox on Linux","ip":"","last_seen_at":"2026-12-01T09:00:00Z"},
@@ -168,7 +154,7 @@ protected:
     ProviderContainer container{app.overrides({
         devicesClientProvider.overrideWithValue(
             std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock)),
-        systemInfoProvider.overrideWithValue(std::make_shared<FakeSystemInfo>()),
+        systemInfoProvider.overrideWithValue(std::make_shared<testing::FixedSystemInfo>()),
         clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
     })};
     testing::PageKit kit{container};
@@ -286,7 +272,7 @@ TEST(DevicesJourneyTest, ASignedInUserSignsAnotherDeviceOutAndGoesBack)
     testing::JourneyKit kit(app.overrides({
         devicesClientProvider.overrideWithValue(
             std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock)),
-        systemInfoProvider.overrideWithValue(std::make_shared<FakeSystemInfo>()),
+        systemInfoProvider.overrideWithValue(std::make_shared<testing::FixedSystemInfo>()),
     }));
     ASSERT_TRUE(kit.router().shellVisible());
 

@@ -7,6 +7,7 @@
 #include "network_http_client.h"
 #include "platform/system_info.h"
 
+#include "kit/app/fixed_system_info.h"
 #include "kit/app/memory_secure_store.h"
 #include "kit/fake_clock.h"
 #include "kit/loopback_server.h"
@@ -130,29 +131,13 @@ TEST_F(OlderDeviceSessionTest, LogoutWithoutARestoredSessionOnlyClearsTheKeys)
     EXPECT_EQ(keychain.entries().keys(), QStringList{kClientDeviceKey});
 }
 
-class FixedSystemInfo final : public SystemInfo {
-public:
-    QCoro::Task<DeviceInfo> deviceInfo() override
-    {
-        DeviceInfo info;
-        info.productVersion = QStringLiteral("12");
-        info.model = QStringLiteral("Macmini9,1");
-        co_return info;
-    }
-    QCoro::Task<PackageInfo> packageInfo() override
-    {
-        PackageInfo info;
-        info.version = QStringLiteral("1.4.0");
-        info.buildNumber = QStringLiteral("77");
-        co_return info;
-    }
-};
-
 TEST(DeviceFingerprintTest, MakesTheDeviceIdOnceAndKeepsIt)
 {
     testing::MemorySecureStore keychain;
     AuthStorage storage{keychain};
-    FixedSystemInfo system;
+    testing::FixedSystemInfo system;
+    system.device = {.productVersion = QStringLiteral("12"), .model = QStringLiteral("Macmini9,1")};
+    system.package = {.version = QStringLiteral("1.4.0"), .buildNumber = QStringLiteral("77")};
     DeviceFingerprint fingerprint{storage, system};
 
     const DeviceInput first = testing::wait(fingerprint.resolve());

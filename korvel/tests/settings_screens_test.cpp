@@ -21,6 +21,7 @@
 
 #include "signed_in_app.h"
 
+#include "kit/app/fixed_system_info.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
@@ -106,21 +107,6 @@ TEST(SettingsTextsTest, SevenTapsWithinThreeSecondsMakeASwitch)
     }
 }
 
-// GCC 12 moves a member named in co_return, so each answer is a copy.
-class FakeSystemInfo final : public SystemInfo {
-public:
-    QCoro::Task<DeviceInfo> deviceInfo() override
-    {
-        DeviceInfo answer{.productVersion = QStringLiteral("14.5"), .model = QStringLiteral("MacBookPro18,3")};
-        co_return answer;
-    }
-    QCoro::Task<PackageInfo> packageInfo() override
-    {
-        PackageInfo answer{.version = QStringLiteral("2.3.0"), .buildNumber = QStringLiteral("41")};
-        co_return answer;
-    }
-};
-
 // The settings hub and the services hub against a loopback back end, with an idle VPN engine.
 class SettingsPagesTest : public ::testing::Test {
 protected:
@@ -152,7 +138,11 @@ protected:
         clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
         snackbarQueueProvider.overrideWithValue(std::make_shared<ui::SnackbarQueue>(*clock)),
         sharedPreferencesProvider.overrideWithValue(std::shared_ptr<PreferencesStore>(prefs)),
-        systemInfoProvider.overrideWithValue(std::make_shared<FakeSystemInfo>()),
+        systemInfoProvider.overrideWithValue([] {
+            auto info = std::make_shared<testing::FixedSystemInfo>();
+            info->package.buildNumber = QStringLiteral("41");
+            return info;
+        }()),
         profileClientProvider.overrideWithValue(std::shared_ptr<ProfileClient>(std::shared_ptr<void>(), &profiles)),
         devicesClientProvider.overrideWithValue(
             std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock)),
