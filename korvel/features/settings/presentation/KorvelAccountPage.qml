@@ -115,7 +115,7 @@ KorvelScaffold {
                                 }
 
                                 KorvelIcon {
-                                    name: "chevRight"
+                                    name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                                     size: 16
                                     stroke: 1.8
                                     color: KorvelTheme.tokens.inkMuted

@@ -122,7 +122,7 @@ KorvelScaffold {
         KorvelIcon {
             anchors.fill: parent
             visible: check.selected
-            name: "chevRight"
+            name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
             size: 18
             stroke: 1.8
             color: KorvelTheme.tokens.ink

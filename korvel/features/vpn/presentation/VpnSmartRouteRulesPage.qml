@@ -34,7 +34,7 @@ KorvelScaffold {
 
                 KorvelIcon {
                     anchors.centerIn: parent
-                    name: "chevLeft"
+                    name: LayoutMirroring.enabled ? "chevRight" : "chevLeft"
                     size: 20
                     color: KorvelTheme.tokens.ink
                 }

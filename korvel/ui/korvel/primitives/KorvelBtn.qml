@@ -87,9 +87,14 @@ Item {
         }
 
         KorvelIcon {
+            id: trailingIcon
             anchors.verticalCenter: parent.verticalCenter
             visible: root.icon !== ""
-            name: root.icon
+            // A chevron points the way the layout reads: the other way round when mirrored.
+            name: !trailingIcon.LayoutMirroring.enabled ? root.icon
+                : root.icon === "chevRight" ? "chevLeft"
+                : root.icon === "chevLeft" ? "chevRight"
+                : root.icon
             size: 14
             color: look.foreground
         }
