@@ -18,6 +18,8 @@
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace korvel {
 namespace {
 
