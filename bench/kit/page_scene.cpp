@@ -2,8 +2,6 @@
 
 #include "platform/fonts.h"
 
-#include <QQuickItem>
-
 #include <stdexcept>
 
 namespace korvel::bench {
@@ -33,14 +31,31 @@ PageScene::PageScene()
 
 void PageScene::showOnce(QQmlComponent& component, const QVariantMap& properties)
 {
+    const std::unique_ptr<QQuickItem> page = build(component, properties);
+    drawFrame();
+}
+
+std::unique_ptr<QQuickItem> PageScene::build(QQmlComponent& component, const QVariantMap& properties)
+{
     if (!component.isReady())
         throw std::runtime_error(component.errorString().toStdString());
     std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
     auto* item = qobject_cast<QQuickItem*>(object.get());
     if (!item)
         throw std::runtime_error(component.errorString().toStdString());
-    item->setParentItem(m_window->contentItem());
+    object.release();
     item->setSize(kWindow);
+    place(*item);
+    return std::unique_ptr<QQuickItem>(item);
+}
+
+void PageScene::place(QQuickItem& item)
+{
+    item.setParentItem(m_window->contentItem());
+}
+
+void PageScene::drawFrame()
+{
     m_window->grabWindow();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QVariantMap>
 
@@ -19,6 +20,13 @@ public:
 
     // Builds `component` into the window, lays it out and draws one frame; then drops it.
     void showOnce(QQmlComponent& component, const QVariantMap& properties = {});
+    // Builds `component` into the window and lays it out, filling the window, without drawing;
+    // the caller keeps the page.
+    [[nodiscard]] std::unique_ptr<QQuickItem> build(QQmlComponent& component, const QVariantMap& properties = {});
+    // Puts `item` into the window at its own size.
+    void place(QQuickItem& item);
+    // Draws one frame of what the window shows.
+    void drawFrame();
 
     // The usual floor of a page: a bare ListView of `rows` plain text rows.
     void loadBareList(QQmlComponent& component, int rows);

@@ -1,11 +1,24 @@
 #include "api/shared_providers.h"
 #include "errors.h"
+#include "features/vpn/application/vpn_account_providers.h"
 #include "features/vpn/presentation/dev_quick_vmess_view_model.h"
 #include "features/vpn/presentation/vpn_view_model.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+#include "router/router.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
 
+#include "signed_in_app.h"
+
+#include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace korvel {
 namespace {
@@ -110,6 +123,211 @@ TEST(DevVmessScreenTest, ParsesOnlyAndKeepsTheGraphEmptyUntilClosed)
     viewModel.reset();
     clock->advance(std::chrono::seconds(5));
     EXPECT_EQ(redraws, 2) << "closing stops the ticker";
+}
+
+constexpr char kServers[] = R"({"servers":[
+    {"id":"s1","slug":"tokyo","name":"Tokyo","country_iso2":"JP","region_slug":"ap","city":"Tokyo",
+     "hostname":"tokyo.example.net","protocols":["wireguard","vmess_grpc"]},
+    {"id":"s2","slug":"frankfurt","name":"Frankfurt","country_iso2":"DE","region_slug":"eu",
+     "hostname":"frankfurt.example.net","protocols":["wireguard"]}]})";
+constexpr char kOwnServers[] = R"({"data":[
+    {"node_id":"n1","name":"Home box","status":"active","online":true,"region":"Oslo"},
+    {"node_id":"n2","name":"Attic","status":"pending","online":false}]})";
+// 81 GiB used of 100: past the 80 GiB warning.
+constexpr char kWarnedUsage[] = R"({"period_end":"2027-03-03T23:30:00Z","bytes_used":86973087744,
+    "bytes_warning_at":85899345920,"bytes_throttle_at":107374182400,"throttle_active":false})";
+constexpr char kThrottledUsage[] = R"({"period_end":"2027-03-03T23:30:00Z","bytes_used":107374182400,
+    "bytes_warning_at":85899345920,"bytes_throttle_at":107374182400,"throttle_active":true,
+    "throttle_down_mbps":5,"throttle_up_mbps":1})";
+constexpr char kProfile[] = R"({"server":{"id":"s1","slug":"tokyo","name":"Tokyo","country_iso2":"JP",
+    "region_slug":"ap","hostname":"tokyo.example.net"},
+    "interface_config":"[Interface]\nPrivateKey = k\nAddress = 10.7.0.2/32\n\n[Peer]\nPublicKey = p\nEndpoint = tokyo.example.net:51820",
+    "peer_public_key":"p"})";
+
+// The older VPN screen against a loopback back end, signed in; the simulated tunnel runs on the
+// test's clock.
+class OlderVpnPageTest : public ::testing::Test {
+protected:
+    OlderVpnPageTest()
+    {
+        answer("GET", "/api/vpn/servers", 200, kServers);
+        answer("GET", "/api/vpn/byo-servers", 200, kOwnServers);
+        answer("GET", "/api/me/vpn/usage", 200, kWarnedUsage);
+        app.signIn();
+    }
+
+    void answer(const char* method, const char* path, int status, const std::string& body)
+    {
+        app.backend.server.on(method, path, testing::ScriptedReply::json(status, body));
+    }
+
+    VpnViewModel* viewModel() { return qobject_cast<VpnViewModel*>(kit.viewModel()); }
+
+    // Waits until every one of `texts` is on screen.
+    bool showing(const QStringList& texts)
+    {
+        return kit.waitFor([&] {
+            const QStringList shown = kit.visibleTexts();
+            return std::all_of(texts.begin(), texts.end(), [&](const QString& text) { return shown.contains(text); });
+        });
+    }
+
+    // Runs the event loop and the test's clock until `done`: the tunnel's steps wait on the clock.
+    bool runUntil(const std::function<bool()>& done)
+    {
+        for (int step = 0; step < 40; ++step) {
+            if (kit.waitFor(done, 100))
+                return true;
+            clock->advance(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+    testing::SignedInApp app;
+    ProviderContainer container{app.overrides({
+        vpnClientProvider.overrideWithValue(std::make_shared<VpnClient>(app.baseUrl(), app.http, app.backend.clock)),
+        vpnEngineProvider.overrideWithValue(std::make_shared<vpn::StubKorvelVpn>(*clock)),
+        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+        snackbarQueueProvider.overrideWithValue(std::make_shared<ui::SnackbarQueue>(*clock)),
+    })};
+    testing::PageKit kit{container};
+};
+
+TEST_F(OlderVpnPageTest, ShowsTheSessionTheUsageAndBothServerLists)
+{
+    ASSERT_NE(kit.showScreen(QStringLiteral("Vpn")), nullptr);
+    const auto& texts = l10n::tr().vpn.older;
+    ASSERT_TRUE(showing(
+        {texts.title(), texts.stateDisconnected(), texts.usageHeading(), QStringLiteral("81.0 GB / 100 GB this month"),
+         QStringLiteral("resets Mar 3"), QStringLiteral("81 % of your monthly allowance used"), texts.hostedHeading(),
+         QStringLiteral("Tokyo"), QStringLiteral("Tokyo \u00b7 wireguard, vmessGrpc"), QStringLiteral("Frankfurt"),
+         QStringLiteral("DE \u00b7 wireguard"), texts.myServersHeading(), texts.add(), QStringLiteral("Home box"),
+         QStringLiteral("active \u00b7 Oslo"), QStringLiteral("Attic"), QStringLiteral("pending")}))
+        << kit.visibleTexts().join('|').toStdString();
+    kit.gallery("vpn", "older", "lists");
+
+    EXPECT_EQ(kit.tabOrder(6),
+              (QStringList{"vpn.refresh", "vpn.server.s1", "vpn.server.s2", "vpn.add", "vpn.byo.n1.remove",
+                           "vpn.byo.n2.remove"}));
+    kit.click(kit.find("vpn.add"));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/vpn/byo/add"));
+}
+
+TEST_F(OlderVpnPageTest, EmptyAndFailedListsShowTheirOwnTiles)
+{
+    const auto& texts = l10n::tr().vpn.older;
+    const struct {
+        const char* state;
+        int serversStatus;
+        const char* servers;
+        int ownStatus;
+        const char* own;
+        int usageStatus;
+        const char* usage;
+        QStringList shown;
+    } cases[] = {
+        {"empty",
+         200,
+         R"({"servers":[]})",
+         200,
+         R"({"data":[]})",
+         200,
+         kThrottledUsage,
+         {texts.noHostedServers(), texts.noOwnServers(), texts.noOwnServersHint(),
+          l10n::tr().vpn.usage.throttledTitle()}},
+        {"errors",
+         404,
+         R"({"title":"Gone","status":404,"code":"vpn_server_not_found"})",
+         409,
+         R"({"title":"Node registry is busy","status":409})",
+         500,
+         R"({"title":"x","status":500})",
+         {texts.errorServerGone(), QStringLiteral("Node registry is busy")}},
+    };
+    for (const auto& c : cases) {
+        answer("GET", "/api/vpn/servers", c.serversStatus, c.servers);
+        answer("GET", "/api/vpn/byo-servers", c.ownStatus, c.own);
+        answer("GET", "/api/me/vpn/usage", c.usageStatus, c.usage);
+        kit.showScreen(QStringLiteral("Vpn"));
+        kit.click(kit.find("vpn.refresh"));
+        ASSERT_TRUE(showing(c.shown)) << c.state << ": " << kit.visibleTexts().join('|').toStdString();
+        kit.gallery("vpn", "older", QString::fromLatin1(c.state));
+    }
+    EXPECT_FALSE(kit.find("vpn.usage.banner")->isVisible()) << "a failed usage shows nothing";
+}
+
+TEST_F(OlderVpnPageTest, ConnectingShowsTheProfileToCopyAndAFailureItsMessage)
+{
+    answer("GET", "/api/vpn/profile", 200, kProfile);
+    kit.showScreen(QStringLiteral("Vpn"));
+    ASSERT_TRUE(showing({QStringLiteral("Tokyo")}));
+    kit.click(kit.find("vpn.server.s1"));
+    ASSERT_TRUE(runUntil([this] { return !viewModel()->profileConfig().isEmpty(); }));
+    const auto& texts = l10n::tr().vpn.older;
+    ASSERT_TRUE(showing({texts.profileHeading(), texts.profileNote(), texts.pasteHeading(), texts.copyConfig()}));
+    kit.gallery("vpn", "older", "profile");
+
+    kit.click(kit.find("vpn.profile.copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), viewModel()->profileConfig());
+    EXPECT_EQ(container.read(snackbarQueueProvider)->current(), texts.configCopied());
+    kit.click(kit.find("vpn.profile.back"));
+    ASSERT_TRUE(showing({texts.stateConnected(), texts.serverLine(QStringLiteral("s1")), texts.disconnect()}));
+    kit.gallery("vpn", "older", "connected", false);
+
+    answer("GET", "/api/vpn/profile", 404, R"({"title":"Server not found","status":404})");
+    kit.click(kit.find("vpn.server.s2"));
+    ASSERT_TRUE(runUntil([this] { return viewModel()->sessionState() == QLatin1String("error"); }));
+    EXPECT_TRUE(showing({texts.stateError(), texts.serverLine(QStringLiteral("s2"))}));
+    EXPECT_TRUE(viewModel()->profileConfig().isEmpty());
+    clock->advance(std::chrono::milliseconds(ui::SnackbarQueue::kDefaultDuration));
+    EXPECT_EQ(container.read(snackbarQueueProvider)->current(), QStringLiteral("Server not found"))
+        << "after the copy notice";
+}
+
+TEST_F(OlderVpnPageTest, RemovingAServerAsksFirstAndADismissRemovesNothing)
+{
+    answer("DELETE", "/api/vpn/byo-servers/n1", 204, "");
+    kit.showScreen(QStringLiteral("Vpn"));
+    ASSERT_TRUE(showing({QStringLiteral("Home box")}));
+    const auto& texts = l10n::tr().vpn.older;
+
+    kit.click(kit.find("vpn.byo.n1.remove"));
+    ASSERT_TRUE(showing({texts.removeTitle(QStringLiteral("Home box")), texts.removeBody()}));
+    kit.gallery("vpn", "older", "remove", false);
+    kit.press(Qt::Key_Escape);
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.find("vpn.remove"); }));
+    EXPECT_EQ(app.requests("DELETE", "/api/vpn/byo-servers/n1"), 0);
+
+    const int listed = app.requests("GET", "/api/vpn/byo-servers");
+    kit.click(kit.find("vpn.byo.n1.remove"));
+    kit.click(kit.find("confirmDialog.confirm"));
+    ASSERT_TRUE(kit.waitFor([&] { return app.requests("GET", "/api/vpn/byo-servers") > listed; }));
+    EXPECT_EQ(app.requests("DELETE", "/api/vpn/byo-servers/n1"), 1);
+}
+
+TEST(DevVmessPageTest, ShowsTheNotConnectedFaceAndRestartsOnEitherControl)
+{
+    auto clock = std::make_shared<testing::FakeClock>();
+    testing::SignedInApp app;
+    ProviderContainer container{app.overrides({clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock))})};
+    testing::PageKit kit{container};
+    ASSERT_NE(kit.showScreen(QStringLiteral("DevQuickVmess")), nullptr);
+    const auto& texts = l10n::tr().vpn.devVmess;
+    const QStringList shown = kit.visibleTexts();
+    for (const QString& text :
+         {texts.exposed(), texts.noTunnel(), texts.headlineOff(), texts.parseOnly(), texts.connect(),
+          QStringLiteral("THIS MONTH \u00b7 314 GB / 1 TB"), QStringLiteral("31%"), texts.egress(), texts.noEgress()})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " in " << shown.join('|').toStdString();
+    kit.gallery("vpn", "dev-vmess", "idle");
+
+    EXPECT_EQ(kit.tabOrder(2), (QStringList{"devVmess.refresh", "devVmess.connect"}));
+    for (const char* control : {"devVmess.refresh", "devVmess.connect"}) {
+        kit.click(kit.find(QString::fromLatin1(control)));
+        EXPECT_EQ(kit.find("devVmess.status")->property("text").toString(), texts.restarting()) << control;
+        EXPECT_TRUE(kit.visibleTexts().contains(texts.connect())) << "still not connected after " << control;
+    }
+    kit.gallery("vpn", "dev-vmess", "restarting", false);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "router/page_host.h"
 #include "router/router.h"
 #include "router/screen_factory.h"
+#include "router/screen_record.h"
 #include "ui/korvel/korvel_theme.h"
 #include "ui/korvel/korvel_theme_controller.h"
 #include "ui/korvel/korvel_theme_provider.h"
@@ -37,6 +38,12 @@ Item {
 
     PageHost {
         objectName: "pageHost"
+        anchors.fill: parent
+    }
+
+    // Pages shown by their screen's id, outside the router.
+    Item {
+        objectName: "screenHost"
         anchors.fill: parent
     }
 
@@ -97,14 +104,48 @@ Router& PageKit::router() const
 
 QQuickItem* PageKit::show(const QString& location, const QVariant& extra)
 {
+    delete m_screenPage;
+    m_host->setVisible(true);
     m_router->go(location, extra);
     m_host->setProperty("branch", m_router->shellVisible() ? m_router->currentBranch() : -1);
     settle();
     return page();
 }
 
+QQuickItem* PageKit::showScreen(const QString& screen, const QVariantMap& arguments)
+{
+    delete m_screenPage;
+    m_host->setVisible(false);
+    QQmlComponent component(&engine(), ScreenRecords::pageUrl(screen));
+    if (!component.isReady())
+        throw std::runtime_error(component.errorString().toStdString());
+    QObject* viewModel = m_screens->createViewModel(screen, arguments);
+    QVariantMap initial{{QStringLiteral("route"),
+                         QVariantMap{{QStringLiteral("screen"), screen}, {QStringLiteral("arguments"), arguments}}}};
+    if (viewModel) {
+        QQmlEngine::setObjectOwnership(viewModel, QQmlEngine::CppOwnership);
+        initial.insert(QStringLiteral("viewModel"), QVariant::fromValue(viewModel));
+    }
+    auto* created = qobject_cast<QQuickItem*>(component.createWithInitialProperties(initial, qmlContext(m_root)));
+    if (!created) {
+        delete viewModel;
+        throw std::runtime_error(component.errorString().toStdString());
+    }
+    auto* screenHost = m_root->findChild<QQuickItem*>(QStringLiteral("screenHost"));
+    if (viewModel)
+        viewModel->setParent(created);
+    created->setParent(screenHost);
+    created->setParentItem(screenHost);
+    created->setSize(screenHost->size());
+    m_screenPage = created;
+    settle();
+    return created;
+}
+
 QQuickItem* PageKit::page() const
 {
+    if (m_screenPage)
+        return m_screenPage;
     return m_host->property("page").value<QQuickItem*>();
 }
 

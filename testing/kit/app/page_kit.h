@@ -3,9 +3,11 @@
 #include "kit/app/window_kit.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -37,6 +39,10 @@ public:
     [[nodiscard]] Router& router() const;
     // Goes to `location`; the page the router then shows (null when there is none).
     QQuickItem* show(const QString& location, const QVariant& extra = {});
+    // Shows `screen`'s page (a screen id of the route table, such as "Vpn") with a fresh view
+    // model, the way the router's page host builds it but without a location: for the screens
+    // the redirects never let a location reach. Throws when the page does not load.
+    QQuickItem* showScreen(const QString& screen, const QVariantMap& arguments = {});
     [[nodiscard]] QQuickItem* page() const;
     [[nodiscard]] QObject* viewModel() const;
 
@@ -54,6 +60,7 @@ private:
     std::unique_ptr<ui::KorvelThemeController> m_theme;
     QQuickItem* m_root = nullptr;
     QQuickItem* m_host = nullptr;
+    QPointer<QQuickItem> m_screenPage;
 };
 
 }  // namespace korvel::testing

@@ -9,6 +9,8 @@ Rectangle {
 
     property var route
     required property DevQuickVmessViewModel viewModel
+    // The mock-up's fixed month: 314 GB of 1 TB.
+    readonly property real usageRatio: 0.31
 
     color: KorvelTheme.tokens.background
 
@@ -40,7 +42,7 @@ Rectangle {
                     Layout.fillWidth: true
                 }
                 KorvelChip {
-                    label: root.viewModel.connected ? "ACTIVE · 00:00:00" : "EXPOSED"
+                    label: root.viewModel.connected ? Tr.vpn.devVmess.active("00:00:00") : Tr.vpn.devVmess.exposed
                     color: root.viewModel.connected ? KorvelTheme.tokens.positive : KorvelTheme.tokens.danger
                     leading: Rectangle {
                         width: 6
@@ -56,7 +58,7 @@ Rectangle {
                     implicitHeight: 32
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
-                    Accessible.name: "Refresh"
+                    Accessible.name: Tr.vpn.devVmess.refresh
                     Accessible.onPressAction: root.viewModel.restart()
                     Keys.onReturnPressed: root.viewModel.restart()
                     Keys.onEnterPressed: root.viewModel.restart()
@@ -85,7 +87,7 @@ Rectangle {
             KorvelLabel {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                text: root.viewModel.connected ? "—" : "NO TUNNEL"
+                text: root.viewModel.connected ? Tr.vpn.devVmess.placeholder : Tr.vpn.devVmess.noTunnel
                 mono: true
                 size: 10
                 letter: 0.22
@@ -93,16 +95,18 @@ Rectangle {
                 color: root.viewModel.connected ? KorvelTheme.tokens.inkSecondary : KorvelTheme.tokens.inkMuted
             }
 
-            KorvelLabel {
+            Row {
                 Layout.fillWidth: true
                 Layout.topMargin: 6
-                text: root.viewModel.connected ? "Protected. —." : "Not connected."
-                size: 32
-                weight: Font.Bold
-                letter: -0.035
-                lineHeightFactor: 0.98
-                color: root.viewModel.connected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.danger
-                wrapMode: Text.Wrap
+
+                HeadlineRun {
+                    text: root.viewModel.connected ? Tr.vpn.devVmess.headlineOn : Tr.vpn.devVmess.headlineOff
+                    color: root.viewModel.connected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.danger
+                }
+                HeadlineRun {
+                    visible: root.viewModel.connected
+                    text: Tr.vpn.devVmess.headlineOnEnd
+                }
             }
 
             KorvelLabel {
@@ -136,7 +140,7 @@ Rectangle {
                 tone: "technical"
                 variant: root.viewModel.connected ? "secondary" : "primary"
                 icon: root.viewModel.connected ? "" : "zap"
-                label: root.viewModel.connected ? "Disconnect" : "Connect"
+                label: root.viewModel.connected ? Tr.vpn.devVmess.disconnect : Tr.vpn.devVmess.connect
                 onTap: root.viewModel.restart()
             }
 
@@ -160,14 +164,14 @@ Rectangle {
                         Layout.fillWidth: true
                         KorvelLabel {
                             Layout.fillWidth: true
-                            text: "THIS MONTH · 314 GB / 1 TB"
+                            text: Tr.vpn.devVmess.thisMonth(Tr.vpn.devVmess.usageUsed, Tr.vpn.devVmess.usageCap)
                             mono: true
                             size: 9
                             letter: 0.16
                             color: KorvelTheme.tokens.inkMuted
                         }
                         KorvelLabel {
-                            text: "31%"
+                            text: Tr.vpn.devVmess.percent(Math.round(root.usageRatio * 100))
                             mono: true
                             size: 9
                             letter: 0.16
@@ -178,9 +182,12 @@ Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: 3
                         color: KorvelTheme.tokens.surfaceAlt
+                        // Anchored, so that it fills from the leading edge in a mirrored layout too.
                         Rectangle {
-                            width: parent.width * 0.31
-                            height: parent.height
+                            anchors.left: parent.left
+                            anchors.top: parent.top
+                            anchors.bottom: parent.bottom
+                            width: parent.width * Math.min(Math.max(root.usageRatio, 0), 1)
                             color: KorvelTheme.tokens.accent
                         }
                     }
@@ -212,7 +219,7 @@ Rectangle {
                         border.color: KorvelTheme.tokens.hairline
                         KorvelLabel {
                             anchors.centerIn: parent
-                            text: "—"
+                            text: Tr.vpn.devVmess.placeholder
                             mono: true
                             size: 9
                             weight: Font.DemiBold
@@ -223,14 +230,16 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 2
                         KorvelLabel {
-                            text: "EGRESS"
+                            Layout.fillWidth: true
+                            text: Tr.vpn.devVmess.egress
                             mono: true
                             size: 9
                             letter: 0.18
                             color: KorvelTheme.tokens.inkMuted
                         }
                         KorvelLabel {
-                            text: "No egress"
+                            Layout.fillWidth: true
+                            text: Tr.vpn.devVmess.noEgress
                             size: 15
                             weight: Font.DemiBold
                         }
@@ -243,5 +252,12 @@ Rectangle {
                 }
             }
         }
+    }
+
+    component HeadlineRun: KorvelLabel {
+        size: 32
+        weight: Font.Bold
+        letter: -0.035
+        lineHeightFactor: 0.98
     }
 }

@@ -11,244 +11,247 @@ KorvelScaffold {
     required property VpnViewModel viewModel
 
     Item {
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
-
-        KorvelNavBar {
-            objectName: "vpn"
-            Layout.fillWidth: true
-            title: "VPN"
-            trailing: IconAction {
-                objectName: "vpn.refresh"
-                icon: "refresh"
-                label: "Refresh"
-                onActivated: root.viewModel.refresh()
-            }
-        }
-
-        KorvelPullToRefresh {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            onRefresh: root.viewModel.refresh()
-
-            Flickable {
-                id: list
-
-                contentWidth: width
-                contentHeight: Math.max(body.implicitHeight + KorvelSizes.spaceXxl, height + 1)
-                boundsBehavior: Flickable.DragOverBounds
-                clip: true
-
-                ColumnLayout {
-                    id: body
-
-                    x: KorvelSizes.spaceXl
-                    y: KorvelSizes.spaceSm
-                    width: list.width - 2 * KorvelSizes.spaceXl
-                    spacing: KorvelSizes.spaceMd
-
-                    KorvelCard {
-                        objectName: "vpn.session"
-                        Layout.fillWidth: true
-
-                        RowLayout {
-                            spacing: KorvelSizes.spaceMd
-
-                            KorvelIcon {
-                                name: "shield"
-                                size: 28
-                                color: root.viewModel.sessionState === "connected" ? KorvelTheme.tokens.positive
-                                    : root.viewModel.sessionState === "connecting" ? KorvelTheme.tokens.accentWarm
-                                    : root.viewModel.sessionState === "error" ? KorvelTheme.tokens.danger
-                                    : KorvelTheme.tokens.inkMuted
-                            }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: KorvelSizes.spaceXxs
-                                KorvelLabel {
-                                    text: root.viewModel.sessionText
-                                    size: KorvelSizes.textBody
-                                    weight: Font.DemiBold
-                                }
-                                KorvelLabel {
-                                    visible: text !== ""
-                                    text: root.viewModel.sessionServer
-                                    size: KorvelSizes.textSmall
-                                    color: KorvelTheme.tokens.inkSecondary
-                                }
-                            }
-                            KorvelBtn {
-                                objectName: "vpn.disconnect"
-                                visible: root.viewModel.sessionState === "connected"
-                                variant: "ghost"
-                                size: "sm"
-                                label: "Disconnect"
-                                onTap: root.viewModel.disconnectSession()
-                            }
-                        }
-                    }
-
-                    KorvelSectionHeader {
-                        Layout.fillWidth: true
-                        label: "Fair-use usage"
-                    }
-
-                    UsageCard {
-                        Layout.fillWidth: true
-                        usage: root.viewModel.usage
-                    }
-
-                    KorvelSectionHeader {
-                        Layout.fillWidth: true
-                        label: "Korvel-hosted"
-                    }
-
-                    ServerList {
-                        Layout.fillWidth: true
-                        list: root.viewModel.hosted
-                        emptyTitle: "No Korvel servers available yet."
-                        namePrefix: "vpn.server."
-                        onActivated: id => root.viewModel.connectTo(id)
-                    }
-
-                    RowLayout {
-                        Layout.fillWidth: true
-                        KorvelSectionHeader {
-                            Layout.fillWidth: true
-                            label: "My servers"
-                        }
-                        KorvelBtn {
-                            objectName: "vpn.add"
-                            variant: "ghost"
-                            size: "sm"
-                            icon: "plus"
-                            label: "Add"
-                            onTap: root.viewModel.add()
-                        }
-                    }
-
-                    ServerList {
-                        Layout.fillWidth: true
-                        list: root.viewModel.byo
-                        emptyTitle: "No self-hosted servers yet."
-                        emptySubtitle: "Tap Add to paste a WireGuard config from your own server."
-                        namePrefix: "vpn.byo."
-                        removable: true
-                        onRemove: (id, title) => root.removeDialog.createObject(root, {"nodeId": id, "name": title}).open()
-                    }
-                }
-            }
-        }
-
-        KorvelHomeIndicator {
-            Layout.fillWidth: true
-        }
-    }
-
-    // The WireGuard profile of the connected server, for the system WireGuard app.
-    Rectangle {
-        objectName: "vpn.profile"
-        anchors.fill: parent
-        visible: root.viewModel.profileConfig !== ""
-        color: KorvelTheme.tokens.background
-        z: 10
-
         ColumnLayout {
             anchors.fill: parent
             spacing: 0
 
             KorvelNavBar {
-                objectName: "vpn.profile"
+                objectName: "vpn"
                 Layout.fillWidth: true
-                title: root.viewModel.profileTitle
-                showBack: true
-                onBack: root.viewModel.closeProfile()
+                title: Tr.vpn.older.title
+                trailing: KorvelIconButton {
+                    objectName: "vpn.refresh"
+                    icon: "refresh"
+                    iconSize: 18
+                    label: Tr.vpn.older.refresh
+                    onTap: root.viewModel.refresh()
+                }
             }
 
-            Flickable {
-                id: profileScroll
-
+            KorvelPullToRefresh {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                contentWidth: width
-                contentHeight: profileBody.implicitHeight + KorvelSizes.spaceXxl
-                clip: true
+                onRefresh: root.viewModel.refresh()
 
-                ColumnLayout {
-                    id: profileBody
+                Flickable {
+                    id: list
 
-                    x: KorvelSizes.spaceXl
-                    width: profileScroll.width - 2 * KorvelSizes.spaceXl
-                    spacing: KorvelSizes.spaceMd
+                    contentWidth: width
+                    contentHeight: Math.max(body.implicitHeight + KorvelSizes.spaceXxl, height + 1)
+                    boundsBehavior: Flickable.DragOverBounds
+                    clip: true
 
-                    KorvelLabel {
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        text: "Scan this QR with the WireGuard app"
-                        size: KorvelSizes.textTitle
-                        weight: Font.DemiBold
-                        wrapMode: Text.Wrap
-                    }
-                    KorvelLabel {
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        text: "Until the Korvel one-tap tunnel lands, your profile installs via the system WireGuard app. Scan or paste the config below."
-                        size: KorvelSizes.textSmall
-                        color: KorvelTheme.tokens.inkSecondary
-                        wrapMode: Text.Wrap
-                    }
-                    Rectangle {
-                        Layout.alignment: Qt.AlignHCenter
-                        implicitWidth: 240 + 32
-                        implicitHeight: 240 + 32
-                        radius: 12
-                        color: "#FFFFFF"
-                        KorvelQrCode {
-                            objectName: "vpn.profile.qr"
-                            anchors.centerIn: parent
-                            width: 240
-                            height: 240
-                            text: root.viewModel.profileConfig
+                    ColumnLayout {
+                        id: body
+
+                        x: KorvelSizes.spaceXl
+                        y: KorvelSizes.spaceSm
+                        width: list.width - 2 * KorvelSizes.spaceXl
+                        spacing: KorvelSizes.spaceMd
+
+                        KorvelCard {
+                            objectName: "vpn.session"
+                            Layout.fillWidth: true
+
+                            RowLayout {
+                                spacing: KorvelSizes.spaceMd
+
+                                KorvelIcon {
+                                    name: "shield"
+                                    size: 28
+                                    color: root.viewModel.sessionState === "connected" ? KorvelTheme.tokens.positive
+                                        : root.viewModel.sessionState === "connecting" ? KorvelTheme.tokens.accentWarm
+                                        : root.viewModel.sessionState === "error" ? KorvelTheme.tokens.danger
+                                        : KorvelTheme.tokens.inkMuted
+                                }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: KorvelSizes.spaceXxs
+                                    KorvelLabel {
+                                        Layout.fillWidth: true
+                                        text: root.viewModel.sessionText
+                                        size: KorvelSizes.textBody
+                                        weight: Font.DemiBold
+                                    }
+                                    KorvelLabel {
+                                        Layout.fillWidth: true
+                                        visible: text !== ""
+                                        text: root.viewModel.sessionServer
+                                        size: KorvelSizes.textSmall
+                                        color: KorvelTheme.tokens.inkSecondary
+                                    }
+                                }
+                                KorvelBtn {
+                                    objectName: "vpn.disconnect"
+                                    visible: root.viewModel.sessionState === "connected"
+                                    variant: "ghost"
+                                    size: "sm"
+                                    label: Tr.vpn.older.disconnect
+                                    onTap: root.viewModel.disconnectSession()
+                                }
+                            }
+                        }
+
+                        Heading {
+                            Layout.fillWidth: true
+                            text: Tr.vpn.older.usageHeading
+                        }
+
+                        UsageCard {
+                            Layout.fillWidth: true
+                            usage: root.viewModel.usage
+                        }
+
+                        Heading {
+                            Layout.fillWidth: true
+                            text: Tr.vpn.older.hostedHeading
+                        }
+
+                        ServerList {
+                            Layout.fillWidth: true
+                            list: root.viewModel.hosted
+                            emptyTitle: Tr.vpn.older.noHostedServers
+                            namePrefix: "vpn.server."
+                            onActivated: id => root.viewModel.connectTo(id)
+                        }
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Heading {
+                                Layout.fillWidth: true
+                                text: Tr.vpn.older.myServersHeading
+                            }
+                            KorvelBtn {
+                                objectName: "vpn.add"
+                                variant: "ghost"
+                                size: "sm"
+                                icon: "plus"
+                                label: Tr.vpn.older.add
+                                onTap: root.viewModel.add()
+                            }
+                        }
+
+                        ServerList {
+                            Layout.fillWidth: true
+                            list: root.viewModel.byo
+                            emptyTitle: Tr.vpn.older.noOwnServers
+                            emptySubtitle: Tr.vpn.older.noOwnServersHint
+                            namePrefix: "vpn.byo."
+                            removable: true
+                            onRemove: (id, title) => root.removeDialog.createObject(root, {"nodeId": id, "name": title}).open()
                         }
                     }
-                    KorvelLabel {
-                        Layout.fillWidth: true
-                        text: "Or paste the config"
-                        size: KorvelSizes.textBody
-                        weight: Font.DemiBold
-                    }
-                    Rectangle {
-                        Layout.fillWidth: true
-                        implicitHeight: configText.implicitHeight + 2 * KorvelSizes.spaceMd
-                        radius: KorvelSizes.radiusMd
-                        color: Qt.rgba(0, 0, 0, 0.55)
-                        TextEdit {
-                            id: configText
-                            objectName: "vpn.profile.config"
-                            x: KorvelSizes.spaceMd
-                            y: KorvelSizes.spaceMd
-                            width: parent.width - 2 * KorvelSizes.spaceMd
-                            text: root.viewModel.profileConfig
-                            readOnly: true
-                            selectByMouse: true
-                            wrapMode: TextEdit.WrapAnywhere
-                            font: KorvelText.monoFont(12, NaN, Font.Normal)
-                            color: "#E9EEF3"
+                }
+            }
+
+            KorvelHomeIndicator {
+                Layout.fillWidth: true
+            }
+        }
+
+        // The WireGuard profile of the connected server, for the system WireGuard app.
+        Rectangle {
+            objectName: "vpn.profile"
+            anchors.fill: parent
+            visible: root.viewModel.profileConfig !== ""
+            color: KorvelTheme.tokens.background
+            z: 10
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                KorvelNavBar {
+                    objectName: "vpn.profile"
+                    Layout.fillWidth: true
+                    title: root.viewModel.profileTitle
+                    showBack: true
+                    onBack: root.viewModel.closeProfile()
+                }
+
+                Flickable {
+                    id: profileScroll
+
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    contentWidth: width
+                    contentHeight: profileBody.implicitHeight + KorvelSizes.spaceXxl
+                    clip: true
+
+                    ColumnLayout {
+                        id: profileBody
+
+                        x: KorvelSizes.spaceXl
+                        width: profileScroll.width - 2 * KorvelSizes.spaceXl
+                        spacing: KorvelSizes.spaceMd
+
+                        KorvelLabel {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            text: Tr.vpn.older.profileHeading
+                            size: KorvelSizes.textTitle
+                            weight: Font.DemiBold
+                            wrapMode: Text.Wrap
                         }
-                    }
-                    KorvelBtn {
-                        objectName: "vpn.profile.copy"
-                        Layout.fillWidth: true
-                        fullWidth: true
-                        icon: "copy"
-                        label: "Copy config"
-                        onTap: root.viewModel.copyConfig()
+                        KorvelLabel {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            text: Tr.vpn.older.profileNote
+                            size: KorvelSizes.textSmall
+                            color: KorvelTheme.tokens.inkSecondary
+                            wrapMode: Text.Wrap
+                        }
+                        Rectangle {
+                            Layout.alignment: Qt.AlignHCenter
+                            implicitWidth: 240 + 32
+                            implicitHeight: 240 + 32
+                            radius: 12
+                            color: "#FFFFFF"
+                            KorvelQrCode {
+                                objectName: "vpn.profile.qr"
+                                anchors.centerIn: parent
+                                width: 240
+                                height: 240
+                                text: root.viewModel.profileConfig
+                            }
+                        }
+                        KorvelLabel {
+                            Layout.fillWidth: true
+                            text: Tr.vpn.older.pasteHeading
+                            size: KorvelSizes.textBody
+                            weight: Font.DemiBold
+                        }
+                        Rectangle {
+                            Layout.fillWidth: true
+                            implicitHeight: configText.implicitHeight + 2 * KorvelSizes.spaceMd
+                            radius: KorvelSizes.radiusMd
+                            color: Qt.rgba(0, 0, 0, 0.55)
+                            TextEdit {
+                                id: configText
+                                objectName: "vpn.profile.config"
+                                x: KorvelSizes.spaceMd
+                                y: KorvelSizes.spaceMd
+                                width: parent.width - 2 * KorvelSizes.spaceMd
+                                text: root.viewModel.profileConfig
+                                readOnly: true
+                                selectByMouse: true
+                                wrapMode: TextEdit.WrapAnywhere
+                                font: KorvelText.monoFont(12, NaN, Font.Normal)
+                                color: "#E9EEF3"
+                            }
+                        }
+                        KorvelBtn {
+                            objectName: "vpn.profile.copy"
+                            Layout.fillWidth: true
+                            fullWidth: true
+                            icon: "copy"
+                            label: Tr.vpn.older.copyConfig
+                            onTap: root.viewModel.copyConfig()
+                        }
                     }
                 }
             }
         }
-    }
     }
 
     readonly property Component removeDialog: Component {
@@ -258,44 +261,24 @@ KorvelScaffold {
             property string nodeId
             property string name
 
-            title: "Remove " + name + "?"
-            body: "This only removes the server from Korvel; your host is untouched."
-            confirmLabel: "Remove"
-            cancelLabel: "Cancel"
+            objectName: "vpn.remove"
+            title: Tr.vpn.older.removeTitle(dialog.name)
+            body: Tr.vpn.older.removeBody
+            confirmLabel: Tr.vpn.older.remove
+            cancelLabel: Tr.vpn.older.cancel
             danger: true
             onConfirmed: root.viewModel.removeByo(dialog.nodeId)
+            // Made for one question; gone once answered.
+            onClosed: dialog.destroy()
         }
     }
 
-    component IconAction: Item {
-        id: action
-
-        property string icon
-        property string label
-        signal activated()
-
-        implicitWidth: 40
-        implicitHeight: 40
-        activeFocusOnTab: true
-        Accessible.role: Accessible.Button
-        Accessible.name: action.label
-        Accessible.onPressAction: action.activated()
-        Keys.onReturnPressed: action.activated()
-        Keys.onEnterPressed: action.activated()
-        Keys.onSpacePressed: action.activated()
-
-        KorvelIcon {
-            anchors.centerIn: parent
-            name: action.icon
-            size: 18
-            color: KorvelTheme.tokens.accent
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: action.activated()
-        }
-        KorvelFocusRing {}
+    // A section's heading, worded as given.
+    component Heading: KorvelLabel {
+        Layout.topMargin: KorvelSizes.spaceSm
+        size: KorvelSizes.textSmall
+        weight: Font.DemiBold
+        color: KorvelTheme.tokens.inkSecondary
     }
 
     // A list's states: a spinner while loading, its error, its empty tile or its rows.
@@ -328,7 +311,7 @@ KorvelScaffold {
             RowLayout {
                 spacing: KorvelSizes.spaceMd
                 KorvelIcon {
-                    name: "x"
+                    name: "warning"
                     size: 18
                     color: KorvelTheme.tokens.danger
                 }
@@ -372,17 +355,18 @@ KorvelScaffold {
                     KorvelIcon {
                         id: stateIcon
                         visible: !servers.removable
-                        name: tile.modelData.connected ? "check" : "chevRight"
+                        name: tile.modelData.connected ? "check" : stateIcon.LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                         size: 18
                         color: tile.modelData.connected ? KorvelTheme.tokens.positive : KorvelTheme.tokens.inkMuted
                     }
-                    IconAction {
+                    KorvelIconButton {
                         id: removeAction
                         objectName: servers.namePrefix + tile.modelData.id + ".remove"
                         visible: servers.removable
                         icon: "x"
-                        label: "Remove"
-                        onActivated: servers.remove(tile.modelData.id, tile.modelData.title)
+                        iconSize: 18
+                        label: Tr.vpn.older.remove
+                        onTap: servers.remove(tile.modelData.id, tile.modelData.title)
                     }
                 }
             }
@@ -427,9 +411,12 @@ KorvelScaffold {
             implicitHeight: 8
             radius: 4
             color: KorvelTheme.tokens.surfaceAlt
+            // Anchored, so that it fills from the leading edge in a mirrored layout too.
             Rectangle {
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
                 width: parent.width * (card.usage.ratio || 0)
-                height: parent.height
                 radius: 4
                 color: card.tint
             }
@@ -451,7 +438,7 @@ KorvelScaffold {
                 spacing: KorvelSizes.spaceSm
                 KorvelIcon {
                     Layout.alignment: Qt.AlignTop
-                    name: "signal"
+                    name: card.usage.level === "throttled" ? "signal" : "warning"
                     size: 18
                     color: card.tint
                 }

@@ -2,6 +2,8 @@
 
 #include "api/shared_providers.h"
 #include "features/vpn/data/dev_test_servers.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
 #include "router/screen_record.h"
 #include "share_link.h"
 #include "vpn_app_settings.h"
@@ -43,15 +45,15 @@ std::vector<ParsedVmessRow> parseVmessRows(const QStringList& links)
 }
 
 DevQuickVmessViewModel::DevQuickVmessViewModel(ProviderContainer& container, QStringList links, QObject* parent)
-    : QObject(parent), m_clock(container.read(clockProvider)), m_rows(parseVmessRows(links)), m_down(zeros()),
-      m_up(zeros())
+    : QObject(parent), m_clock(container.read(clockProvider)), m_rows(parseVmessRows(links)),
+      m_statusText(l10n::tr().vpn.devVmess.initialising()), m_down(zeros()), m_up(zeros())
 {
     m_ticker = m_clock->periodic(kTick, [this] {
         m_down = zeros();
         m_up = zeros();
         emit samplesChanged();
     });
-    m_statusText = QStringLiteral("macos \u00b7 parse-only");
+    m_statusText = l10n::tr().vpn.devVmess.parseOnly();
 }
 
 DevQuickVmessViewModel::~DevQuickVmessViewModel() = default;
@@ -59,7 +61,7 @@ DevQuickVmessViewModel::~DevQuickVmessViewModel() = default;
 void DevQuickVmessViewModel::restart()
 {
     m_connected = false;
-    m_statusText = QStringLiteral("Restarting\u2026");
+    m_statusText = l10n::tr().vpn.devVmess.restarting();
     emit changed();
 }
 

@@ -61,7 +61,7 @@ private:
     std::shared_ptr<Clock> m_clock;
     std::vector<ParsedVmessRow> m_rows;
     bool m_connected = false;
-    QString m_statusText = QStringLiteral("Initialising\u2026");
+    QString m_statusText;
     QVariantList m_down;
     QVariantList m_up;
     std::unique_ptr<TimerHandle> m_ticker;

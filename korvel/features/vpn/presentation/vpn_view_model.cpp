@@ -80,12 +80,12 @@ QString humaniseVpnError(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const KorvelApiException& failure) {
         if (failure.problem().code == QLatin1String("vpn_server_not_found"))
-            return QStringLiteral("Server no longer available.");
+            return l10n::tr().vpn.older.errorServerGone();
         return failure.problem().title;
     } catch (const KorvelTransportException&) {
-        return QStringLiteral("Network error. Check your connection.");
+        return l10n::tr().vpn.older.errorNetwork();
     } catch (...) {
-        return QStringLiteral("Something went wrong.");
+        return l10n::tr().vpn.older.errorGeneric();
     }
 }
 
@@ -94,7 +94,8 @@ QString hostedServerSubtitle(const VpnServer& server)
     QStringList protocols;
     for (VpnProtocol protocol : server.protocols)
         protocols.append(toString(protocol).section(QLatin1Char('.'), 1));
-    return server.city.value_or(server.countryIso2) + QStringLiteral(" \u00b7 ") + protocols.join(QStringLiteral(", "));
+    return l10n::tr().vpn.older.detailLine(server.city.value_or(server.countryIso2),
+                                           protocols.join(QStringLiteral(", ")));
 }
 
 VpnViewModel::VpnViewModel(ProviderContainer& container, Router& router, QObject* parent)
@@ -146,15 +147,16 @@ QString VpnViewModel::sessionState() const
 
 QString VpnViewModel::sessionText() const
 {
+    const auto& texts = l10n::tr().vpn.older;
     switch (m_session->session().state) {
     case VpnSessionState::disconnected:
-        return QStringLiteral("Not connected");
+        return texts.stateDisconnected();
     case VpnSessionState::connecting:
-        return QStringLiteral("Connecting\u2026");
+        return texts.stateConnecting();
     case VpnSessionState::connected:
-        return QStringLiteral("Connected");
+        return texts.stateConnected();
     case VpnSessionState::error:
-        return QStringLiteral("Error");
+        return texts.stateError();
     }
     return {};
 }
@@ -162,7 +164,7 @@ QString VpnViewModel::sessionText() const
 QString VpnViewModel::sessionServer() const
 {
     const auto& id = m_session->session().serverId;
-    return id ? QStringLiteral("Server ") + *id : QString();
+    return id ? l10n::tr().vpn.older.serverLine(*id) : QString();
 }
 
 QVariant VpnViewModel::hosted() const
@@ -185,9 +187,8 @@ QVariant VpnViewModel::byo() const
     return listState<ByoVpnServerList>(m_byo, [](const ByoVpnServerList& list) {
         QVariantList rows;
         for (const ByoVpnServer& server : list.servers) {
-            QString subtitle = server.status;
-            if (server.region)
-                subtitle += QStringLiteral(" \u00b7 ") + *server.region;
+            const QString subtitle =
+                server.region ? l10n::tr().vpn.older.detailLine(server.status, *server.region) : server.status;
             rows.append(QVariantMap{
                 {"id", server.nodeId}, {"title", server.name}, {"subtitle", subtitle}, {"online", server.online}});
         }
@@ -228,7 +229,7 @@ void VpnViewModel::connectTo(const QString& serverId)
             m_profileConfig = session.profile->interfaceConfig;
             emit profileChanged();
         } else if (session.state == VpnSessionState::error) {
-            m_container.read(snackbarQueueProvider)->show(session.error.value_or(QStringLiteral("Connect failed")));
+            m_container.read(snackbarQueueProvider)->show(session.error.value_or(l10n::tr().vpn.older.connectFailed()));
         }
     });
 }
@@ -263,7 +264,7 @@ void VpnViewModel::closeProfile()
 void VpnViewModel::copyConfig()
 {
     QGuiApplication::clipboard()->setText(m_profileConfig);
-    m_container.read(snackbarQueueProvider)->show(QStringLiteral("Config copied"));
+    m_container.read(snackbarQueueProvider)->show(l10n::tr().vpn.older.configCopied());
 }
 
 }  // namespace korvel
