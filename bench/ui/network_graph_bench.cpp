@@ -35,14 +35,14 @@ void BM_NetworkGraphFrame(benchmark::State& state)
     NetworkGraphAnimation animation;
     animation.retarget(down, up);
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    korvel::ui::NetworkGraphPainter graph;
     double t = 0;
     for (auto _ : state) {
         t += 1.0 / 60;
         animation.tick(t);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        korvel::ui::paintNetworkGraph(painter, QSizeF(kWidth, kHeight), KorvelTokens::dark(), true, down, up,
-                                      animation);
+        graph.paint(painter, QSizeF(kWidth, kHeight), KorvelTokens::dark(), true, down, up, animation);
     }
 }
 BENCHMARK(BM_NetworkGraphFrame);

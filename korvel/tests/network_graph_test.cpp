@@ -89,7 +89,7 @@ QImage paintFrame(bool connected, const QList<qreal>& down, const QList<qreal>& 
     for (int i = 0; i < 200; ++i)
         animation.tick(i / 60.0);
     QPainter painter(&image);
-    paintNetworkGraph(painter, image.size(), tokens, connected, down, up, animation);
+    NetworkGraphPainter().paint(painter, image.size(), tokens, connected, down, up, animation);
     return image;
 }
 
@@ -118,6 +118,48 @@ TEST(NetworkGraphTest, ConnectedDrawsClampedSeriesInsideThePlot)
     EXPECT_GT(accentInPlot, 50);
     // Only the readout's value above the plot is in the accent; the series stays inside.
     EXPECT_LT(accentAbovePlot, 200);
+}
+
+// The painter keeps the unchanging part of the graph between frames: a frame drawn with it must
+// be exactly the frame a fresh painter draws, also right after the scale, the number of samples,
+// the colour set or the state changed.
+TEST(NetworkGraphTest, AReusedPainterDrawsWhatAFreshOneDraws)
+{
+    const struct {
+        const char* name;
+        qreal level;
+        int samples;
+        bool dark;
+        bool connected;
+    } frames[] = {
+        {"first frame", 50000, 40, true, true},
+        {"same state, next frame", 50000, 40, true, true},
+        {"a higher peak changes the scale", 900000, 40, true, true},
+        {"the unit changes to bytes", 500, 40, true, true},
+        {"fewer samples relabel the time axis", 500, 12, true, true},
+        {"the light set", 500, 12, false, true},
+        {"disconnected", 0, 12, false, false},
+    };
+    NetworkGraphPainter reused;
+    NetworkGraphAnimation animation;
+    double t = 0;
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        const QList<qreal> down(frame.samples, frame.level);
+        const QList<qreal> up(frame.samples, frame.level / 4);
+        animation.retarget(down, up);
+        animation.tick(t += 1.0 / 60);
+        const KorvelTokens& tokens = frame.dark ? KorvelTokens::dark() : KorvelTokens::light();
+        const auto draw = [&](NetworkGraphPainter& painter) {
+            QImage image(360, 160, QImage::Format_ARGB32_Premultiplied);
+            image.fill(tokens.background());
+            QPainter on(&image);
+            painter.paint(on, image.size(), tokens, frame.connected, down, up, animation);
+            return image;
+        };
+        NetworkGraphPainter fresh;
+        EXPECT_EQ(draw(reused), draw(fresh));
+    }
 }
 
 TEST(NetworkGraphTest, DisconnectedDrawsTheRedDashedBaseline)

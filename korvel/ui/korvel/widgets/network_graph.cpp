@@ -40,12 +40,22 @@ qreal seriesHeight(qreal sample, const NetworkGraphAnimation& animation, qreal h
     return value / animation.shown() * halfHeight;
 }
 
+// The captions over the readouts: "DOWNLINK" at the left, "UPLINK" at the right.
+void paintCaptions(QPainter& painter, QSizeF size, const KorvelTokens& tokens)
+{
+    const KorvelTextStyle caption = KorvelText::mono(tokens.inkMuted(), 9, {.letter = 0.18});
+    drawRuns(painter, {{QStringLiteral("DOWNLINK"), caption}}, {28, 4});
+    const QList<TextRun> upCaption{{QStringLiteral("UPLINK"), caption}};
+    drawRuns(painter, upCaption, {size.width() - 8 - runsWidth(painter, upCaption), 4});
+}
+
+// The readout values under the captions: the newest sample of each direction, or "—" when not
+// connected.
 void paintReadouts(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected, const QList<qreal>& down,
                    const QList<qreal>& up, const NetworkGraphAnimation& animation)
 {
     const qreal lastDown = down.isEmpty() ? 0 : down.last();
     const qreal lastUp = up.isEmpty() ? 0 : up.last();
-    const KorvelTextStyle caption = KorvelText::mono(tokens.inkMuted(), 9, {.letter = 0.18});
     const auto valueRuns = [&](qreal value, const QColor& color) {
         const QColor shown = connected ? color : tokens.inkMuted();
         QList<TextRun> runs{{connected ? formatThroughput(value, animation.unit()) : QStringLiteral("\u2014"),
@@ -56,15 +66,9 @@ void paintReadouts(QPainter& painter, QSizeF size, const KorvelTokens& tokens, b
         }
         return runs;
     };
-    const qreal right = size.width() - 8;
-
-    drawRuns(painter, {{QStringLiteral("DOWNLINK"), caption}}, {28, 4});
     drawRuns(painter, valueRuns(lastDown, QColor::fromRgba(kAccent)), {28, 17});
-
-    const QList<TextRun> upCaption{{QStringLiteral("UPLINK"), caption}};
-    drawRuns(painter, upCaption, {right - runsWidth(painter, upCaption), 4});
     const QList<TextRun> upValue = valueRuns(lastUp, tokens.positive());
-    drawRuns(painter, upValue, {right - runsWidth(painter, upValue), 17});
+    drawRuns(painter, upValue, {size.width() - 8 - runsWidth(painter, upValue), 17});
 }
 
 void paintGrid(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens,
@@ -167,7 +171,10 @@ void paintScanlineGlow(QPainter& painter, const QRectF& plot, const NetworkGraph
     glow.setColorAt(0, withOpacity(accent, 0));
     glow.setColorAt(0.85, withOpacity(accent, 0));
     glow.setColorAt(1, withOpacity(accent, (std::sin(animation.t() * 2) * 0.25 + 0.55) * 0.22));
-    painter.fillRect(plot, glow);
+    // Left of 85 % the glow is clear: fill only the part that shows.
+    QRectF lit = plot;
+    lit.setLeft(plot.left() + 0.85 * plot.width());
+    painter.fillRect(lit, glow);
 }
 
 void paintDisconnected(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens,
@@ -267,16 +274,27 @@ void NetworkGraphAnimation::tick(double elapsedSeconds)
     m_t = elapsedSeconds;
 }
 
-void paintNetworkGraph(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected,
-                       const QList<qreal>& down, const QList<qreal>& up, const NetworkGraphAnimation& animation)
+namespace {
+
+// What changes only with the colour set, the shown scale or the number of samples: the captions,
+// the plot's ground, its grid and its time axis.
+void paintBackdrop(QPainter& painter, QSizeF size, const KorvelTokens& tokens, const NetworkGraphAnimation& animation,
+                   int sampleCount)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF plot = graphPlot(size);
-    paintReadouts(painter, size, tokens, connected, down, up, animation);
+    paintCaptions(painter, size, tokens);
     painter.fillRect(plot, grey(tokens, 0.015));
     paintGrid(painter, plot, tokens, animation);
-    paintTimeAxis(painter, plot, tokens, int(std::max(down.size(), up.size())));
+    paintTimeAxis(painter, plot, tokens, sampleCount);
+}
+
+// What moves from frame to frame: the readouts, the series with their markers and glow, or the
+// disconnected baseline.
+void paintLive(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected, const QList<qreal>& down,
+               const QList<qreal>& up, const NetworkGraphAnimation& animation)
+{
+    const QRectF plot = graphPlot(size);
+    paintReadouts(painter, size, tokens, connected, down, up, animation);
     if (connected) {
         painter.save();
         painter.setClipRect(plot);
@@ -288,6 +306,32 @@ void paintNetworkGraph(QPainter& painter, QSizeF size, const KorvelTokens& token
     } else {
         paintDisconnected(painter, plot, tokens, animation);
     }
+}
+
+}  // namespace
+
+void NetworkGraphPainter::paint(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected,
+                                const QList<qreal>& down, const QList<qreal>& up,
+                                const NetworkGraphAnimation& animation)
+{
+    // The backdrop is drawn at the painter's own pixel density, so that reusing it is exact.
+    const qreal scale = painter.deviceTransform().m11();
+    const int sampleCount = int(std::max(down.size(), up.size()));
+    const Backdrop wanted{(size * scale).toSize(), tokens.mode(), animation.shown(), animation.unit().divisor,
+                          sampleCount};
+    if (m_drawn != wanted) {
+        m_backdrop = QImage(wanted.pixels, QImage::Format_ARGB32_Premultiplied);
+        m_backdrop.setDevicePixelRatio(scale);
+        m_backdrop.fill(Qt::transparent);
+        QPainter backdrop(&m_backdrop);
+        backdrop.setRenderHint(QPainter::Antialiasing);
+        paintBackdrop(backdrop, size, tokens, animation, sampleCount);
+        m_drawn = wanted;
+    }
+    painter.save();
+    painter.drawImage(QPointF(0, 0), m_backdrop);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintLive(painter, size, tokens, connected, down, up, animation);
     painter.restore();
 }
 
@@ -347,7 +391,7 @@ void TunnelHeroPainter::tick(qreal elapsedSeconds)
 
 void TunnelHeroPainter::paint(QPainter* painter)
 {
-    paintNetworkGraph(*painter, size(), tokens(), m_connected, m_down, m_up, m_animation);
+    m_painter.paint(*painter, size(), tokens(), m_connected, m_down, m_up, m_animation);
 }
 
 void TunnelHeroPainter::changed()

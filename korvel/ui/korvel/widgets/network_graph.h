@@ -3,11 +3,14 @@
 #include "ui/korvel/korvel_tokens.h"
 #include "ui/korvel/themed_painted_item.h"
 
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 class QPainter;
 
@@ -67,9 +70,29 @@ private:
     ThroughputUnit m_unit = kBytesPerSecond;
 };
 
-// Paints one frame of the live throughput graph into a `size` area at the painter's origin.
-void paintNetworkGraph(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected,
-                       const QList<qreal>& down, const QList<qreal>& up, const NetworkGraphAnimation& animation);
+// Paints frames of the live throughput graph into a `size` area at the painter's origin. A
+// connected graph repaints on every displayed frame, so what changes only with the colour set,
+// the shown scale or the number of samples (captions, the plot's ground, grid and time axis) is
+// drawn once into an image and reused while those stay the same.
+class NetworkGraphPainter final {
+public:
+    void paint(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected, const QList<qreal>& down,
+               const QList<qreal>& up, const NetworkGraphAnimation& animation);
+
+private:
+    struct Backdrop {
+        QSize pixels;
+        KorvelMode mode;
+        double shown;
+        double divisor;
+        int sampleCount;
+
+        friend bool operator==(const Backdrop&, const Backdrop&) = default;
+    };
+
+    std::optional<Backdrop> m_drawn;
+    QImage m_backdrop;
+};
 
 // The painter of KorvelNetworkGraph: draws the samples it is given and advances by `tick`, which
 // the graph calls once per displayed frame.
@@ -117,6 +140,7 @@ private:
     QList<qreal> m_down;
     QList<qreal> m_up;
     NetworkGraphAnimation m_animation;
+    NetworkGraphPainter m_painter;
 };
 
 }  // namespace korvel::ui
