@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace korvel {
 namespace {
 
@@ -98,6 +100,39 @@ TEST(EsimScopePlansTest, VariantsShareARowAndTheCheapestPerGigabyteIsMarked)
                   u("c | $80"),
               }));
     EXPECT_EQ(esimBestValuePlanId({plans[2]}), std::nullopt) << "one priced plan marks nothing";
+}
+
+// A row's badges, in their order: the best-value mark, 5G, hotspot, then voice or data-only.
+TEST(EsimScopePlansTest, BadgesFollowThePlansFeatures)
+{
+    const struct {
+        const char* name;
+        const char* features;
+        int amountCents;
+        QStringList badges;
+    } cases[] = {
+        {"data only", "{}", 2000, {"Data-only"}},
+        {"5G and hotspot", R"({"fiveG":true,"hotspot":true})", 2000, {"5G", "Hotspot", "Data-only"}},
+        {"a calls text", R"({"calls":"100 min"})", 2000, {"Voice"}},
+        {"a voice feature", R"({"voice":true})", 2000, {"Voice"}},
+        {"cheapest per gigabyte", R"({"fiveG":true})", 500, {"Best value", "5G", "Data-only"}},
+    };
+    for (const auto& c : cases) {
+        // Beside it a plan of another size at $3 per gigabyte, cheaper per gigabyte unless the first
+        // costs $5.
+        const std::vector<EsimMarketPlan> plans{
+            livePlan((R"({"id":"p","countries":["TH"],"data_label":"5 GB","data_mb":5120,"amount_cents":)"
+                      + std::to_string(c.amountCents) + R"(,"features":)" + c.features + "}")
+                         .c_str()),
+            livePlan(R"({"id":"q","countries":["TH"],"data_label":"1 GB","data_mb":1024,"amount_cents":300})"),
+        };
+        const QList<EsimScopeItem> items = esimScopeItems(
+            esimScopeView(plans, EsimScopeKind::country, u("TH"), EsimPlanSort::priceDesc, false), QUrl());
+        const auto row =
+            std::find_if(items.cbegin(), items.cend(), [](const EsimScopeItem& i) { return i.planId == u("p"); });
+        ASSERT_NE(row, items.cend()) << c.name;
+        EXPECT_EQ(row->badges, c.badges) << c.name;
+    }
 }
 
 TEST(EsimScopePlansTest, DataSortPutsUnlimitedLast)
