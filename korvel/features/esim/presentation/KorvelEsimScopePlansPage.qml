@@ -251,7 +251,6 @@ KorvelScaffold {
     readonly property color accent: KorvelTheme.tokens.accent
     readonly property color positive: KorvelTheme.tokens.positive
     readonly property color surface: KorvelTheme.tokens.surface
-    readonly property color surfaceAlt: KorvelTheme.tokens.surfaceAlt
     readonly property color hairline: KorvelTheme.tokens.hairline
     readonly property color inkSecondary: KorvelTheme.tokens.inkSecondary
     readonly property color inkMuted: KorvelTheme.tokens.inkMuted
@@ -281,7 +280,7 @@ KorvelScaffold {
         required property string flagEmoji
         required property string flagBadge
 
-        readonly property real chipsTop: badgeFlow.y + badgeFlow.height + KorvelSizes.spaceSm
+        readonly property real chipsTop: badgeRow.y + badgeRow.height + KorvelSizes.spaceSm
         property Item caption: null
         property Item rule: null
         property Item countryChips: null
@@ -355,7 +354,7 @@ KorvelScaffold {
             visible: !item.section
             x: KorvelSizes.spaceXl
             width: item.width - 2 * KorvelSizes.spaceXl
-            height: (item.countryChips ? item.countryChips.y + item.countryChips.height : badgeFlow.y + badgeFlow.height)
+            height: (item.countryChips ? item.countryChips.y + item.countryChips.height : badgeRow.y + badgeRow.height)
                 + KorvelSizes.inset
             color: root.surface
             border.width: 1
@@ -469,21 +468,20 @@ KorvelScaffold {
                 color: item.bestValue ? root.positive : root.inkMuted
             }
 
-            Flow {
-                id: badgeFlow
+            KorvelTags {
+                id: badgeRow
 
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.leftMargin: KorvelSizes.inset
                 anchors.rightMargin: KorvelSizes.inset
                 y: KorvelSizes.inset + card.topHeight + KorvelSizes.spaceSm
+                tags: item.badges
+                font: root.badgeFont
                 spacing: KorvelSizes.spaceXs
-
-                Repeater {
-                    model: item.section ? [] : item.badges
-
-                    Badge {}
-                }
+                mirrored: badgeRow.LayoutMirroring.enabled
+                Accessible.role: Accessible.StaticText
+                Accessible.name: badgeRow.text
             }
         }
     }
@@ -594,30 +592,6 @@ KorvelScaffold {
             text: countryChips.entry ? countryChips.entry.moreChips : ""
             font: root.chipFont
             color: root.inkMuted
-        }
-    }
-
-    // A plan badge; the same English texts in every locale. "Best value" is outlined in the
-    // accent colour, "Data-only" muted, the others filled.
-    component Badge: Rectangle {
-        id: badge
-
-        required property string modelData
-        readonly property bool outlined: badge.modelData === "Best value"
-
-        implicitWidth: badgeText.implicitWidth + 2 * KorvelSizes.spaceSm
-        implicitHeight: badgeText.implicitHeight + KorvelSizes.spaceXs
-        color: badge.outlined ? "transparent" : root.surfaceAlt
-        border.width: badge.outlined ? 1 : 0
-        border.color: root.accent
-
-        KorvelLabel {
-            id: badgeText
-
-            anchors.centerIn: parent
-            text: badge.modelData.toUpperCase()
-            font: root.badgeFont
-            color: badge.outlined ? root.accent : badge.modelData === "Data-only" ? root.inkMuted : root.inkSecondary
         }
     }
 }

@@ -25,6 +25,19 @@ const ScreenRegistration kScreen{{
 
 constexpr int kShownChips = 6;
 
+// The badges as the tag row draws them: the best-value mark outlined, data-only muted.
+QVariantList badgeTags(const QStringList& badges)
+{
+    QVariantList tags;
+    for (const QString& badge : badges) {
+        const QString look = badge == QLatin1String("Best value") ? QStringLiteral("outlined")
+            : badge == QLatin1String("Data-only")                 ? QStringLiteral("muted")
+                                                                  : QStringLiteral("filled");
+        tags.append(QVariantMap{{QStringLiteral("label"), badge}, {QStringLiteral("look"), look}});
+    }
+    return tags;
+}
+
 EsimScopeItem planItem(const EsimPlanRow& row, const QUrl& flagHost)
 {
     const auto& market = l10n::tr().esim.marketplace;
@@ -98,7 +111,7 @@ KorvelEsimScopePlansViewModel::KorvelEsimScopePlansViewModel(ProviderContainer& 
         {"price", [](const Item& i) { return QVariant(i.price); }},
         {"perGb", [](const Item& i) { return QVariant(i.perGb); }},
         {"bestValue", [](const Item& i) { return QVariant(i.bestValue); }},
-        {"badges", [](const Item& i) { return QVariant(i.badges); }},
+        {"badges", [](const Item& i) { return QVariant(badgeTags(i.badges)); }},
         {"chips", [](const Item& i) { return QVariant(i.chips); }},
         {"moreChips", [](const Item& i) { return QVariant(i.moreChips); }},
         {"flagUrl", [](const Item& i) { return QVariant(i.flagUrl); }},
