@@ -203,6 +203,30 @@ TEST_F(EsimScopePlansPageTest, ACountryShowsItsOwnAndItsRegionalPlans)
     s.kit.gallery("esim", "scope-plans", "country");
 }
 
+TEST_F(EsimScopePlansPageTest, LivePlansShowTheirVariantsCarriersAndTheBestValue)
+{
+    s.catalogue(testing::ScriptedReply::json(200, R"({"plans":[
+      {"id":"a1","countries":["TH"],"data_label":"5 GB","data_mb":5120,"validity_days":7,"amount_cents":1200,
+       "carriers":["AIS"],"features":{"fiveG":true}},
+      {"id":"a2","countries":["TH"],"data_label":"5 GB","data_mb":5120,"validity_days":30,"amount_cents":1000,
+       "carriers":["DTAC"],"features":{"fiveG":true}},
+      {"id":"b","countries":["TH"],"data_label":"10 GB","data_mb":10240,"validity_days":30,"amount_cents":4000,
+       "carriers":["A","B","C","D","E","F","G"],"features":{"hotspot":true,"calls":"100 min"}}]})"));
+    s.kit.show("/esim/country/th");
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->items()->count() == 3; }));
+    const QStringList shown = s.kit.visibleTexts();
+    for (const QString& text : {u("from $10"), u("$2.00/GB"), u("DTAC · AIS"), u("2 options"), u("$40"), u("$4.00/GB"),
+                                u("30 days"), u("A · B +5")})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    for (const auto& [row, badges] :
+         {std::pair{"esimScope.badges.a2", "BEST VALUE, 5G, DATA-ONLY"}, {"esimScope.badges.b", "HOTSPOT, VOICE"}}) {
+        QQuickItem* const tags = s.kit.find(row);
+        ASSERT_TRUE(tags) << row;
+        EXPECT_EQ(tags->property("text").toString(), u(badges)) << row;
+    }
+    s.kit.gallery("esim", "scope-plans", "live");
+}
+
 // A long list builds only the rows near the view; Tab still walks every plan row in list order,
 // scrolling each into view, Shift+Tab walks back, and past either end the focus leaves the list.
 TEST_F(EsimScopePlansPageTest, TabWalksEveryRowOfALongListInOrder)

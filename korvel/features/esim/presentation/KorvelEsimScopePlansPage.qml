@@ -471,6 +471,7 @@ KorvelScaffold {
             KorvelTags {
                 id: badgeRow
 
+                objectName: "esimScope.badges." + item.planId
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.leftMargin: KorvelSizes.inset
@@ -495,10 +496,9 @@ KorvelScaffold {
         CountryChips {}
     }
 
-    // The best-value row's left edge.
+    // The best-value row's left edge, on the left in either direction.
     readonly property Component rulePiece: Component {
         Rectangle {
-            anchors.left: parent ? parent.left : undefined
             width: 3
             height: parent ? parent.height : 0
             color: root.accent
