@@ -94,8 +94,8 @@ void KorvelTags::measure()
     for (const QVariant& entry : std::as_const(m_tags)) {
         const QVariantMap tag = entry.toMap();
         const QString label = tag.value(QStringLiteral("label")).toString().toUpper();
-        m_measured.append({label, tag.value(QStringLiteral("look")).toString(),
-                           metrics.horizontalAdvance(label) + 2 * kPaddingX});
+        m_measured.append(
+            {label, tag.value(QStringLiteral("look")).toString(), metrics.horizontalAdvance(label) + 2 * kPaddingX});
     }
     relayout();
 }
@@ -132,9 +132,9 @@ void KorvelTags::paint(QPainter* painter)
         } else {
             painter->fillRect(box, colours.surfaceAlt());
         }
-        painter->setPen(outlined                                ? colours.accent()
-                        : tag.look == QLatin1String("muted") ? colours.inkMuted()
-                                                               : colours.inkSecondary());
+        painter->setPen(outlined                                 ? colours.accent()
+                            : tag.look == QLatin1String("muted") ? colours.inkMuted()
+                                                                 : colours.inkSecondary());
         painter->drawText(QPointF(box.x() + kPaddingX, box.y() + kPaddingY + m_ascent), tag.label);
     }
 }

@@ -18,7 +18,7 @@ namespace korvel::ui {
 // cheaply; its height follows from its width at once, with no layout pass. `text` joins the
 // labels for assistive technologies; `mirrored` is bound to the item's layout mirroring.
 // Not final: QML derives from the types it creates.
-class KorvelTags : public ThemedPaintedItem {
+class KorvelTags : public korvel::ui::ThemedPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(KorvelTags)
