@@ -85,7 +85,9 @@ QImage KorvelEmoji::image(const QString& text, qreal size, qreal devicePixelRati
     const QFont font = emojiFont(size);
     const QFontMetricsF metrics(font);
     const QSizeF logical(advance(text, size) + 2 * kBleed, metrics.height() + 2 * kBleed);
-    QImage drawn((logical * devicePixelRatio).toSize().expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels(int(std::ceil(logical.width() * devicePixelRatio)),
+                       int(std::ceil(logical.height() * devicePixelRatio)));
+    QImage drawn(pixels.expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
     drawn.setDevicePixelRatio(devicePixelRatio);
     drawn.fill(Qt::transparent);
     QPainter painter(&drawn);
