@@ -222,6 +222,7 @@ TEST(EsimFlagTest, TheCoverageReducesToOneFlagOrABadge)
     }
     const EsimFlagTile scotland = esimFlagOfEsim(esimOf(R"({"country":"gb-sct"})"));
     EXPECT_EQ(scotland.imageUrl(host).path(), QStringLiteral("/w160/gb.png"));
+    EXPECT_EQ(scotland.imageUrl(QUrl()), QUrl()) << "no host, nothing to fetch";
     for (const auto& [height, size] : {std::pair{24.0, 9.0}, {30.0, 10.2}, {40.0, 12.0}, {56.0, 12.0}})
         EXPECT_NEAR(esimFlagBadgeFontSize(height), size, 1e-9) << height;
 }

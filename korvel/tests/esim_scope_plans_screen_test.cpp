@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace korvel {
 namespace {
 
@@ -100,6 +102,39 @@ TEST(EsimScopePlansTest, VariantsShareARowAndTheCheapestPerGigabyteIsMarked)
     EXPECT_EQ(esimBestValuePlanId({plans[2]}), std::nullopt) << "one priced plan marks nothing";
 }
 
+// A row's badges, in their order: the best-value mark, 5G, hotspot, then voice or data-only.
+TEST(EsimScopePlansTest, BadgesFollowThePlansFeatures)
+{
+    const struct {
+        const char* name;
+        const char* features;
+        int amountCents;
+        QStringList badges;
+    } cases[] = {
+        {"data only", "{}", 2000, {"Data-only"}},
+        {"5G and hotspot", R"({"fiveG":true,"hotspot":true})", 2000, {"5G", "Hotspot", "Data-only"}},
+        {"a calls text", R"({"calls":"100 min"})", 2000, {"Voice"}},
+        {"a voice feature", R"({"voice":true})", 2000, {"Voice"}},
+        {"cheapest per gigabyte", R"({"fiveG":true})", 500, {"Best value", "5G", "Data-only"}},
+    };
+    for (const auto& c : cases) {
+        // Beside it a plan of another size at $3 per gigabyte, cheaper per gigabyte unless the first
+        // costs $5.
+        const std::vector<EsimMarketPlan> plans{
+            livePlan((R"({"id":"p","countries":["TH"],"data_label":"5 GB","data_mb":5120,"amount_cents":)"
+                      + std::to_string(c.amountCents) + R"(,"features":)" + c.features + "}")
+                         .c_str()),
+            livePlan(R"({"id":"q","countries":["TH"],"data_label":"1 GB","data_mb":1024,"amount_cents":300})"),
+        };
+        const QList<EsimScopeItem> items = esimScopeItems(
+            esimScopeView(plans, EsimScopeKind::country, u("TH"), EsimPlanSort::priceDesc, false), QUrl());
+        const auto row =
+            std::find_if(items.cbegin(), items.cend(), [](const EsimScopeItem& i) { return i.planId == u("p"); });
+        ASSERT_NE(row, items.cend()) << c.name;
+        EXPECT_EQ(row->badges, c.badges) << c.name;
+    }
+}
+
 TEST(EsimScopePlansTest, DataSortPutsUnlimitedLast)
 {
     EsimMarketPlan small = livePlan(R"({"id":"s","countries":["US"],"data_mb":1024,"amount_cents":500})");
@@ -166,6 +201,30 @@ TEST_F(EsimScopePlansPageTest, ACountryShowsItsOwnAndItsRegionalPlans)
     EXPECT_TRUE(shown.contains(u("REGIONAL · COVERS JAPAN")));
     EXPECT_TRUE(shown.contains(u("+6 more")));
     s.kit.gallery("esim", "scope-plans", "country");
+}
+
+TEST_F(EsimScopePlansPageTest, LivePlansShowTheirVariantsCarriersAndTheBestValue)
+{
+    s.catalogue(testing::ScriptedReply::json(200, R"({"plans":[
+      {"id":"a1","countries":["TH"],"data_label":"5 GB","data_mb":5120,"validity_days":7,"amount_cents":1200,
+       "carriers":["AIS"],"features":{"fiveG":true}},
+      {"id":"a2","countries":["TH"],"data_label":"5 GB","data_mb":5120,"validity_days":30,"amount_cents":1000,
+       "carriers":["DTAC"],"features":{"fiveG":true}},
+      {"id":"b","countries":["TH"],"data_label":"10 GB","data_mb":10240,"validity_days":30,"amount_cents":4000,
+       "carriers":["A","B","C","D","E","F","G"],"features":{"hotspot":true,"calls":"100 min"}}]})"));
+    s.kit.show("/esim/country/th");
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->items()->count() == 3; }));
+    const QStringList shown = s.kit.visibleTexts();
+    for (const QString& text : {u("from $10"), u("$2.00/GB"), u("DTAC · AIS"), u("2 options"), u("$40"), u("$4.00/GB"),
+                                u("30 days"), u("A · B +5")})
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString();
+    for (const auto& [row, badges] :
+         {std::pair{"esimScope.badges.a2", "BEST VALUE, 5G, DATA-ONLY"}, {"esimScope.badges.b", "HOTSPOT, VOICE"}}) {
+        QQuickItem* const tags = s.kit.find(row);
+        ASSERT_TRUE(tags) << row;
+        EXPECT_EQ(tags->property("text").toString(), u(badges)) << row;
+    }
+    s.kit.gallery("esim", "scope-plans", "live");
 }
 
 // A long list builds only the rows near the view; Tab still walks every plan row in list order,

@@ -34,8 +34,9 @@ QString EsimFlagTile::emoji() const
 
 QUrl EsimFlagTile::imageUrl(const QUrl& host) const
 {
+    // Without a host a bare path would be read against the page's own location.
     const std::optional<QString> code = vexilCode();
-    if (!code)
+    if (!code || host.isEmpty())
         return {};
     QUrl url = host;
     url.setPath(QStringLiteral("/w160/") + *code + QStringLiteral(".png"));

@@ -20,7 +20,7 @@ struct EsimFlagTile {
     // The image path's code: the country part of a subdivision, lower case; none without a code.
     [[nodiscard]] std::optional<QString> vexilCode() const;
     [[nodiscard]] QString emoji() const;
-    // The flag image at `host`: "/w160/<code>.png"; empty for the badge pill.
+    // The flag image at `host`: "/w160/<code>.png"; empty for the badge pill or without a host.
     [[nodiscard]] QUrl imageUrl(const QUrl& host) const;
 };
 

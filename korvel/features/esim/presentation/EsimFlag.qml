@@ -3,6 +3,7 @@ import Korvel
 
 // The coverage tile of an eSIM or a plan: the one sovereign country's flag image, with its emoji
 // while the image loads or when it fails, or, for a wider coverage, a pill with the region badge.
+// Lists show many tiles, so a tile makes only the pieces of what it shows.
 Item {
     id: tile
 
@@ -11,71 +12,76 @@ Item {
     property string badge
     property real radius: 6
 
+    property Item pill: null
+
+    function makePill() {
+        if (tile.pill)
+            tile.pill.destroy();
+        tile.pill = tile.badge !== "" ? pillPiece.createObject(tile) : null;
+    }
+
     implicitWidth: 44
     implicitHeight: 32
+    Component.onCompleted: tile.makePill()
+    onBadgeChanged: tile.makePill()
 
-    Rectangle {
-        objectName: "esimFlag.badge"
-        anchors.fill: parent
-        visible: tile.badge !== ""
-        radius: tile.radius
-        clip: true
-        color: Qt.rgba(tile.KorvelTheme.tokens.positive.r, tile.KorvelTheme.tokens.positive.g,
-            tile.KorvelTheme.tokens.positive.b, 0.14)
-        border.width: 1
-        border.color: Qt.rgba(tile.KorvelTheme.tokens.positive.r, tile.KorvelTheme.tokens.positive.g,
-            tile.KorvelTheme.tokens.positive.b, 0.55)
+    Component {
+        id: pillPiece
 
-        KorvelLabel {
-            anchors.centerIn: parent
-            width: parent.width - 8
-            horizontalAlignment: Text.AlignHCenter
-            text: tile.badge
-            mono: true
-            weight: Font.Bold
-            letter: 0.12
-            size: Math.max(9, Math.min(12, 0.34 * tile.height))
-            color: KorvelTheme.tokens.positive
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 5
-            maximumLineCount: 1
+        Rectangle {
+            objectName: "esimFlag.badge"
+            anchors.fill: parent
+            radius: tile.radius
+            clip: true
+            color: Qt.alpha(tile.KorvelTheme.tokens.positive, 0.14)
+            border.width: 1
+            border.color: Qt.alpha(tile.KorvelTheme.tokens.positive, 0.55)
+
+            KorvelLabel {
+                anchors.centerIn: parent
+                width: parent.width - 8
+                horizontalAlignment: Text.AlignHCenter
+                text: tile.badge
+                mono: true
+                weight: Font.Bold
+                letter: 0.12
+                size: Math.max(9, Math.min(12, 0.34 * tile.height))
+                color: KorvelTheme.tokens.positive
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 5
+                maximumLineCount: 1
+            }
         }
+    }
+
+    Image {
+        id: image
+
+        objectName: "esimFlag.image"
+        anchors.fill: parent
+        visible: tile.badge === "" && image.status === Image.Ready
+        source: tile.badge === "" ? tile.imageUrl : ""
+        fillMode: Image.PreserveAspectCrop
+        clip: true
+        asynchronous: true
+        cache: true
+    }
+
+    // Drawn once per flag and size and shared by every tile that shows it.
+    KorvelEmoji {
+        objectName: "esimFlag.emoji"
+        anchors.centerIn: parent
+        visible: tile.badge === "" && image.status !== Image.Ready
+        text: tile.emoji
+        size: 0.72 * tile.height
     }
 
     Rectangle {
         anchors.fill: parent
         visible: tile.badge === ""
         radius: tile.radius
-        clip: true
         color: "transparent"
-
-        Image {
-            id: image
-
-            objectName: "esimFlag.image"
-            anchors.fill: parent
-            source: tile.badge === "" ? tile.imageUrl : ""
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
-            cache: true
-            visible: status === Image.Ready
-        }
-
-        KorvelLabel {
-            objectName: "esimFlag.emoji"
-            anchors.centerIn: parent
-            visible: image.status !== Image.Ready
-            text: tile.emoji
-            size: 0.72 * tile.height
-            lineHeightFactor: 1.0
-        }
-
-        Rectangle {
-            anchors.fill: parent
-            radius: tile.radius
-            color: "transparent"
-            border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.09)
-        }
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.09)
     }
 }

@@ -239,7 +239,25 @@ KorvelScaffold {
         KorvelFocusRing {}
     }
 
-    // A section caption, or one plan row.
+    // The plan rows' text styles and colours, resolved once for the whole list rather than by
+    // every text of every row.
+    readonly property font captionFont: KorvelText.monoFont(KorvelSizes.textLabel)
+    readonly property font titleFont: KorvelText.sansFont(KorvelSizes.textBody, NaN, Font.Bold)
+    readonly property font metaFont: KorvelText.monoFont(KorvelSizes.textLabel)
+    readonly property font carrierFont: KorvelText.sansFont(KorvelSizes.textSmall)
+    readonly property font priceFont: KorvelText.sansFont(KorvelSizes.textTitle, NaN, Font.Bold)
+    readonly property font badgeFont: KorvelText.monoFont(KorvelSizes.textMicro, NaN, Font.DemiBold)
+    readonly property font chipFont: KorvelText.monoFont(KorvelSizes.textMicro)
+    readonly property color accent: KorvelTheme.tokens.accent
+    readonly property color positive: KorvelTheme.tokens.positive
+    readonly property color surface: KorvelTheme.tokens.surface
+    readonly property color hairline: KorvelTheme.tokens.hairline
+    readonly property color inkSecondary: KorvelTheme.tokens.inkSecondary
+    readonly property color inkMuted: KorvelTheme.tokens.inkMuted
+
+    // A section caption, or one plan row. A region can list hundreds of plans, so a row is drawn
+    // by the item itself with as few items as it needs; the rarer parts (the caption, the
+    // best-value rule, the country chips and the focus mark) are made only where they show.
     component ScopeItem: Item {
         id: item
 
@@ -255,21 +273,59 @@ KorvelScaffold {
         required property string price
         required property string perGb
         required property bool bestValue
-        required property bool fiveG
-        required property bool hotspot
-        required property bool voice
+        required property var badges
         required property var chips
         required property string moreChips
         required property url flagUrl
         required property string flagEmoji
         required property string flagBadge
 
+        readonly property real chipsTop: badgeRow.y + badgeRow.height + KorvelSizes.spaceSm
+        property Item caption: null
+        property Item rule: null
+        property Item countryChips: null
+        property Item ring: null
+
+        function makeCaption() {
+            if (item.caption)
+                item.caption.destroy();
+            item.caption = item.section ? root.captionPiece.createObject(item, { entry: item }) : null;
+        }
+
+        function makeRule() {
+            if (item.rule)
+                item.rule.destroy();
+            item.rule = !item.section && item.bestValue ? root.rulePiece.createObject(card) : null;
+        }
+
+        function makeChips() {
+            if (item.countryChips)
+                item.countryChips.destroy();
+            item.countryChips = !item.section && item.chips.length > 0
+                ? root.chipsPiece.createObject(card, { entry: item })
+                : null;
+        }
+
+        function makePieces() {
+            item.makeCaption();
+            item.makeRule();
+            item.makeChips();
+        }
+
         width: ListView.view ? ListView.view.width : 0
-        implicitHeight: item.section ? caption.implicitHeight + KorvelSizes.spaceSm : card.implicitHeight
+        implicitHeight: item.section ? (item.caption ? item.caption.implicitHeight : 0) : card.height
         objectName: item.section ? "" : "esimScope.plan." + item.planId
         activeFocusOnTab: !item.section
+        Component.onCompleted: item.makePieces()
+        onSectionChanged: item.makePieces()
+        onBestValueChanged: item.makeRule()
+        onChipsChanged: item.makeChips()
         onActiveFocusChanged: {
-            if (item.activeFocus && item.ListView.view)
+            if (!item.activeFocus)
+                return;
+            if (!item.ring)
+                item.ring = root.ringPiece.createObject(card, { entry: item });
+            if (item.ListView.view)
                 item.ListView.view.positionViewAtIndex(item.index, ListView.Contain);
         }
         Keys.onTabPressed: event => root.stepFocus(item.index, (event.modifiers & Qt.ShiftModifier) === 0)
@@ -280,47 +336,29 @@ KorvelScaffold {
         Accessible.role: item.section ? Accessible.StaticText : Accessible.Button
         Accessible.name: item.section ? item.label : item.title
 
-        RowLayout {
-            id: caption
-
-            visible: item.section
-            x: KorvelSizes.spaceXl
-            width: item.width - 2 * KorvelSizes.spaceXl
-            y: KorvelSizes.spaceSm
-
-            KorvelLabel {
-                Layout.fillWidth: true
-                text: item.label.toUpperCase()
-                mono: true
-                size: KorvelSizes.textLabel
-                color: KorvelTheme.tokens.inkMuted
-            }
-
-            KorvelLabel {
-                text: item.count
-                mono: true
-                size: KorvelSizes.textLabel
-                color: KorvelTheme.tokens.inkMuted
-            }
-        }
-
+        // The card: the flag, the title column and the price column side by side (the title
+        // column centred on the tallest of the three, the other two at the top), then the badges.
         Rectangle {
             id: card
+
+            readonly property real middleHeight: titleText.height
+                + (validityText.visible ? KorvelSizes.spaceXxs + validityText.height : 0)
+                + (simIcon.visible ? KorvelSizes.spaceXxs + card.carrierHeight : 0)
+            readonly property real carrierTop: (validityText.visible ? validityText.y + validityText.height
+                : titleText.y + titleText.height) + KorvelSizes.spaceXxs
+            readonly property real carrierHeight: Math.max(12, carriersText.height, chooseText.visible ? chooseText.height : 0)
+            readonly property real priceWidth: Math.max(priceText.implicitWidth, perGbText.visible ? perGbText.implicitWidth : 0)
+            readonly property real topHeight: Math.max(flag.height, card.middleHeight,
+                priceText.height + (perGbText.visible ? KorvelSizes.spaceXxs + perGbText.height : 0))
 
             visible: !item.section
             x: KorvelSizes.spaceXl
             width: item.width - 2 * KorvelSizes.spaceXl
-            implicitHeight: rowBody.implicitHeight + 2 * KorvelSizes.inset
-            color: KorvelTheme.tokens.surface
+            height: (item.countryChips ? item.countryChips.y + item.countryChips.height : badgeRow.y + badgeRow.height)
+                + KorvelSizes.inset
+            color: root.surface
             border.width: 1
-            border.color: KorvelTheme.tokens.hairline
-
-            Rectangle {
-                visible: item.bestValue
-                width: 3
-                height: parent.height
-                color: KorvelTheme.tokens.accent
-            }
+            border.color: root.hairline
 
             MouseArea {
                 anchors.fill: parent
@@ -328,199 +366,232 @@ KorvelScaffold {
                 onClicked: root.viewModel.openPlan(item.planId)
             }
 
-            ColumnLayout {
-                id: rowBody
+            EsimFlag {
+                id: flag
 
-                x: KorvelSizes.inset
+                anchors.left: parent.left
+                anchors.leftMargin: KorvelSizes.inset
                 y: KorvelSizes.inset
-                width: parent.width - 2 * KorvelSizes.inset
-                spacing: KorvelSizes.spaceSm
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: KorvelSizes.spaceMd
-
-                    EsimFlag {
-                        Layout.alignment: Qt.AlignTop
-                        implicitWidth: 40
-                        implicitHeight: 30
-                        imageUrl: item.flagUrl
-                        emoji: item.flagEmoji
-                        badge: item.flagBadge
-                    }
-
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: KorvelSizes.spaceXxs
-
-                        KorvelLabel {
-                            Layout.fillWidth: true
-                            text: item.title
-                            size: KorvelSizes.textBody
-                            weight: Font.Bold
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
-                        }
-
-                        KorvelLabel {
-                            Layout.fillWidth: true
-                            visible: item.validity !== ""
-                            text: item.validity
-                            mono: true
-                            size: KorvelSizes.textLabel
-                            color: KorvelTheme.tokens.inkSecondary
-                        }
-
-                        RowLayout {
-                            Layout.fillWidth: true
-                            visible: item.carriers !== ""
-                            spacing: KorvelSizes.spaceXs
-
-                            KorvelIcon {
-                                name: "sim"
-                                size: 12
-                                color: KorvelTheme.tokens.inkMuted
-                            }
-
-                            KorvelLabel {
-                                Layout.fillWidth: true
-                                text: item.carriers
-                                size: KorvelSizes.textSmall
-                                color: KorvelTheme.tokens.inkSecondary
-                                elide: Text.ElideRight
-                            }
-
-                            KorvelLabel {
-                                visible: item.carriersChoose !== ""
-                                text: item.carriersChoose
-                                size: KorvelSizes.textSmall
-                                color: KorvelTheme.tokens.accent
-                            }
-                        }
-                    }
-
-                    ColumnLayout {
-                        Layout.alignment: Qt.AlignTop
-                        spacing: KorvelSizes.spaceXxs
-
-                        KorvelLabel {
-                            Layout.alignment: Qt.AlignRight
-                            text: item.price
-                            size: KorvelSizes.textTitle
-                            weight: Font.Bold
-                            color: KorvelTheme.tokens.accent
-                        }
-
-                        KorvelLabel {
-                            Layout.alignment: Qt.AlignRight
-                            visible: item.perGb !== ""
-                            text: item.perGb
-                            mono: true
-                            size: KorvelSizes.textLabel
-                            color: item.bestValue ? KorvelTheme.tokens.positive : KorvelTheme.tokens.inkMuted
-                        }
-                    }
-                }
-
-                Flow {
-                    Layout.fillWidth: true
-                    spacing: KorvelSizes.spaceXs
-
-                    Badge {
-                        visible: item.bestValue
-                        label: "Best value"
-                        outlined: true
-                    }
-
-                    Badge {
-                        visible: item.fiveG
-                        label: "5G"
-                    }
-
-                    Badge {
-                        visible: item.hotspot
-                        label: "Hotspot"
-                    }
-
-                    Badge {
-                        label: item.voice ? "Voice" : "Data-only"
-                        muted: !item.voice
-                    }
-                }
-
-                Flow {
-                    Layout.fillWidth: true
-                    visible: item.chips.length > 0
-                    spacing: KorvelSizes.spaceXs
-
-                    Repeater {
-                        model: item.chips
-
-                        Rectangle {
-                            id: countryChip
-
-                            required property string modelData
-
-                            implicitWidth: chipText.implicitWidth + 2 * KorvelSizes.spaceSm
-                            implicitHeight: chipText.implicitHeight + KorvelSizes.spaceXs
-                            color: "transparent"
-                            border.width: 1
-                            border.color: KorvelTheme.tokens.hairline
-
-                            KorvelLabel {
-                                id: chipText
-
-                                anchors.centerIn: parent
-                                text: countryChip.modelData
-                                mono: true
-                                size: KorvelSizes.textMicro
-                                color: KorvelTheme.tokens.inkSecondary
-                            }
-                        }
-                    }
-
-                    KorvelLabel {
-                        visible: item.moreChips !== ""
-                        text: item.moreChips
-                        mono: true
-                        size: KorvelSizes.textMicro
-                        color: KorvelTheme.tokens.inkMuted
-                    }
-                }
+                width: 40
+                height: 30
+                imageUrl: item.flagUrl
+                emoji: item.flagEmoji
+                badge: item.flagBadge
             }
 
-            // Around the card, not the full-width row that holds the focus.
-            KorvelFocusRing {
-                visible: item.activeFocus
+            KorvelLabel {
+                id: titleText
+
+                anchors.left: flag.right
+                anchors.leftMargin: KorvelSizes.spaceMd
+                anchors.right: parent.right
+                anchors.rightMargin: KorvelSizes.inset + card.priceWidth + KorvelSizes.spaceMd
+                y: KorvelSizes.inset + Math.round((card.topHeight - card.middleHeight) / 2)
+                text: item.title
+                font: root.titleFont
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+
+            KorvelLabel {
+                id: validityText
+
+                anchors.left: titleText.left
+                anchors.right: titleText.right
+                y: titleText.y + titleText.height + KorvelSizes.spaceXxs
+                visible: item.validity !== ""
+                text: item.validity
+                font: root.metaFont
+                color: root.inkSecondary
+            }
+
+            KorvelIcon {
+                id: simIcon
+
+                anchors.left: titleText.left
+                y: card.carrierTop + (card.carrierHeight - 12) / 2
+                visible: item.carriers !== ""
+                name: "sim"
+                size: 12
+                color: root.inkMuted
+            }
+
+            KorvelLabel {
+                id: carriersText
+
+                anchors.left: simIcon.right
+                anchors.leftMargin: KorvelSizes.spaceXs
+                anchors.right: chooseText.visible ? chooseText.left : titleText.right
+                anchors.rightMargin: chooseText.visible ? KorvelSizes.spaceXs : 0
+                y: card.carrierTop + (card.carrierHeight - carriersText.height) / 2
+                visible: simIcon.visible
+                text: item.carriers
+                font: root.carrierFont
+                color: root.inkSecondary
+                elide: Text.ElideRight
+            }
+
+            KorvelLabel {
+                id: chooseText
+
+                width: Math.ceil(chooseText.implicitWidth)
+                anchors.right: titleText.right
+                y: card.carrierTop + (card.carrierHeight - chooseText.height) / 2
+                visible: simIcon.visible && item.carriersChoose !== ""
+                text: item.carriersChoose
+                font: root.carrierFont
+                color: root.accent
+            }
+
+            KorvelLabel {
+                id: priceText
+
+                width: Math.ceil(priceText.implicitWidth)
+                anchors.right: parent.right
+                anchors.rightMargin: KorvelSizes.inset
+                y: KorvelSizes.inset
+                text: item.price
+                font: root.priceFont
+                color: root.accent
+            }
+
+            KorvelLabel {
+                id: perGbText
+
+                width: Math.ceil(perGbText.implicitWidth)
+                anchors.right: priceText.right
+                y: priceText.y + priceText.height + KorvelSizes.spaceXxs
+                visible: item.perGb !== ""
+                text: item.perGb
+                font: root.metaFont
+                color: item.bestValue ? root.positive : root.inkMuted
+            }
+
+            KorvelTags {
+                id: badgeRow
+
+                objectName: "esimScope.badges." + item.planId
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.leftMargin: KorvelSizes.inset
+                anchors.rightMargin: KorvelSizes.inset
+                y: KorvelSizes.inset + card.topHeight + KorvelSizes.spaceSm
+                tags: item.badges
+                font: root.badgeFont
+                spacing: KorvelSizes.spaceXs
+                mirrored: badgeRow.LayoutMirroring.enabled
+                Accessible.role: Accessible.StaticText
+                Accessible.name: badgeRow.text
             }
         }
     }
 
-    // A plan badge; the same English texts in every locale.
-    component Badge: Rectangle {
-        id: badge
+    // The pieces a row is made of where it needs them, made once for the whole list.
+    readonly property Component captionPiece: Component {
+        Caption {}
+    }
 
-        property string label
-        property bool outlined: false
-        property bool muted: false
+    readonly property Component chipsPiece: Component {
+        CountryChips {}
+    }
 
-        implicitWidth: badgeText.implicitWidth + 2 * KorvelSizes.spaceSm
-        implicitHeight: badgeText.implicitHeight + KorvelSizes.spaceXs
-        color: outlined ? "transparent" : KorvelTheme.tokens.surfaceAlt
-        border.width: outlined ? 1 : 0
-        border.color: KorvelTheme.tokens.accent
+    // The best-value row's left edge, on the left in either direction.
+    readonly property Component rulePiece: Component {
+        Rectangle {
+            width: 3
+            height: parent ? parent.height : 0
+            color: root.accent
+        }
+    }
+
+    // Around the card, not the full-width row that holds the focus.
+    readonly property Component ringPiece: Component {
+        KorvelFocusRing {
+            property ScopeItem entry: null
+
+            visible: entry !== null && entry.activeFocus
+        }
+    }
+
+    // A section caption: its label in capitals and its count.
+    component Caption: Item {
+        id: caption
+
+        property ScopeItem entry: null
+
+        width: caption.entry ? caption.entry.width : 0
+        implicitHeight: captionLabel.implicitHeight + KorvelSizes.spaceSm
 
         KorvelLabel {
-            id: badgeText
+            id: captionLabel
 
-            anchors.centerIn: parent
-            text: badge.label.toUpperCase()
-            mono: true
-            size: KorvelSizes.textMicro
-            weight: Font.DemiBold
-            color: badge.outlined ? KorvelTheme.tokens.accent
-                : (badge.muted ? KorvelTheme.tokens.inkMuted : KorvelTheme.tokens.inkSecondary)
+            anchors.left: parent.left
+            anchors.right: captionCount.left
+            anchors.leftMargin: KorvelSizes.spaceXl
+            anchors.rightMargin: KorvelSizes.spaceXs
+            y: KorvelSizes.spaceSm
+            text: caption.entry ? caption.entry.label.toUpperCase() : ""
+            font: root.captionFont
+            color: root.inkMuted
+        }
+
+        KorvelLabel {
+            id: captionCount
+
+            width: Math.ceil(captionCount.implicitWidth)
+            anchors.right: parent.right
+            anchors.rightMargin: KorvelSizes.spaceXl
+            y: KorvelSizes.spaceSm
+            text: caption.entry ? caption.entry.count : ""
+            font: root.captionFont
+            color: root.inkMuted
+        }
+    }
+
+    // The first countries of a plan for several countries, with how many more it covers.
+    component CountryChips: Flow {
+        id: countryChips
+
+        property ScopeItem entry: null
+
+        y: countryChips.entry ? countryChips.entry.chipsTop : 0
+        anchors.left: parent ? parent.left : undefined
+        anchors.right: parent ? parent.right : undefined
+        anchors.leftMargin: KorvelSizes.inset
+        anchors.rightMargin: KorvelSizes.inset
+        spacing: KorvelSizes.spaceXs
+
+        Repeater {
+            model: countryChips.entry ? countryChips.entry.chips : []
+
+            Rectangle {
+                id: countryChip
+
+                required property string modelData
+
+                implicitWidth: chipText.implicitWidth + 2 * KorvelSizes.spaceSm
+                implicitHeight: chipText.implicitHeight + KorvelSizes.spaceXs
+                color: "transparent"
+                border.width: 1
+                border.color: root.hairline
+
+                KorvelLabel {
+                    id: chipText
+
+                    anchors.centerIn: parent
+                    text: countryChip.modelData
+                    font: root.chipFont
+                    color: root.inkSecondary
+                }
+            }
+        }
+
+        KorvelLabel {
+            visible: countryChips.entry !== null && countryChips.entry.moreChips !== ""
+            text: countryChips.entry ? countryChips.entry.moreChips : ""
+            font: root.chipFont
+            color: root.inkMuted
         }
     }
 }

@@ -25,6 +25,19 @@ const ScreenRegistration kScreen{{
 
 constexpr int kShownChips = 6;
 
+// The badges as the tag row draws them: the best-value mark outlined, data-only muted.
+QVariantList badgeTags(const QStringList& badges)
+{
+    QVariantList tags;
+    for (const QString& badge : badges) {
+        const QString look = badge == QLatin1String("Best value") ? QStringLiteral("outlined")
+            : badge == QLatin1String("Data-only")                 ? QStringLiteral("muted")
+                                                                  : QStringLiteral("filled");
+        tags.append(QVariantMap{{QStringLiteral("label"), badge}, {QStringLiteral("look"), look}});
+    }
+    return tags;
+}
+
 EsimScopeItem planItem(const EsimPlanRow& row, const QUrl& flagHost)
 {
     const auto& market = l10n::tr().esim.marketplace;
@@ -43,9 +56,15 @@ EsimScopeItem planItem(const EsimPlanRow& row, const QUrl& flagHost)
     if (const std::optional<double> perGb = plan.pricePerGb())
         item.perGb = market.perGb(QStringLiteral("$") + QString::number(*perGb, 'f', 2));
     item.bestValue = row.isBestValue;
-    item.fiveG = plan.fiveG;
-    item.hotspot = plan.hotspot;
-    item.voice = (plan.calls && !plan.calls->isEmpty()) || plan.kind == EsimMarketKind::dataPhone;
+    // The same English texts in every locale.
+    if (row.isBestValue)
+        item.badges.append(QStringLiteral("Best value"));
+    if (plan.fiveG)
+        item.badges.append(QStringLiteral("5G"));
+    if (plan.hotspot)
+        item.badges.append(QStringLiteral("Hotspot"));
+    const bool voice = (plan.calls && !plan.calls->isEmpty()) || plan.kind == EsimMarketKind::dataPhone;
+    item.badges.append(voice ? QStringLiteral("Voice") : QStringLiteral("Data-only"));
     if (plan.countryTotal() > 1) {
         const int shown = std::min<int>(kShownChips, int(plan.countries.size()));
         for (int i = 0; i < shown; ++i)
@@ -92,9 +111,7 @@ KorvelEsimScopePlansViewModel::KorvelEsimScopePlansViewModel(ProviderContainer& 
         {"price", [](const Item& i) { return QVariant(i.price); }},
         {"perGb", [](const Item& i) { return QVariant(i.perGb); }},
         {"bestValue", [](const Item& i) { return QVariant(i.bestValue); }},
-        {"fiveG", [](const Item& i) { return QVariant(i.fiveG); }},
-        {"hotspot", [](const Item& i) { return QVariant(i.hotspot); }},
-        {"voice", [](const Item& i) { return QVariant(i.voice); }},
+        {"badges", [](const Item& i) { return QVariant(badgeTags(i.badges)); }},
         {"chips", [](const Item& i) { return QVariant(i.chips); }},
         {"moreChips", [](const Item& i) { return QVariant(i.moreChips); }},
         {"flagUrl", [](const Item& i) { return QVariant(i.flagUrl); }},

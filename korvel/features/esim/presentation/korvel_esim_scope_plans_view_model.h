@@ -29,9 +29,7 @@ struct EsimScopeItem {
     QString price;
     QString perGb;
     bool bestValue = false;
-    bool fiveG = false;
-    bool hotspot = false;
-    bool voice = false;
+    QStringList badges;  // "Best value", "5G", "Hotspot", then "Voice" or "Data-only"
     QStringList chips;
     QString moreChips;
     QUrl flagUrl;

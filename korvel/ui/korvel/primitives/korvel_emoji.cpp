@@ -1,0 +1,150 @@
+#include "ui/korvel/primitives/korvel_emoji.h"
+
+#include "ui/korvel/korvel_text.h"
+
+#include <QCache>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QTextLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace korvel::ui {
+namespace {
+
+// Flags and the like: a few hundred small pictures at most, each a few kilobytes.
+constexpr qsizetype kCacheKilobytes = 4096;
+// Room around the text's box for glyphs that reach past it.
+constexpr qreal kBleed = 2;
+
+QFont emojiFont(qreal size)
+{
+    return KorvelText::sans({}, size).font;
+}
+
+QString key(const QString& text, qreal size)
+{
+    return text + QLatin1Char('@') + QString::number(size, 'f', 2);
+}
+
+// The advance is measured once per text and size: measuring shapes the colour glyphs too.
+qreal advance(const QString& text, qreal size)
+{
+    static QHash<QString, qreal> advances;
+    const QString k = key(text, size);
+    const auto found = advances.constFind(k);
+    if (found != advances.cend())
+        return *found;
+    // Laid out as a label lays its text out, so that the two take the same width.
+    QTextLayout layout(text, emojiFont(size));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(std::numeric_limits<int>::max() / 4);
+    layout.endLayout();
+    const qreal width = line.naturalTextWidth();
+    advances.insert(k, width);
+    return width;
+}
+
+}  // namespace
+
+KorvelEmoji::KorvelEmoji(QQuickItem* parent) : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+    setImplicitHeight(m_size);
+}
+
+void KorvelEmoji::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    emit textChanged();
+    relayout();
+}
+
+void KorvelEmoji::setPixelSize(qreal size)
+{
+    if (size == m_size)
+        return;
+    m_size = size;
+    emit sizeChanged();
+    relayout();
+}
+
+QImage KorvelEmoji::image(const QString& text, qreal size, qreal devicePixelRatio)
+{
+    static QCache<QString, QImage> images(kCacheKilobytes);
+    const QString k = key(text, size) + QLatin1Char('x') + QString::number(devicePixelRatio, 'f', 2);
+    if (const QImage* cached = images.object(k))
+        return *cached;
+    const QFont font = emojiFont(size);
+    const QFontMetricsF metrics(font);
+    const QSizeF logical(advance(text, size) + 2 * kBleed, metrics.height() + 2 * kBleed);
+    const QSize pixels(int(std::ceil(logical.width() * devicePixelRatio)),
+                       int(std::ceil(logical.height() * devicePixelRatio)));
+    QImage drawn(pixels.expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(devicePixelRatio);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setFont(font);
+    painter.drawText(QPointF(kBleed, kBleed + metrics.ascent()), text);
+    painter.end();
+    images.insert(k, new QImage(drawn), qMax<qsizetype>(1, drawn.sizeInBytes() / 1024));
+    return drawn;
+}
+
+void KorvelEmoji::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
+        polish();
+}
+
+void KorvelEmoji::relayout()
+{
+    setImplicitSize(m_text.isEmpty() ? 0 : advance(m_text, m_size), m_size);
+    polish();
+}
+
+void KorvelEmoji::updatePolish()
+{
+    const QImage next = m_text.isEmpty() || !window() || m_size <= 0
+        ? QImage()
+        : image(m_text, m_size, window()->effectiveDevicePixelRatio());
+    if (next.cacheKey() == m_image.cacheKey())
+        return;
+    m_image = next;
+    m_imageChanged = true;
+    update();
+}
+
+QSGNode* KorvelEmoji::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    // A new picture gets a new node, which owns its texture and frees it with itself.
+    if (m_imageChanged || m_image.isNull()) {
+        delete old;
+        old = nullptr;
+        m_imageChanged = false;
+    }
+    if (m_image.isNull())
+        return nullptr;
+    auto* node = static_cast<QSGImageNode*>(old);
+    if (!node) {
+        node = window()->createImageNode();
+        node->setTexture(window()->createTextureFromImage(m_image));
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+    }
+    // At the leading edge, the glyphs' line box centred on the height, as a label with a line
+    // height of `size` draws them.
+    const QSizeF drawn = m_image.deviceIndependentSize();
+    node->setRect(QRectF(QPointF(-kBleed, (height() - drawn.height()) / 2), drawn));
+    return node;
+}
+
+}  // namespace korvel::ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace korvel::ui {
+
+// An emoji in the sans text style at `size` pixels, drawn once into an image that every item
+// showing the same text at the same pixel size shares. Colour glyphs are decoded from their
+// bitmaps again whenever a text holding them is laid out, which a list of many rows pays for
+// row after row. The item is as wide as the text's advance and `size` high, with the glyphs
+// where a one-line label of that line height draws them.
+// Not final: QML derives from the types it creates.
+class KorvelEmoji : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_DISABLE_COPY_MOVE(KorvelEmoji)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(qreal size READ pixelSize WRITE setPixelSize NOTIFY sizeChanged)
+
+public:
+    explicit KorvelEmoji(QQuickItem* parent = nullptr);
+
+    [[nodiscard]] QString text() const { return m_text; }
+    void setText(const QString& text);
+    [[nodiscard]] qreal pixelSize() const { return m_size; }
+    void setPixelSize(qreal size);
+
+    // The shared drawing of `text` at `size` logical pixels for a screen of `devicePixelRatio`.
+    [[nodiscard]] static QImage image(const QString& text, qreal size, qreal devicePixelRatio);
+
+signals:
+    void textChanged();
+    void sizeChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void updatePolish() override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+private:
+    void relayout();
+
+    QString m_text;
+    qreal m_size = 14;
+    QImage m_image;
+    bool m_imageChanged = false;
+};
+
+}  // namespace korvel::ui
