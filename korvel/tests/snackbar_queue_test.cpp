@@ -1,7 +1,9 @@
 #include "ui/korvel/primitives/copy_feedback.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
+#include "api/shared_providers.h"
 #include "kit/fake_clock.h"
+#include "state/provider_container.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -66,6 +68,18 @@ TEST(SnackbarQueueTest, HidingTheCurrentMessageShowsTheNextForItsFullTime)
     EXPECT_FALSE(queue.showing());
     queue.hideCurrent();  // nothing on show: nothing happens
     EXPECT_FALSE(queue.showing());
+}
+
+TEST(SnackbarQueueTest, TheAppsQueueRunsOnTheAppsClock)
+{
+    auto clock = std::make_shared<testing::FakeClock>();
+    ProviderContainer container({clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock))});
+    const std::shared_ptr<SnackbarQueue> queue = container.read(snackbarQueueProvider);
+    queue->show(QStringLiteral("Saved"), 1000);
+    clock->advance(999ms);
+    EXPECT_EQ(queue->current(), QStringLiteral("Saved"));
+    clock->advance(1ms);
+    EXPECT_FALSE(queue->showing());
 }
 
 TEST(SnackbarQueueTest, QmlPostsToTheInstalledQueueAndTheHostShowsIt)

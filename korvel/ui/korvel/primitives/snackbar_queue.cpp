@@ -1,5 +1,7 @@
 #include "ui/korvel/primitives/snackbar_queue.h"
 
+#include "api/shared_providers.h"
+
 #include <QQmlEngine>
 
 namespace korvel::ui {
@@ -67,6 +69,15 @@ void SnackbarQueue::showNext()
 namespace korvel {
 
 const Provider<std::shared_ptr<ui::SnackbarQueue>> snackbarQueueProvider{
-    QStringLiteral("snackbarQueueProvider"), [](Ref) { return std::make_shared<ui::SnackbarQueue>(Clock::system()); }};
+    QStringLiteral("snackbarQueueProvider"), [](Ref ref) {
+        // The queue times its messages on the app's clock and keeps that clock for as long as it lives.
+        struct Held {
+            explicit Held(std::shared_ptr<Clock> c) : clock(std::move(c)), queue(*clock) {}
+            std::shared_ptr<Clock> clock;
+            ui::SnackbarQueue queue;
+        };
+        auto held = std::make_shared<Held>(ref.read(clockProvider));
+        return std::shared_ptr<ui::SnackbarQueue>(held, &held->queue);
+    }};
 
 }  // namespace korvel
