@@ -26,7 +26,7 @@ KorvelScaffold {
                 implicitHeight: 40
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
-                Accessible.name: "Back"
+                Accessible.name: Tr.common.back
                 Accessible.onPressAction: root.viewModel.back()
                 Keys.onReturnPressed: root.viewModel.back()
                 Keys.onEnterPressed: root.viewModel.back()

@@ -39,7 +39,7 @@ Item {
             Keys.onSpacePressed: root.back()
 
             Accessible.role: Accessible.Button
-            Accessible.name: "Back"
+            Accessible.name: Tr.common.back
             Accessible.focusable: true
             Accessible.onPressAction: root.back()
 

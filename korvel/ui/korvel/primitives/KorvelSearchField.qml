@@ -10,7 +10,7 @@ Rectangle {
 
     property string text
     property string hint
-    property string clearLabel: "Clear"
+    property string clearLabel: Tr.common.clear
 
     readonly property bool fieldFocused: field.activeFocus
 
