@@ -2,11 +2,6 @@
 
 #include "router/router.h"
 #include "router/screen_factory.h"
-#include "router/screen_record.h"
-
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 
 namespace korvel {
 
@@ -74,40 +69,10 @@ void PageHost::show()
         return;
     clear();
     if (top) {
-        QQmlEngine* engine = qmlEngine(this);
-        QQmlComponent component(engine, ScreenRecords::pageUrl(top->page.screen));
-        if (!component.isReady()) {
-            // Qt 6.4 crashes when asked to create from a component that failed to load.
-            qCritical("korvel: the page of %s did not load: %s", qPrintable(top->page.screen),
-                      qPrintable(component.errorString()));
-            m_shown = top;
-            emit pageChanged();
-            return;
-        }
-        QObject* viewModel = m_screens->createViewModel(top->page.screen, top->page.arguments);
-        if (viewModel)
-            QQmlEngine::setObjectOwnership(viewModel, QQmlEngine::CppOwnership);
-        const QVariantMap route{{QStringLiteral("location"), top->page.location},
-                                {QStringLiteral("screen"), top->page.screen},
-                                {QStringLiteral("arguments"), top->page.arguments}};
-        QVariantMap initial{{QStringLiteral("route"), route}};
-        if (viewModel)
-            initial.insert(QStringLiteral("viewModel"), QVariant::fromValue(viewModel));
-        QObject* created = component.createWithInitialProperties(initial, qmlContext(this));
-        auto* page = qobject_cast<QQuickItem*>(created);
-        if (!page) {
-            qCritical("korvel: the page of %s did not load: %s", qPrintable(top->page.screen),
-                      qPrintable(component.errorString()));
-            delete created;
-            delete viewModel;
-        } else {
-            if (viewModel)
-                viewModel->setParent(page);
-            page->setParent(this);
-            page->setParentItem(this);
-            page->setSize(size());
-            m_page = page;
-        }
+        QString error;
+        m_page = m_screens->createPage(top->page, *this, error);
+        if (!m_page)
+            qCritical("korvel: the page of %s did not load: %s", qPrintable(top->page.screen), qPrintable(error));
         m_shown = top;
     }
     emit pageChanged();

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "router/route_table.h"
+
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+class QQuickItem;
 
 namespace korvel {
 
@@ -26,6 +30,11 @@ public:
     // A new view model for one showing of `screen`, owned by the caller; null for a screen that
     // takes none (or is not built yet).
     [[nodiscard]] QObject* createViewModel(const QString& screen, const QVariantMap& arguments) const;
+
+    // The page of one showing of `page` with its view model, made in `host`'s context and placed
+    // in `host` at its size; the page owns the view model and `host` owns the page. Null when the
+    // page does not load, with the reason in `error`.
+    [[nodiscard]] QQuickItem* createPage(const RoutePage& page, QQuickItem& host, QString& error) const;
 
 private:
     [[nodiscard]] Router* routerObject() const { return &m_router; }

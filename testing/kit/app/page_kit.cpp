@@ -7,7 +7,6 @@
 #include "router/page_host.h"
 #include "router/router.h"
 #include "router/screen_factory.h"
-#include "router/screen_record.h"
 #include "ui/korvel/korvel_theme.h"
 #include "ui/korvel/korvel_theme_controller.h"
 #include "ui/korvel/korvel_theme_provider.h"
@@ -116,27 +115,11 @@ QQuickItem* PageKit::showScreen(const QString& screen, const QVariantMap& argume
 {
     delete m_screenPage;
     m_host->setVisible(false);
-    QQmlComponent component(&engine(), ScreenRecords::pageUrl(screen));
-    if (!component.isReady())
-        throw std::runtime_error(component.errorString().toStdString());
-    QObject* viewModel = m_screens->createViewModel(screen, arguments);
-    QVariantMap initial{{QStringLiteral("route"),
-                         QVariantMap{{QStringLiteral("screen"), screen}, {QStringLiteral("arguments"), arguments}}}};
-    if (viewModel) {
-        QQmlEngine::setObjectOwnership(viewModel, QQmlEngine::CppOwnership);
-        initial.insert(QStringLiteral("viewModel"), QVariant::fromValue(viewModel));
-    }
-    auto* created = qobject_cast<QQuickItem*>(component.createWithInitialProperties(initial, qmlContext(m_root)));
-    if (!created) {
-        delete viewModel;
-        throw std::runtime_error(component.errorString().toStdString());
-    }
     auto* screenHost = m_root->findChild<QQuickItem*>(QStringLiteral("screenHost"));
-    if (viewModel)
-        viewModel->setParent(created);
-    created->setParent(screenHost);
-    created->setParentItem(screenHost);
-    created->setSize(screenHost->size());
+    QString error;
+    QQuickItem* created = m_screens->createPage({QString(), screen, arguments}, *screenHost, error);
+    if (!created)
+        throw std::runtime_error(error.toStdString());
     m_screenPage = created;
     settle();
     return created;
