@@ -1,6 +1,7 @@
 #include "features/esim/application/esim_flag.h"
 #include "features/esim/application/esim_providers.h"
 #include "features/esim/presentation/korvel_esim_scope_plans_view_model.h"
+#include "features/esim/presentation/korvel_esim_view_model.h"
 #include "router/redirects.h"
 #include "router/router.h"
 #include "router/screen_record.h"
@@ -78,6 +79,32 @@ void BM_EsimMarketplacePlans(benchmark::State& state)
 }
 BENCHMARK(BM_EsimMarketplacePlans)->Unit(benchmark::kMillisecond);
 
+// The marketplace tab of the eSIM home from the 500-plan answer: decoding, counting the plans of
+// each country, the page laid out with its country rows, and one frame.
+void BM_EsimMarketplaceTab(benchmark::State& state)
+{
+    auto& s = bench::PageScene::shared();
+    Router router([] { return RedirectInputs{}; });
+    QQmlComponent component(&s.engine(), ScreenRecords::pageUrl(QStringLiteral("KorvelEsim")));
+    for (auto _ : state) {
+        ProviderContainer container({
+            esimCatalogProvider.overrideWithValue(decodeCatalogue()),
+            myEsimsProvider.overrideWithValue(std::vector<KorvelEsim>{}),
+            esimCompatibilityProvider.overrideWithValue(CompatibilityResult{}),
+            esimFlagHostProvider.overrideWithValue(QUrl()),
+        });
+        esimRailTabProvider.set(container, EsimRailTab::market);
+        unsupportedEsimInstallNoticeShownProvider.set(container, true);
+        auto* viewModel = new KorvelEsimViewModel(container, router);
+        viewModel->setBrowseMode(1);
+        if (viewModel->browse()->rowCount() == 0)
+            throw std::runtime_error("no countries counted");
+        s.showOnce(component, {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}});
+        delete viewModel;
+    }
+}
+BENCHMARK(BM_EsimMarketplaceTab)->Unit(benchmark::kMillisecond);
+
 // The floor: decoding the same bytes and a bare ListView of 500 plain text rows in the same window.
 void BM_EsimMarketplacePlans_Floor(benchmark::State& state)
 {
@@ -91,5 +118,6 @@ void BM_EsimMarketplacePlans_Floor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EsimMarketplacePlans_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EsimMarketplacePlans_Floor)->Name("BM_EsimMarketplaceTab_Floor")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -343,6 +343,39 @@ TEST_F(EsimHomePageTest, TheMarketplaceListsTheLiveCatalogueAndSearches)
     EXPECT_EQ(s.kit.router().location(), QStringLiteral("/esim/country/JP"));
 }
 
+// A catalogue covering many countries builds only the rows near the view; Tab still walks every
+// country after the search field, in list order, and past the last one leaves the list.
+TEST_F(EsimHomePageTest, TabWalksEveryCountryOfALongListInOrder)
+{
+    dismissNotice();
+    static const char* const codes[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR",
+                                        "DE", "GR", "HU", "IE", "IT", "LV", "LT", "LU", "MT", "NL",
+                                        "PL", "PT", "RO", "SK", "SI", "ES", "SE", "NO", "CH", "IS"};
+    nlohmann::ordered_json plans = nlohmann::ordered_json::array();
+    for (const char* code : codes)
+        plans.push_back({{"id", std::string("p-") + code}, {"countries", {code}}, {"amount_cents", 500}});
+    s.catalogue(testing::ScriptedReply::json(200, nlohmann::ordered_json{{"plans", plans}}.dump()));
+    esimRailTabProvider.set(s.container, EsimRailTab::market);
+    s.kit.show("/esim");
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esim.mode.countries") != nullptr; }));
+    s.kit.click(s.kit.find("esim.mode.countries"));
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->browse()->count() == int(std::size(codes)); }));
+    QStringList rows;
+    for (const EsimBrowseRow& row : static_cast<ui::RowListModel<EsimBrowseRow>*>(viewModel()->browse())->rows())
+        rows.append(u("esim.browse.") + row.location);
+    s.kit.settle();
+    EXPECT_EQ(s.kit.find(rows.back()), nullptr) << "rows far below the view are not built";
+
+    const QStringList order = s.kit.tabOrder(int(rows.size()) + 8);
+    const qsizetype toggle = order.indexOf(u("esim.mode.countries"));
+    const qsizetype first = order.indexOf(rows.front());
+    ASSERT_GE(toggle, 0) << order.join(u(", ")).toStdString();
+    ASSERT_EQ(first, toggle + 2) << "the search field, then the rows: " << order.join(u(", ")).toStdString();
+    EXPECT_EQ(order.mid(first, rows.size()), rows);
+    EXPECT_FALSE(order.value(first + rows.size()).startsWith(u("esim.browse.")))
+        << "past the last row Tab leaves the list";
+}
+
 TEST_F(EsimHomePageTest, AFailedCatalogueFallsBackToTheBuiltInPlansUnderTheBanner)
 {
     dismissNotice();

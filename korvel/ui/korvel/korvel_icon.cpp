@@ -251,9 +251,8 @@ void paintIcon(QPainter& painter, KorvelIconName name, const QColor& color, qrea
     painter.restore();
 }
 
-KorvelIcon::KorvelIcon(QQuickItem* parent) : QQuickPaintedItem(parent)
+KorvelIcon::KorvelIcon(QQuickItem* parent) : SharedPictureItem(parent)
 {
-    setAntialiasing(true);
     setImplicitSize(m_size, m_size);
 }
 
@@ -266,7 +265,7 @@ void KorvelIcon::setName(const QString& name)
     if (!m_glyph && !name.isEmpty())
         qmlWarning(this) << "unknown icon name " << name;
     emit nameChanged();
-    update();
+    repicture();
 }
 
 void KorvelIcon::setBoxSize(qreal size)
@@ -284,7 +283,7 @@ void KorvelIcon::setColor(const QColor& color)
         return;
     m_color = color;
     emit colorChanged();
-    update();
+    repicture();
 }
 
 void KorvelIcon::setStroke(qreal stroke)
@@ -293,13 +292,36 @@ void KorvelIcon::setStroke(qreal stroke)
         return;
     m_stroke = stroke;
     emit strokeChanged();
-    update();
+    repicture();
 }
 
-void KorvelIcon::paint(QPainter* painter)
+QImage KorvelIcon::picture(qreal devicePixelRatio) const
 {
-    if (m_glyph)
-        paintIcon(*painter, *m_glyph, m_color, m_stroke, width());
+    // The glyph fills the item's width, as wide as the layout makes it.
+    const qreal box = width();
+    if (!m_glyph || box <= 0)
+        return {};
+    const QString key = QStringLiteral("icon:%1:%2:%3:%4:%5")
+                            .arg(int(*m_glyph))
+                            .arg(box, 0, 'f', 2)
+                            .arg(m_color.rgba(), 0, 16)
+                            .arg(m_stroke, 0, 'f', 2)
+                            .arg(devicePixelRatio, 0, 'f', 2);
+    return sharedPicture(key, [&] {
+        const int pixels = int(std::ceil(box * devicePixelRatio));
+        QImage drawn(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(devicePixelRatio);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        paintIcon(painter, *m_glyph, m_color, m_stroke, box);
+        painter.end();
+        return drawn;
+    });
+}
+
+QRectF KorvelIcon::pictureRect(const QImage& picture) const
+{
+    return {QPointF(0, 0), picture.deviceIndependentSize()};
 }
 
 }  // namespace korvel::ui

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ui/korvel/korvel_enums.h"
+#include "ui/korvel/shared_picture_item.h"
 
 #include <QColor>
 #include <QPainterPath>
-#include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -33,9 +33,10 @@ struct IconArc {
 void paintIcon(QPainter& painter, KorvelIconName name, const QColor& color, qreal stroke, qreal box);
 
 // A line icon of the set, size × size pixels, in one colour. `name` is the glyph's name
-// ("shield", "chevLeft", …).
+// ("shield", "chevLeft", …). Every icon of the same glyph, size, colour and stroke shares one
+// drawing.
 // Not final: QML derives from the types it creates.
-class KorvelIcon : public QQuickPaintedItem {
+class KorvelIcon : public korvel::ui::SharedPictureItem {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(KorvelIcon)
@@ -56,13 +57,15 @@ public:
     [[nodiscard]] qreal stroke() const { return m_stroke; }
     void setStroke(qreal stroke);
 
-    void paint(QPainter* painter) override;
-
 signals:
     void nameChanged();
     void sizeChanged();
     void colorChanged();
     void strokeChanged();
+
+protected:
+    [[nodiscard]] QImage picture(qreal devicePixelRatio) const override;
+    [[nodiscard]] QRectF pictureRect(const QImage& picture) const override;
 
 private:
     QString m_name;

@@ -435,7 +435,9 @@ std::optional<EsimRegion> regionOfGroupName(const std::optional<QString>& groupN
                                            QRegularExpression::CaseInsensitiveOption
                                                | QRegularExpression::UseUnicodePropertiesOption);
     QString rest = *groupName;
-    rest.remove(prefix);
+    // The prefix holds "esim"; without it the pattern match, costly across a catalogue, is moot.
+    if (rest.contains(QLatin1String("esim"), Qt::CaseInsensitive))
+        rest.remove(prefix);
     return regionWithAlias(rest.trimmed().toLower());
 }
 

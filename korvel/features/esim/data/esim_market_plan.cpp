@@ -25,6 +25,9 @@ QString flagFromIso(const QString& code)
 
 QString turkeyToTurkiye(QString title)
 {
+    // Most titles never name the country; the pattern match is the costly part of a catalogue.
+    if (!title.contains(QLatin1String("Turkey")))
+        return title;
     static const QRegularExpression turkey(QStringLiteral("\\bTurkey\\b"),
                                            QRegularExpression::UseUnicodePropertiesOption);
     return title.replace(turkey, QStringLiteral("T\u00fcrkiye"));

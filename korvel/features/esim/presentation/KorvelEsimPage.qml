@@ -452,164 +452,189 @@ KorvelScaffold {
         }
     }
 
+    // Built lazily: only the rows in and near the view exist, as a catalogue can cover every
+    // country. The banner, the mode toggle, the search field and the count scroll with the rows.
     readonly property Component marketList: Component {
         KorvelPullToRefresh {
             refreshing: root.viewModel.marketRefreshing
             onRefresh: root.viewModel.refreshCatalog()
 
-            Flickable {
+            KorvelLazyList {
                 id: market
 
-                contentWidth: width
-                contentHeight: Math.max(height + 1, browse.implicitHeight + KorvelSizes.spaceXxl)
+                objectName: "esim.market"
+                topMargin: KorvelSizes.spaceMd
+                bottomMargin: KorvelSizes.spaceXxl
+                spacing: KorvelSizes.spaceMd
                 boundsBehavior: Flickable.DragOverBounds
                 clip: true
+                model: root.viewModel.browse
+                header: root.marketHeader
+                delegate: root.browseRow
+                exit: marketExit
 
-                ColumnLayout {
-                    id: browse
+                // Shift+Tab arriving here, from the controls that follow the page, enters the
+                // list at its last row.
+                Item {
+                    id: marketExit
 
-                    x: KorvelSizes.spaceXl
-                    y: KorvelSizes.spaceMd
-                    width: market.width - 2 * KorvelSizes.spaceXl
-                    spacing: KorvelSizes.spaceMd
+                    parent: market
+                    activeFocusOnTab: true
+                    Accessible.ignored: true
+                }
+            }
+        }
+    }
 
-                    Rectangle {
-                        objectName: "esim.offline"
-                        Layout.fillWidth: true
-                        visible: root.viewModel.marketOffline
-                        implicitHeight: offline.implicitHeight + 2 * KorvelSizes.inset
-                        color: "transparent"
-                        border.width: 1
-                        border.color: KorvelTheme.tokens.inkMuted
+    readonly property Component marketHeader: Component {
+        Item {
+            id: header
 
-                        RowLayout {
-                            id: offline
+            width: ListView.view.width
+            implicitHeight: browse.implicitHeight + KorvelSizes.spaceMd
 
-                            x: KorvelSizes.inset
-                            y: KorvelSizes.inset
-                            width: parent.width - 2 * KorvelSizes.inset
-                            spacing: KorvelSizes.spaceMd
+            ColumnLayout {
+                id: browse
 
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: KorvelSizes.spaceXxs
+                x: KorvelSizes.spaceXl
+                width: header.width - 2 * KorvelSizes.spaceXl
+                spacing: KorvelSizes.spaceMd
 
-                                KorvelLabel {
-                                    Layout.fillWidth: true
-                                    text: Tr.esim.marketplace.offlineTitle
-                                    size: KorvelSizes.textNote
-                                    weight: Font.Bold
-                                    wrapMode: Text.Wrap
-                                }
-
-                                KorvelLabel {
-                                    Layout.fillWidth: true
-                                    text: Tr.esim.marketplace.offlineBody
-                                    size: KorvelSizes.textSmall
-                                    color: KorvelTheme.tokens.inkSecondary
-                                    wrapMode: Text.Wrap
-                                }
-                            }
-
-                            KorvelBtn {
-                                objectName: "esim.offline.retry"
-                                label: Tr.common.retry
-                                variant: "outline"
-                                size: "sm"
-                                Accessible.name: Tr.esim.marketplace.offlineRetrySemantics
-                                onTap: root.viewModel.retryCatalog()
-                            }
-                        }
-                    }
-
-                    Rectangle {
-                        Layout.fillWidth: true
-                        implicitHeight: 40
-                        color: "transparent"
-                        border.width: 1
-                        border.color: KorvelTheme.tokens.hairline
-
-                        RowLayout {
-                            anchors.fill: parent
-                            anchors.margins: 1
-                            spacing: 0
-
-                            ModeSegment {
-                                objectName: "esim.mode.regions"
-                                Layout.fillWidth: true
-                                Layout.fillHeight: true
-                                Layout.preferredWidth: 1
-                                label: Tr.esim.marketplace.regions
-                                selected: root.viewModel.browseMode === 0
-                                onTap: root.viewModel.setBrowseMode(0)
-                            }
-
-                            Rectangle {
-                                Layout.fillHeight: true
-                                implicitWidth: 1
-                                color: KorvelTheme.tokens.hairline
-                            }
-
-                            ModeSegment {
-                                objectName: "esim.mode.countries"
-                                Layout.fillWidth: true
-                                Layout.fillHeight: true
-                                Layout.preferredWidth: 1
-                                label: Tr.esim.marketplace.countries
-                                selected: root.viewModel.browseMode === 1
-                                onTap: root.viewModel.setBrowseMode(1)
-                            }
-                        }
-                    }
-
-                    KorvelSearchField {
-                        objectName: "esim.search"
-                        Layout.fillWidth: true
-                        text: root.viewModel.query
-                        hint: root.viewModel.searchHint
-                        onEdited: text => root.viewModel.setQuery(text)
-                    }
+                Rectangle {
+                    objectName: "esim.offline"
+                    Layout.fillWidth: true
+                    visible: root.viewModel.marketOffline
+                    implicitHeight: offline.implicitHeight + 2 * KorvelSizes.inset
+                    color: "transparent"
+                    border.width: 1
+                    border.color: KorvelTheme.tokens.inkMuted
 
                     RowLayout {
-                        Layout.fillWidth: true
-                        visible: root.viewModel.browseLabel !== ""
+                        id: offline
 
-                        KorvelLabel {
+                        x: KorvelSizes.inset
+                        y: KorvelSizes.inset
+                        width: parent.width - 2 * KorvelSizes.inset
+                        spacing: KorvelSizes.spaceMd
+
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            text: root.viewModel.browseLabel.toUpperCase()
-                            mono: true
-                            size: KorvelSizes.textLabel
-                            color: KorvelTheme.tokens.inkMuted
+                            spacing: KorvelSizes.spaceXxs
+
+                            KorvelLabel {
+                                Layout.fillWidth: true
+                                text: Tr.esim.marketplace.offlineTitle
+                                size: KorvelSizes.textNote
+                                weight: Font.Bold
+                                wrapMode: Text.Wrap
+                            }
+
+                            KorvelLabel {
+                                Layout.fillWidth: true
+                                text: Tr.esim.marketplace.offlineBody
+                                size: KorvelSizes.textSmall
+                                color: KorvelTheme.tokens.inkSecondary
+                                wrapMode: Text.Wrap
+                            }
                         }
 
-                        KorvelLabel {
-                            text: root.viewModel.browse.count
-                            mono: true
-                            size: KorvelSizes.textLabel
-                            color: KorvelTheme.tokens.inkMuted
-                        }
-                    }
-
-                    KorvelLabel {
-                        objectName: "esim.browse.empty"
-                        Layout.fillWidth: true
-                        Layout.topMargin: KorvelSizes.spaceXl
-                        visible: root.viewModel.browseEmptyNote !== ""
-                        horizontalAlignment: Text.AlignHCenter
-                        text: root.viewModel.browseEmptyNote
-                        size: KorvelSizes.textNote
-                        color: KorvelTheme.tokens.inkMuted
-                        wrapMode: Text.Wrap
-                    }
-
-                    Repeater {
-                        model: root.viewModel.browse
-
-                        BrowseRow {
-                            Layout.fillWidth: true
+                        KorvelBtn {
+                            objectName: "esim.offline.retry"
+                            label: Tr.common.retry
+                            variant: "outline"
+                            size: "sm"
+                            Accessible.name: Tr.esim.marketplace.offlineRetrySemantics
+                            onTap: root.viewModel.retryCatalog()
                         }
                     }
                 }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 40
+                    color: "transparent"
+                    border.width: 1
+                    border.color: KorvelTheme.tokens.hairline
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.margins: 1
+                        spacing: 0
+
+                        ModeSegment {
+                            objectName: "esim.mode.regions"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 1
+                            label: Tr.esim.marketplace.regions
+                            selected: root.viewModel.browseMode === 0
+                            onTap: root.viewModel.setBrowseMode(0)
+                        }
+
+                        Rectangle {
+                            Layout.fillHeight: true
+                            implicitWidth: 1
+                            color: KorvelTheme.tokens.hairline
+                        }
+
+                        ModeSegment {
+                            objectName: "esim.mode.countries"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            Layout.preferredWidth: 1
+                            label: Tr.esim.marketplace.countries
+                            selected: root.viewModel.browseMode === 1
+                            onTap: root.viewModel.setBrowseMode(1)
+                        }
+                    }
+                }
+
+                KorvelSearchField {
+                    objectName: "esim.search"
+                    Layout.fillWidth: true
+                    text: root.viewModel.query
+                    hint: root.viewModel.searchHint
+                    onEdited: text => root.viewModel.setQuery(text)
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: root.viewModel.browseLabel !== ""
+
+                    KorvelLabel {
+                        Layout.fillWidth: true
+                        text: root.viewModel.browseLabel.toUpperCase()
+                        mono: true
+                        size: KorvelSizes.textLabel
+                        color: KorvelTheme.tokens.inkMuted
+                    }
+
+                    KorvelLabel {
+                        text: root.viewModel.browse.count
+                        mono: true
+                        size: KorvelSizes.textLabel
+                        color: KorvelTheme.tokens.inkMuted
+                    }
+                }
+
+                KorvelLabel {
+                    objectName: "esim.browse.empty"
+                    Layout.fillWidth: true
+                    Layout.topMargin: KorvelSizes.spaceXl
+                    visible: root.viewModel.browseEmptyNote !== ""
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.viewModel.browseEmptyNote
+                    size: KorvelSizes.textNote
+                    color: KorvelTheme.tokens.inkMuted
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            // Tab arriving here, past the search field, enters the list at its first row.
+            Item {
+                activeFocusOnTab: true
+                Accessible.ignored: true
+                Component.onCompleted: (header.ListView.view as KorvelLazyList).entry = this
             }
         }
     }
@@ -636,40 +661,57 @@ KorvelScaffold {
         }
     }
 
-    // A region or a country with its plan count; opens its plans.
-    component BrowseRow: Tappable {
-        id: row
-
-        required property string emoji
-        required property string title
-        required property int count
-        required property string location
-
-        objectName: "esim.browse." + location
-        implicitHeight: 56
-        Accessible.name: title
-        onTap: root.viewModel.openBrowse(row.location)
-
+    // A region or a country with its plan count; opens its plans. Tab and Shift+Tab go by the
+    // rows' place in the list.
+    readonly property Component browseRow: Component {
         Rectangle {
-            anchors.fill: parent
+            id: row
+
+            required property int index
+            required property string emoji
+            required property string title
+            required property int count
+            required property string location
+
+            objectName: "esim.browse." + location
+            x: KorvelSizes.spaceXl
+            width: ListView.view ? ListView.view.width - 2 * KorvelSizes.spaceXl : 0
+            height: 56
             color: KorvelTheme.tokens.surface
             border.width: 1
             border.color: KorvelTheme.tokens.hairline
-        }
+            activeFocusOnTab: true
+            Keys.onTabPressed: event => (row.ListView.view as KorvelLazyList).stepFocus(row.index, (event.modifiers & Qt.ShiftModifier) === 0)
+            Keys.onBacktabPressed: (row.ListView.view as KorvelLazyList).stepFocus(row.index, false)
+            Keys.onReturnPressed: root.viewModel.openBrowse(row.location)
+            Keys.onEnterPressed: root.viewModel.openBrowse(row.location)
+            Keys.onSpacePressed: root.viewModel.openBrowse(row.location)
+            Accessible.role: Accessible.Button
+            Accessible.name: title
+            Accessible.onPressAction: root.viewModel.openBrowse(row.location)
 
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: KorvelSizes.inset
-            anchors.rightMargin: KorvelSizes.inset
-            spacing: KorvelSizes.spaceMd
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.viewModel.openBrowse(row.location)
+            }
 
-            KorvelLabel {
+            KorvelEmoji {
+                id: rowEmoji
+
+                anchors.left: parent.left
+                anchors.leftMargin: KorvelSizes.inset
+                anchors.verticalCenter: parent.verticalCenter
                 text: row.emoji
                 size: 22
             }
 
             KorvelLabel {
-                Layout.fillWidth: true
+                anchors.left: rowEmoji.right
+                anchors.leftMargin: KorvelSizes.spaceMd
+                anchors.right: rowCount.left
+                anchors.rightMargin: KorvelSizes.spaceMd
+                anchors.verticalCenter: parent.verticalCenter
                 text: row.title
                 size: KorvelSizes.textBody
                 weight: Font.DemiBold
@@ -677,6 +719,11 @@ KorvelScaffold {
             }
 
             KorvelLabel {
+                id: rowCount
+
+                anchors.right: chevron.left
+                anchors.rightMargin: KorvelSizes.spaceMd
+                anchors.verticalCenter: parent.verticalCenter
                 text: row.count
                 mono: true
                 size: KorvelSizes.textLabel
@@ -684,10 +731,17 @@ KorvelScaffold {
             }
 
             KorvelIcon {
+                id: chevron
+
+                anchors.right: parent.right
+                anchors.rightMargin: KorvelSizes.inset
+                anchors.verticalCenter: parent.verticalCenter
                 name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                 size: 16
                 color: KorvelTheme.tokens.inkMuted
             }
+
+            KorvelFocusRing {}
         }
     }
 

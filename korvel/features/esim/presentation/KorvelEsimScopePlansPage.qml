@@ -28,7 +28,7 @@ KorvelScaffold {
             Layout.topMargin: KorvelSizes.spaceSm
             spacing: KorvelSizes.spaceMd
 
-            KorvelLabel {
+            KorvelEmoji {
                 text: root.viewModel.emoji
                 size: 24
             }
@@ -79,16 +79,10 @@ KorvelScaffold {
 
             activeFocusOnTab: true
             Accessible.ignored: true
-            onActiveFocusChanged: {
-                if (listEntry.activeFocus)
-                    root.stepFocus(-1, true);
-            }
         }
 
         // Built lazily: only the rows in and near the view exist, as a region can hold hundreds.
-        // The window's Tab chain follows the order rows happen to be built in, so the rows and the
-        // two stops around the list pass the focus on themselves, by the rows' place in the list.
-        ListView {
+        KorvelLazyList {
             id: list
 
             objectName: "esimScope.list"
@@ -102,6 +96,8 @@ KorvelScaffold {
             model: root.viewModel.items
             header: root.listHeader
             delegate: root.scopeItem
+            entry: listEntry
+            exit: listExit
         }
 
         // Shift+Tab arriving here, from the controls that follow the page, enters the list at
@@ -111,10 +107,6 @@ KorvelScaffold {
 
             activeFocusOnTab: true
             Accessible.ignored: true
-            onActiveFocusChanged: {
-                if (listExit.activeFocus)
-                    root.stepFocus(list.count, false);
-            }
         }
 
         KorvelHomeIndicator {
@@ -160,23 +152,6 @@ KorvelScaffold {
 
     readonly property Component scopeItem: Component {
         ScopeItem {}
-    }
-
-    // Moves the focus from the row at `from` to the next (or previous) plan row, building it
-    // first when it is not built yet; past the first or last row the focus leaves the list.
-    function stepFocus(from: int, forward: bool) {
-        const reason = forward ? Qt.TabFocusReason : Qt.BacktabFocusReason;
-        for (let i = forward ? from + 1 : from - 1; i >= 0 && i < list.count; i += forward ? 1 : -1) {
-            list.positionViewAtIndex(i, ListView.Contain);
-            const next = list.itemAtIndex(i);
-            if (next && next.activeFocusOnTab) {
-                next.forceActiveFocus(reason);
-                return;
-            }
-        }
-        const outside = forward ? listExit.nextItemInFocusChain(true) : listEntry.nextItemInFocusChain(false);
-        if (outside)
-            outside.forceActiveFocus(reason);
     }
 
     // A chip that takes taps, Enter and Space: accent-filled when active, with the sort arrow.
@@ -328,8 +303,8 @@ KorvelScaffold {
             if (item.ListView.view)
                 item.ListView.view.positionViewAtIndex(item.index, ListView.Contain);
         }
-        Keys.onTabPressed: event => root.stepFocus(item.index, (event.modifiers & Qt.ShiftModifier) === 0)
-        Keys.onBacktabPressed: root.stepFocus(item.index, false)
+        Keys.onTabPressed: event => list.stepFocus(item.index, (event.modifiers & Qt.ShiftModifier) === 0)
+        Keys.onBacktabPressed: list.stepFocus(item.index, false)
         Keys.onReturnPressed: root.viewModel.openPlan(item.planId)
         Keys.onEnterPressed: root.viewModel.openPlan(item.planId)
         Keys.onSpacePressed: root.viewModel.openPlan(item.planId)

@@ -99,6 +99,7 @@ KorvelEsimViewModel::KorvelEsimViewModel(ProviderContainer& container, Router& r
     m_subscriptions.push_back(container.listen(esimCatalogProvider,
                                                [this](const AsyncValue<KorvelEsimCatalog>& value) {
                                                    m_catalog = value;
+                                                   m_plans = esimMarketPlans(liveCatalog());
                                                    rebuildBrowse();
                                                },
                                                {.fireImmediately = true}));
@@ -192,9 +193,8 @@ void KorvelEsimViewModel::rebuildBrowse()
 {
     if (marketOffline())
         qCDebug(lcEsim) << "[esim/catalog] live catalogue unavailable, falling back to kEsimStaticPlans";
-    const std::vector<EsimMarketPlan> plans = esimMarketPlans(liveCatalog());
     const QString needle = m_query.trimmed().toLower();
-    m_browseList = m_browseMode == 1 ? esimCountryRows(plans, needle) : esimRegionRows(plans, needle);
+    m_browseList = m_browseMode == 1 ? esimCountryRows(m_plans, needle) : esimRegionRows(m_plans, needle);
     m_browse->setRows(QList<EsimBrowseRow>(m_browseList.rows.begin(), m_browseList.rows.end()));
     emit changed();
 }

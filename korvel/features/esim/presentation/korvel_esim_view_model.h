@@ -111,6 +111,8 @@ private:
     std::unique_ptr<TimerHandle> m_ownedRefreshTimer;
     AsyncValue<std::vector<KorvelEsim>> m_esims;
     AsyncValue<KorvelEsimCatalog> m_catalog;
+    // The market plans of the catalogue shown, built once per catalogue, not per keystroke.
+    std::vector<EsimMarketPlan> m_plans;
     AsyncValue<CompatibilityResult> m_compat;
     EsimRailTab m_tab = EsimRailTab::mine;
     bool m_noticeShown = false;

@@ -2,12 +2,9 @@
 
 #include "ui/korvel/korvel_text.h"
 
-#include <QCache>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
-#include <QQuickWindow>
-#include <QSGImageNode>
 #include <QTextLayout>
 
 #include <cmath>
@@ -16,8 +13,6 @@
 namespace korvel::ui {
 namespace {
 
-// Flags and the like: a few hundred small pictures at most, each a few kilobytes.
-constexpr qsizetype kCacheKilobytes = 4096;
 // Room around the text's box for glyphs that reach past it.
 constexpr qreal kBleed = 2;
 
@@ -52,9 +47,8 @@ qreal advance(const QString& text, qreal size)
 
 }  // namespace
 
-KorvelEmoji::KorvelEmoji(QQuickItem* parent) : QQuickItem(parent)
+KorvelEmoji::KorvelEmoji(QQuickItem* parent) : SharedPictureItem(parent)
 {
-    setFlag(ItemHasContents);
     setImplicitHeight(m_size);
 }
 
@@ -78,73 +72,42 @@ void KorvelEmoji::setPixelSize(qreal size)
 
 QImage KorvelEmoji::image(const QString& text, qreal size, qreal devicePixelRatio)
 {
-    static QCache<QString, QImage> images(kCacheKilobytes);
-    const QString k = key(text, size) + QLatin1Char('x') + QString::number(devicePixelRatio, 'f', 2);
-    if (const QImage* cached = images.object(k))
-        return *cached;
-    const QFont font = emojiFont(size);
-    const QFontMetricsF metrics(font);
-    const QSizeF logical(advance(text, size) + 2 * kBleed, metrics.height() + 2 * kBleed);
-    const QSize pixels(int(std::ceil(logical.width() * devicePixelRatio)),
-                       int(std::ceil(logical.height() * devicePixelRatio)));
-    QImage drawn(pixels.expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
-    drawn.setDevicePixelRatio(devicePixelRatio);
-    drawn.fill(Qt::transparent);
-    QPainter painter(&drawn);
-    painter.setFont(font);
-    painter.drawText(QPointF(kBleed, kBleed + metrics.ascent()), text);
-    painter.end();
-    images.insert(k, new QImage(drawn), qMax<qsizetype>(1, drawn.sizeInBytes() / 1024));
-    return drawn;
-}
-
-void KorvelEmoji::itemChange(ItemChange change, const ItemChangeData& value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
-        polish();
+    const QString k =
+        QStringLiteral("emoji:") + key(text, size) + QLatin1Char('x') + QString::number(devicePixelRatio, 'f', 2);
+    return sharedPicture(k, [&] {
+        const QFont font = emojiFont(size);
+        const QFontMetricsF metrics(font);
+        const QSizeF logical(advance(text, size) + 2 * kBleed, metrics.height() + 2 * kBleed);
+        const QSize pixels(int(std::ceil(logical.width() * devicePixelRatio)),
+                           int(std::ceil(logical.height() * devicePixelRatio)));
+        QImage drawn(pixels.expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(devicePixelRatio);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        painter.setFont(font);
+        painter.drawText(QPointF(kBleed, kBleed + metrics.ascent()), text);
+        painter.end();
+        return drawn;
+    });
 }
 
 void KorvelEmoji::relayout()
 {
     setImplicitSize(m_text.isEmpty() ? 0 : advance(m_text, m_size), m_size);
-    polish();
+    repicture();
 }
 
-void KorvelEmoji::updatePolish()
+QImage KorvelEmoji::picture(qreal devicePixelRatio) const
 {
-    const QImage next = m_text.isEmpty() || !window() || m_size <= 0
-        ? QImage()
-        : image(m_text, m_size, window()->effectiveDevicePixelRatio());
-    if (next.cacheKey() == m_image.cacheKey())
-        return;
-    m_image = next;
-    m_imageChanged = true;
-    update();
+    return m_text.isEmpty() || m_size <= 0 ? QImage() : image(m_text, m_size, devicePixelRatio);
 }
 
-QSGNode* KorvelEmoji::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+QRectF KorvelEmoji::pictureRect(const QImage& picture) const
 {
-    // A new picture gets a new node, which owns its texture and frees it with itself.
-    if (m_imageChanged || m_image.isNull()) {
-        delete old;
-        old = nullptr;
-        m_imageChanged = false;
-    }
-    if (m_image.isNull())
-        return nullptr;
-    auto* node = static_cast<QSGImageNode*>(old);
-    if (!node) {
-        node = window()->createImageNode();
-        node->setTexture(window()->createTextureFromImage(m_image));
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
-    }
     // At the leading edge, the glyphs' line box centred on the height, as a label with a line
     // height of `size` draws them.
-    const QSizeF drawn = m_image.deviceIndependentSize();
-    node->setRect(QRectF(QPointF(-kBleed, (height() - drawn.height()) / 2), drawn));
-    return node;
+    const QSizeF drawn = picture.deviceIndependentSize();
+    return {QPointF(-kBleed, (height() - drawn.height()) / 2), drawn};
 }
 
 }  // namespace korvel::ui

@@ -1,19 +1,20 @@
 #pragma once
 
+#include "ui/korvel/shared_picture_item.h"
+
 #include <QImage>
-#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace korvel::ui {
 
-// An emoji in the sans text style at `size` pixels, drawn once into an image that every item
+// An emoji in the sans text style at `size` pixels, drawn once into a picture that every item
 // showing the same text at the same pixel size shares. Colour glyphs are decoded from their
 // bitmaps again whenever a text holding them is laid out, which a list of many rows pays for
 // row after row. The item is as wide as the text's advance and `size` high, with the glyphs
 // where a one-line label of that line height draws them.
 // Not final: QML derives from the types it creates.
-class KorvelEmoji : public QQuickItem {
+class KorvelEmoji : public korvel::ui::SharedPictureItem {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(KorvelEmoji)
@@ -36,17 +37,14 @@ signals:
     void sizeChanged();
 
 protected:
-    void itemChange(ItemChange change, const ItemChangeData& value) override;
-    void updatePolish() override;
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    [[nodiscard]] QImage picture(qreal devicePixelRatio) const override;
+    [[nodiscard]] QRectF pictureRect(const QImage& picture) const override;
 
 private:
     void relayout();
 
     QString m_text;
     qreal m_size = 14;
-    QImage m_image;
-    bool m_imageChanged = false;
 };
 
 }  // namespace korvel::ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickItem>
+#include <QRectF>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace korvel::ui {
+
+// An item that shows one small picture which every item of the same look shares: the picture is
+// drawn once per look and pixel ratio and kept, so a list of many rows draws it once, not once
+// per row. Subclasses say which picture their look needs and where it sits; they call
+// `repicture` when their look changes.
+class SharedPictureItem : public QQuickItem {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_DISABLE_COPY_MOVE(SharedPictureItem)
+
+public:
+    // The picture kept under `key`, drawn by `draw` the first time it is asked for.
+    [[nodiscard]] static QImage sharedPicture(const QString& key, const std::function<QImage()>& draw);
+
+protected:
+    explicit SharedPictureItem(QQuickItem* parent);
+
+    // The picture of the current look for a screen of `devicePixelRatio`; null when none shows.
+    [[nodiscard]] virtual QImage picture(qreal devicePixelRatio) const = 0;
+    // Where `picture` is drawn, in the item's coordinates.
+    [[nodiscard]] virtual QRectF pictureRect(const QImage& picture) const = 0;
+    void repicture() { polish(); }
+
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void updatePolish() override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+private:
+    QImage m_image;
+    bool m_imageChanged = false;
+};
+
+}  // namespace korvel::ui
