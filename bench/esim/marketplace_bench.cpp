@@ -80,9 +80,11 @@ void BM_EsimMarketplacePlans(benchmark::State& state)
 BENCHMARK(BM_EsimMarketplacePlans)->Unit(benchmark::kMillisecond);
 
 // The marketplace tab of the eSIM home from the 500-plan answer: decoding, counting the plans of
-// each country, the page laid out with its country rows, and one frame.
+// each region (argument 0, the tab as it opens) or country (1), the page laid out with its rows,
+// and one frame.
 void BM_EsimMarketplaceTab(benchmark::State& state)
 {
+    const int mode = int(state.range(0));
     auto& s = bench::PageScene::shared();
     Router router([] { return RedirectInputs{}; });
     QQmlComponent component(&s.engine(), ScreenRecords::pageUrl(QStringLiteral("KorvelEsim")));
@@ -96,14 +98,14 @@ void BM_EsimMarketplaceTab(benchmark::State& state)
         esimRailTabProvider.set(container, EsimRailTab::market);
         unsupportedEsimInstallNoticeShownProvider.set(container, true);
         auto* viewModel = new KorvelEsimViewModel(container, router);
-        viewModel->setBrowseMode(1);
+        viewModel->setBrowseMode(mode);
         if (viewModel->browse()->rowCount() == 0)
-            throw std::runtime_error("no countries counted");
+            throw std::runtime_error("no rows counted");
         s.showOnce(component, {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}});
         delete viewModel;
     }
 }
-BENCHMARK(BM_EsimMarketplaceTab)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EsimMarketplaceTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The floor: decoding the same bytes and a bare ListView of 500 plain text rows in the same window.
 void BM_EsimMarketplacePlans_Floor(benchmark::State& state)
@@ -118,6 +120,10 @@ void BM_EsimMarketplacePlans_Floor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EsimMarketplacePlans_Floor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EsimMarketplacePlans_Floor)->Name("BM_EsimMarketplaceTab_Floor")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EsimMarketplacePlans_Floor)
+    ->Name("BM_EsimMarketplaceTab_Floor")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

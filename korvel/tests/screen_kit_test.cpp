@@ -439,14 +439,18 @@ TEST_F(ScreenKitTest, PullToRefreshFiresOnADragPastTheTopAndOnF5OrCtrlR)
     // While the owner refreshes the spinner shows and nothing starts again.
     pull->setProperty("refreshing", true);
     step(2);
-    auto* spinner = qobject_cast<QQuickItem*>(object("pullToRefresh.spinner"));
-    EXPECT_TRUE(spinner->isVisible());
+    // A spinner that stopped showing may wait for its deletion outside the scene.
+    const auto spinnerShows = [&] {
+        QQuickItem* spinner = findItem(window->contentItem(), QLatin1String("pullToRefresh.spinner"));
+        return spinner && spinner->isVisible();
+    };
+    EXPECT_TRUE(spinnerShows());
     key(Qt::Key_F5);
     drag(QPoint(200, 100), QPoint(200, 400));
     EXPECT_EQ(refreshes(), 3);
     pull->setProperty("refreshing", false);
     step();
-    EXPECT_FALSE(spinner->isVisible());
+    EXPECT_FALSE(spinnerShows());
 
     // A drag up only scrolls the list.
     drag(QPoint(200, 600), QPoint(200, 200));

@@ -500,53 +500,12 @@ KorvelScaffold {
                 width: header.width - 2 * KorvelSizes.spaceXl
                 spacing: KorvelSizes.spaceMd
 
-                Rectangle {
-                    objectName: "esim.offline"
+                // Made only while the catalogue is offline.
+                Loader {
                     Layout.fillWidth: true
-                    visible: root.viewModel.marketOffline
-                    implicitHeight: offline.implicitHeight + 2 * KorvelSizes.inset
-                    color: "transparent"
-                    border.width: 1
-                    border.color: KorvelTheme.tokens.inkMuted
-
-                    RowLayout {
-                        id: offline
-
-                        x: KorvelSizes.inset
-                        y: KorvelSizes.inset
-                        width: parent.width - 2 * KorvelSizes.inset
-                        spacing: KorvelSizes.spaceMd
-
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: KorvelSizes.spaceXxs
-
-                            KorvelLabel {
-                                Layout.fillWidth: true
-                                text: Tr.esim.marketplace.offlineTitle
-                                size: KorvelSizes.textNote
-                                weight: Font.Bold
-                                wrapMode: Text.Wrap
-                            }
-
-                            KorvelLabel {
-                                Layout.fillWidth: true
-                                text: Tr.esim.marketplace.offlineBody
-                                size: KorvelSizes.textSmall
-                                color: KorvelTheme.tokens.inkSecondary
-                                wrapMode: Text.Wrap
-                            }
-                        }
-
-                        KorvelBtn {
-                            objectName: "esim.offline.retry"
-                            label: Tr.common.retry
-                            variant: "outline"
-                            size: "sm"
-                            Accessible.name: Tr.esim.marketplace.offlineRetrySemantics
-                            onTap: root.viewModel.retryCatalog()
-                        }
-                    }
+                    active: root.viewModel.marketOffline
+                    visible: active
+                    sourceComponent: root.offlineBanner
                 }
 
                 Rectangle {
@@ -639,6 +598,55 @@ KorvelScaffold {
         }
     }
 
+    readonly property Component offlineBanner: Component {
+        Rectangle {
+            objectName: "esim.offline"
+            implicitHeight: offline.implicitHeight + 2 * KorvelSizes.inset
+            color: "transparent"
+            border.width: 1
+            border.color: KorvelTheme.tokens.inkMuted
+
+            RowLayout {
+                id: offline
+
+                x: KorvelSizes.inset
+                y: KorvelSizes.inset
+                width: parent.width - 2 * KorvelSizes.inset
+                spacing: KorvelSizes.spaceMd
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: KorvelSizes.spaceXxs
+
+                    KorvelLabel {
+                        Layout.fillWidth: true
+                        text: Tr.esim.marketplace.offlineTitle
+                        size: KorvelSizes.textNote
+                        weight: Font.Bold
+                        wrapMode: Text.Wrap
+                    }
+
+                    KorvelLabel {
+                        Layout.fillWidth: true
+                        text: Tr.esim.marketplace.offlineBody
+                        size: KorvelSizes.textSmall
+                        color: KorvelTheme.tokens.inkSecondary
+                        wrapMode: Text.Wrap
+                    }
+                }
+
+                KorvelBtn {
+                    objectName: "esim.offline.retry"
+                    label: Tr.common.retry
+                    variant: "outline"
+                    size: "sm"
+                    Accessible.name: Tr.esim.marketplace.offlineRetrySemantics
+                    onTap: root.viewModel.retryCatalog()
+                }
+            }
+        }
+    }
+
     component ModeSegment: Tappable {
         id: segment
 
@@ -661,8 +669,16 @@ KorvelScaffold {
         }
     }
 
+    // What every browse row draws with, read once for the page rather than once per row.
+    readonly property font rowTitleFont: KorvelText.sansFont(KorvelSizes.textBody, NaN, Font.DemiBold)
+    readonly property font rowCountFont: KorvelText.monoFont(KorvelSizes.textLabel)
+    readonly property color rowInk: KorvelTheme.tokens.ink
+    readonly property color rowInkMuted: KorvelTheme.tokens.inkMuted
+    readonly property color rowSurface: KorvelTheme.tokens.surface
+    readonly property color rowHairline: KorvelTheme.tokens.hairline
+
     // A region or a country with its plan count; opens its plans. Tab and Shift+Tab go by the
-    // rows' place in the list.
+    // rows' place in the list; a row makes its focus mark the first time it takes the focus.
     readonly property Component browseRow: Component {
         Rectangle {
             id: row
@@ -672,15 +688,20 @@ KorvelScaffold {
             required property string title
             required property int count
             required property string location
+            property Item ring: null
 
             objectName: "esim.browse." + location
             x: KorvelSizes.spaceXl
             width: ListView.view ? ListView.view.width - 2 * KorvelSizes.spaceXl : 0
             height: 56
-            color: KorvelTheme.tokens.surface
+            color: root.rowSurface
             border.width: 1
-            border.color: KorvelTheme.tokens.hairline
+            border.color: root.rowHairline
             activeFocusOnTab: true
+            onActiveFocusChanged: {
+                if (row.activeFocus && !row.ring)
+                    row.ring = root.rowRing.createObject(row);
+            }
             Keys.onTabPressed: event => (row.ListView.view as KorvelLazyList).stepFocus(row.index, (event.modifiers & Qt.ShiftModifier) === 0)
             Keys.onBacktabPressed: (row.ListView.view as KorvelLazyList).stepFocus(row.index, false)
             Keys.onReturnPressed: root.viewModel.openBrowse(row.location)
@@ -713,8 +734,8 @@ KorvelScaffold {
                 anchors.rightMargin: KorvelSizes.spaceMd
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.title
-                size: KorvelSizes.textBody
-                weight: Font.DemiBold
+                font: root.rowTitleFont
+                color: root.rowInk
                 elide: Text.ElideRight
             }
 
@@ -725,9 +746,8 @@ KorvelScaffold {
                 anchors.rightMargin: KorvelSizes.spaceMd
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.count
-                mono: true
-                size: KorvelSizes.textLabel
-                color: KorvelTheme.tokens.inkMuted
+                font: root.rowCountFont
+                color: root.rowInkMuted
             }
 
             KorvelIcon {
@@ -738,11 +758,13 @@ KorvelScaffold {
                 anchors.verticalCenter: parent.verticalCenter
                 name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
                 size: 16
-                color: KorvelTheme.tokens.inkMuted
+                color: root.rowInkMuted
             }
-
-            KorvelFocusRing {}
         }
+    }
+
+    readonly property Component rowRing: Component {
+        KorvelFocusRing {}
     }
 
     readonly property Component noticeDialog: Component {

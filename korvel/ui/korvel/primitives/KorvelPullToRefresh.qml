@@ -64,12 +64,16 @@ Item {
         onActivated: root.trigger()
     }
 
-    KorvelSpinner {
-        objectName: "pullToRefresh.spinner"
+    // Made only while it shows: most pages are never pulled.
+    Loader {
         anchors.horizontalCenter: parent.horizontalCenter
         y: KorvelSizes.spaceMd + (root.refreshing ? 0 : Math.min(root.pull, root.threshold) - root.threshold)
-        visible: root.refreshing || root.pull > 0
+        active: root.refreshing || root.pull > 0
         opacity: root.refreshing ? 1 : Math.min(root.pull / root.threshold, 1)
-        running: root.refreshing
+
+        sourceComponent: KorvelSpinner {
+            objectName: "pullToRefresh.spinner"
+            running: root.refreshing
+        }
     }
 }
