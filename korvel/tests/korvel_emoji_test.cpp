@@ -34,5 +34,22 @@ TEST(KorvelEmojiTest, OnePictureServesEveryItemOfTheSameTextAndSize)
     EXPECT_NE(KorvelEmoji::image(QString::fromUtf8("🇫🇷"), 21.6, 1).cacheKey(), first.cacheKey());
 }
 
+bool hasColour(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() > 0 && c.hsvSaturation() > 64)
+                return true;
+    return false;
+}
+
+// Globes have one-colour faces too, which the text style's fallback would pick; they would draw
+// black on the dark theme.
+TEST(KorvelEmojiTest, EmojiDrawInColour)
+{
+    for (const char* emoji : {"🌍", "🌏", "🌎", "🇯🇵"})
+        EXPECT_TRUE(hasColour(KorvelEmoji::image(QString::fromUtf8(emoji), 22, 1))) << emoji;
+}
+
 }  // namespace
 }  // namespace korvel::ui

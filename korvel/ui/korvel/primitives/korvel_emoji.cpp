@@ -16,9 +16,15 @@ namespace {
 // Room around the text's box for glyphs that reach past it.
 constexpr qreal kBleed = 2;
 
+// The colour emoji faces first: left to the text style's fallback, fontconfig picks a
+// one-colour symbol face for some emoji (the globes among them), drawn black on any theme.
 QFont emojiFont(qreal size)
 {
-    return KorvelText::sans({}, size).font;
+    QFont font = KorvelText::sans({}, size).font;
+    font.setFamilies(QStringList{QStringLiteral("Noto Color Emoji"), QStringLiteral("Apple Color Emoji"),
+                                 QStringLiteral("Segoe UI Emoji")}
+                     + font.families());
+    return font;
 }
 
 QString key(const QString& text, qreal size)
