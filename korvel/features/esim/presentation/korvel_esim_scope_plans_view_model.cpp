@@ -121,6 +121,10 @@ KorvelEsimScopePlansViewModel::KorvelEsimScopePlansViewModel(ProviderContainer& 
     m_subscription = container.listen(esimCatalogProvider,
                                       [this](const AsyncValue<KorvelEsimCatalog>& value) {
                                           m_catalog = value;
+                                          // The built-in plans stand in whenever the live
+                                          // catalogue has no usable value.
+                                          m_plans = esimMarketPlans(
+                                              value.hasValue() && !value.hasError() ? &value.value() : nullptr);
                                           rebuild();
                                       },
                                       {.fireImmediately = true});
@@ -135,9 +139,7 @@ ui::RowListModelBase* KorvelEsimScopePlansViewModel::items() const
 
 void KorvelEsimScopePlansViewModel::rebuild()
 {
-    // The built-in plans stand in whenever the live catalogue has no usable value.
-    const KorvelEsimCatalog* live = m_catalog.hasValue() && !m_catalog.hasError() ? &m_catalog.value() : nullptr;
-    m_view = esimScopeView(esimMarketPlans(live), m_kind, m_scope, m_sort, m_voiceOnly);
+    m_view = esimScopeView(m_plans, m_kind, m_scope, m_sort, m_voiceOnly);
     m_items->setRows(esimScopeItems(m_view, m_flagHost));
     emit changed();
 }

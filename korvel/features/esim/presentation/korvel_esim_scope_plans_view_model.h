@@ -89,6 +89,8 @@ private:
     EsimPlanSort m_sort = EsimPlanSort::priceAsc;
     bool m_voiceOnly = false;
     AsyncValue<KorvelEsimCatalog> m_catalog;
+    // The market plans of the catalogue shown, built once per catalogue, not per sort or filter.
+    std::vector<EsimMarketPlan> m_plans;
     EsimScopeView m_view;
     std::unique_ptr<ui::RowListModel<EsimScopeItem>> m_items;
     ProviderSubscription m_subscription;
