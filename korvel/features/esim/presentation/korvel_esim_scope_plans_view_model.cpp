@@ -120,7 +120,6 @@ KorvelEsimScopePlansViewModel::KorvelEsimScopePlansViewModel(ProviderContainer& 
     });
     m_subscription = container.listen(esimCatalogProvider,
                                       [this](const AsyncValue<KorvelEsimCatalog>& value) {
-                                          m_catalog = value;
                                           // The built-in plans stand in whenever the live
                                           // catalogue has no usable value.
                                           m_plans = esimMarketPlans(

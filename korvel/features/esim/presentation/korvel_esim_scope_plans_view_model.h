@@ -88,7 +88,6 @@ private:
     QUrl m_flagHost;
     EsimPlanSort m_sort = EsimPlanSort::priceAsc;
     bool m_voiceOnly = false;
-    AsyncValue<KorvelEsimCatalog> m_catalog;
     // The market plans of the catalogue shown, built once per catalogue, not per sort or filter.
     std::vector<EsimMarketPlan> m_plans;
     EsimScopeView m_view;
