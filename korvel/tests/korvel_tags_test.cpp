@@ -39,5 +39,22 @@ TEST(KorvelTagsTest, HeightFollowsTheWidthAndTheLabelsReadAsOneText)
     EXPECT_EQ(tags.implicitHeight(), 2 * oneLine + tags.spacing()) << "the second tag moves to a second line";
 }
 
+// Widths are kept per font: a font that differs only in its letter spacing measures anew.
+TEST(KorvelTagsTest, ATagIsMeasuredInTheFontItIsDrawnIn)
+{
+    const QVariantList labels{QVariantMap{{QStringLiteral("label"), QStringLiteral("Hotspot")}}};
+    QFont tight;
+    tight.setPixelSize(10);
+    QFont loose = tight;
+    loose.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    KorvelTags first;
+    first.setFont(tight);
+    first.setTags(labels);
+    KorvelTags second;
+    second.setFont(loose);
+    second.setTags(labels);
+    EXPECT_NEAR(second.implicitWidth() - first.implicitWidth(), 2 * 7, 1) << "seven letters, two pixels apart";
+}
+
 }  // namespace
 }  // namespace korvel::ui

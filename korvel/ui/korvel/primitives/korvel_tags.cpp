@@ -3,6 +3,7 @@
 #include "ui/korvel/korvel_sizes.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 namespace korvel::ui {
@@ -13,8 +14,13 @@ constexpr qreal kPaddingY = KorvelSizes::kSpaceXs / 2.0;
 
 }  // namespace
 
-KorvelTags::KorvelTags(QQuickItem* parent) : ThemedPaintedItem(parent)
+KorvelTags::KorvelTags(QQuickItem* parent) : ThemedPaintedItem(parent) {}
+
+// Made from QML, the tags and the font arrive one after the other: they are measured once, when
+// both are in.
+void KorvelTags::componentComplete()
 {
+    ThemedPaintedItem::componentComplete();
     measure();
 }
 
@@ -23,7 +29,8 @@ void KorvelTags::setTags(const QVariantList& tags)
     if (tags == m_tags)
         return;
     m_tags = tags;
-    measure();
+    if (isComponentComplete())
+        measure();
     emit tagsChanged();
 }
 
@@ -32,7 +39,8 @@ void KorvelTags::setFont(const QFont& font)
     if (font == m_font)
         return;
     m_font = font;
-    measure();
+    if (isComponentComplete())
+        measure();
     emit fontChanged();
 }
 
@@ -87,15 +95,21 @@ void KorvelTags::geometryChange(const QRectF& newGeometry, const QRectF& oldGeom
 
 void KorvelTags::measure()
 {
+    // A list shows the same few tags row after row: each is measured once per font.
+    static QHash<QString, qreal> advances;
     const QFontMetricsF metrics(m_font);
+    const QString fontKey = m_font.key() + QLatin1Char('\n');
     m_boxHeight = metrics.height() + 2 * kPaddingY;
     m_ascent = metrics.ascent();
     m_measured.clear();
     for (const QVariant& entry : std::as_const(m_tags)) {
         const QVariantMap tag = entry.toMap();
         const QString label = tag.value(QStringLiteral("label")).toString().toUpper();
-        m_measured.append(
-            {label, tag.value(QStringLiteral("look")).toString(), metrics.horizontalAdvance(label) + 2 * kPaddingX});
+        const QString key = fontKey + label;
+        auto advance = advances.constFind(key);
+        if (advance == advances.cend())
+            advance = advances.insert(key, metrics.horizontalAdvance(label));
+        m_measured.append({label, tag.value(QStringLiteral("look")).toString(), *advance + 2 * kPaddingX});
     }
     relayout();
 }
