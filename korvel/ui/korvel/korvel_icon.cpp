@@ -301,21 +301,14 @@ QImage KorvelIcon::picture(qreal devicePixelRatio) const
     const qreal box = width();
     if (!m_glyph || box <= 0)
         return {};
-    const QString key = QStringLiteral("icon:%1:%2:%3:%4:%5")
+    const QString key = QStringLiteral("icon:%1:%2:%3:%4")
                             .arg(int(*m_glyph))
                             .arg(box, 0, 'f', 2)
                             .arg(m_color.rgba(), 0, 16)
-                            .arg(m_stroke, 0, 'f', 2)
-                            .arg(devicePixelRatio, 0, 'f', 2);
-    return sharedPicture(key, [&] {
-        const int pixels = int(std::ceil(box * devicePixelRatio));
-        QImage drawn(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-        drawn.setDevicePixelRatio(devicePixelRatio);
-        drawn.fill(Qt::transparent);
-        QPainter painter(&drawn);
-        paintIcon(painter, *m_glyph, m_color, m_stroke, box);
-        painter.end();
-        return drawn;
+                            .arg(m_stroke, 0, 'f', 2);
+    return sharedPicture(key, devicePixelRatio, [&] {
+        return paintedPicture(QSizeF(box, box), devicePixelRatio,
+                              [&](QPainter& painter) { paintIcon(painter, *m_glyph, m_color, m_stroke, box); });
     });
 }
 

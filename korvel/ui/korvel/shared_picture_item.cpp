@@ -1,8 +1,11 @@
 #include "ui/korvel/shared_picture_item.h"
 
 #include <QCache>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
+
+#include <cmath>
 
 namespace korvel::ui {
 namespace {
@@ -17,13 +20,28 @@ SharedPictureItem::SharedPictureItem(QQuickItem* parent) : QQuickItem(parent)
     setFlag(ItemHasContents);
 }
 
-QImage SharedPictureItem::sharedPicture(const QString& key, const std::function<QImage()>& draw)
+QImage SharedPictureItem::sharedPicture(const QString& key, qreal devicePixelRatio, const std::function<QImage()>& draw)
 {
     static QCache<QString, QImage> pictures(kCacheKilobytes);
-    if (const QImage* kept = pictures.object(key))
+    const QString k = key + QLatin1Char('@') + QString::number(devicePixelRatio, 'f', 2);
+    if (const QImage* kept = pictures.object(k))
         return *kept;
     const QImage drawn = draw();
-    pictures.insert(key, new QImage(drawn), qMax<qsizetype>(1, drawn.sizeInBytes() / 1024));
+    pictures.insert(k, new QImage(drawn), qMax<qsizetype>(1, drawn.sizeInBytes() / 1024));
+    return drawn;
+}
+
+QImage SharedPictureItem::paintedPicture(const QSizeF& logicalSize, qreal devicePixelRatio,
+                                         const std::function<void(QPainter&)>& paint)
+{
+    const QSize pixels(int(std::ceil(logicalSize.width() * devicePixelRatio)),
+                       int(std::ceil(logicalSize.height() * devicePixelRatio)));
+    QImage drawn(pixels.expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(devicePixelRatio);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    paint(painter);
+    painter.end();
     return drawn;
 }
 

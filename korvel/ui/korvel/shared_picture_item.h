@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace korvel::ui {
 
 // An item that shows one small picture which every item of the same look shares: the picture is
@@ -20,8 +22,14 @@ class SharedPictureItem : public QQuickItem {
     Q_DISABLE_COPY_MOVE(SharedPictureItem)
 
 public:
-    // The picture kept under `key`, drawn by `draw` the first time it is asked for.
-    [[nodiscard]] static QImage sharedPicture(const QString& key, const std::function<QImage()>& draw);
+    // The picture kept under `key` for a screen of `devicePixelRatio`, drawn by `draw` the first
+    // time it is asked for.
+    [[nodiscard]] static QImage sharedPicture(const QString& key, qreal devicePixelRatio,
+                                              const std::function<QImage()>& draw);
+    // A transparent picture of `logicalSize` for a screen of `devicePixelRatio`, painted by `paint`
+    // in logical pixels.
+    [[nodiscard]] static QImage paintedPicture(const QSizeF& logicalSize, qreal devicePixelRatio,
+                                               const std::function<void(QPainter&)>& paint);
 
 protected:
     explicit SharedPictureItem(QQuickItem* parent);

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QTextLayout>
 
-#include <cmath>
 #include <limits>
 
 namespace korvel::ui {
@@ -78,22 +77,14 @@ void KorvelEmoji::setPixelSize(qreal size)
 
 QImage KorvelEmoji::image(const QString& text, qreal size, qreal devicePixelRatio)
 {
-    const QString k =
-        QStringLiteral("emoji:") + key(text, size) + QLatin1Char('x') + QString::number(devicePixelRatio, 'f', 2);
-    return sharedPicture(k, [&] {
+    return sharedPicture(QStringLiteral("emoji:") + key(text, size), devicePixelRatio, [&] {
         const QFont font = emojiFont(size);
         const QFontMetricsF metrics(font);
         const QSizeF logical(advance(text, size) + 2 * kBleed, metrics.height() + 2 * kBleed);
-        const QSize pixels(int(std::ceil(logical.width() * devicePixelRatio)),
-                           int(std::ceil(logical.height() * devicePixelRatio)));
-        QImage drawn(pixels.expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
-        drawn.setDevicePixelRatio(devicePixelRatio);
-        drawn.fill(Qt::transparent);
-        QPainter painter(&drawn);
-        painter.setFont(font);
-        painter.drawText(QPointF(kBleed, kBleed + metrics.ascent()), text);
-        painter.end();
-        return drawn;
+        return paintedPicture(logical, devicePixelRatio, [&](QPainter& painter) {
+            painter.setFont(font);
+            painter.drawText(QPointF(kBleed, kBleed + metrics.ascent()), text);
+        });
     });
 }
 
