@@ -57,6 +57,13 @@ KorvelEsimCatalog decodeCatalogue()
     return KorvelEsimCatalog::fromJson(Json::parse(catalogueBytes()));
 }
 
+// The catalogue decoded where the app's fetch decodes it, in the provider, so that the screen
+// reads it without a copy.
+Override decodedCatalogue()
+{
+    return esimCatalogProvider.overrideWith([](Ref) -> QCoro::Task<KorvelEsimCatalog> { co_return decodeCatalogue(); });
+}
+
 // The plans of Europe from the 500-plan answer: decoding, grouping into countries and variants,
 // the page laid out, and one frame.
 void BM_EsimMarketplacePlans(benchmark::State& state)
@@ -66,7 +73,7 @@ void BM_EsimMarketplacePlans(benchmark::State& state)
     QQmlComponent component(&s.engine(), ScreenRecords::pageUrl(QStringLiteral("KorvelEsimScopePlans")));
     for (auto _ : state) {
         ProviderContainer container({
-            esimCatalogProvider.overrideWithValue(decodeCatalogue()),
+            decodedCatalogue(),
             esimFlagHostProvider.overrideWithValue(QUrl()),
         });
         auto* viewModel =
@@ -90,7 +97,7 @@ void BM_EsimMarketplaceTab(benchmark::State& state)
     QQmlComponent component(&s.engine(), ScreenRecords::pageUrl(QStringLiteral("KorvelEsim")));
     for (auto _ : state) {
         ProviderContainer container({
-            esimCatalogProvider.overrideWithValue(decodeCatalogue()),
+            decodedCatalogue(),
             myEsimsProvider.overrideWithValue(std::vector<KorvelEsim>{}),
             esimCompatibilityProvider.overrideWithValue(CompatibilityResult{}),
             esimFlagHostProvider.overrideWithValue(QUrl()),

@@ -1,4 +1,5 @@
 #include "features/esim/application/esim_browse.h"
+#include "features/esim/presentation/esim_scope_row.h"
 #include "features/esim/presentation/korvel_esim_scope_plans_view_model.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace korvel {
 namespace {
@@ -28,20 +30,21 @@ EsimMarketPlan livePlan(const char* json)
 QStringList describe(const EsimScopeView& view)
 {
     QStringList lines;
-    for (const EsimScopeItem& item : esimScopeItems(view, QUrl(QStringLiteral("https://flags.example")))) {
-        if (item.section) {
-            lines.append(item.label.toUpper() + QLatin1Char(' ') + QString::number(item.count));
+    for (const EsimScopeLine& line : esimScopeLines(view)) {
+        if (!line.row) {
+            lines.append(line.label.toUpper() + QLatin1Char(' ') + QString::number(line.count));
             continue;
         }
-        QStringList parts{item.planId, item.price};
-        if (item.bestValue)
+        const EsimScopeRowContent card = esimScopeRowContent(line, QUrl(QStringLiteral("https://flags.example")));
+        QStringList parts{card.planId, card.price};
+        if (card.bestValue)
             parts.append(QStringLiteral("best"));
-        if (!item.carriers.isEmpty())
-            parts.append(item.carriers + (item.carriersChoose.isEmpty() ? QString() : u(" ") + item.carriersChoose));
-        if (item.validity.isEmpty())
+        if (!card.carriers.isEmpty())
+            parts.append(card.carriers + (card.carriersChoose.isEmpty() ? QString() : u(" ") + card.carriersChoose));
+        if (card.validity.isEmpty())
             parts.append(QStringLiteral("no validity"));
-        if (!item.chips.isEmpty())
-            parts.append(QString::number(item.chips.size()) + QStringLiteral(" chips ") + item.moreChips);
+        if (!card.chips.isEmpty())
+            parts.append(QString::number(card.chips.size()) + QStringLiteral(" chips ") + card.moreChips);
         lines.append(parts.join(QStringLiteral(" | ")));
     }
     return lines;
@@ -126,12 +129,13 @@ TEST(EsimScopePlansTest, BadgesFollowThePlansFeatures)
                          .c_str()),
             livePlan(R"({"id":"q","countries":["TH"],"data_label":"1 GB","data_mb":1024,"amount_cents":300})"),
         };
-        const QList<EsimScopeItem> items = esimScopeItems(
-            esimScopeView(plans, EsimScopeKind::country, u("TH"), EsimPlanSort::priceDesc, false), QUrl());
-        const auto row =
-            std::find_if(items.cbegin(), items.cend(), [](const EsimScopeItem& i) { return i.planId == u("p"); });
-        ASSERT_NE(row, items.cend()) << c.name;
-        EXPECT_EQ(row->badges, c.badges) << c.name;
+        const EsimScopeView view =
+            esimScopeView(plans, EsimScopeKind::country, u("TH"), EsimPlanSort::priceDesc, false);
+        const QList<EsimScopeLine> lines = esimScopeLines(view);
+        const auto line = std::find_if(lines.cbegin(), lines.cend(),
+                                       [](const EsimScopeLine& l) { return l.row && l.row->plan.id == u("p"); });
+        ASSERT_NE(line, lines.cend()) << c.name;
+        EXPECT_EQ(esimScopeRowContent(*line, QUrl()).badges, c.badges) << c.name;
     }
 }
 
@@ -187,7 +191,11 @@ TEST_F(EsimScopePlansPageTest, ARegionSortsFiltersAndOpensAPlan)
     s.kit.click(s.kit.find("esimScope.sort.price"));
     EXPECT_EQ(viewModel()->sort(), 1);
     s.kit.gallery("esim", "scope-plans", "region-voice", false);
-    const QString planId = viewModel()->items()->data(viewModel()->items()->index(0), Qt::UserRole + 4).toString();
+    const QString planId = viewModel()
+                               ->items()
+                               ->data(viewModel()->items()->index(0), Qt::UserRole + 1)
+                               .value<EsimScopeRowContent>()
+                               .planId;
     s.kit.click(s.kit.find(u("esimScope.plan.") + planId));
     EXPECT_EQ(s.kit.router().location(), u("/esim/") + planId);
 }
@@ -219,10 +227,11 @@ TEST_F(EsimScopePlansPageTest, LivePlansShowTheirVariantsCarriersAndTheBestValue
                                 u("30 days"), u("A · B +5")})
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     for (const auto& [row, badges] :
-         {std::pair{"esimScope.badges.a2", "BEST VALUE, 5G, DATA-ONLY"}, {"esimScope.badges.b", "HOTSPOT, VOICE"}}) {
-        QQuickItem* const tags = s.kit.find(row);
-        ASSERT_TRUE(tags) << row;
-        EXPECT_EQ(tags->property("text").toString(), u(badges)) << row;
+         {std::pair{"esimScope.plan.a2", "BEST VALUE, 5G, DATA-ONLY"}, {"esimScope.plan.b", "HOTSPOT, VOICE"}}) {
+        const auto* card = qobject_cast<EsimScopeRow*>(s.kit.find(row));
+        ASSERT_TRUE(card) << row;
+        EXPECT_EQ(card->badgesText(), u(badges)) << row;
+        EXPECT_EQ(card->content().bestValue, row == std::string_view("esimScope.plan.a2")) << row;
     }
     s.kit.gallery("esim", "scope-plans", "live");
 }

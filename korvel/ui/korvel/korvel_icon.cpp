@@ -251,6 +251,20 @@ void paintIcon(QPainter& painter, KorvelIconName name, const QColor& color, qrea
     painter.restore();
 }
 
+QImage iconPicture(KorvelIconName name, const QColor& color, qreal stroke, qreal box, qreal devicePixelRatio)
+{
+    const QString key = QStringLiteral("icon:%1:%2:%3:%4")
+                            .arg(int(name))
+                            .arg(box, 0, 'f', 2)
+                            .arg(color.rgba(), 0, 16)
+                            .arg(stroke, 0, 'f', 2);
+    return SharedPictureItem::sharedPicture(key, devicePixelRatio, [&] {
+        return SharedPictureItem::paintedPicture(QSizeF(box, box), devicePixelRatio, [&](QPainter& painter) {
+            paintIcon(painter, name, color, stroke, box);
+        });
+    });
+}
+
 KorvelIcon::KorvelIcon(QQuickItem* parent) : SharedPictureItem(parent)
 {
     setImplicitSize(m_size, m_size);
@@ -301,15 +315,7 @@ QImage KorvelIcon::picture(qreal devicePixelRatio) const
     const qreal box = width();
     if (!m_glyph || box <= 0)
         return {};
-    const QString key = QStringLiteral("icon:%1:%2:%3:%4")
-                            .arg(int(*m_glyph))
-                            .arg(box, 0, 'f', 2)
-                            .arg(m_color.rgba(), 0, 16)
-                            .arg(m_stroke, 0, 'f', 2);
-    return sharedPicture(key, devicePixelRatio, [&] {
-        return paintedPicture(QSizeF(box, box), devicePixelRatio,
-                              [&](QPainter& painter) { paintIcon(painter, *m_glyph, m_color, m_stroke, box); });
-    });
+    return iconPicture(*m_glyph, m_color, m_stroke, box, devicePixelRatio);
 }
 
 QRectF KorvelIcon::pictureRect(const QImage& picture) const

@@ -31,6 +31,9 @@ struct IconArc {
 // Paints a glyph into a square of `box` pixels at the painter's origin: strokes `stroke` units
 // wide (of the 24-unit box) with round caps and joins; filled dots in the same colour.
 void paintIcon(QPainter& painter, KorvelIconName name, const QColor& color, qreal stroke, qreal box);
+// The same glyph as a picture for a screen of `devicePixelRatio`, drawn once per look and shared.
+[[nodiscard]] QImage iconPicture(KorvelIconName name, const QColor& color, qreal stroke, qreal box,
+                                 qreal devicePixelRatio);
 
 // A line icon of the set, size × size pixels, in one colour. `name` is the glyph's name
 // ("shield", "chevLeft", …). Every icon of the same glyph, size, colour and stroke shares one

@@ -24,7 +24,7 @@ KorvelTheme* ThemedPaintedItem::theme()
 {
     if (!m_theme) {
         m_theme = KorvelTheme::attachedTo(this);
-        connect(m_theme, &KorvelTheme::tokensChanged, this, [this] { update(); });
+        connect(m_theme, &KorvelTheme::tokensChanged, this, [this] { applyTokens(); });
     }
     return m_theme;
 }

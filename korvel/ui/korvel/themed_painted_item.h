@@ -24,6 +24,8 @@ public:
 
 protected:
     void componentComplete() override;
+    // Takes a new colour set in; repaints by default.
+    virtual void applyTokens() { update(); }
 
 private:
     KorvelTheme* theme();

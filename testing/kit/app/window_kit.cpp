@@ -75,13 +75,18 @@ QQuickItem* WindowKit::find(const QString& objectName) const
 
 QStringList WindowKit::visibleTexts() const
 {
+    // Lists build the rows they show as they lay themselves out.
+    static_cast<void>(QQuickTest::qWaitForPolish(m_window.get()));
     QStringList texts;
     for (QQuickItem* item : items(*m_window, true)) {
-        if (item->inherits("QQuickText") && item->opacity() > 0) {
+        if (item->opacity() <= 0)
+            continue;
+        if (item->inherits("QQuickText")) {
             const QString text = item->property("text").toString();
             if (!text.isEmpty())
                 texts.append(text);
         }
+        texts.append(item->property("drawnTexts").toStringList());
     }
     return texts;
 }

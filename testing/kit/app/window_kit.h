@@ -24,7 +24,8 @@ public:
 
     // The item named `objectName` anywhere in the window (sheets and dialogs included).
     [[nodiscard]] QQuickItem* find(const QString& objectName) const;
-    // The texts on screen, in item order (sheets and dialogs after the page).
+    // The texts on screen, in item order (sheets and dialogs after the page); an item that draws
+    // its own texts lists them in its `drawnTexts`.
     [[nodiscard]] QStringList visibleTexts() const;
     // The object names of the controls that take keyboard focus, in Tab order from the first.
     [[nodiscard]] QStringList tabOrder(int steps);

@@ -25,72 +25,62 @@ const ScreenRegistration kScreen{{
 
 constexpr int kShownChips = 6;
 
-// The badges as the tag row draws them: the best-value mark outlined, data-only muted.
-QVariantList badgeTags(const QStringList& badges)
-{
-    QVariantList tags;
-    for (const QString& badge : badges) {
-        const QString look = badge == QLatin1String("Best value") ? QStringLiteral("outlined")
-            : badge == QLatin1String("Data-only")                 ? QStringLiteral("muted")
-                                                                  : QStringLiteral("filled");
-        tags.append(QVariantMap{{QStringLiteral("label"), badge}, {QStringLiteral("look"), look}});
-    }
-    return tags;
-}
+}  // namespace
 
-EsimScopeItem planItem(const EsimPlanRow& row, const QUrl& flagHost)
+EsimScopeRowContent esimScopeRowContent(const EsimScopeLine& line, const QUrl& flagHost)
 {
+    if (!line.row)
+        return {.section = true, .label = line.label, .count = line.count};
+    const EsimPlanRow& row = *line.row;
     const auto& market = l10n::tr().esim.marketplace;
     const EsimMarketPlan& plan = row.plan;
     const bool variants = row.variants.size() > 1;
-    EsimScopeItem item;
-    item.planId = plan.id;
-    item.title = plan.displayTitle();
+    EsimScopeRowContent card;
+    card.planId = plan.id;
+    card.title = plan.displayTitle();
     if (!esimRowValiditiesDiffer(row))
-        item.validity = l10n::tr().esim.detail.validityDays(plan.validityDays);
+        card.validity = l10n::tr().esim.detail.validityDays(plan.validityDays);
     const QStringList carriers = esimRowCarriers(row);
-    item.carriers = esimCarrierSummary(carriers);
+    card.carriers = esimCarrierSummary(carriers);
     if (variants && !carriers.isEmpty())
-        item.carriersChoose = market.carrierChoose(carriers.size());
-    item.price = variants ? market.fromPrice(esimPlanPrice(plan)) : esimPlanPrice(plan);
+        card.carriersChoose = market.carrierChoose(carriers.size());
+    card.price = variants ? market.fromPrice(esimPlanPrice(plan)) : esimPlanPrice(plan);
     if (const std::optional<double> perGb = plan.pricePerGb())
-        item.perGb = market.perGb(QStringLiteral("$") + QString::number(*perGb, 'f', 2));
-    item.bestValue = row.isBestValue;
+        card.perGb = market.perGb(QStringLiteral("$") + QString::number(*perGb, 'f', 2));
+    card.bestValue = row.isBestValue;
     // The same English texts in every locale.
     if (row.isBestValue)
-        item.badges.append(QStringLiteral("Best value"));
+        card.badges.append(QStringLiteral("Best value"));
     if (plan.fiveG)
-        item.badges.append(QStringLiteral("5G"));
+        card.badges.append(QStringLiteral("5G"));
     if (plan.hotspot)
-        item.badges.append(QStringLiteral("Hotspot"));
+        card.badges.append(QStringLiteral("Hotspot"));
     const bool voice = (plan.calls && !plan.calls->isEmpty()) || plan.kind == EsimMarketKind::dataPhone;
-    item.badges.append(voice ? QStringLiteral("Voice") : QStringLiteral("Data-only"));
+    card.badges.append(voice ? QStringLiteral("Voice") : QStringLiteral("Data-only"));
     if (plan.countryTotal() > 1) {
         const int shown = std::min<int>(kShownChips, int(plan.countries.size()));
         for (int i = 0; i < shown; ++i)
-            item.chips.append(esimChipLabel(plan.countries[size_t(i)]));
+            card.chips.append(esimChipLabel(plan.countries[size_t(i)]));
         if (plan.countryTotal() > shown)
-            item.moreChips = l10n::tr().esim.moreCountries(plan.countryTotal() - shown);
+            card.moreChips = l10n::tr().esim.moreCountries(plan.countryTotal() - shown);
     }
     const EsimFlagTile flag = esimFlagOfPlan(esimPlanCountryCodes(plan), plan.regionKey, plan.isRegional);
-    item.flagUrl = flag.imageUrl(flagHost);
-    item.flagEmoji = flag.emoji();
-    item.flagBadge = flag.badge.value_or(QString());
-    return item;
+    card.flagUrl = flag.imageUrl(flagHost);
+    card.flagEmoji = flag.emoji();
+    card.flagBadge = flag.badge.value_or(QString());
+    return card;
 }
 
-}  // namespace
-
-QList<EsimScopeItem> esimScopeItems(const EsimScopeView& view, const QUrl& flagHost)
+QList<EsimScopeLine> esimScopeLines(const EsimScopeView& view)
 {
-    QList<EsimScopeItem> items;
+    QList<EsimScopeLine> lines;
     for (const EsimScopeSection& section : view.sections) {
         if (!section.label.isEmpty())
-            items.append({.section = true, .label = section.label, .count = section.count});
+            lines.append({.label = section.label, .count = section.count});
         for (const EsimPlanRow& row : section.rows)
-            items.append(planItem(row, flagHost));
+            lines.append({.row = &row});
     }
-    return items;
+    return lines;
 }
 
 KorvelEsimScopePlansViewModel::KorvelEsimScopePlansViewModel(ProviderContainer& container, Router& router,
@@ -98,25 +88,9 @@ KorvelEsimScopePlansViewModel::KorvelEsimScopePlansViewModel(ProviderContainer& 
     : QObject(parent), m_router(router), m_kind(kind), m_scope(std::move(scope)),
       m_flagHost(container.read(esimFlagHostProvider))
 {
-    using Item = EsimScopeItem;
-    m_items = std::make_unique<ui::RowListModel<Item>>(QList<ui::RowListModel<Item>::Role>{
-        {"section", [](const Item& i) { return QVariant(i.section); }},
-        {"label", [](const Item& i) { return QVariant(i.label); }},
-        {"count", [](const Item& i) { return QVariant(i.count); }},
-        {"planId", [](const Item& i) { return QVariant(i.planId); }},
-        {"title", [](const Item& i) { return QVariant(i.title); }},
-        {"validity", [](const Item& i) { return QVariant(i.validity); }},
-        {"carriers", [](const Item& i) { return QVariant(i.carriers); }},
-        {"carriersChoose", [](const Item& i) { return QVariant(i.carriersChoose); }},
-        {"price", [](const Item& i) { return QVariant(i.price); }},
-        {"perGb", [](const Item& i) { return QVariant(i.perGb); }},
-        {"bestValue", [](const Item& i) { return QVariant(i.bestValue); }},
-        {"badges", [](const Item& i) { return QVariant(badgeTags(i.badges)); }},
-        {"chips", [](const Item& i) { return QVariant(i.chips); }},
-        {"moreChips", [](const Item& i) { return QVariant(i.moreChips); }},
-        {"flagUrl", [](const Item& i) { return QVariant(i.flagUrl); }},
-        {"flagEmoji", [](const Item& i) { return QVariant(i.flagEmoji); }},
-        {"flagBadge", [](const Item& i) { return QVariant(i.flagBadge); }},
+    using Line = EsimScopeLine;
+    m_items = std::make_unique<ui::RowListModel<Line>>(QList<ui::RowListModel<Line>::Role>{
+        {"row", [this](const Line& l) { return QVariant::fromValue(esimScopeRowContent(l, m_flagHost)); }},
     });
     m_subscription = container.listen(esimCatalogProvider,
                                       [this](const AsyncValue<KorvelEsimCatalog>& value) {
@@ -138,8 +112,11 @@ ui::RowListModelBase* KorvelEsimScopePlansViewModel::items() const
 
 void KorvelEsimScopePlansViewModel::rebuild()
 {
-    m_view = esimScopeView(m_plans, m_kind, m_scope, m_sort, m_voiceOnly);
-    m_items->setRows(esimScopeItems(m_view, m_flagHost));
+    // The list's lines point into the view: the old view lives on until the list has the new lines.
+    EsimScopeView view = esimScopeView(m_plans, m_kind, m_scope, m_sort, m_voiceOnly);
+    QList<EsimScopeLine> lines = esimScopeLines(view);
+    std::swap(m_view, view);
+    m_items->setRows(std::move(lines));
     emit changed();
 }
 

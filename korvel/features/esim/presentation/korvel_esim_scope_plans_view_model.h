@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/esim/application/esim_browse.h"
+#include "features/esim/presentation/esim_scope_row.h"
 #include "models/esim_models.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/row_list_model.h"
@@ -16,28 +17,18 @@ namespace korvel {
 
 class Router;
 
-// One line of the plans list: a section caption or a plan row.
-struct EsimScopeItem {
-    bool section = false;
-    QString label;  // section
-    int count = 0;  // section
-    QString planId;
-    QString title;
-    QString validity;  // empty when the variants' validities differ
-    QString carriers;
-    QString carriersChoose;  // "2 options" for a row of variants
-    QString price;
-    QString perGb;
-    bool bestValue = false;
-    QStringList badges;  // "Best value", "5G", "Hotspot", then "Voice" or "Data-only"
-    QStringList chips;
-    QString moreChips;
-    QUrl flagUrl;
-    QString flagEmoji;
-    QString flagBadge;
+// One line of the plans list: a section caption, or a plan row of the view the line was made
+// from, valid while that view lives.
+struct EsimScopeLine {
+    QString label;                     // section
+    int count = 0;                     // section
+    const EsimPlanRow* row = nullptr;  // plan row
 };
 
-[[nodiscard]] QList<EsimScopeItem> esimScopeItems(const EsimScopeView& view, const QUrl& flagHost);
+[[nodiscard]] QList<EsimScopeLine> esimScopeLines(const EsimScopeView& view);
+// What a line shows. The list works it out as it shows the line, as a region can hold hundreds of
+// plans.
+[[nodiscard]] EsimScopeRowContent esimScopeRowContent(const EsimScopeLine& line, const QUrl& flagHost);
 
 // The plans of one region or country, sortable by price or data and narrowed to plans with
 // voice; variants of one offer share a row, and the cheapest per gigabyte is marked.
@@ -91,7 +82,7 @@ private:
     // The market plans of the catalogue shown, built once per catalogue, not per sort or filter.
     std::vector<EsimMarketPlan> m_plans;
     EsimScopeView m_view;
-    std::unique_ptr<ui::RowListModel<EsimScopeItem>> m_items;
+    std::unique_ptr<ui::RowListModel<EsimScopeLine>> m_items;
     ProviderSubscription m_subscription;
 };
 

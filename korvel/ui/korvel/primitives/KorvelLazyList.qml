@@ -11,6 +11,8 @@ ListView {
     property Item entry
     property Item exit
 
+    cacheBuffer: 0
+
     // Moves the focus from the row at `from` to the next (or previous) row that takes the focus,
     // building it first when it is not built yet; past the first or last row the focus leaves the
     // list.

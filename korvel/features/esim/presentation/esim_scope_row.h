@@ -1,0 +1,136 @@
+#pragma once
+
+#include "ui/korvel/primitives/tag_row.h"
+#include "ui/korvel/themed_painted_item.h"
+
+#include <QRectF>
+#include <QStaticText>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace korvel {
+
+// What one line of a region's or country's plans shows: a section caption with its count, or the
+// card of a plan row. The validity is empty when the variants' validities differ;
+// `carriersChoose` is "2 options" for a row of variants; the badges are "Best value", "5G",
+// "Hotspot", then "Voice" or "Data-only"; the chips name the first countries of a plan for several
+// countries and `moreChips` how many more it covers; the flag tile shows its image when it has one,
+// else its emoji or badge.
+struct EsimScopeRowContent {
+    Q_GADGET
+    QML_VALUE_TYPE(esimScopeRowContent)
+    Q_PROPERTY(bool section MEMBER section)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString planId MEMBER planId)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QStringList chips MEMBER chips)
+    Q_PROPERTY(QString moreChips MEMBER moreChips)
+    Q_PROPERTY(QUrl flagUrl MEMBER flagUrl)
+
+public:
+    bool section = false;
+    QString label;  // section
+    int count = 0;  // section
+    QString planId;
+    QString title;
+    QString validity;
+    QString carriers;
+    QString carriersChoose;
+    QString price;
+    QString perGb;
+    bool bestValue = false;
+    QStringList badges;
+    QStringList chips;
+    QString moreChips;
+    QUrl flagUrl;
+    QString flagEmoji;
+    QString flagBadge;
+
+    friend bool operator==(const EsimScopeRowContent&, const EsimScopeRowContent&) = default;
+};
+
+// One line of a region's or country's plans. A section caption is its label in capitals with its
+// count at the trailing edge. A plan row is a card: the flag tile's face, the title (two lines at
+// most), the validity, the carriers with the number of options, the price with its price per
+// gigabyte, and the badges under them; the best-value card has an accent rule on its left edge.
+// A region lists hundreds of plans, so one item lays out and draws all of a line but the flag
+// image and the country chips, which go over it: the flag tile sits at the card's leading top
+// corner, `inset` in from both edges, `flagWidth` × `flagHeight`, and the chips under `chipsTop`.
+// A tap or click on a card emits `clicked`.
+// Not final: QML derives from the types it creates. The base is spelled in full: Qt 6.4's type
+// registrar links a QML type to its base only by the base's qualified name.
+class EsimScopeRow : public korvel::ui::ThemedPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_DISABLE_COPY_MOVE(EsimScopeRow)
+    Q_PROPERTY(korvel::EsimScopeRowContent content READ content WRITE setContent NOTIFY changed)
+    Q_PROPERTY(bool mirrored READ mirrored WRITE setMirrored NOTIFY changed)
+    Q_PROPERTY(qreal flagWidth MEMBER kFlagWidth CONSTANT)
+    Q_PROPERTY(qreal flagHeight MEMBER kFlagHeight CONSTANT)
+    Q_PROPERTY(qreal chipsTop READ chipsTop NOTIFY changed)
+    Q_PROPERTY(QString badgesText READ badgesText NOTIFY changed)
+    Q_PROPERTY(QStringList drawnTexts READ drawnTexts NOTIFY changed)
+
+public:
+    static constexpr qreal kFlagWidth = 40;
+    static constexpr qreal kFlagHeight = 30;
+
+    explicit EsimScopeRow(QQuickItem* parent = nullptr);
+
+    [[nodiscard]] const EsimScopeRowContent& content() const { return m_content; }
+    void setContent(const EsimScopeRowContent& content);
+    // Right to left: the flag and the texts start at the right edge, the price at the left.
+    [[nodiscard]] bool mirrored() const { return m_mirrored; }
+    void setMirrored(bool mirrored);
+
+    // Where lines under a card's badges start.
+    [[nodiscard]] qreal chipsTop() const;
+    [[nodiscard]] QString badgesText() const { return m_tags.text(); }
+    // Every text the line shows, whole, in reading order.
+    [[nodiscard]] QStringList drawnTexts() const;
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void changed();
+    void clicked();
+
+protected:
+    void componentComplete() override;
+    void applyTokens() override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // One line of text, shaped, where it is drawn in left-to-right coordinates.
+    struct Line {
+        QStaticText text;
+        QRectF rect;
+    };
+
+    void relayout();
+    void layOutCaption();
+    void layOutCard();
+    [[nodiscard]] QRectF placed(QRectF rect) const;
+    void drawLine(QPainter& painter, const Line& line, const QFont& font, const QColor& colour) const;
+    void paintCard(QPainter& painter, const ui::KorvelTokens& colours);
+
+    EsimScopeRowContent m_content;
+    bool m_mirrored = false;
+
+    Line m_captionLine;
+    Line m_countLine;
+    ui::TagRow m_tags;
+    QList<Line> m_titleLines;
+    Line m_validityLine;
+    Line m_carriersLine;
+    Line m_chooseLine;
+    Line m_priceLine;
+    Line m_perGbLine;
+    QRectF m_simIcon;
+    qreal m_tagsTop = 0;
+};
+
+}  // namespace korvel
