@@ -14,7 +14,7 @@ EsimFlagFace {
     function makeImage() {
         if (tile.image)
             tile.image.destroy();
-        tile.image = tile.badge === "" && tile.imageUrl.toString() !== ""
+        tile.image = tile.badge === "" && String(tile.imageUrl) !== ""
             ? imagePiece.createObject(tile, { source: tile.imageUrl })
             : null;
     }

@@ -241,7 +241,7 @@ KorvelScaffold {
             if (item.flagImage)
                 item.flagImage.destroy();
             item.countryChips = item.row.chips.length > 0 ? root.chipsPiece.createObject(item, { entry: item }) : null;
-            item.flagImage = item.row.flagUrl.toString() !== ""
+            item.flagImage = String(item.row.flagUrl) !== ""
                 ? root.flagImagePiece.createObject(item, { card: item, source: item.row.flagUrl })
                 : null;
         }

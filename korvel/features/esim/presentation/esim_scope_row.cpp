@@ -271,8 +271,9 @@ void EsimScopeRow::layOutCard()
     m_priceLine = {price, QRectF(width - kInset - priceWidth, kInset, priceWidth, priceMetrics.height())};
     m_perGbLine = {};
     if (!m_content.perGb.isEmpty()) {
-        m_perGbLine = {perGb, QRectF(width - kInset - perGbWidth, m_priceLine.rect.bottom() + KorvelSizes::kSpaceXxs,
-                                     perGbWidth, metaMetrics.height())};
+        m_perGbLine = {perGb,
+                       QRectF(width - kInset - perGbWidth, m_priceLine.rect.bottom() + KorvelSizes::kSpaceXxs,
+                              perGbWidth, metaMetrics.height())};
     }
 
     m_tagsTop = kInset + topHeight + KorvelSizes::kSpaceSm;
@@ -332,7 +333,7 @@ void EsimScopeRow::paintCard(QPainter& painter, const ui::KorvelTokens& colours)
     drawLine(painter, m_validityLine, fonts.meta, colours.inkSecondary());
     if (!m_simIcon.isNull()) {
         painter.drawImage(placed(m_simIcon),
-                           ui::iconPicture(ui::KorvelIconName::sim, colours.inkMuted(), kIconStroke, kSimIcon, ratio));
+                          ui::iconPicture(ui::KorvelIconName::sim, colours.inkMuted(), kIconStroke, kSimIcon, ratio));
     }
     drawLine(painter, m_carriersLine, fonts.carrier, colours.inkSecondary());
     drawLine(painter, m_chooseLine, fonts.carrier, colours.accent());

@@ -90,9 +90,9 @@ void TagRow::paint(QPainter& painter, const KorvelTokens& colours, QPointF origi
         } else {
             painter.fillRect(box, colours.surfaceAlt());
         }
-        painter.setPen(tag.look == Look::outlined ? colours.accent()
-                           : tag.look == Look::muted  ? colours.inkMuted()
-                                                      : colours.inkSecondary());
+        painter.setPen(tag.look == Look::outlined    ? colours.accent()
+                           : tag.look == Look::muted ? colours.inkMuted()
+                                                     : colours.inkSecondary());
         painter.drawStaticText(QPointF(box.x() + kPaddingX, box.y() + kPaddingY), tag.label);
     }
 }
