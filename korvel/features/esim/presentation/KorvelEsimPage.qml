@@ -669,35 +669,28 @@ KorvelScaffold {
         }
     }
 
-    // What every browse row draws with, read once for the page rather than once per row.
-    readonly property font rowTitleFont: KorvelText.sansFont(KorvelSizes.textBody, NaN, Font.DemiBold)
-    readonly property font rowCountFont: KorvelText.monoFont(KorvelSizes.textLabel)
-    readonly property color rowInk: KorvelTheme.tokens.ink
-    readonly property color rowInkMuted: KorvelTheme.tokens.inkMuted
-    readonly property color rowSurface: KorvelTheme.tokens.surface
-    readonly property color rowHairline: KorvelTheme.tokens.hairline
+    readonly property bool mirrored: root.LayoutMirroring.enabled
 
     // A region or a country with its plan count; opens its plans. Tab and Shift+Tab go by the
     // rows' place in the list; a row makes its focus mark the first time it takes the focus.
     readonly property Component browseRow: Component {
-        Rectangle {
+        EsimMarketRow {
             id: row
 
             required property int index
-            required property string emoji
-            required property string title
-            required property int count
             required property string location
+            required emoji
+            required title
+            required count
             property Item ring: null
 
             objectName: "esim.browse." + location
             x: KorvelSizes.spaceXl
             width: ListView.view ? ListView.view.width - 2 * KorvelSizes.spaceXl : 0
             height: 56
-            color: root.rowSurface
-            border.width: 1
-            border.color: root.rowHairline
+            mirrored: root.mirrored
             activeFocusOnTab: true
+            onClicked: root.viewModel.openBrowse(row.location)
             onActiveFocusChanged: {
                 if (row.activeFocus && !row.ring)
                     row.ring = root.rowRing.createObject(row);
@@ -708,58 +701,8 @@ KorvelScaffold {
             Keys.onEnterPressed: root.viewModel.openBrowse(row.location)
             Keys.onSpacePressed: root.viewModel.openBrowse(row.location)
             Accessible.role: Accessible.Button
-            Accessible.name: title
+            Accessible.name: row.title
             Accessible.onPressAction: root.viewModel.openBrowse(row.location)
-
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.viewModel.openBrowse(row.location)
-            }
-
-            KorvelEmoji {
-                id: rowEmoji
-
-                anchors.left: parent.left
-                anchors.leftMargin: KorvelSizes.inset
-                anchors.verticalCenter: parent.verticalCenter
-                text: row.emoji
-                size: 22
-            }
-
-            KorvelLabel {
-                anchors.left: rowEmoji.right
-                anchors.leftMargin: KorvelSizes.spaceMd
-                anchors.right: rowCount.left
-                anchors.rightMargin: KorvelSizes.spaceMd
-                anchors.verticalCenter: parent.verticalCenter
-                text: row.title
-                font: root.rowTitleFont
-                color: root.rowInk
-                elide: Text.ElideRight
-            }
-
-            KorvelLabel {
-                id: rowCount
-
-                anchors.right: chevron.left
-                anchors.rightMargin: KorvelSizes.spaceMd
-                anchors.verticalCenter: parent.verticalCenter
-                text: row.count
-                font: root.rowCountFont
-                color: root.rowInkMuted
-            }
-
-            KorvelIcon {
-                id: chevron
-
-                anchors.right: parent.right
-                anchors.rightMargin: KorvelSizes.inset
-                anchors.verticalCenter: parent.verticalCenter
-                name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
-                size: 16
-                color: root.rowInkMuted
-            }
         }
     }
 

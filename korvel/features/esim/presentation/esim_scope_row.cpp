@@ -4,10 +4,9 @@
 #include "ui/korvel/korvel_icon.h"
 #include "ui/korvel/korvel_sizes.h"
 #include "ui/korvel/korvel_text.h"
+#include "ui/korvel/primitives/painted_card.h"
 
-#include <QCursor>
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QStaticText>
@@ -41,15 +40,6 @@ const CardFonts& cardFonts()
 {
     static const auto* const fonts = new CardFonts;
     return *fonts;
-}
-
-// A line of text shaped once, where the card lays it out; drawing it shapes nothing again.
-QStaticText shaped(const QString& text, const QFont& font)
-{
-    QStaticText line(text);
-    line.setTextFormat(Qt::PlainText);
-    line.prepare(QTransform(), font);
-    return line;
 }
 
 // `text` broken into lines of at most `width`, like a wrapping text: at word boundaries, or
@@ -91,12 +81,7 @@ QList<ui::TagRow::Tag> badgeTags(const QStringList& badges)
 
 }  // namespace
 
-EsimScopeRow::EsimScopeRow(QQuickItem* parent) : ThemedPaintedItem(parent)
-{
-    setOpaquePainting(true);
-    setAcceptedMouseButtons(Qt::LeftButton);
-    setCursor(QCursor(Qt::PointingHandCursor));
-}
+EsimScopeRow::EsimScopeRow(QQuickItem* parent) : DrawnRow(parent) {}
 
 void EsimScopeRow::setContent(const EsimScopeRowContent& content)
 {
@@ -104,26 +89,10 @@ void EsimScopeRow::setContent(const EsimScopeRowContent& content)
         return;
     if (content.badges != m_content.badges)
         m_tags.setTags(badgeTags(content.badges), cardFonts().badge);
-    if (content.section != m_content.section) {
-        // A card is opaque and takes clicks; a caption is text on the page.
-        setOpaquePainting(!content.section);
-        setAcceptedMouseButtons(content.section ? Qt::NoButton : Qt::LeftButton);
-        setCursor(QCursor(content.section ? Qt::ArrowCursor : Qt::PointingHandCursor));
-    }
     m_content = content;
-    if (isComponentComplete()) {
-        applyTokens();
+    setCard(!content.section);
+    if (isComponentComplete())
         relayout();
-    }
-    emit changed();
-}
-
-void EsimScopeRow::setMirrored(bool mirrored)
-{
-    if (mirrored == m_mirrored)
-        return;
-    m_mirrored = mirrored;
-    update();
     emit changed();
 }
 
@@ -147,21 +116,14 @@ QStringList EsimScopeRow::drawnTexts() const
 
 void EsimScopeRow::componentComplete()
 {
-    ThemedPaintedItem::componentComplete();
-    applyTokens();
+    DrawnRow::componentComplete();
     relayout();
     emit changed();
 }
 
-void EsimScopeRow::applyTokens()
-{
-    // The card's surface is the fill its picture starts from, so it paints no background itself.
-    setFillColor(m_content.section ? QColor(Qt::transparent) : tokens().surface());
-}
-
 void EsimScopeRow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
-    ThemedPaintedItem::geometryChange(newGeometry, oldGeometry);
+    DrawnRow::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width() && isComponentComplete()) {
         relayout();
         emit changed();
@@ -185,14 +147,14 @@ void EsimScopeRow::layOutCaption()
     const CardFonts& fonts = cardFonts();
     const QFontMetricsF metrics(fonts.caption);
     const qreal top = KorvelSizes::kSpaceSm;
-    const QStaticText count = shaped(QString::number(m_content.count), fonts.caption);
+    const QStaticText count = ui::shapedText(QString::number(m_content.count), fonts.caption);
     const qreal countWidth = std::ceil(count.size().width());
     m_countLine = {count, QRectF(width() - countWidth, top, countWidth, metrics.height())};
-    const qreal labelWidth = std::max<qreal>(0, m_countLine.rect.left() - KorvelSizes::kSpaceXs);
+    const qreal labelWidth = std::max<qreal>(0, m_countLine.box.left() - KorvelSizes::kSpaceXs);
     const QString label = m_content.label.toUpper();
-    QStaticText line = shaped(label, fonts.caption);
+    QStaticText line = ui::shapedText(label, fonts.caption);
     if (line.size().width() > labelWidth)
-        line = shaped(metrics.elidedText(label, Qt::ElideRight, labelWidth), fonts.caption);
+        line = ui::shapedText(metrics.elidedText(label, Qt::ElideRight, labelWidth), fonts.caption);
     m_captionLine = {line, QRectF(0, top, labelWidth, metrics.height())};
     setImplicitHeight(std::ceil(top + metrics.height()));
 }
@@ -208,8 +170,8 @@ void EsimScopeRow::layOutCard()
     const QFontMetricsF carrierMetrics(fonts.carrier);
     const QFontMetricsF priceMetrics(fonts.price);
 
-    const QStaticText price = shaped(m_content.price, fonts.price);
-    const QStaticText perGb = shaped(m_content.perGb, fonts.meta);
+    const QStaticText price = ui::shapedText(m_content.price, fonts.price);
+    const QStaticText perGb = ui::shapedText(m_content.perGb, fonts.meta);
     const qreal priceWidth = std::ceil(price.size().width());
     const qreal perGbWidth = m_content.perGb.isEmpty() ? 0 : std::ceil(perGb.size().width());
     const qreal left = kInset + kFlagWidth + KorvelSizes::kSpaceMd;
@@ -217,11 +179,11 @@ void EsimScopeRow::layOutCard()
     const qreal column = std::max<qreal>(0, right - left);
 
     // Most titles fit on one line: they are shaped once.
-    QList<QStaticText> title{shaped(m_content.title, fonts.title)};
+    QList<QStaticText> title{ui::shapedText(m_content.title, fonts.title)};
     if (title.constFirst().size().width() > column) {
         title.clear();
         for (const QString& line : wrapped(m_content.title, fonts.title, column, kTitleLines))
-            title.append(shaped(line, fonts.title));
+            title.append(ui::shapedText(line, fonts.title));
     }
     const qreal titleHeight = qreal(std::max<qsizetype>(1, title.size())) * titleMetrics.height();
     const bool carriers = !m_content.carriers.isEmpty();
@@ -244,7 +206,8 @@ void EsimScopeRow::layOutCard()
     m_validityLine = {};
     if (!m_content.validity.isEmpty()) {
         y += KorvelSizes::kSpaceXxs;
-        m_validityLine = {shaped(m_content.validity, fonts.meta), QRectF(left, y, column, metaMetrics.height())};
+        m_validityLine = {ui::shapedText(m_content.validity, fonts.meta),
+                          QRectF(left, y, column, metaMetrics.height())};
         y += metaMetrics.height();
     }
     m_carriersLine = {};
@@ -256,23 +219,24 @@ void EsimScopeRow::layOutCard()
         m_simIcon = QRectF(left, y + (carrierHeight - kSimIcon) / 2, kSimIcon, kSimIcon);
         qreal carriersRight = right;
         if (!m_content.carriersChoose.isEmpty()) {
-            const QStaticText choose = shaped(m_content.carriersChoose, fonts.carrier);
+            const QStaticText choose = ui::shapedText(m_content.carriersChoose, fonts.carrier);
             const qreal chooseWidth = std::ceil(choose.size().width());
             m_chooseLine = {choose, QRectF(right - chooseWidth, textTop, chooseWidth, carrierMetrics.height())};
-            carriersRight = m_chooseLine.rect.left() - KorvelSizes::kSpaceXs;
+            carriersRight = m_chooseLine.box.left() - KorvelSizes::kSpaceXs;
         }
         const qreal carriersLeft = m_simIcon.right() + KorvelSizes::kSpaceXs;
         const qreal carriersWidth = std::max<qreal>(0, carriersRight - carriersLeft);
-        QStaticText line = shaped(m_content.carriers, fonts.carrier);
+        QStaticText line = ui::shapedText(m_content.carriers, fonts.carrier);
         if (line.size().width() > carriersWidth)
-            line = shaped(carrierMetrics.elidedText(m_content.carriers, Qt::ElideRight, carriersWidth), fonts.carrier);
+            line = ui::shapedText(carrierMetrics.elidedText(m_content.carriers, Qt::ElideRight, carriersWidth),
+                                  fonts.carrier);
         m_carriersLine = {line, QRectF(carriersLeft, textTop, carriersWidth, carrierMetrics.height())};
     }
     m_priceLine = {price, QRectF(width - kInset - priceWidth, kInset, priceWidth, priceMetrics.height())};
     m_perGbLine = {};
     if (!m_content.perGb.isEmpty()) {
         m_perGbLine = {perGb,
-                       QRectF(width - kInset - perGbWidth, m_priceLine.rect.bottom() + KorvelSizes::kSpaceXxs,
+                       QRectF(width - kInset - perGbWidth, m_priceLine.box.bottom() + KorvelSizes::kSpaceXxs,
                               perGbWidth, metaMetrics.height())};
     }
 
@@ -286,30 +250,11 @@ void EsimScopeRow::paint(QPainter* painter)
 {
     const ui::KorvelTokens colours = tokens();
     if (m_content.section) {
-        drawLine(*painter, m_captionLine, cardFonts().caption, colours.inkMuted());
-        drawLine(*painter, m_countLine, cardFonts().caption, colours.inkMuted());
+        m_captionLine.draw(*painter, cardFonts().caption, colours.inkMuted(), width(), mirrored());
+        m_countLine.draw(*painter, cardFonts().caption, colours.inkMuted(), width(), mirrored());
         return;
     }
     paintCard(*painter, colours);
-}
-
-QRectF EsimScopeRow::placed(QRectF rect) const
-{
-    if (m_mirrored)
-        rect.moveLeft(width() - rect.right());
-    return rect;
-}
-
-// A text starts at the leading edge of its box.
-void EsimScopeRow::drawLine(QPainter& painter, const Line& line, const QFont& font, const QColor& colour) const
-{
-    if (line.text.text().isEmpty())
-        return;
-    const QRectF box = placed(line.rect);
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawStaticText(QPointF(m_mirrored ? box.right() - line.text.size().width() : box.left(), box.top()),
-                           line.text);
 }
 
 void EsimScopeRow::paintCard(QPainter& painter, const ui::KorvelTokens& colours)
@@ -317,10 +262,7 @@ void EsimScopeRow::paintCard(QPainter& painter, const ui::KorvelTokens& colours)
     const CardFonts& fonts = cardFonts();
     const qreal w = width();
     const qreal h = height();
-    // The border as four strips: a stroked outline costs a list's worth of work per card.
-    for (const QRectF& edge :
-         {QRectF(0, 0, w, 1), QRectF(0, h - 1, w, 1), QRectF(0, 1, 1, h - 2), QRectF(w - 1, 1, 1, h - 2)})
-        painter.fillRect(edge, colours.hairline());
+    ui::paintCardBorder(painter, size(), colours.hairline());
     // The best-value rule is on the left in either direction.
     if (m_content.bestValue)
         painter.fillRect(QRectF(0, 0, 3, h), colours.accent());
@@ -329,28 +271,17 @@ void EsimScopeRow::paintCard(QPainter& painter, const ui::KorvelTokens& colours)
     paintEsimFlagFace(painter, placed(QRectF(kInset, kInset, kFlagWidth, kFlagHeight)), m_content.flagEmoji,
                       m_content.flagBadge, EsimFlagFace::kRadius, colours, ratio);
     for (const Line& line : std::as_const(m_titleLines))
-        drawLine(painter, line, fonts.title, colours.ink());
-    drawLine(painter, m_validityLine, fonts.meta, colours.inkSecondary());
+        line.draw(painter, fonts.title, colours.ink(), w, mirrored());
+    m_validityLine.draw(painter, fonts.meta, colours.inkSecondary(), w, mirrored());
     if (!m_simIcon.isNull()) {
         painter.drawImage(placed(m_simIcon),
                           ui::iconPicture(ui::KorvelIconName::sim, colours.inkMuted(), kIconStroke, kSimIcon, ratio));
     }
-    drawLine(painter, m_carriersLine, fonts.carrier, colours.inkSecondary());
-    drawLine(painter, m_chooseLine, fonts.carrier, colours.accent());
-    drawLine(painter, m_priceLine, fonts.price, colours.accent());
-    drawLine(painter, m_perGbLine, fonts.meta, m_content.bestValue ? colours.positive() : colours.inkMuted());
-    m_tags.paint(painter, colours, QPointF(kInset, m_tagsTop), w - 2 * kInset, m_mirrored);
-}
-
-void EsimScopeRow::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void EsimScopeRow::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (contains(event->position()))
-        emit clicked();
+    m_carriersLine.draw(painter, fonts.carrier, colours.inkSecondary(), w, mirrored());
+    m_chooseLine.draw(painter, fonts.carrier, colours.accent(), w, mirrored());
+    m_priceLine.draw(painter, fonts.price, colours.accent(), w, mirrored());
+    m_perGbLine.draw(painter, fonts.meta, m_content.bestValue ? colours.positive() : colours.inkMuted(), w, mirrored());
+    m_tags.paint(painter, colours, QPointF(kInset, m_tagsTop), w - 2 * kInset, mirrored());
 }
 
 }  // namespace korvel

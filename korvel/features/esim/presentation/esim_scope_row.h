@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/korvel/primitives/drawn_row.h"
+#include "ui/korvel/primitives/painted_card.h"
 #include "ui/korvel/primitives/tag_row.h"
-#include "ui/korvel/themed_painted_item.h"
 
 #include <QRectF>
-#include <QStaticText>
 #include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -57,15 +57,13 @@ public:
 // A region lists hundreds of plans, so one item lays out and draws all of a line but the flag
 // image and the country chips, which go over it: the flag tile sits at the card's leading top
 // corner, `inset` in from both edges, `flagWidth` × `flagHeight`, and the chips under `chipsTop`.
-// A tap or click on a card emits `clicked`.
 // Not final: QML derives from the types it creates. The base is spelled in full: Qt 6.4's type
 // registrar links a QML type to its base only by the base's qualified name.
-class EsimScopeRow : public korvel::ui::ThemedPaintedItem {
+class EsimScopeRow : public korvel::ui::DrawnRow {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(EsimScopeRow)
     Q_PROPERTY(korvel::EsimScopeRowContent content READ content WRITE setContent NOTIFY changed)
-    Q_PROPERTY(bool mirrored READ mirrored WRITE setMirrored NOTIFY changed)
     Q_PROPERTY(qreal flagWidth MEMBER kFlagWidth CONSTANT)
     Q_PROPERTY(qreal flagHeight MEMBER kFlagHeight CONSTANT)
     Q_PROPERTY(qreal chipsTop READ chipsTop NOTIFY changed)
@@ -80,9 +78,6 @@ public:
 
     [[nodiscard]] const EsimScopeRowContent& content() const { return m_content; }
     void setContent(const EsimScopeRowContent& content);
-    // Right to left: the flag and the texts start at the right edge, the price at the left.
-    [[nodiscard]] bool mirrored() const { return m_mirrored; }
-    void setMirrored(bool mirrored);
 
     // Where lines under a card's badges start.
     [[nodiscard]] qreal chipsTop() const;
@@ -94,31 +89,20 @@ public:
 
 signals:
     void changed();
-    void clicked();
 
 protected:
     void componentComplete() override;
-    void applyTokens() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // One line of text, shaped, where it is drawn in left-to-right coordinates.
-    struct Line {
-        QStaticText text;
-        QRectF rect;
-    };
+    using Line = ui::ShapedLine;
 
     void relayout();
     void layOutCaption();
     void layOutCard();
-    [[nodiscard]] QRectF placed(QRectF rect) const;
-    void drawLine(QPainter& painter, const Line& line, const QFont& font, const QColor& colour) const;
     void paintCard(QPainter& painter, const ui::KorvelTokens& colours);
 
     EsimScopeRowContent m_content;
-    bool m_mirrored = false;
 
     Line m_captionLine;
     Line m_countLine;

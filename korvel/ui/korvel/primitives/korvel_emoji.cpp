@@ -31,8 +31,10 @@ QString key(const QString& text, qreal size)
     return text + QLatin1Char('@') + QString::number(size, 'f', 2);
 }
 
+}  // namespace
+
 // The advance is measured once per text and size: measuring shapes the colour glyphs too.
-qreal advance(const QString& text, qreal size)
+qreal KorvelEmoji::advance(const QString& text, qreal size)
 {
     static QHash<QString, qreal> advances;
     const QString k = key(text, size);
@@ -49,8 +51,6 @@ qreal advance(const QString& text, qreal size)
     advances.insert(k, width);
     return width;
 }
-
-}  // namespace
 
 KorvelEmoji::KorvelEmoji(QQuickItem* parent) : SharedPictureItem(parent)
 {
@@ -99,12 +99,19 @@ QImage KorvelEmoji::picture(qreal devicePixelRatio) const
     return m_text.isEmpty() || m_size <= 0 ? QImage() : image(m_text, m_size, devicePixelRatio);
 }
 
+// At the leading edge, the glyphs' line box centred on the height, as a label with a line height
+// of `size` draws them.
 QRectF KorvelEmoji::pictureRect(const QImage& picture) const
 {
-    // At the leading edge, the glyphs' line box centred on the height, as a label with a line
-    // height of `size` draws them.
     const QSizeF drawn = picture.deviceIndependentSize();
     return {QPointF(-kBleed, (height() - drawn.height()) / 2), drawn};
+}
+
+void KorvelEmoji::draw(QPainter& painter, QPointF topLeft, const QString& text, qreal size, qreal devicePixelRatio)
+{
+    const QImage picture = image(text, size, devicePixelRatio);
+    const QSizeF drawn = picture.deviceIndependentSize();
+    painter.drawImage(QRectF(topLeft + QPointF(-kBleed, (size - drawn.height()) / 2), drawn), picture);
 }
 
 }  // namespace korvel::ui

@@ -3,8 +3,11 @@
 #include "ui/korvel/shared_picture_item.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+class QPainter;
 
 namespace korvel::ui {
 
@@ -31,6 +34,10 @@ public:
 
     // The shared drawing of `text` at `size` logical pixels for a screen of `devicePixelRatio`.
     [[nodiscard]] static QImage image(const QString& text, qreal size, qreal devicePixelRatio);
+    // How wide `text` is at `size`, as the item is.
+    [[nodiscard]] static qreal advance(const QString& text, qreal size);
+    // Draws `text` at `size` as the item does, the item's box at `topLeft`.
+    static void draw(QPainter& painter, QPointF topLeft, const QString& text, qreal size, qreal devicePixelRatio);
 
 signals:
     void textChanged();

@@ -1,6 +1,7 @@
 #include "ui/korvel/primitives/tag_row.h"
 
 #include "ui/korvel/korvel_sizes.h"
+#include "ui/korvel/primitives/painted_card.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -29,12 +30,8 @@ void TagRow::setTags(const QList<Tag>& tags, const QFont& font)
         const QString label = tag.label.toUpper();
         const QString key = fontKey + label;
         auto shape = shapes->constFind(key);
-        if (shape == shapes->cend()) {
-            QStaticText text(label);
-            text.setTextFormat(Qt::PlainText);
-            text.prepare(QTransform(), font);
-            shape = shapes->insert(key, text);
-        }
+        if (shape == shapes->cend())
+            shape = shapes->insert(key, shapedText(label, font));
         m_tags.append({*shape, tag.look, shape->size().width() + 2 * kPaddingX});
     }
 }

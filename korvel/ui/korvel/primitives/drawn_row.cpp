@@ -1,0 +1,67 @@
+#include "ui/korvel/primitives/drawn_row.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+
+namespace korvel::ui {
+
+DrawnRow::DrawnRow(QQuickItem* parent) : ThemedPaintedItem(parent)
+{
+    setOpaquePainting(true);
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setCursor(QCursor(Qt::PointingHandCursor));
+}
+
+void DrawnRow::setMirrored(bool mirrored)
+{
+    if (mirrored == m_mirrored)
+        return;
+    m_mirrored = mirrored;
+    update();
+    emit mirroredChanged();
+}
+
+void DrawnRow::setCard(bool card)
+{
+    if (card == m_card)
+        return;
+    m_card = card;
+    setOpaquePainting(card);
+    setAcceptedMouseButtons(card ? Qt::LeftButton : Qt::NoButton);
+    setCursor(QCursor(card ? Qt::PointingHandCursor : Qt::ArrowCursor));
+    if (isComponentComplete())
+        applyTokens();
+}
+
+QRectF DrawnRow::placed(QRectF box) const
+{
+    if (m_mirrored)
+        box.moveLeft(width() - box.right());
+    return box;
+}
+
+void DrawnRow::componentComplete()
+{
+    ThemedPaintedItem::componentComplete();
+    applyTokens();
+}
+
+// A card's surface is the fill its picture starts from, so the row paints no background itself.
+void DrawnRow::applyTokens()
+{
+    setFillColor(m_card ? tokens().surface() : QColor(Qt::transparent));
+    update();
+}
+
+void DrawnRow::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void DrawnRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (contains(event->position()))
+        emit clicked();
+}
+
+}  // namespace korvel::ui

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QSizeF>
+#include <QStaticText>
+#include <QString>
+
+class QPainter;
+
+namespace korvel::ui {
+
+// For list rows that draw their card and texts themselves, in one item rather than one per piece.
+
+// `text` as plain text shaped once in `font`: drawing it shapes nothing again.
+[[nodiscard]] QStaticText shapedText(const QString& text, const QFont& font);
+
+// A shaped line and its box in left-to-right coordinates.
+struct ShapedLine {
+    QStaticText text;
+    QRectF box;
+
+    // Draws the text at the leading edge of its box; mirrored, the box is mirrored in an item
+    // `width` wide and the text sits at its right edge.
+    void draw(QPainter& painter, const QFont& font, const QColor& colour, qreal width, bool mirrored) const;
+};
+
+// The card's one-pixel border, as four strips: a stroked outline costs far more per card.
+void paintCardBorder(QPainter& painter, const QSizeF& size, const QColor& colour);
+
+}  // namespace korvel::ui
