@@ -231,6 +231,7 @@ std::vector<EsimPlanRow> esimPlanRows(std::vector<EsimMarketPlan> plans)
 {
     std::vector<std::vector<EsimMarketPlan>> groups;
     QHash<QString, size_t> groupOf;
+    groupOf.reserve(qsizetype(plans.size()));
     for (EsimMarketPlan& plan : plans) {
         const QString key = plan.specKey();
         auto found = groupOf.constFind(key);
@@ -241,21 +242,20 @@ std::vector<EsimPlanRow> esimPlanRows(std::vector<EsimMarketPlan> plans)
             groups[*found].push_back(std::move(plan));
         }
     }
+    std::vector<EsimPlanRow> rows;
+    rows.reserve(groups.size());
     std::vector<EsimMarketPlan> representatives;
+    representatives.reserve(groups.size());
     for (auto& group : groups) {
         std::stable_sort(group.begin(), group.end(), [](const EsimMarketPlan& a, const EsimMarketPlan& b) {
             return esimPriceCents(a) < esimPriceCents(b);
         });
         representatives.push_back(group.front());
+        rows.push_back({group.front(), std::move(group), false});
     }
     const std::optional<QString> best = esimBestValuePlanId(representatives);
-    std::vector<EsimPlanRow> rows;
-    rows.reserve(groups.size());
-    for (auto& group : groups) {
-        const bool isBest = best && group.front().id == *best;
-        EsimMarketPlan representative = group.front();
-        rows.push_back({std::move(representative), std::move(group), isBest});
-    }
+    for (EsimPlanRow& row : rows)
+        row.isBestValue = best && row.plan.id == *best;
     return rows;
 }
 

@@ -183,11 +183,15 @@ std::optional<double> EsimMarketPlan::pricePerGb() const
 
 QString EsimMarketPlan::specKey() const
 {
+    const QString head = dataLabel + QLatin1Char('|') + toString(kind) + QLatin1Char('|');
+    // Most plans cover one country: nothing to sort.
+    if (countries.size() == 1)
+        return head + countries.front().code.toUpper();
     QStringList codes;
     for (const EsimMarketCountry& country : countries)
         codes.append(country.code.toUpper());
     std::sort(codes.begin(), codes.end());
-    return dataLabel + QLatin1Char('|') + toString(kind) + QLatin1Char('|') + codes.join(QLatin1Char(','));
+    return head + codes.join(QLatin1Char(','));
 }
 
 int EsimMarketPlan::countryTotal() const

@@ -120,17 +120,18 @@ KorvelScaffold {
             width: list.width
             implicitHeight: lines.implicitHeight > 0 ? lines.implicitHeight + KorvelSizes.spaceMd : 0
 
-            ColumnLayout {
+            // The empty text and the count line never show together.
+            Column {
                 id: lines
 
                 x: KorvelSizes.spaceXl
                 width: parent.width - 2 * KorvelSizes.spaceXl
+                topPadding: root.viewModel.emptyText !== "" ? KorvelSizes.spaceXxl : 0
                 spacing: KorvelSizes.spaceMd
 
                 KorvelLabel {
                     objectName: "esimScope.empty"
-                    Layout.fillWidth: true
-                    Layout.topMargin: KorvelSizes.spaceXxl
+                    width: lines.width
                     visible: root.viewModel.emptyText !== ""
                     horizontalAlignment: Text.AlignHCenter
                     text: root.viewModel.emptyText
@@ -139,7 +140,7 @@ KorvelScaffold {
                 }
 
                 KorvelLabel {
-                    Layout.fillWidth: true
+                    width: lines.width
                     visible: root.viewModel.countLine !== ""
                     text: root.viewModel.countLine
                     mono: true
@@ -229,7 +230,7 @@ KorvelScaffold {
         id: item
 
         required property int index
-        required property esimScopeRowContent row
+        required content
 
         property Item countryChips: null
         property Item flagImage: null
@@ -240,9 +241,9 @@ KorvelScaffold {
                 item.countryChips.destroy();
             if (item.flagImage)
                 item.flagImage.destroy();
-            item.countryChips = item.row.chips.length > 0 ? root.chipsPiece.createObject(item, { entry: item }) : null;
-            item.flagImage = String(item.row.flagUrl) !== ""
-                ? root.flagImagePiece.createObject(item, { card: item, source: item.row.flagUrl })
+            item.countryChips = item.chips.length > 0 ? root.chipsPiece.createObject(item, { entry: item }) : null;
+            item.flagImage = String(item.flagUrl) !== ""
+                ? root.flagImagePiece.createObject(item, { card: item, source: item.flagUrl })
                 : null;
         }
 
@@ -250,13 +251,12 @@ KorvelScaffold {
         width: list.width - 2 * KorvelSizes.spaceXl
         height: item.countryChips ? item.countryChips.y + item.countryChips.height + KorvelSizes.inset
             : item.implicitHeight
-        content: item.row
         mirrored: root.mirrored
-        objectName: item.row.section ? "" : "esimScope.plan." + item.row.planId
-        activeFocusOnTab: !item.row.section
+        objectName: item.section ? "" : "esimScope.plan." + item.planId
+        activeFocusOnTab: !item.section
         Component.onCompleted: item.makePieces()
-        onRowChanged: item.makePieces()
-        onClicked: root.viewModel.openPlan(item.row.planId)
+        onContentChanged: item.makePieces()
+        onClicked: root.viewModel.openPlan(item.planId)
         onActiveFocusChanged: {
             if (!item.activeFocus)
                 return;
@@ -266,11 +266,11 @@ KorvelScaffold {
         }
         Keys.onTabPressed: event => list.stepFocus(item.index, (event.modifiers & Qt.ShiftModifier) === 0)
         Keys.onBacktabPressed: list.stepFocus(item.index, false)
-        Keys.onReturnPressed: root.viewModel.openPlan(item.row.planId)
-        Keys.onEnterPressed: root.viewModel.openPlan(item.row.planId)
-        Keys.onSpacePressed: root.viewModel.openPlan(item.row.planId)
-        Accessible.role: item.row.section ? Accessible.StaticText : Accessible.Button
-        Accessible.name: item.row.section ? item.row.label : item.row.title
+        Keys.onReturnPressed: root.viewModel.openPlan(item.planId)
+        Keys.onEnterPressed: root.viewModel.openPlan(item.planId)
+        Keys.onSpacePressed: root.viewModel.openPlan(item.planId)
+        Accessible.role: item.section ? Accessible.StaticText : Accessible.Button
+        Accessible.name: item.accessibleName
         Accessible.description: item.badgesText
     }
 
@@ -315,7 +315,7 @@ KorvelScaffold {
         spacing: KorvelSizes.spaceXs
 
         Repeater {
-            model: countryChips.entry ? countryChips.entry.row.chips : []
+            model: countryChips.entry ? countryChips.entry.chips : []
 
             Rectangle {
                 id: countryChip
@@ -340,8 +340,8 @@ KorvelScaffold {
         }
 
         KorvelLabel {
-            visible: countryChips.entry !== null && countryChips.entry.row.moreChips !== ""
-            text: countryChips.entry ? countryChips.entry.row.moreChips : ""
+            visible: countryChips.entry !== null && countryChips.entry.moreChips !== ""
+            text: countryChips.entry ? countryChips.entry.moreChips : ""
             font: root.chipFont
             color: root.inkMuted
         }

@@ -91,13 +91,14 @@ void EsimMarketRow::relayout()
     const qreal h = height();
     const qreal inset = KorvelSizes::kInset;
 
-    m_emojiBox = QRectF(inset, (h - kEmoji) / 2, m_emoji.isEmpty() ? 0 : ui::KorvelEmoji::advance(m_emoji, kEmoji),
-                        kEmoji);
+    m_emojiBox =
+        QRectF(inset, (h - kEmoji) / 2, m_emoji.isEmpty() ? 0 : ui::KorvelEmoji::advance(m_emoji, kEmoji), kEmoji);
     m_chevron = QRectF(w - inset - kChevron, (h - kChevron) / 2, kChevron, kChevron);
     const QStaticText count = ui::shapedText(QString::number(m_count), fonts.count);
     const qreal countWidth = std::ceil(count.size().width());
-    m_countLine = {count, QRectF(m_chevron.left() - KorvelSizes::kSpaceMd - countWidth,
-                                 (h - countMetrics.height()) / 2, countWidth, countMetrics.height())};
+    m_countLine = {count,
+                   QRectF(m_chevron.left() - KorvelSizes::kSpaceMd - countWidth, (h - countMetrics.height()) / 2,
+                          countWidth, countMetrics.height())};
     const qreal titleLeft = m_emojiBox.right() + KorvelSizes::kSpaceMd;
     const qreal titleWidth = std::max<qreal>(0, m_countLine.box.left() - KorvelSizes::kSpaceMd - titleLeft);
     QStaticText title = ui::shapedText(m_title, fonts.title);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/korvel/primitives/painted_card.h"
 #include "ui/korvel/primitives/drawn_row.h"
+#include "ui/korvel/primitives/painted_card.h"
 
 #include <QString>
 #include <QStringList>

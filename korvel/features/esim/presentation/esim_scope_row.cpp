@@ -93,6 +93,7 @@ void EsimScopeRow::setContent(const EsimScopeRowContent& content)
     setCard(!content.section);
     if (isComponentComplete())
         relayout();
+    emit contentChanged();
     emit changed();
 }
 

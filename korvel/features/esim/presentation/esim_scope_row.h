@@ -20,13 +20,6 @@ namespace korvel {
 struct EsimScopeRowContent {
     Q_GADGET
     QML_VALUE_TYPE(esimScopeRowContent)
-    Q_PROPERTY(bool section MEMBER section)
-    Q_PROPERTY(QString label MEMBER label)
-    Q_PROPERTY(QString planId MEMBER planId)
-    Q_PROPERTY(QString title MEMBER title)
-    Q_PROPERTY(QStringList chips MEMBER chips)
-    Q_PROPERTY(QString moreChips MEMBER moreChips)
-    Q_PROPERTY(QUrl flagUrl MEMBER flagUrl)
 
 public:
     bool section = false;
@@ -63,7 +56,13 @@ class EsimScopeRow : public korvel::ui::DrawnRow {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(EsimScopeRow)
-    Q_PROPERTY(korvel::EsimScopeRowContent content READ content WRITE setContent NOTIFY changed)
+    Q_PROPERTY(korvel::EsimScopeRowContent content READ content WRITE setContent NOTIFY contentChanged)
+    Q_PROPERTY(bool section READ section NOTIFY contentChanged)
+    Q_PROPERTY(QString planId READ planId NOTIFY contentChanged)
+    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY contentChanged)
+    Q_PROPERTY(QStringList chips READ chips NOTIFY contentChanged)
+    Q_PROPERTY(QString moreChips READ moreChips NOTIFY contentChanged)
+    Q_PROPERTY(QUrl flagUrl READ flagUrl NOTIFY contentChanged)
     Q_PROPERTY(qreal flagWidth MEMBER kFlagWidth CONSTANT)
     Q_PROPERTY(qreal flagHeight MEMBER kFlagHeight CONSTANT)
     Q_PROPERTY(qreal chipsTop READ chipsTop NOTIFY changed)
@@ -78,6 +77,14 @@ public:
 
     [[nodiscard]] const EsimScopeRowContent& content() const { return m_content; }
     void setContent(const EsimScopeRowContent& content);
+    // What the page reads of the content, each on its own.
+    [[nodiscard]] bool section() const { return m_content.section; }
+    [[nodiscard]] QString planId() const { return m_content.planId; }
+    // The section's label or the plan's title.
+    [[nodiscard]] QString accessibleName() const { return m_content.section ? m_content.label : m_content.title; }
+    [[nodiscard]] QStringList chips() const { return m_content.chips; }
+    [[nodiscard]] QString moreChips() const { return m_content.moreChips; }
+    [[nodiscard]] QUrl flagUrl() const { return m_content.flagUrl; }
 
     // Where lines under a card's badges start.
     [[nodiscard]] qreal chipsTop() const;
@@ -88,6 +95,7 @@ public:
     void paint(QPainter* painter) override;
 
 signals:
+    void contentChanged();
     void changed();
 
 protected:

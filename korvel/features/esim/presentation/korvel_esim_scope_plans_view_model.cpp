@@ -90,7 +90,7 @@ KorvelEsimScopePlansViewModel::KorvelEsimScopePlansViewModel(ProviderContainer& 
 {
     using Line = EsimScopeLine;
     m_items = std::make_unique<ui::RowListModel<Line>>(QList<ui::RowListModel<Line>::Role>{
-        {"row", [this](const Line& l) { return QVariant::fromValue(esimScopeRowContent(l, m_flagHost)); }},
+        {"content", [this](const Line& l) { return QVariant::fromValue(esimScopeRowContent(l, m_flagHost)); }},
     });
     m_subscription = container.listen(esimCatalogProvider,
                                       [this](const AsyncValue<KorvelEsimCatalog>& value) {
