@@ -49,6 +49,9 @@ class KorvelIcon : public korvel::ui::SharedPictureItem {
     Q_PROPERTY(qreal stroke READ stroke WRITE setStroke NOTIFY strokeChanged)
 
 public:
+    // The set's stroke width, in units of the 24-unit box.
+    static constexpr qreal kStroke = 1.8;
+
     explicit KorvelIcon(QQuickItem* parent = nullptr);
 
     [[nodiscard]] QString name() const { return m_name; }
@@ -75,7 +78,7 @@ private:
     std::optional<KorvelIconName> m_glyph;
     qreal m_size = 24;
     QColor m_color = Qt::black;
-    qreal m_stroke = 1.8;
+    qreal m_stroke = kStroke;
 };
 
 }  // namespace korvel::ui

@@ -19,7 +19,6 @@ using ui::KorvelSizes;
 
 constexpr qreal kEmoji = 22;
 constexpr qreal kChevron = 16;
-constexpr qreal kIconStroke = 1.8;
 
 struct RowFonts {
     QFont title = ui::KorvelText::sans({}, KorvelSizes::kTextBody, {.weight = QFont::DemiBold}).font;
@@ -121,7 +120,7 @@ void EsimMarketRow::paint(QPainter* painter)
     m_countLine.draw(*painter, fonts.count, colours.inkMuted(), w, mirrored());
     painter->drawImage(placed(m_chevron),
                        ui::iconPicture(mirrored() ? ui::KorvelIconName::chevLeft : ui::KorvelIconName::chevRight,
-                                       colours.inkMuted(), kIconStroke, kChevron, ratio));
+                                       colours.inkMuted(), ui::KorvelIcon::kStroke, kChevron, ratio));
 }
 
 }  // namespace korvel

@@ -23,11 +23,9 @@ using ui::KorvelText;
 
 constexpr qreal kInset = KorvelSizes::kInset;
 constexpr qreal kSimIcon = 12;
-constexpr qreal kIconStroke = 1.8;
 constexpr int kTitleLines = 2;
 
 struct CardFonts {
-    QFont caption = KorvelText::mono({}, KorvelSizes::kTextLabel).font;
     QFont title = KorvelText::sans({}, KorvelSizes::kTextBody, {.weight = QFont::Bold}).font;
     QFont meta = KorvelText::mono({}, KorvelSizes::kTextLabel).font;
     QFont carrier = KorvelText::sans({}, KorvelSizes::kTextSmall).font;
@@ -146,16 +144,16 @@ void EsimScopeRow::relayout()
 void EsimScopeRow::layOutCaption()
 {
     const CardFonts& fonts = cardFonts();
-    const QFontMetricsF metrics(fonts.caption);
+    const QFontMetricsF metrics(fonts.meta);
     const qreal top = KorvelSizes::kSpaceSm;
-    const QStaticText count = ui::shapedText(QString::number(m_content.count), fonts.caption);
+    const QStaticText count = ui::shapedText(QString::number(m_content.count), fonts.meta);
     const qreal countWidth = std::ceil(count.size().width());
     m_countLine = {count, QRectF(width() - countWidth, top, countWidth, metrics.height())};
     const qreal labelWidth = std::max<qreal>(0, m_countLine.box.left() - KorvelSizes::kSpaceXs);
     const QString label = m_content.label.toUpper();
-    QStaticText line = ui::shapedText(label, fonts.caption);
+    QStaticText line = ui::shapedText(label, fonts.meta);
     if (line.size().width() > labelWidth)
-        line = ui::shapedText(metrics.elidedText(label, Qt::ElideRight, labelWidth), fonts.caption);
+        line = ui::shapedText(metrics.elidedText(label, Qt::ElideRight, labelWidth), fonts.meta);
     m_captionLine = {line, QRectF(0, top, labelWidth, metrics.height())};
     setImplicitHeight(std::ceil(top + metrics.height()));
 }
@@ -251,8 +249,8 @@ void EsimScopeRow::paint(QPainter* painter)
 {
     const ui::KorvelTokens colours = tokens();
     if (m_content.section) {
-        m_captionLine.draw(*painter, cardFonts().caption, colours.inkMuted(), width(), mirrored());
-        m_countLine.draw(*painter, cardFonts().caption, colours.inkMuted(), width(), mirrored());
+        m_captionLine.draw(*painter, cardFonts().meta, colours.inkMuted(), width(), mirrored());
+        m_countLine.draw(*painter, cardFonts().meta, colours.inkMuted(), width(), mirrored());
         return;
     }
     paintCard(*painter, colours);
@@ -275,8 +273,9 @@ void EsimScopeRow::paintCard(QPainter& painter, const ui::KorvelTokens& colours)
         line.draw(painter, fonts.title, colours.ink(), w, mirrored());
     m_validityLine.draw(painter, fonts.meta, colours.inkSecondary(), w, mirrored());
     if (!m_simIcon.isNull()) {
-        painter.drawImage(placed(m_simIcon),
-                          ui::iconPicture(ui::KorvelIconName::sim, colours.inkMuted(), kIconStroke, kSimIcon, ratio));
+        painter.drawImage(
+            placed(m_simIcon),
+            ui::iconPicture(ui::KorvelIconName::sim, colours.inkMuted(), ui::KorvelIcon::kStroke, kSimIcon, ratio));
     }
     m_carriersLine.draw(painter, fonts.carrier, colours.inkSecondary(), w, mirrored());
     m_chooseLine.draw(painter, fonts.carrier, colours.accent(), w, mirrored());
