@@ -31,6 +31,14 @@ QString key(const QString& text, qreal size)
     return text + QLatin1Char('@') + QString::number(size, 'f', 2);
 }
 
+// Where `picture` goes in an item `height` high: its bleed past the leading edge, centred on the
+// height.
+QRectF glyphBox(const QImage& picture, qreal height)
+{
+    const QSizeF drawn = picture.deviceIndependentSize();
+    return {QPointF(-kBleed, (height - drawn.height()) / 2), drawn};
+}
+
 }  // namespace
 
 // The advance is measured once per text and size: measuring shapes the colour glyphs too.
@@ -103,15 +111,13 @@ QImage KorvelEmoji::picture(qreal devicePixelRatio) const
 // of `size` draws them.
 QRectF KorvelEmoji::pictureRect(const QImage& picture) const
 {
-    const QSizeF drawn = picture.deviceIndependentSize();
-    return {QPointF(-kBleed, (height() - drawn.height()) / 2), drawn};
+    return glyphBox(picture, height());
 }
 
 void KorvelEmoji::draw(QPainter& painter, QPointF topLeft, const QString& text, qreal size, qreal devicePixelRatio)
 {
     const QImage picture = image(text, size, devicePixelRatio);
-    const QSizeF drawn = picture.deviceIndependentSize();
-    painter.drawImage(QRectF(topLeft + QPointF(-kBleed, (size - drawn.height()) / 2), drawn), picture);
+    painter.drawImage(glyphBox(picture, size).translated(topLeft), picture);
 }
 
 }  // namespace korvel::ui

@@ -33,7 +33,6 @@ public:
     // Places the boxes in `width`; before there is a width, on one line.
     void layout(qreal width, qreal spacing);
 
-    [[nodiscard]] bool isEmpty() const { return m_tags.isEmpty(); }
     // The width of all tags on one line and the height of the laid-out lines.
     [[nodiscard]] qreal oneLineWidth() const { return m_oneLine; }
     [[nodiscard]] qreal height() const { return m_boxes.isEmpty() ? 0 : m_boxes.constLast().bottom(); }
