@@ -187,6 +187,35 @@ TEST(EsimHomeTest, ACatalogueOfTopUpsOnlyHasNothingToBrowse)
     EXPECT_EQ(esimCountryRows(plans, {}).emptyNote, u("No countries available."));
 }
 
+TEST(EsimHomeTest, EachCataloguePlanKeepsItsOwnRegionWhateverTheOrder)
+{
+    const auto plan = [](const char* id, std::optional<QString> group, QStringList regions) {
+        KorvelEsimPlan source;
+        source.id = u(id);
+        source.countries = {QStringLiteral("FR")};
+        source.groupName = std::move(group);
+        source.regions = std::move(regions);
+        return source;
+    };
+    KorvelEsimCatalog catalog;
+    catalog.plans = {
+        plan("a", u("Europe"), {}),
+        plan("b", u("Europe"), {}),
+        plan("c", u("eSIM - Asia"), {}),
+        plan("d", u("Europe"), {}),
+        plan("e", std::nullopt, {u("Africa")}),
+        plan("f", std::nullopt, {u("Oceania")}),
+        plan("g", std::nullopt, {}),
+        plan("h", u("Somewhere"), {u("Global")}),
+    };
+    QStringList keys;
+    for (const EsimMarketPlan& market : esimMarketPlans(&catalog))
+        keys.append(market.regionKey.value_or(u("-")));
+    EXPECT_EQ(keys,
+              (QStringList{u("europe"), u("europe"), u("asia"), u("europe"), u("africa"), u("oceania"), u("-"),
+                           u("global")}));
+}
+
 TEST(EsimFlagTest, TheCoverageReducesToOneFlagOrABadge)
 {
     const QUrl host(QStringLiteral("https://flags.example"));

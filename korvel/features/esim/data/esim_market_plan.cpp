@@ -33,11 +33,18 @@ QString turkeyToTurkiye(QString title)
     return title.replace(turkey, QStringLiteral("T\u00fcrkiye"));
 }
 
+// Whole units alone ("$12"), else with two decimals ("$12.50"). Worked out in whole cents, as a
+// catalogue prices every plan.
 QString priceText(qint64 cents)
 {
-    if (cents % 100 == 0)
-        return QStringLiteral("$%1").arg(cents / 100);
-    return QStringLiteral("$") + QString::number(static_cast<double>(cents) / 100.0, 'f', 2);
+    const qint64 magnitude = cents < 0 ? -cents : cents;
+    QString text = QStringLiteral("$");
+    if (cents < 0)
+        text += QLatin1Char('-');
+    text += QString::number(magnitude / 100);
+    if (const qint64 fraction = magnitude % 100; fraction != 0)
+        text += QLatin1Char('.') + QString::number(fraction).rightJustified(2, QLatin1Char('0'));
+    return text;
 }
 
 bool present(const std::optional<QString>& text)
@@ -106,6 +113,17 @@ std::optional<int> daysFromLabel(const std::optional<QString>& label)
 
 EsimMarketPlan EsimMarketPlan::fromBff(const KorvelEsimPlan& source)
 {
+    return fromBff(source, regionKeyOf(source));
+}
+
+std::optional<QString> EsimMarketPlan::regionKeyOf(const KorvelEsimPlan& source)
+{
+    const auto region = resolveRegionForPlan(source.groupName, source.regions);
+    return region ? std::optional(region->key) : std::nullopt;
+}
+
+EsimMarketPlan EsimMarketPlan::fromBff(const KorvelEsimPlan& source, std::optional<QString> regionKey)
+{
     EsimMarketPlan plan;
     const qsizetype countryTotal = source.countries.size();
     if (present(source.name))
@@ -148,8 +166,7 @@ EsimMarketPlan EsimMarketPlan::fromBff(const KorvelEsimPlan& source)
         plan.countries.push_back({code, code.toUpper()});
     plan.countryCount = static_cast<int>(countryTotal);
     plan.kind = source.voice ? EsimMarketKind::dataPhone : EsimMarketKind::dataOnly;
-    if (auto region = resolveRegionForPlan(source.groupName, source.regions))
-        plan.regionKey = region->key;
+    plan.regionKey = std::move(regionKey);
 
     plan.id = source.id;
     plan.whmcsProductId = source.whmcsProductId;

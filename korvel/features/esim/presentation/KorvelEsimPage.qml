@@ -38,11 +38,15 @@ KorvelScaffold {
                 Layout.fillWidth: true
             }
 
-            KorvelChip {
-                objectName: "esim.activePill"
-                visible: root.viewModel.activeCount > 0
-                label: Tr.esim.list.activePill(root.viewModel.activeCount)
-                color: KorvelTheme.tokens.accent
+            // Made only while an eSIM is active.
+            Loader {
+                active: root.viewModel.activeCount > 0
+                visible: active
+                sourceComponent: KorvelChip {
+                    objectName: "esim.activePill"
+                    label: Tr.esim.list.activePill(root.viewModel.activeCount)
+                    color: KorvelTheme.tokens.accent
+                }
             }
         }
 

@@ -61,13 +61,17 @@ KorvelScaffold {
                         onTap: root.viewModel.tapData()
                     }
 
-                    SortChip {
-                        objectName: "esimScope.voice"
-                        visible: root.viewModel.voiceAvailable
-                        label: Tr.esim.scope.filterDataPhone
-                        active: root.viewModel.voiceOnly
-                        arrow: false
-                        onTap: root.viewModel.toggleVoice()
+                    // Made only where some plan includes voice.
+                    Loader {
+                        active: root.viewModel.voiceAvailable
+                        visible: active
+                        sourceComponent: SortChip {
+                            objectName: "esimScope.voice"
+                            label: Tr.esim.scope.filterDataPhone
+                            active: root.viewModel.voiceOnly
+                            arrow: false
+                            onTap: root.viewModel.toggleVoice()
+                        }
                     }
                 }
             }

@@ -76,21 +76,29 @@ Rectangle {
             }
         }
 
+        // Made only while there is text to clear.
+        Loader {
+            active: root.text.length > 0
+            visible: active
+            sourceComponent: root.clearControl
+        }
+    }
+
+    readonly property Component clearControl: Component {
         Item {
             id: clear
             objectName: "searchField.clear"
-            visible: root.text.length > 0
             implicitWidth: 36
             implicitHeight: 36
 
-            // The focus moves back to the field first: the control leaves the Tab order once empty.
+            // The focus moves back to the field first: the control goes once the field is empty.
             function run() {
                 field.forceActiveFocus();
                 root.text = "";
                 root.edited("");
             }
 
-            activeFocusOnTab: visible
+            activeFocusOnTab: true
             Keys.onReturnPressed: run()
             Keys.onEnterPressed: run()
             Keys.onSpacePressed: run()

@@ -1,14 +1,28 @@
 #include "ui/korvel/primitives/painted_card.h"
 
+#include <QHash>
 #include <QPainter>
+
+#include <utility>
 
 namespace korvel::ui {
 
 QStaticText shapedText(const QString& text, const QFont& font)
 {
+    // Lists show the same texts row after row (validities, carriers, prices, tags) and build their
+    // rows again as they scroll back in: each text is shaped once per font. Bounded, as a
+    // catalogue brings texts of its own; kept for the whole run, past the fonts' own teardown.
+    constexpr qsizetype kKept = 2048;
+    static auto* const shapes = new QHash<std::pair<QFont, QString>, QStaticText>;
+    std::pair key{font, text};
+    if (const auto shape = shapes->constFind(key); shape != shapes->cend())
+        return *shape;
+    if (shapes->size() >= kKept)
+        shapes->clear();
     QStaticText shaped(text);
     shaped.setTextFormat(Qt::PlainText);
     shaped.prepare(QTransform(), font);
+    shapes->insert(std::move(key), shaped);
     return shaped;
 }
 

@@ -13,7 +13,7 @@ namespace korvel::ui {
 
 // For list rows that draw their card and texts themselves, in one item rather than one per piece.
 
-// `text` as plain text shaped once in `font`: drawing it shapes nothing again.
+// `text` as plain text shaped in `font`, once for the run: drawing it shapes nothing again.
 [[nodiscard]] QStaticText shapedText(const QString& text, const QFont& font);
 
 // A shaped line and its box in left-to-right coordinates.

@@ -4,7 +4,6 @@
 #include "ui/korvel/primitives/painted_card.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 #include <QStaticText>
 
@@ -18,21 +17,13 @@ constexpr qreal kPaddingY = KorvelSizes::kSpaceXs / 2.0;
 
 void TagRow::setTags(const QList<Tag>& tags, const QFont& font)
 {
-    // A list shows the same few tags row after row: each is shaped once per font.
-    // Kept for the whole run, past the fonts' own teardown.
-    static auto* const shapes = new QHash<QString, QStaticText>;
     const QFontMetricsF metrics(font);
-    const QString fontKey = font.key() + QLatin1Char('\n');
     m_font = font;
     m_boxHeight = metrics.height() + 2 * kPaddingY;
     m_tags.clear();
     for (const Tag& tag : tags) {
-        const QString label = tag.label.toUpper();
-        const QString key = fontKey + label;
-        auto shape = shapes->constFind(key);
-        if (shape == shapes->cend())
-            shape = shapes->insert(key, shapedText(label, font));
-        m_tags.append({*shape, tag.look, shape->size().width() + 2 * kPaddingX});
+        const QStaticText shape = shapedText(tag.label.toUpper(), font);
+        m_tags.append({shape, tag.look, shape.size().width() + 2 * kPaddingX});
     }
 }
 
