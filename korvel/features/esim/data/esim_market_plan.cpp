@@ -1,6 +1,7 @@
 #include "features/esim/data/esim_market_plan.h"
 
 #include "features/esim/data/esim_geo.h"
+#include "ui/korvel/formatters/amount_labels.h"
 
 #include <QRegularExpression>
 
@@ -31,20 +32,6 @@ QString turkeyToTurkiye(QString title)
     static const QRegularExpression turkey(QStringLiteral("\\bTurkey\\b"),
                                            QRegularExpression::UseUnicodePropertiesOption);
     return title.replace(turkey, QStringLiteral("T\u00fcrkiye"));
-}
-
-// Whole units alone ("$12"), else with two decimals ("$12.50"). Worked out in whole cents, as a
-// catalogue prices every plan.
-QString priceText(qint64 cents)
-{
-    const qint64 magnitude = cents < 0 ? -cents : cents;
-    QString text = QStringLiteral("$");
-    if (cents < 0)
-        text += QLatin1Char('-');
-    text += QString::number(magnitude / 100);
-    if (const qint64 fraction = magnitude % 100; fraction != 0)
-        text += QLatin1Char('.') + QString::number(fraction).rightJustified(2, QLatin1Char('0'));
-    return text;
 }
 
 bool present(const std::optional<QString>& text)
@@ -160,7 +147,7 @@ EsimMarketPlan EsimMarketPlan::fromBff(const KorvelEsimPlan& source, std::option
     if (present(source.priceDisplay))
         plan.priceLabel = source.priceDisplay;
     else if (source.priceCents)
-        plan.priceLabel = priceText(*source.priceCents);
+        plan.priceLabel = ui::dollarPriceLabel(*source.priceCents);
 
     for (const QString& code : source.countries)
         plan.countries.push_back({code, code.toUpper()});

@@ -69,9 +69,17 @@ QString kilobytesLabel(qint64 bytes)
     return fixed(double(bytes) / kKi, 1) + QStringLiteral(" KB");
 }
 
+// Worked out in whole cents: exact at any size, and cheap enough for a whole catalogue.
 QString dollarPriceLabel(qint64 cents)
 {
-    return u'$' + fixed(double(cents) / 100, cents % 100 == 0 ? 0 : 2);
+    const qint64 magnitude = cents < 0 ? -cents : cents;
+    QString text = QStringLiteral("$");
+    if (cents < 0)
+        text += u'-';
+    text += QString::number(magnitude / 100);
+    if (const qint64 fraction = magnitude % 100; fraction != 0)
+        text += u'.' + QString::number(fraction).rightJustified(2, u'0');
+    return text;
 }
 
 QString currencyPriceLabel(qint64 cents, const QString& currency)
