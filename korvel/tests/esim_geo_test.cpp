@@ -151,6 +151,8 @@ TEST(EsimGeoTest, RegionsFromGroupAndRegionNames)
         {opt("  europe "), {}, "europe", "europe"},
         {opt("Europe & UK"), {}, "<none>", "<none>"},
         {opt("eSIM Europe"), {}, "<none>", "<none>"},
+        {opt("EUROPE"), {}, "europe", "europe"},
+        {opt("Európa"), codes({"ÁSIA", "Africa"}), "<none>", "africa"},
         {opt("eSIM – America"), {}, "americas", "americas"},
         {std::nullopt, codes({" Asia ", "europe"}), "<none>", "asia"},
         {opt("Global"), codes({"asia"}), "global", "global"},

@@ -150,19 +150,9 @@ std::vector<EsimMarketPlan> esimMarketPlans(const KorvelEsimCatalog* catalog)
         return kEsimStaticPlans();
     std::vector<EsimMarketPlan> plans;
     plans.reserve(catalog->plans.size());
-    // A catalogue lists its plans group by group: the region is resolved once per run of plans
-    // with the same group and regions.
-    const KorvelEsimPlan* resolved = nullptr;
-    std::optional<QString> regionKey;
-    for (const KorvelEsimPlan& plan : catalog->plans) {
-        if (plan.isTopup)
-            continue;
-        if (!resolved || plan.groupName != resolved->groupName || plan.regions != resolved->regions) {
-            regionKey = EsimMarketPlan::regionKeyOf(plan);
-            resolved = &plan;
-        }
-        plans.push_back(EsimMarketPlan::fromBff(plan, regionKey));
-    }
+    for (const KorvelEsimPlan& plan : catalog->plans)
+        if (!plan.isTopup)
+            plans.push_back(EsimMarketPlan::fromBff(plan));
     return plans;
 }
 

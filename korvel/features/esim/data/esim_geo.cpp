@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace korvel {
 
 namespace {
@@ -23,11 +25,16 @@ QString countryPart(const QString& normalised)
     return normalised.size() > 2 && normalised[2] == QLatin1Char('-') ? normalised.left(2) : normalised;
 }
 
-std::optional<EsimRegion> regionWithAlias(const QString& alias)
+// The region one of whose aliases is `name` in lower case. A catalogue names a region on every
+// plan, nearly always in ASCII: such a name is matched without making a lower-case copy.
+std::optional<EsimRegion> regionWithAlias(QStringView name)
 {
+    const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString lowered = ascii ? QString() : name.toString().toLower();
     for (const EsimRegion& region : esimRegions())
-        if (region.aliases.contains(alias))
-            return region;
+        for (const QString& alias : region.aliases)
+            if (ascii ? name.compare(alias, Qt::CaseInsensitive) == 0 : lowered == alias)
+                return region;
     return std::nullopt;
 }
 
@@ -438,7 +445,7 @@ std::optional<EsimRegion> regionOfGroupName(const std::optional<QString>& groupN
     // The prefix holds "esim"; without it the pattern match, costly across a catalogue, is moot.
     if (rest.contains(QLatin1String("esim"), Qt::CaseInsensitive))
         rest.remove(prefix);
-    return regionWithAlias(rest.trimmed().toLower());
+    return regionWithAlias(QStringView(rest).trimmed());
 }
 
 std::optional<EsimRegion> resolveRegionForPlan(const std::optional<QString>& groupName, const QStringList& regions)
@@ -446,7 +453,7 @@ std::optional<EsimRegion> resolveRegionForPlan(const std::optional<QString>& gro
     if (auto region = regionOfGroupName(groupName))
         return region;
     for (const QString& name : regions)
-        if (auto region = regionWithAlias(name.trimmed().toLower()))
+        if (auto region = regionWithAlias(QStringView(name).trimmed()))
             return region;
     return std::nullopt;
 }

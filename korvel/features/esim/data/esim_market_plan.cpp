@@ -100,17 +100,6 @@ std::optional<int> daysFromLabel(const std::optional<QString>& label)
 
 EsimMarketPlan EsimMarketPlan::fromBff(const KorvelEsimPlan& source)
 {
-    return fromBff(source, regionKeyOf(source));
-}
-
-std::optional<QString> EsimMarketPlan::regionKeyOf(const KorvelEsimPlan& source)
-{
-    const auto region = resolveRegionForPlan(source.groupName, source.regions);
-    return region ? std::optional(region->key) : std::nullopt;
-}
-
-EsimMarketPlan EsimMarketPlan::fromBff(const KorvelEsimPlan& source, std::optional<QString> regionKey)
-{
     EsimMarketPlan plan;
     const qsizetype countryTotal = source.countries.size();
     if (present(source.name))
@@ -153,7 +142,8 @@ EsimMarketPlan EsimMarketPlan::fromBff(const KorvelEsimPlan& source, std::option
         plan.countries.push_back({code, code.toUpper()});
     plan.countryCount = static_cast<int>(countryTotal);
     plan.kind = source.voice ? EsimMarketKind::dataPhone : EsimMarketKind::dataOnly;
-    plan.regionKey = std::move(regionKey);
+    if (auto region = resolveRegionForPlan(source.groupName, source.regions))
+        plan.regionKey = region->key;
 
     plan.id = source.id;
     plan.whmcsProductId = source.whmcsProductId;

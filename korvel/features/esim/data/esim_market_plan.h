@@ -48,10 +48,6 @@ struct EsimMarketPlan {
     std::optional<QString> regionKey;
 
     [[nodiscard]] static EsimMarketPlan fromBff(const KorvelEsimPlan& plan);
-    // With the key of the plan's region already resolved, for a whole catalogue at once.
-    [[nodiscard]] static EsimMarketPlan fromBff(const KorvelEsimPlan& plan, std::optional<QString> regionKey);
-    // The key of the region a catalogue plan belongs to, by its group name, else its regions.
-    [[nodiscard]] static std::optional<QString> regionKeyOf(const KorvelEsimPlan& plan);
 
     // What lists and headers show: a single-country plan reads "<country> <data>".
     [[nodiscard]] QString displayTitle() const;
