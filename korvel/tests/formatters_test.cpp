@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <limits>
 #include <optional>
 
 namespace korvel::ui {
@@ -147,6 +148,18 @@ TEST(FormattersTest, MoneyLabels)
         EXPECT_EQ(dollarPriceLabel(c.cents), QLatin1String(c.dollars)) << c.cents;
         EXPECT_EQ(wholeDollarsLabel(c.cents), QLatin1String(c.whole)) << c.cents;
     }
+    // Refunds and the extremes of the range keep every digit.
+    const struct {
+        qint64 cents;
+        const char* dollars;
+    } edges[] = {
+        {-1250, "$-12.50"},
+        {-5, "$-0.05"},
+        {std::numeric_limits<qint64>::max(), "$92233720368547758.07"},
+        {std::numeric_limits<qint64>::min(), "$-92233720368547758.08"},
+    };
+    for (const auto& e : edges)
+        EXPECT_EQ(dollarPriceLabel(e.cents), QLatin1String(e.dollars)) << e.cents;
 
     const struct {
         qint64 cents;

@@ -98,8 +98,12 @@ KorvelEsimViewModel::KorvelEsimViewModel(ProviderContainer& container, Router& r
                                                {.fireImmediately = true}));
     m_subscriptions.push_back(container.listen(esimCatalogProvider,
                                                [this](const AsyncValue<KorvelEsimCatalog>& value) {
-                                                   m_catalog = value;
-                                                   m_plans = esimMarketPlans(liveCatalog());
+                                                   // Only its state is kept: the plans are read
+                                                   // once into market plans, not copied.
+                                                   m_catalogLoading = value.isLoading();
+                                                   m_catalogFailed = value.hasError();
+                                                   m_catalogLive = value.hasValue() && !value.hasError();
+                                                   m_plans = esimMarketPlans(m_catalogLive ? &value.value() : nullptr);
                                                    rebuildBrowse();
                                                },
                                                {.fireImmediately = true}));
@@ -160,17 +164,12 @@ QString KorvelEsimViewModel::searchHint() const
 
 bool KorvelEsimViewModel::marketLoading() const
 {
-    return m_catalog.isLoading() && (!m_catalog.hasValue() || m_catalog.hasError());
+    return m_catalogLoading && !m_catalogLive;
 }
 
 bool KorvelEsimViewModel::marketOffline() const
 {
-    return !m_catalog.isLoading() && m_catalog.hasError();
-}
-
-const KorvelEsimCatalog* KorvelEsimViewModel::liveCatalog() const
-{
-    return m_catalog.hasValue() && !m_catalog.hasError() ? &m_catalog.value() : nullptr;
+    return !m_catalogLoading && m_catalogFailed;
 }
 
 QString KorvelEsimViewModel::noticeTitle()

@@ -99,7 +99,6 @@ signals:
 private:
     void rebuildBrowse();
     void checkNotice();
-    [[nodiscard]] const KorvelEsimCatalog* liveCatalog() const;
 
     ProviderContainer& m_container;
     Router& m_router;
@@ -110,7 +109,10 @@ private:
     std::unique_ptr<TimerHandle> m_timer;
     std::unique_ptr<TimerHandle> m_ownedRefreshTimer;
     AsyncValue<std::vector<KorvelEsim>> m_esims;
-    AsyncValue<KorvelEsimCatalog> m_catalog;
+    bool m_catalogLoading = true;
+    bool m_catalogFailed = false;
+    // The catalogue has a value that is not stale behind an error.
+    bool m_catalogLive = false;
     // The market plans of the catalogue shown, built once per catalogue, not per keystroke.
     std::vector<EsimMarketPlan> m_plans;
     AsyncValue<CompatibilityResult> m_compat;

@@ -1,5 +1,7 @@
 #include "ui/korvel/formatters/amount_labels.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace korvel::ui {
@@ -69,17 +71,23 @@ QString kilobytesLabel(qint64 bytes)
     return fixed(double(bytes) / kKi, 1) + QStringLiteral(" KB");
 }
 
-// Worked out in whole cents: exact at any size, and cheap enough for a whole catalogue.
+// Worked out in whole cents into one buffer: exact at any size (the most negative amount
+// included), and cheap enough for a whole catalogue.
 QString dollarPriceLabel(qint64 cents)
 {
-    const qint64 magnitude = cents < 0 ? -cents : cents;
-    QString text = QStringLiteral("$");
+    const quint64 magnitude = cents < 0 ? 0 - quint64(cents) : quint64(cents);
+    std::array<char, 32> text{};
+    char* end = text.data();
+    *end++ = '$';
     if (cents < 0)
-        text += u'-';
-    text += QString::number(magnitude / 100);
-    if (const qint64 fraction = magnitude % 100; fraction != 0)
-        text += u'.' + QString::number(fraction).rightJustified(2, u'0');
-    return text;
+        *end++ = '-';
+    end = std::to_chars(end, text.data() + text.size(), magnitude / 100).ptr;
+    if (const quint64 fraction = magnitude % 100; fraction != 0) {
+        *end++ = '.';
+        *end++ = char('0' + fraction / 10);
+        *end++ = char('0' + fraction % 10);
+    }
+    return QString::fromLatin1(text.data(), end - text.data());
 }
 
 QString currencyPriceLabel(qint64 cents, const QString& currency)
