@@ -144,6 +144,11 @@ OwnedEsimCard ownedEsimCard(const KorvelEsim& esim, const QDateTime& now, const 
     return card;
 }
 
+const KorvelEsimCatalog* usableEsimCatalog(const AsyncValue<KorvelEsimCatalog>& catalog)
+{
+    return catalog.hasValue() && !catalog.hasError() ? &catalog.value() : nullptr;
+}
+
 std::vector<EsimMarketPlan> esimMarketPlans(const KorvelEsimCatalog* catalog)
 {
     if (!catalog)

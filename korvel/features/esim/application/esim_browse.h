@@ -3,6 +3,7 @@
 #include "features/esim/application/esim_flag.h"
 #include "features/esim/data/esim_market_plan.h"
 #include "models/esim_models.h"
+#include "state/async_value.h"
 
 #include <QDateTime>
 #include <QString>
@@ -48,6 +49,9 @@ struct OwnedEsimCard {
 
 // ---- Marketplace ----
 
+// The live catalogue when it has a value that no error has made stale; otherwise none, and the
+// built-in plans stand in.
+[[nodiscard]] const KorvelEsimCatalog* usableEsimCatalog(const AsyncValue<KorvelEsimCatalog>& catalog);
 // The catalogue's plans without top-ups; the built-in catalogue when there is no catalogue.
 [[nodiscard]] std::vector<EsimMarketPlan> esimMarketPlans(const KorvelEsimCatalog* catalog);
 

@@ -94,10 +94,7 @@ KorvelEsimScopePlansViewModel::KorvelEsimScopePlansViewModel(ProviderContainer& 
     });
     m_subscription = container.listen(esimCatalogProvider,
                                       [this](const AsyncValue<KorvelEsimCatalog>& value) {
-                                          // The built-in plans stand in whenever the live
-                                          // catalogue has no usable value.
-                                          m_plans = esimMarketPlans(
-                                              value.hasValue() && !value.hasError() ? &value.value() : nullptr);
+                                          m_plans = esimMarketPlans(usableEsimCatalog(value));
                                           rebuild();
                                       },
                                       {.fireImmediately = true});

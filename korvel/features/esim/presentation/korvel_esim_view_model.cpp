@@ -100,10 +100,11 @@ KorvelEsimViewModel::KorvelEsimViewModel(ProviderContainer& container, Router& r
                                                [this](const AsyncValue<KorvelEsimCatalog>& value) {
                                                    // Only its state is kept: the plans are read
                                                    // once into market plans, not copied.
+                                                   const KorvelEsimCatalog* live = usableEsimCatalog(value);
                                                    m_catalogLoading = value.isLoading();
                                                    m_catalogFailed = value.hasError();
-                                                   m_catalogLive = value.hasValue() && !value.hasError();
-                                                   m_plans = esimMarketPlans(m_catalogLive ? &value.value() : nullptr);
+                                                   m_catalogLive = live != nullptr;
+                                                   m_plans = esimMarketPlans(live);
                                                    rebuildBrowse();
                                                },
                                                {.fireImmediately = true}));
