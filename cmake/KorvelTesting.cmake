@@ -1,6 +1,6 @@
 # korvel_add_tests(<name> LINK <libs...> [LABELS <labels...>] PCH <CORE|API|QUICK> [PCH_FROM <tests>])
 # Builds every *_test.cpp in the calling folder into one GoogleTest program, run under CTest
-# headless with the given labels. Test programs land in bin/ beside the programs they start. The
+# headless with the given labels, one test per suite. Test programs land in bin/ beside the programs they start. The
 # program gets the precompiled headers of the level, or reuses those of another test program that
 # is compiled with the same flags.
 function(korvel_add_tests name)
@@ -16,10 +16,33 @@ function(korvel_add_tests name)
   else()
     korvel_precompile_headers(${name} ${ARG_PCH} TESTS)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}"
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  korvel_add_test_suites(${name} "${ARG_LABELS}")
+endfunction()
+
+# korvel_add_test_suites(<program> <labels>)
+# One CTest test per GoogleTest suite of the program, named as the suite: the list is made when
+# CTest starts and the program is newer than it (cmake/KorvelTestSuites.cmake).
+function(korvel_add_test_suites name labels)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  set(discover ${PROJECT_SOURCE_DIR}/cmake/KorvelTestSuites.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"if(EXISTS [==[$<TARGET_FILE:${name}>]==])
+  if(NOT EXISTS [==[${list_file}]==] OR [==[$<TARGET_FILE:${name}>]==] IS_NEWER_THAN [==[${list_file}]==]
+     OR [==[${discover}]==] IS_NEWER_THAN [==[${list_file}]==])
+    execute_process(COMMAND [==[${CMAKE_COMMAND}]==] -D [==[PROGRAM=$<TARGET_FILE:${name}>]==]
+                            -D [==[OUTPUT=${list_file}]==] -D [==[LABELS=${labels}]==] -P [==[${discover}]==]
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR \"Listing the suites of ${name} failed\")
+    endif()
+  endif()
+  include([==[${list_file}]==])
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # korvel_add_benchmarks(<name> LINK <libs...>)
