@@ -17,6 +17,7 @@ public:
     static PageScene& shared();
 
     [[nodiscard]] QQmlEngine& engine() { return m_engine; }
+    [[nodiscard]] QSize size() const { return m_window->size(); }
 
     // Builds `component` into the window, lays it out and draws one frame; then drops it.
     void showOnce(QQmlComponent& component, const QVariantMap& properties = {});

@@ -16,8 +16,9 @@
 
 #include "page_scene.h"
 
+#include <QLinearGradient>
 #include <QPainter>
-#include <QPolygonF>
+#include <QPainterPath>
 #include <QQmlComponent>
 #include <QQuickPaintedItem>
 
@@ -27,6 +28,8 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -109,6 +112,10 @@ public:
         m_graph->setProperty("upSamples", window.up);
     }
 
+    [[nodiscard]] QQuickItem& page() const { return *m_page; }
+    [[nodiscard]] QQuickItem& graph() const { return *m_graph; }
+    [[nodiscard]] QString statusText() const { return m_viewModel->statusText(); }
+
 private:
     std::shared_ptr<testing::FakeClock> m_clock = std::make_shared<testing::FakeClock>();
     std::unique_ptr<ProviderContainer> m_container;
@@ -132,56 +139,145 @@ void BM_HomeGraphFrame(benchmark::State& state)
 }
 BENCHMARK(BM_HomeGraphFrame)->Unit(benchmark::kMillisecond);
 
-// Two bare antialiased polylines, nothing else.
-class Polylines final : public QQuickPaintedItem {
+// What the floor draws of the screen: its texts as they show, each as a bare Text item.
+struct ShownText {
+    QString text;
+    QFont font;
+    QColor color;
+    QPointF at;
+};
+
+// Every text the page shows, where it shows it.
+std::vector<ShownText> shownTexts(QQuickItem& page)
+{
+    std::vector<ShownText> texts;
+    for (QQuickItem* item : page.findChildren<QQuickItem*>()) {
+        if (!item->inherits("QQuickText") || !item->isVisible() || item->property("text").toString().isEmpty())
+            continue;
+        texts.push_back({item->property("text").toString(), item->property("font").value<QFont>(),
+                         item->property("color").value<QColor>(), item->mapToScene(QPointF(0, 0))});
+    }
+    return texts;
+}
+
+// The graph's content in one painted item: both series with their gradient fills, the now
+// markers and the glow at the right edge.
+class BareGraph final : public QQuickPaintedItem {
 public:
-    void setLines(QPolygonF down, QPolygonF up)
+    void setSamples(const Window& window)
     {
-        m_down = std::move(down);
-        m_up = std::move(up);
+        m_down = series(window.down, true);
+        m_up = series(window.up, false);
         update();
     }
 
     void paint(QPainter* painter) override
     {
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(QColor::fromRgba(ui::kAccent), 1.8));
-        painter->drawPolyline(m_down);
-        painter->drawPolyline(m_up);
+        const QColor accent = QColor::fromRgba(ui::kAccent);
+        const QColor positive(0x2f, 0xb5, 0x7c);
+        drawSeries(*painter, m_down, true, accent, 1.8);
+        drawSeries(*painter, m_up, false, positive, 1.5);
+        painter->setPen(Qt::NoPen);
+        for (const auto& [at, color] :
+             {std::pair{m_down.currentPosition(), accent}, {m_up.currentPosition(), positive}}) {
+            painter->setBrush(QColor(color.red(), color.green(), color.blue(), 80));
+            painter->drawEllipse(at, 4, 4);
+            painter->setBrush(color);
+            painter->drawEllipse(at, 2.4, 2.4);
+        }
+        QLinearGradient glow(m_plot.left(), 0, m_plot.right(), 0);
+        glow.setColorAt(0.85, Qt::transparent);
+        glow.setColorAt(1, QColor(accent.red(), accent.green(), accent.blue(), 40));
+        painter->fillRect(
+            QRectF(m_plot.left() + 0.85 * m_plot.width(), m_plot.top(), 0.15 * m_plot.width(), m_plot.height()), glow);
     }
 
 private:
-    QPolygonF m_down;
-    QPolygonF m_up;
+    QPainterPath series(const QVariantList& samples, bool above) const
+    {
+        QPainterPath line;
+        const qreal step = m_plot.width() / (samples.size() - 1);
+        for (int i = 0; i < samples.size(); ++i) {
+            const qreal h = samples[i].toDouble() / 150000 * m_plot.height() / 2;
+            const QPointF p(m_plot.left() + i * step, m_plot.center().y() + (above ? -h : h));
+            i == 0 ? line.moveTo(p) : line.lineTo(p);
+        }
+        return line;
+    }
+
+    void drawSeries(QPainter& painter, const QPainterPath& line, bool above, const QColor& color, qreal width) const
+    {
+        QPainterPath area = line;
+        area.lineTo(line.currentPosition().x(), m_plot.center().y());
+        area.lineTo(m_plot.left(), m_plot.center().y());
+        area.closeSubpath();
+        QLinearGradient fade(0, above ? m_plot.top() : m_plot.bottom(), 0, m_plot.center().y());
+        fade.setColorAt(0, QColor(color.red(), color.green(), color.blue(), 97));
+        fade.setColorAt(1, Qt::transparent);
+        painter.fillPath(area, fade);
+        painter.strokePath(line, QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+
+    const QRectF m_plot = ui::graphPlot(kGraph);
+    QPainterPath m_down;
+    QPainterPath m_up;
 };
 
-QPolygonF polyline(const QVariantList& samples, qreal sign)
-{
-    QPolygonF line;
-    for (int i = 0; i < samples.size(); ++i)
-        line.append({i * kGraph.width() / (kSamples - 1),
-                     kGraph.height() / 2 - sign * samples[i].toDouble() / 150000 * kGraph.height() / 2});
-    return line;
-}
-
-// The floor: a bare window drawing the same two polylines (40 points each) at the graph's size.
+// The floor: the same graph content in one painted item where the page shows its graph, and the
+// screen's texts as bare Text items, of which the status text changes every second as the page's
+// does.
 void BM_HomeGraphFrame_Floor(benchmark::State& state)
 {
     auto& scene = bench::PageScene::shared();
     const auto windows = stream();
-    std::array<std::pair<QPolygonF, QPolygonF>, kWindows> lines;
-    for (int i = 0; i < kWindows; ++i)
-        lines[i] = {polyline(windows[i].down, 1), polyline(windows[i].up, -1)};
-    Polylines item;
-    item.setSize(kGraph);
-    scene.place(item);
+    std::vector<ShownText> texts;
+    QPointF graphAt;
+    std::array<QString, kWindows> statuses;
+    qsizetype status = -1;
+    {
+        ConnectedHome home(scene);
+        texts = shownTexts(home.page());
+        graphAt = home.graph().mapToScene(QPointF(0, 0));
+        for (qsizetype i = 0; i < qsizetype(texts.size()); ++i) {
+            if (texts[i].text == home.statusText())
+                status = i;
+        }
+        for (int i = 0; i < kWindows; ++i) {
+            home.nextSecond(windows[i]);
+            statuses[i] = home.statusText();
+        }
+    }
+    if (status < 0)
+        throw std::runtime_error("the home screen shows no status text");
+
+    QQuickItem page;
+    page.setSize(scene.size());
+    scene.place(page);
+    QQmlComponent bareText(&scene.engine());
+    bareText.setData("import QtQuick\nText {}", QUrl(QStringLiteral("qrc:/bench/bare_text.qml")));
+    std::vector<std::unique_ptr<QObject>> items;
+    for (const ShownText& text : texts) {
+        items.emplace_back(bareText.createWithInitialProperties({{QStringLiteral("text"), text.text},
+                                                                 {QStringLiteral("font"), text.font},
+                                                                 {QStringLiteral("color"), text.color},
+                                                                 {QStringLiteral("x"), text.at.x()},
+                                                                 {QStringLiteral("y"), text.at.y()}}));
+        qobject_cast<QQuickItem*>(items.back().get())->setParentItem(&page);
+    }
+    BareGraph graph;
+    graph.setPosition(graphAt);
+    graph.setSize(kGraph);
+    graph.setParentItem(&page);
+    QObject* statusText = items[status].get();
     int next = 0;
     for (auto _ : state) {
-        const auto& [down, up] = lines[next++ % kWindows];
-        item.setLines(down, up);
+        const int at = next++ % kWindows;
+        graph.setSamples(windows[at]);
+        statusText->setProperty("text", statuses[at]);
         scene.drawFrame();
     }
-    item.setParentItem(nullptr);
+    page.setParentItem(nullptr);
 }
 BENCHMARK(BM_HomeGraphFrame_Floor)->Unit(benchmark::kMillisecond);
 
