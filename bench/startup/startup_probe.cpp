@@ -1,10 +1,11 @@
-// korvel_startup_probe PROGRAM FLOOR [ROUNDS]
+// korvel_startup_probe [--tabs] PROGRAM FLOOR [ROUNDS]
 //
 // Starts PROGRAM and FLOOR in turn, ROUNDS times each (default 5), headless and with
 // KORVEL_REPORT_FIRST_FRAME=1: each prints "first-frame-ms <n>" on its first frame and then waits
 // for its standard input to close. The probe takes the time from exec to that line and the
-// resident memory (VmRSS) at that moment, then lets the program quit. It prints the medians and
-// PROGRAM's ratios to FLOOR.
+// resident memory (VmRSS) at that moment, then lets the program quit. With --tabs it first writes
+// "tabs" to PROGRAM, which opens every tab's main screen and prints "tabs-done", and takes the
+// resident memory again. It prints the medians and PROGRAM's ratios to FLOOR.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,6 +27,7 @@ constexpr int kTimeoutMs = 60000;
 struct Sample {
     double firstFrameMs = 0;
     long rssKb = 0;
+    long tabsRssKb = 0;
 };
 
 std::optional<long> residentKb(pid_t pid)
@@ -38,10 +40,10 @@ std::optional<long> residentKb(pid_t pid)
     return std::nullopt;
 }
 
-// Reads the child's output until the first-frame line; false on end of output or time-out.
-bool awaitFirstFrame(int fd)
+// Reads the child's output until a line that starts with `word`; false on end of output or
+// time-out.
+bool awaitLine(int fd, std::string& buffer, const std::string& word)
 {
-    std::string buffer;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
     for (;;) {
         const auto left =
@@ -54,13 +56,15 @@ bool awaitFirstFrame(int fd)
         if (n <= 0)
             return false;
         buffer.append(chunk, static_cast<size_t>(n));
-        if (buffer.find("first-frame-ms ") != std::string::npos
-            && buffer.find('\n', buffer.find("first-frame-ms ")) != std::string::npos)
+        const auto at = buffer.find(word);
+        if (at != std::string::npos && buffer.find('\n', at) != std::string::npos) {
+            buffer.erase(0, buffer.find('\n', at) + 1);
             return true;
+        }
     }
 }
 
-std::optional<Sample> measure(const char* program)
+std::optional<Sample> measure(const char* program, bool tabs)
 {
     int input[2];
     int output[2];
@@ -85,10 +89,20 @@ std::optional<Sample> measure(const char* program)
     close(input[0]);
     close(output[1]);
     std::optional<Sample> sample;
-    if (awaitFirstFrame(output[0])) {
+    std::string buffer;
+    if (awaitLine(output[0], buffer, "first-frame-ms ")) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         if (const auto rss = residentKb(pid))
-            sample = Sample{ms, *rss};
+            sample = Sample{ms, *rss, *rss};
+    }
+    if (sample && tabs) {
+        const std::optional<long> rss = write(input[1], "tabs\n", 5) == 5 && awaitLine(output[0], buffer, "tabs-done ")
+            ? residentKb(pid)
+            : std::nullopt;
+        if (rss)
+            sample->tabsRssKb = *rss;
+        else
+            sample.reset();
     }
     close(input[1]);  // lets the program quit
     if (!sample)
@@ -110,16 +124,22 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
+    const bool tabs = argc > 1 && std::string(argv[1]) == "--tabs";
+    if (tabs) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s PROGRAM FLOOR [ROUNDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--tabs] PROGRAM FLOOR [ROUNDS]\n", argv[0]);
         return 2;
     }
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     std::vector<double> times[2];
     std::vector<double> memory[2];
+    std::vector<double> tabsMemory;
     for (int round = 0; round < rounds; ++round) {
         for (int which = 0; which < 2; ++which) {
-            const auto sample = measure(argv[1 + which]);
+            const auto sample = measure(argv[1 + which], tabs && which == 0);
             if (!sample) {
                 std::fprintf(stderr, "startup probe: %s showed no first frame within %d s\n", argv[1 + which],
                              kTimeoutMs / 1000);
@@ -127,6 +147,8 @@ int main(int argc, char** argv)
             }
             times[which].push_back(sample->firstFrameMs);
             memory[which].push_back(static_cast<double>(sample->rssKb));
+            if (which == 0)
+                tabsMemory.push_back(static_cast<double>(sample->tabsRssKb));
         }
     }
     const char* labels[2] = {"program", "floor"};
@@ -135,6 +157,11 @@ int main(int argc, char** argv)
                     median(times[which]), median(memory[which]) / 1024);
     }
     std::printf("startup time: %.2f x floor\n", median(times[0]) / median(times[1]));
-    std::printf("startup memory: %.2f x floor\n", median(memory[0]) / median(memory[1]));
+    std::printf("startup memory: %.2f x floor (+%.1f MiB)\n", median(memory[0]) / median(memory[1]),
+                (median(memory[0]) - median(memory[1])) / 1024);
+    if (tabs) {
+        std::printf("startup memory after every tab: %.1f MiB, %.2f x floor (+%.1f MiB)\n", median(tabsMemory) / 1024,
+                    median(tabsMemory) / median(memory[1]), (median(tabsMemory) - median(memory[1])) / 1024);
+    }
     return 0;
 }

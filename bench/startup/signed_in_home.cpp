@@ -1,0 +1,183 @@
+// The app started as a signed-in user comes back to it, for the start-up probe: the session read
+// back from the keychain, the back end on loopback, the home screen in a phone-sized window.
+// It prints "first-frame-ms <n>" on the home screen's first frame; then, on a "tabs" line on its
+// input, opens every tab's main screen once and prints "tabs-done"; it quits when its input closes.
+#include "affiliate_client.h"
+#include "agent_client.h"
+#include "api/service_client_providers.h"
+#include "api/shared_providers.h"
+#include "app/korvel_app.h"
+#include "app/startup_steps.h"
+#include "auth_client.h"
+#include "drive_client.h"
+#include "esim_client.h"
+#include "features/auth/application/auth_providers.h"
+#include "features/push/application/push_providers.h"
+#include "features/settings/application/devices_providers.h"
+#include "features/settings/application/profile_providers.h"
+#include "features/vpn/application/vpn_account_providers.h"
+#include "channel_hub.h"
+#include "mail_client.h"
+#include "platform/fonts.h"
+#include "platform/platform_providers.h"
+#include "router/route_table.h"
+#include "router/router.h"
+#include "tickets_client.h"
+#include "uncaught_errors.h"
+#include "vault_client.h"
+
+#include "kit/app/memory_preferences_store.h"
+#include "kit/app/memory_secure_store.h"
+#include "kit/loopback_server.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using namespace korvel;
+
+class NoHostStore final : public HostStore {
+public:
+    std::optional<QString> readString(const QString&) const override { return std::nullopt; }
+    void writeString(const QString&, const QString&) override {}
+};
+
+template<typename Client>
+Override clientOn(const Provider<std::shared_ptr<Client>>& provider, const QUrl& base, HttpClient& transport)
+{
+    return provider.overrideWithValue(std::make_shared<Client>(base, transport));
+}
+
+void say(const char* line, qint64 ms)
+{
+    std::printf("%s %lld\n", line, static_cast<long long>(ms));
+    std::fflush(stdout);
+}
+
+// Runs `then` once, on the first frame drawn after it is called.
+void afterNextFrame(QQuickWindow& window, std::function<void()> then)
+{
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, std::move(then), Qt::SingleShotConnection);
+    window.update();
+}
+
+// Shows each tab's main screen in turn, one frame each, then `done`.
+void openTabs(Router& router, QQuickWindow& window, int branch, std::function<void()> done)
+{
+    if (branch == kShellBranchCount) {
+        done();
+        return;
+    }
+    router.goBranch(branch, true);
+    afterNextFrame(window, [&router, &window, branch, done = std::move(done)]() mutable {
+        openTabs(router, window, branch + 1, std::move(done));
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer started;
+    started.start();
+    QGuiApplication application(argc, argv);
+    testing::LoopbackServer backend;
+    const QUrl base = backend.url(QStringLiteral("/api"));
+
+    // The keychain holds the session a previous run stored.
+    auto keychain = std::make_shared<testing::MemorySecureStore>();
+    detach(MagicLinkSession(*keychain, nullptr)
+               .signIn(MobileAuthBundle(MobileTokenPair(QStringLiteral("a1"), QStringLiteral("r1")),
+                                        QStringLiteral("u1"), QStringLiteral("someone@example.com"), std::nullopt)));
+
+    loadBundledFonts();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow window;
+    window.resize(430, 900);
+    NoHostStore hosts;
+    auto resolver = std::make_shared<ApiHostResolver>(QList<QUrl>{base}, hosts);
+    auto transport = std::make_shared<RetryingHttpClient>(*resolver, createKorvelHttpClient(), std::chrono::seconds(8));
+    // The native sides stay out: a platform call answers as a missing plug-in does.
+    auto messenger = std::make_shared<engine::ChannelHub>();
+    std::unique_ptr<KorvelApp> app;
+    std::unique_ptr<QQuickItem> root;
+
+    // The steps of the app's own start that a signed-in home needs, in the same order.
+    const auto start = [&]() -> QCoro::Task<> {
+        co_await switchToDeviceLocale(l10n::LocaleSettings::instance(), l10n::AppLocaleUtils::findDeviceLocale(),
+                                      Clock::system());
+        auto bundle = co_await restoreSignedInBundle(*keychain, {}, Clock::system());
+        auto restored =
+            bundle ? std::make_shared<const MobileAuthBundle>(std::move(*bundle)) : MagicLinkSession::Bundle{};
+        HttpClient& http = *transport;
+        app = std::make_unique<KorvelApp>(std::vector<Override>{
+            sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
+            secureStoreProvider.overrideWithValue(keychain),
+            magicLinkSessionInstanceProvider.overrideWith([keychain, restored](Ref ref) {
+                auto client = ref.watch(magicLinkClientProvider);
+                auto session = std::shared_ptr<MagicLinkSession>(
+                    new MagicLinkSession(*keychain, client.get(), restored, Clock::system()),
+                    [client](MagicLinkSession* s) { delete s; });
+                if (restored)
+                    detach(session->probeFreshness());
+                return session;
+            }),
+            channelMessengerProvider.overrideWithValue(messenger),
+            apiHostResolverProvider.overrideWithValue(resolver),
+            apiHttpClientProvider.overrideWithValue(transport),
+            clientOn(authClientProvider, base, http),
+            clientOn(esimClientProvider, base, http),
+            clientOn(devicesClientProvider, base, http),
+            clientOn(pushClientProvider, base, http),
+            clientOn(profileClientProvider, base, http),
+            clientOn(vpnClientProvider, base, http),
+            clientOn(ticketsClientProvider, base, http),
+            clientOn(affiliateClientProvider, base, http),
+            clientOn(driveClientProvider, base, http),
+            clientOn(agentClientProvider, base, http),
+            clientOn(vaultClientProvider, base, http),
+            clientOn(mailClientProvider, base, http),
+        });
+        root.reset(app->createRootItem(engine));
+        if (!root) {
+            QCoreApplication::exit(1);
+            co_return;
+        }
+        root->setParentItem(window.contentItem());
+        root->setSize(window.size());
+        afterNextFrame(window, [&] {
+            if (!app->router().shellVisible())
+                std::fprintf(stderr, "signed-in home: the home screen is not showing (%s)\n",
+                             qPrintable(app->router().location()));
+            say("first-frame-ms", started.elapsed());
+        });
+    };
+    window.show();
+    detach(start());
+
+    // The probe's requests: "tabs" opens every tab once; end of input quits.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
+        char line[64];
+        const ssize_t n = read(STDIN_FILENO, line, sizeof line);
+        if (n <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        if (app)
+            openTabs(app->router(), window, 0, [&] { say("tabs-done", started.elapsed()); });
+    });
+    return QGuiApplication::exec();
+}
