@@ -76,8 +76,8 @@ void BM_EsimMarketplacePlans(benchmark::State& state)
             decodedCatalogue(),
             esimFlagHostProvider.overrideWithValue(QUrl()),
         });
-        auto* viewModel =
-            new KorvelEsimScopePlansViewModel(container, router, EsimScopeKind::region, QStringLiteral("europe"));
+        auto* viewModel = new KorvelEsimScopePlansViewModel(container, router, router.shownPage(),
+                                                            EsimScopeKind::region, QStringLiteral("europe"));
         if (viewModel->items()->count() == 0)
             throw std::runtime_error("no plans grouped");
         s.showOnce(component, {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}});

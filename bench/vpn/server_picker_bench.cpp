@@ -52,7 +52,7 @@ public:
     // Opening the page: the view model, the page, its layout and one frame.
     void open()
     {
-        KorvelLocationsViewModel viewModel(m_container, m_router);
+        KorvelLocationsViewModel viewModel(m_container, m_router, m_router.shownPage());
         bench::PageScene::shared().showOnce(m_component,
                                             {{QStringLiteral("viewModel"), QVariant::fromValue(&viewModel)}});
     }
@@ -65,7 +65,7 @@ public:
     };
     Open keepOpen()
     {
-        auto viewModel = std::make_unique<KorvelLocationsViewModel>(m_container, m_router);
+        auto viewModel = std::make_unique<KorvelLocationsViewModel>(m_container, m_router, m_router.shownPage());
         auto page = bench::PageScene::shared().build(
             m_component, {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel.get())}});
         auto* list = page->findChild<QQuickItem*>(QStringLiteral("locations.list"));

@@ -1,8 +1,8 @@
 import QtQuick
 import Korvel
 
-// Draws what the router holds: the tab shell with one page host per branch (a branch's page
-// stays alive while another branch is shown) and the full-window pages over it.
+// Draws what the router holds: the tab shell with one page host per branch (a branch's pages
+// stay alive while another branch is shown) and the full-window pages over it.
 Item {
     id: view
 
@@ -15,6 +15,8 @@ Item {
         readonly property int currentIndex: view.router.currentBranch
 
         Repeater {
+            id: tabs
+
             model: ShellTabModel {}
 
             PageHost {
@@ -34,6 +36,15 @@ Item {
         navigationShell: shell
         currentIndex: shell.currentIndex
         onBranchRequested: (index, initialLocation) => view.router.goBranch(index, initialLocation)
+    }
+
+    // The keyboard's way back from the page that shows; Esc is left to sheets and dialogs.
+    Shortcut {
+        sequences: ["Alt+Left", "Back"]
+        onActivated: {
+            const host = fullWindow.page !== null ? fullWindow : (tabs.itemAt(shell.currentIndex) as PageHost);
+            host?.goBack();
+        }
     }
 
     PageHost {

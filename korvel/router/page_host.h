@@ -6,16 +6,17 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-#include <optional>
+#include <QList>
 
 namespace korvel {
 
 class ScreenFactory;
 
-// Shows the top page of one of the router's stacks: a tab branch's, or (branch -1) the
-// full-window pages over the shell. The page is built with a fresh view model, which the page
-// owns, and built anew only when the top page itself changes; a page that stays on top keeps its
-// view model and state while other pages come and go.
+// Shows one of the router's stacks: a tab branch's, or (branch -1) the full-window pages over the
+// shell. It keeps a page for every entry of the stack, each with its own view model (which the
+// page owns): a page that another covers is hidden, so it is neither drawn nor takes input, and
+// keeps its fields, scroll position, timers and pending work until it shows again. Only a page
+// whose entry leaves the stack is destroyed. A page is built when its entry first shows on top.
 // Not final: QML derives from the types it creates.
 class PageHost : public QQuickItem {
     Q_OBJECT
@@ -35,6 +36,10 @@ public:
     void setBranch(int branch);
     [[nodiscard]] QQuickItem* page() const { return m_page; }
 
+    // Goes back from the page on top, as its back control does: through its view model's back()
+    // when it has one, else by closing it. The mouse's back button over the page does the same.
+    Q_INVOKABLE void goBack();
+
 signals:
     void screensChanged();
     void branchChanged();
@@ -43,21 +48,32 @@ signals:
 protected:
     void componentComplete() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    struct Shown {
-        qsizetype depth = 0;
-        RoutePage page;
-        friend bool operator==(const Shown&, const Shown&) = default;
+    // One entry of the stack and its page (none until the entry has shown on top, or when it
+    // did not load); while the page is covered, the item that had the keyboard focus on it.
+    struct Entry {
+        quint64 key = 0;
+        QPointer<QQuickItem> page;
+        bool built = false;
+        QPointer<QQuickItem> focus;
     };
 
     void show();
-    void clear();
+    // A covered page keeps no keyboard focus (a hidden field would still take the keys); it gets
+    // it back when it shows again.
+    void takeFocus(Entry& entry);
+    static void giveFocus(Entry& entry);
+    [[nodiscard]] QQuickItem* build(const RoutePage& page);
+    static void discard(QQuickItem* page);
 
     QPointer<ScreenFactory> m_screens;
     QMetaObject::Connection m_routerConnection;
     int m_branch = kOutsideShell;
-    std::optional<Shown> m_shown;
+    QList<Entry> m_entries;
     QPointer<QQuickItem> m_page;
 };
 

@@ -73,6 +73,9 @@ struct RoutePage {
     QString location;
     QString screen;
     QVariantMap arguments;
+    // The router's name for this entry on its stacks, unique for the run; 0 until the router puts
+    // the page on a stack.
+    quint64 key = 0;
 
     friend bool operator==(const RoutePage&, const RoutePage&) = default;
 };

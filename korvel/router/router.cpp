@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace korvel {
 
 Router::Router(InputsSource inputs, QObject* parent) : QObject(parent), m_inputs(std::move(inputs))
@@ -51,16 +53,24 @@ RoutePage Router::notFoundPage(const QString& location)
     return {location, QStringLiteral("_NotFound"), {{"location", location}}};
 }
 
+QList<RoutePage> Router::entries(QList<RoutePage> pages)
+{
+    for (RoutePage& page : pages)
+        page.key = m_nextKey++;
+    return pages;
+}
+
 void Router::go(const QString& location, const QVariant& extra)
 {
     const Resolved resolved = resolve(location, extra);
     if (resolved.match && resolved.match->branch != kOutsideShell) {
         m_currentBranch = resolved.match->branch;
-        m_branches[m_currentBranch] = resolved.match->pages;
+        m_branches[m_currentBranch] = entries(resolved.match->pages);
         m_rootPages.clear();
         m_inShell = true;
     } else {
-        m_rootPages = resolved.match ? resolved.match->pages : QList<RoutePage>{notFoundPage(resolved.location)};
+        m_rootPages =
+            entries(resolved.match ? resolved.match->pages : QList<RoutePage>{notFoundPage(resolved.location)});
         m_inShell = false;
     }
     emit changed();
@@ -69,7 +79,8 @@ void Router::go(const QString& location, const QVariant& extra)
 void Router::push(const QString& location, const QVariant& extra)
 {
     const Resolved resolved = resolve(location, extra);
-    const RoutePage page = resolved.match ? resolved.match->pages.last() : notFoundPage(resolved.location);
+    const RoutePage page =
+        entries({resolved.match ? resolved.match->pages.last() : notFoundPage(resolved.location)}).constFirst();
     const bool intoBranch =
         m_inShell && m_rootPages.isEmpty() && resolved.match && resolved.match->branch == m_currentBranch;
     if (intoBranch)
@@ -95,6 +106,55 @@ void Router::pop()
     else
         m_branches[m_currentBranch].removeLast();
     shown();
+}
+
+namespace {
+
+qsizetype indexOf(const QList<RoutePage>& stack, quint64 key)
+{
+    const auto found =
+        std::find_if(stack.begin(), stack.end(), [key](const RoutePage& page) { return page.key == key; });
+    return found == stack.end() ? -1 : found - stack.begin();
+}
+
+}  // namespace
+
+bool Router::isOpen(quint64 key) const
+{
+    return key != 0
+        && (indexOf(m_rootPages, key) >= 0
+            || std::any_of(m_branches.begin(), m_branches.end(),
+                           [key](const QList<RoutePage>& stack) { return indexOf(stack, key) >= 0; }));
+}
+
+bool Router::close(quint64 key)
+{
+    // Over the shell every full-window page can go; without it, one must stay to be shown.
+    const qsizetype firstClosable = m_inShell ? 0 : 1;
+    QList<RoutePage>* stack = nullptr;
+    qsizetype index = indexOf(m_rootPages, key);
+    if (index >= firstClosable) {
+        stack = &m_rootPages;
+    } else if (index < 0) {
+        for (QList<RoutePage>& branch : m_branches) {
+            index = indexOf(branch, key);
+            if (index >= 0) {
+                stack = index > 0 ? &branch : nullptr;
+                break;
+            }
+        }
+    }
+    if (!stack)
+        return false;
+    stack->removeAt(index);
+    shown();
+    return true;
+}
+
+PageHandle Router::shownPage()
+{
+    const auto& stack = m_rootPages.isEmpty() ? m_branches.at(m_currentBranch) : m_rootPages;
+    return stack.isEmpty() ? PageHandle() : PageHandle(*this, stack.last().key);
 }
 
 void Router::goBranch(int branch, bool initialLocation)

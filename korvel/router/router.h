@@ -1,5 +1,6 @@
 #pragma once
 
+#include "router/page_handle.h"
 #include "router/redirects.h"
 #include "router/route_table.h"
 
@@ -13,7 +14,8 @@ namespace korvel {
 
 // The application's router: resolves locations through the redirects, keeps one page stack per
 // tab branch (each branch keeps its pages while another is shown) and a stack of full-window
-// pages over the shell. The view draws what it holds; it holds no screen state.
+// pages over the shell. Every entry it puts on a stack gets a key of its own, which the view keeps
+// its page under until the entry leaves the stack. It holds no screen state.
 class Router final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -40,9 +42,17 @@ public:
     Q_INVOKABLE void go(const QString& location, const QVariant& extra = {});
     // Shows `location`'s page on top of the current one.
     Q_INVOKABLE void push(const QString& location, const QVariant& extra = {});
+    // Takes the top page off the stack that shows.
     Q_INVOKABLE void pop();
     // Whether pop() would show another page.
     [[nodiscard]] bool canPop() const;
+    // Whether the entry `key` is on one of the stacks.
+    [[nodiscard]] bool isOpen(quint64 key) const;
+    // Takes the entry `key` off its stack, wherever it is, shown or not; false when it is on none
+    // or is the first page of its stack.
+    bool close(quint64 key);
+    // The handle of the page that shows now.
+    [[nodiscard]] PageHandle shownPage();
     // Shows a branch where it was left, or at its first page when `initialLocation` is set (or
     // when it was never shown). A saved page that the redirects no longer allow is left for
     // where they send.
@@ -61,6 +71,8 @@ private:
     };
     [[nodiscard]] Resolved resolve(const QString& location, const QVariant& extra) const;
     [[nodiscard]] static RoutePage notFoundPage(const QString& location);
+    // `pages` with fresh entry keys.
+    [[nodiscard]] QList<RoutePage> entries(QList<RoutePage> pages);
     // What is shown changed without a resolve (a tab re-shown, a page popped): the redirects
     // still apply to it.
     void shown();
@@ -71,6 +83,7 @@ private:
     std::array<QList<RoutePage>, kShellBranchCount> m_branches;
     QList<RoutePage> m_rootPages;
     int m_currentBranch = int(ShellBranch::Vpn);
+    quint64 m_nextKey = 1;
     bool m_inShell = false;
 };
 

@@ -14,12 +14,12 @@ ScreenFactory::ScreenFactory(ProviderContainer& container, Router& router, QObje
 {
 }
 
-QObject* ScreenFactory::createViewModel(const QString& screen, const QVariantMap& arguments) const
+QObject* ScreenFactory::createViewModel(const RoutePage& page) const
 {
-    const ScreenRecord* record = ScreenRecords::find(screen);
+    const ScreenRecord* record = ScreenRecords::find(page.screen);
     if (!record || !record->viewModel)
         return nullptr;
-    return record->viewModel({m_container, arguments, m_router});
+    return record->viewModel({m_container, page.arguments, m_router, PageHandle(m_router, page.key)});
 }
 
 QQuickItem* ScreenFactory::createPage(const RoutePage& page, QQuickItem& host, QString& error) const
@@ -30,7 +30,7 @@ QQuickItem* ScreenFactory::createPage(const RoutePage& page, QQuickItem& host, Q
         error = component.errorString();
         return nullptr;
     }
-    QObject* viewModel = createViewModel(page.screen, page.arguments);
+    QObject* viewModel = createViewModel(page);
     if (viewModel)
         QQmlEngine::setObjectOwnership(viewModel, QQmlEngine::CppOwnership);
     const QVariantMap route{{QStringLiteral("location"), page.location},

@@ -27,9 +27,9 @@ public:
 
     [[nodiscard]] Router& router() const { return m_router; }
 
-    // A new view model for one showing of `screen`, owned by the caller; null for a screen that
+    // A new view model for one showing of `page`, owned by the caller; null for a screen that
     // takes none (or is not built yet).
-    [[nodiscard]] QObject* createViewModel(const QString& screen, const QVariantMap& arguments) const;
+    [[nodiscard]] QObject* createViewModel(const RoutePage& page) const;
 
     // The page of one showing of `page` with its view model, made in `host`'s context and placed
     // in `host` at its size; the page owns the view model and `host` owns the page. Null when the

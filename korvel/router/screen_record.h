@@ -1,5 +1,7 @@
 #pragma once
 
+#include "router/page_handle.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -15,11 +17,12 @@ class ProviderContainer;
 class Router;
 
 // What a screen's view model is made from: the run's container, the arguments the route gave the
-// screen and the router it navigates with.
+// screen, the router it navigates with and the handle of its own page, through which it leaves.
 struct ScreenContext {
     ProviderContainer& container;
     const QVariantMap& arguments;
     Router& router;
+    PageHandle page;
 };
 
 // One screen, kept beside its feature. A screen `X` has its page `XPage.qml` in `folder` (a

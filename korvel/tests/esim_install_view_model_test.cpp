@@ -34,7 +34,7 @@ class EsimInstallViewModelTest : public ::testing::Test {
 protected:
     [[nodiscard]] std::unique_ptr<KorvelOwnedEsimInstallViewModel> open(const QString& iccid)
     {
-        auto model = std::make_unique<KorvelOwnedEsimInstallViewModel>(container, router, iccid);
+        auto model = std::make_unique<KorvelOwnedEsimInstallViewModel>(container, router.shownPage(), iccid);
         return model;
     }
 
@@ -149,7 +149,7 @@ TEST_F(EsimInstallViewModelTest, WithoutAnLpaLinkOnlyTheSheetShowsWithTheManualC
     EXPECT_TRUE(launcher->opened.empty());
 }
 
-TEST_F(EsimInstallViewModelTest, BackPopsOrGoesToTheEsimTab)
+TEST_F(EsimInstallViewModelTest, BackClosesItsOwnPageAndNothingOnceItIsGone)
 {
     router.go(QStringLiteral("/esim"));
     router.push(QStringLiteral("/esim/owned/8988247000001234567/install"));
@@ -158,7 +158,7 @@ TEST_F(EsimInstallViewModelTest, BackPopsOrGoesToTheEsimTab)
     EXPECT_EQ(router.location(), QStringLiteral("/esim"));
     router.go(QStringLiteral("/home"));
     model->back();
-    EXPECT_EQ(router.location(), QStringLiteral("/esim"));
+    EXPECT_EQ(router.location(), QStringLiteral("/home")) << "a page already closed leaves the user where they are";
 }
 
 class EsimInstallPageTest : public ::testing::Test {

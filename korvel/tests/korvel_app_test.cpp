@@ -124,12 +124,12 @@ TEST(KorvelAppTest, TheVerificationRouteGetsItsViewModelWithTheLinksToken)
          authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
     EXPECT_EQ(ScreenRecords::pageUrl("MagicLinkVerify").path(),
               "/Korvel/features/auth/presentation/MagicLinkVerifyPage.qml");
-    std::unique_ptr<QObject> viewModel(app.screens()->createViewModel("MagicLinkVerify", {{"token", "a&b"}}));
+    std::unique_ptr<QObject> viewModel(app.screens()->createViewModel({{}, "MagicLinkVerify", {{"token", "a&b"}}}));
     auto* verify = qobject_cast<MagicLinkVerifyViewModel*>(viewModel.get());
     ASSERT_TRUE(verify);
     EXPECT_EQ(verify->token(), "a&b");
     // A screen without a record (as a route's is until it is built) gets the placeholder.
-    EXPECT_EQ(app.screens()->createViewModel("NotBuiltYet", {}), nullptr);
+    EXPECT_EQ(app.screens()->createViewModel({{}, "NotBuiltYet", {}}), nullptr);
     EXPECT_EQ(ScreenRecords::pageUrl("NotBuiltYet").path(), "/Korvel/router/PlaceholderPage.qml");
 }
 

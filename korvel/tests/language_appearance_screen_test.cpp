@@ -98,7 +98,7 @@ TEST_F(LanguagePageTest, PickingALocaleAppliesItStoresItAndCloses)
 TEST_F(LanguagePageTest, EveryLocaleSwitches)
 {
     Router router{[] { return RedirectInputs{true, OlderSessionState::SignedOut, {}}; }};
-    KorvelLanguageViewModel model(container, router);
+    KorvelLanguageViewModel model(container, router.shownPage());
     for (const AppLocale locale : l10n::AppLocaleUtils::locales()) {
         const QString tag = l10n::AppLocaleUtils::languageTag(locale);
         model.choose(tag);

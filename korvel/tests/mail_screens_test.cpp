@@ -77,7 +77,7 @@ protected:
 TEST_F(MailScreensTest, AFailedPageCanBeLoadedAgain)
 {
     app.backend.server.on("GET", "/api/me/mail/messages", ScriptedReply::json(502, R"({"ok":false})"));
-    KorvelMailMessagesViewModel viewModel(container, router);
+    KorvelMailMessagesViewModel viewModel(container, router, router.shownPage());
     ASSERT_TRUE(settles([&] { return viewModel.messages()->state().hasError(); }));
 
     app.backend.server.on("GET", "/api/me/mail/messages",
@@ -91,7 +91,7 @@ TEST_F(MailScreensTest, EachTabShowsItsOwnPage)
 {
     app.backend.server.on("GET", "/api/me/mail/messages",
                           ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"m2"}]})"));
-    KorvelMailMessagesViewModel viewModel(container, router);
+    KorvelMailMessagesViewModel viewModel(container, router, router.shownPage());
     ASSERT_TRUE(settles([&] { return viewModel.messages()->state().hasData(); }));
     viewModel.selectTab(QStringLiteral("outbound"));
     viewModel.selectTab(QStringLiteral("sideways"));
@@ -121,7 +121,7 @@ TEST_F(MailScreensTest, TheMessageShowsItsBodyAsPlainText)
         SCOPED_TRACE(c.name);
         const std::string id = "m" + std::to_string(++n);
         app.backend.server.on("GET", "/api/me/mail/messages/" + id, ScriptedReply::json(200, c.answer));
-        KorvelMailMessageViewModel viewModel(container, router, QString::fromStdString(id));
+        KorvelMailMessageViewModel viewModel(container, router.shownPage(), QString::fromStdString(id));
         ASSERT_TRUE(settles([&] { return viewModel.state().hasData(); }));
         EXPECT_EQ(viewModel.bodyAvailable(), c.available);
         EXPECT_EQ(viewModel.body(), QString::fromUtf8(c.body));
@@ -135,7 +135,7 @@ TEST_F(MailScreensTest, ComposeSendsFromTheFirstActiveAliasOnlyWhenComplete)
                           ScriptedReply::json(200,
                                               R"({"ok":true,"data":[{"id":"1","local_part":"off","active":false},)"
                                               R"({"id":"2","address":"b@m.io","local_part":"b","active":true}]})"));
-    KorvelMailComposeViewModel viewModel(container, router);
+    KorvelMailComposeViewModel viewModel(container, router.shownPage());
     ASSERT_TRUE(settles([&] { return viewModel.hasActiveAlias(); }));
     EXPECT_EQ(viewModel.sender(), QStringLiteral("b"));
     EXPECT_EQ(viewModel.senderAddresses(), QStringList{QStringLiteral("b@m.io")});
@@ -177,7 +177,7 @@ TEST_F(MailScreensTest, ComposeWithoutAnActiveAliasCannotSend)
 {
     app.backend.server.on("GET", "/api/me/mail/aliases",
                           ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"1","active":false}]})"));
-    KorvelMailComposeViewModel viewModel(container, router);
+    KorvelMailComposeViewModel viewModel(container, router.shownPage());
     ASSERT_TRUE(settles([&] { return container.read(mailAliasesProvider).hasValue(); }));
     EXPECT_FALSE(viewModel.hasActiveAlias());
     viewModel.send(QStringLiteral("to@y.io"), QStringLiteral("Hi"), QStringLiteral("Body"));

@@ -49,7 +49,7 @@ protected:
 
 TEST_F(NetworkAnalyzerTest, StartsOnTheMonitorWithTheSessionsTotals)
 {
-    m_analyzer = std::make_unique<NetworkAnalyzerViewModel>(*m_container, m_router);
+    m_analyzer = std::make_unique<NetworkAnalyzerViewModel>(*m_container, m_router.shownPage());
     EXPECT_EQ(m_analyzer->tab(), NetworkTab::Monitor);
     EXPECT_FALSE(m_analyzer->showTransport());
     auto* monitor = panel<MonitorViewModel>();
@@ -62,7 +62,7 @@ TEST_F(NetworkAnalyzerTest, StartsOnTheMonitorWithTheSessionsTotals)
 
 TEST_F(NetworkAnalyzerTest, EachTabHasItsOwnPanelDroppedWhenAnotherIsChosen)
 {
-    m_analyzer = std::make_unique<NetworkAnalyzerViewModel>(*m_container, m_router);
+    m_analyzer = std::make_unique<NetworkAnalyzerViewModel>(*m_container, m_router.shownPage());
     m_analyzer->select(NetworkTab::Ping);
     QPointer<PingViewModel> ping = panel<PingViewModel>();
     ASSERT_TRUE(ping);
@@ -78,7 +78,7 @@ TEST_F(NetworkAnalyzerTest, EachTabHasItsOwnPanelDroppedWhenAnotherIsChosen)
 
 TEST_F(NetworkAnalyzerTest, TheTransportTabIsOnlyForDeveloperMode)
 {
-    m_analyzer = std::make_unique<NetworkAnalyzerViewModel>(*m_container, m_router);
+    m_analyzer = std::make_unique<NetworkAnalyzerViewModel>(*m_container, m_router.shownPage());
     m_analyzer->select(NetworkTab::Transport);
     EXPECT_EQ(m_analyzer->tab(), NetworkTab::Monitor);
 
@@ -95,7 +95,7 @@ TEST_F(NetworkAnalyzerTest, TheTransportTabIsOnlyForDeveloperMode)
 
 TEST_F(NetworkAnalyzerTest, BackWithNothingToPopGoesToTheMoreHub)
 {
-    m_analyzer = std::make_unique<NetworkAnalyzerViewModel>(*m_container, m_router);
+    m_analyzer = std::make_unique<NetworkAnalyzerViewModel>(*m_container, m_router.shownPage());
     m_analyzer->back();
     EXPECT_EQ(m_router.location(), QStringLiteral("/more"));
 }

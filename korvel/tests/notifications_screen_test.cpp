@@ -83,7 +83,7 @@ protected:
 
 TEST_F(NotificationsTest, ASwitchMovesAtOnceIgnoresTapsWhileSavingAndKeepsTheChoice)
 {
-    NotificationsViewModel model(container, router);
+    NotificationsViewModel model(container, router.shownPage());
     ASSERT_TRUE(loaded(model));
     EXPECT_FALSE(model.shownValue(Category::marketing));
     EXPECT_TRUE(model.shownValue(Category::product));
@@ -116,7 +116,7 @@ TEST_F(NotificationsTest, AChangeThatWasNotSavedReturnsToTheSavedValue)
 {
     const auto refused = testing::ScriptedReply::json(
         409, R"({"type":"about:blank","title":"Preferences are locked","status":409,"code":"locked"})");
-    NotificationsViewModel model(container, router);
+    NotificationsViewModel model(container, router.shownPage());
     ASSERT_TRUE(loaded(model));
 
     app.backend.server.on("PUT", "/api/push/preferences", refused);
@@ -144,7 +144,7 @@ TEST_F(NotificationsTest, AChangeThatWasNotSavedReturnsToTheSavedValue)
 
 TEST_F(NotificationsTest, AFailureNoTextCoversStillReturnsTheSwitch)
 {
-    NotificationsViewModel model(container, router);
+    NotificationsViewModel model(container, router.shownPage());
     ASSERT_TRUE(loaded(model));
     // Signed out between the load and the tap: the token getter fails before any request.
     testing::wait(app.session->signOut());
@@ -158,7 +158,7 @@ TEST_F(NotificationsTest, AFailureNoTextCoversStillReturnsTheSwitch)
 
 TEST_F(NotificationsTest, LockedCategoriesIgnoreTapsUnlessTheBackEndUnlocksThem)
 {
-    NotificationsViewModel model(container, router);
+    NotificationsViewModel model(container, router.shownPage());
     ASSERT_TRUE(loaded(model));
     model.toggle(QStringLiteral("security"), false);
     EXPECT_TRUE(model.shownValue(Category::security));

@@ -184,7 +184,7 @@ protected:
 TEST_F(PersonalScreensTest, TheVaultListCountsAllEntriesAndSaysHowManyDidNotOpen)
 {
     serveVault({login("a.example", "ann", "strong"), login("b.example", "bob"), login("c.example", "cy", "strong")}, 2);
-    KorvelVaultViewModel list(container, router);
+    KorvelVaultViewModel list(container, router, router.shownPage());
     settle(vaultItemsProvider);
     list.setSearchText(QStringLiteral("nothing matches"));
     settle(vaultItemsProvider);
@@ -203,7 +203,7 @@ TEST_F(PersonalScreensTest, TheVaultListCountsAllEntriesAndSaysHowManyDidNotOpen
 TEST_F(PersonalScreensTest, AllOpenedMeansNoNotices)
 {
     serveVault({login("a.example", "ann", "strong")});
-    KorvelVaultViewModel list(container, router);
+    KorvelVaultViewModel list(container, router, router.shownPage());
     settle(vaultItemsProvider);
     EXPECT_TRUE(list.weakNotice().isEmpty());
     EXPECT_TRUE(list.unreadableNotice().isEmpty());
@@ -216,7 +216,7 @@ TEST_F(PersonalScreensTest, SavingALoginReloadsTheListAndLeaves)
                           testing::ScriptedReply::json(201, R"({"ok":true,"data":{"id":1}})"));
     router.go(QStringLiteral("/vault"));
     router.push(QStringLiteral("/vault/add"));
-    KorvelVaultAddViewModel add(container, router);
+    KorvelVaultAddViewModel add(container, router.shownPage());
     EXPECT_EQ(add.password().size(), 16);
     ui::ActionState action;
 
@@ -244,7 +244,7 @@ TEST_F(PersonalScreensTest, AFailedSaveKeepsTheFieldsAndSaysSo)
 {
     app.backend.server.on("POST", "/api/me/vault/items", testing::ScriptedReply::json(500, R"({"ok":false})"));
     router.go(QStringLiteral("/vault/add"));
-    KorvelVaultAddViewModel add(container, router);
+    KorvelVaultAddViewModel add(container, router.shownPage());
     ui::ActionState action;
     add.setProperty("site", QStringLiteral("shop.example"));
     add.save(&action);
@@ -259,7 +259,7 @@ TEST_F(PersonalScreensTest, TheItemRevealsItsPasswordAndAFailedDeleteChangesNoth
     serveVault({login("", "ann", "strong")});
     app.backend.server.on("DELETE", "/api/me/vault/items/1", testing::ScriptedReply::json(500, R"({"ok":false})"));
     router.go(QStringLiteral("/vault/1"));
-    KorvelVaultItemViewModel item(container, router, 1);
+    KorvelVaultItemViewModel item(container, router.shownPage(), 1);
     settle(vaultItemsProvider);
     ASSERT_TRUE(item.found());
     EXPECT_EQ(item.initial(), QString());
@@ -274,7 +274,7 @@ TEST_F(PersonalScreensTest, TheItemRevealsItsPasswordAndAFailedDeleteChangesNoth
     EXPECT_TRUE(item.found());
     EXPECT_EQ(router.location(), QStringLiteral("/vault/1"));
 
-    KorvelVaultItemViewModel missing(container, router, 9);
+    KorvelVaultItemViewModel missing(container, router.shownPage(), 9);
     EXPECT_FALSE(missing.found());
 }
 
@@ -310,7 +310,7 @@ TEST_F(PersonalScreensTest, CreatingAnAgentShowsItsTokenOnceAndTheCopyLeavesTheC
     app.backend.server.on(
         "POST", "/api/me/agents",
         testing::ScriptedReply::json(201, R"({"ok":true,"data":{"id":3,"name":"bot","token":"agt_1"}})"));
-    KorvelAgentsViewModel agents(container, router);
+    KorvelAgentsViewModel agents(container, router.shownPage());
     ui::ActionState action;
 
     const char* invalid[] = {"", "-1", "abc", "1.5", "1000001"};
@@ -352,7 +352,7 @@ TEST_F(PersonalScreensTest, FailedAgentActionsSayWhatFailed)
 {
     app.backend.server.on("PATCH", "/api/me/agents/3", testing::ScriptedReply::json(500, R"({"ok":false})"));
     app.backend.server.on("DELETE", "/api/me/agents/3", testing::ScriptedReply::json(200, R"({"ok":true})"));
-    KorvelAgentsViewModel agents(container, router);
+    KorvelAgentsViewModel agents(container, router.shownPage());
     ui::ActionState switching;
     agents.setActive(&switching, 3, false);
     ASSERT_TRUE(eventually([&] { return !switching.busy(); }));
@@ -420,7 +420,7 @@ TEST_F(PersonalScreensTest, TheIdentityPageReadsTheUserOnThePinnedClock)
         "provider":"google","created_at":"2025-03-04T05:06:07Z","last_active_at":"2026-12-14T11:15:00Z"})"));
     app.backend.server.on("GET", "/api/auth/sessions",
                           testing::ScriptedReply::json(500, R"({"status":500,"title":"down"})"));
-    KorvelIdentityViewModel identity(container, router);
+    KorvelIdentityViewModel identity(container, router.shownPage());
     ASSERT_TRUE(eventually([&] { return identity.state().hasData(); }));
     EXPECT_EQ(identity.statusLine(), QStringLiteral("PRIMARY · GOOGLE · UNVERIFIED"));
     EXPECT_EQ(identity.emailNote(), QStringLiteral("Unverified · please confirm via email"));

@@ -208,6 +208,75 @@ TEST(RouterTest, CanPopWhenAnotherPageIsBelow)
     EXPECT_TRUE(router.canPop()) << "a full-window page over the shell pops back to it";
 }
 
+TEST(RouterTest, AHandleClosesItsOwnPageWhereverItIsAndNothingOnceItIsGone)
+{
+    Router router([] { return RedirectInputs{true, OlderOut, {}}; });
+    router.go("/more");
+    router.push("/mail");
+    router.push("/mail/compose");
+    const PageHandle composer = router.shownPage();
+    router.goBranch(int(ShellBranch::Vpn));
+    router.push("/vpn/locations");
+    const PageHandle picker = router.shownPage();
+    ASSERT_TRUE(composer.isOpen());
+
+    composer.close();
+    EXPECT_FALSE(composer.isOpen());
+    EXPECT_EQ(router.location(), "/vpn/locations") << "the page that shows stays";
+    EXPECT_TRUE(picker.isOpen());
+    EXPECT_EQ(router.branchStack(int(ShellBranch::Settings)).size(), 2);
+    EXPECT_EQ(router.branchStack(int(ShellBranch::Settings)).last().location, "/mail");
+
+    composer.close();
+    composer.back("/more");
+    EXPECT_EQ(router.location(), "/vpn/locations") << "a closed page's handle does nothing";
+    EXPECT_EQ(router.branchStack(int(ShellBranch::Settings)).size(), 2);
+    EXPECT_FALSE(PageHandle().isOpen());
+    PageHandle().close();
+    EXPECT_EQ(router.location(), "/vpn/locations");
+}
+
+TEST(RouterTest, BackFromAStacksFirstPageGoesToItsFallback)
+{
+    Router router([] { return RedirectInputs{true, OlderOut, {}}; });
+    router.go("/drive");
+    const PageHandle drive = router.shownPage();
+    drive.close();
+    EXPECT_TRUE(drive.isOpen()) << "a tab keeps its first page";
+    drive.back("/more");
+    EXPECT_EQ(router.location(), "/more");
+    EXPECT_FALSE(drive.isOpen());
+
+    Router guest([] { return RedirectInputs{false, OlderOut, {}}; });
+    guest.go("/onboard/welcome");
+    const PageHandle welcome = guest.shownPage();
+    welcome.close();
+    EXPECT_EQ(guest.location(), "/onboard/welcome") << "without the shell, one full-window page stays";
+    EXPECT_TRUE(welcome.isOpen());
+
+    router.go("/more");
+    router.push("/login/verify?token=t");
+    const PageHandle verify = router.shownPage();
+    verify.close();
+    EXPECT_EQ(router.location(), "/more") << "over the shell, the last full-window page can go";
+}
+
+TEST(RouterTest, EveryEntryHasAKeyOfItsOwn)
+{
+    Router router([] { return RedirectInputs{true, OlderOut, {}}; });
+    router.go("/settings/support");
+    router.push("/settings/support");
+    router.go("/settings/support");
+    const auto& stack = router.branchStack(int(ShellBranch::Settings));
+    ASSERT_EQ(stack.size(), 2);
+    EXPECT_NE(stack[0].key, 0u);
+    EXPECT_NE(stack[0].key, stack[1].key);
+    const quint64 before = stack[1].key;
+    router.go("/settings/support");
+    EXPECT_NE(router.branchStack(int(ShellBranch::Settings))[1].key, before)
+        << "a location gone to again is a new entry";
+}
+
 TEST(RouterTest, EveryRouteReachesAPageThatExists)
 {
     for (const RouteDefinition& route : RouteTable::routes()) {

@@ -278,7 +278,7 @@ TEST(SupportSheetTest, NoFailureLeavesTheSheetBusy)
     })};
     app.signIn();
     Router router{[] { return RedirectInputs{true, OlderSessionState::SignedOut, {}}; }};
-    KorvelSupportViewModel support(container, router);
+    KorvelSupportViewModel support(container, router, router.shownPage());
     ui::ActionState action;
     support.send(&action, QStringLiteral("Help"), QStringLiteral("It broke"));
     EXPECT_TRUE(action.busy());

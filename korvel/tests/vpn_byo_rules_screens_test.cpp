@@ -180,7 +180,7 @@ TEST_F(ByoPageTest, SignedOutTheCreateFailsWithoutACall)
 {
     // The router sends a guest away from the screen; its view model still refuses on its own.
     testing::wait(app.session->signOut());
-    ByoAddServerViewModel viewModel(container, kit.router());
+    ByoAddServerViewModel viewModel(container, kit.router(), kit.router().shownPage());
     const auto before = app.serviceRequests().size();
     viewModel.generate();
     ASSERT_TRUE(kit.waitFor([&] { return !viewModel.busy(); }));

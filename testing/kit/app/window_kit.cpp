@@ -66,9 +66,12 @@ void WindowKit::showRoot(QQuickItem* root)
 
 QQuickItem* WindowKit::find(const QString& objectName) const
 {
-    for (QQuickItem* item : items(*m_window, false)) {
-        if (item->objectName() == objectName)
-            return item;
+    // What shows first: a page under the one on top keeps its items, named as they were.
+    for (const bool visibleOnly : {true, false}) {
+        for (QQuickItem* item : items(*m_window, visibleOnly)) {
+            if (item->objectName() == objectName)
+                return item;
+        }
     }
     return nullptr;
 }
@@ -102,14 +105,14 @@ QStringList WindowKit::tabOrder(int steps)
     return names;
 }
 
-void WindowKit::click(QQuickItem* item)
+void WindowKit::click(QQuickItem* item, Qt::MouseButton button)
 {
     if (!item)
         throw std::invalid_argument("click: no item");
     // Where a layout has not placed the item yet, the click would land on whatever is there now.
     static_cast<void>(QQuickTest::qWaitForPolish(m_window.get()));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QTest::mouseClick(m_window.get(), button, Qt::NoModifier, centre.toPoint());
     settle();
 }
 

@@ -22,7 +22,8 @@ public:
     WindowKit(const WindowKit&) = delete;
     WindowKit& operator=(const WindowKit&) = delete;
 
-    // The item named `objectName` anywhere in the window (sheets and dialogs included).
+    // The item named `objectName` anywhere in the window (sheets and dialogs included), one that
+    // shows before one that does not.
     [[nodiscard]] QQuickItem* find(const QString& objectName) const;
     // The texts on screen, in item order (sheets and dialogs after the page); an item that draws
     // its own texts lists them in its `drawnTexts`.
@@ -30,8 +31,8 @@ public:
     // The object names of the controls that take keyboard focus, in Tab order from the first.
     [[nodiscard]] QStringList tabOrder(int steps);
 
-    // A mouse click at the item's centre.
-    void click(QQuickItem* item);
+    // A mouse click at the item's centre, with the left button unless told.
+    void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton);
     // Scrolls the list holding `item` until the item is inside it, as a user scrolls before a
     // click; the item itself, for the click.
     QQuickItem* scrolledTo(QQuickItem* item);

@@ -2,7 +2,6 @@
 
 #include "features/affiliate/application/affiliate_providers.h"
 #include "features/affiliate/presentation/affiliate_view_model.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 
 namespace korvel {
@@ -12,7 +11,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("EnrollAffiliate"),
     .folder = QStringLiteral("features/affiliate/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new EnrollAffiliateViewModel(context.container, context.router);
+        return new EnrollAffiliateViewModel(context.container, context.page);
     },
 }};
 
@@ -26,21 +25,19 @@ QCoro::Task<> activate(AffiliateActivate call, ProviderContainer& container)
 
 }  // namespace
 
-EnrollAffiliateViewModel::EnrollAffiliateViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_action(new ui::ActionState(affiliateErrorText, this))
+EnrollAffiliateViewModel::EnrollAffiliateViewModel(ProviderContainer& container, PageHandle page, QObject* parent)
+    : QObject(parent), m_container(container), m_page(std::move(page)),
+      m_action(new ui::ActionState(affiliateErrorText, this))
 {
-    // Only while the page lives: a success after it closed navigates nowhere.
-    connect(m_action, &ui::ActionState::succeeded, this, [this] { m_router.go(QStringLiteral("/affiliate")); });
+    // Back to the programme, which reloads; a success after the page closed navigates nowhere.
+    connect(m_action, &ui::ActionState::succeeded, this, [this] { back(); });
 }
 
 EnrollAffiliateViewModel::~EnrollAffiliateViewModel() = default;
 
 void EnrollAffiliateViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/affiliate"));
+    m_page.back(QStringLiteral("/affiliate"));
 }
 
 void EnrollAffiliateViewModel::optIn()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/action_state.h"
 
@@ -7,8 +8,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace korvel {
-
-class Router;
 
 // The opt-in page: one button that activates the programme and returns to the dashboard.
 class EnrollAffiliateViewModel final : public QObject {
@@ -19,7 +18,7 @@ class EnrollAffiliateViewModel final : public QObject {
     Q_PROPERTY(korvel::ui::ActionState* action READ action CONSTANT)
 
 public:
-    EnrollAffiliateViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    EnrollAffiliateViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
     ~EnrollAffiliateViewModel() override;
 
     [[nodiscard]] ui::ActionState* action() const { return m_action; }
@@ -29,7 +28,7 @@ public:
 
 private:
     ProviderContainer& m_container;
-    Router& m_router;
+    PageHandle m_page;
     ui::ActionState* m_action;
 };
 

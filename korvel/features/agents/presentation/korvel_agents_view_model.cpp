@@ -3,7 +3,6 @@
 #include "features/agents/application/agents_providers.h"
 #include "features/agents/data/spend_cap.h"
 #include "platform/secret_clipboard.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
@@ -16,7 +15,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelAgents"),
     .folder = QStringLiteral("features/agents/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelAgentsViewModel(context.container, context.router);
+        return new KorvelAgentsViewModel(context.container, context.page);
     },
 }};
 
@@ -61,8 +60,8 @@ QStringList withScope(QStringList scopes, const QString& scope, bool chosen)
     return scopes;
 }
 
-KorvelAgentsViewModel::KorvelAgentsViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_actions(container.read(agentActionsProvider)),
+KorvelAgentsViewModel::KorvelAgentsViewModel(ProviderContainer& container, PageHandle page, QObject* parent)
+    : QObject(parent), m_container(container), m_page(std::move(page)), m_actions(container.read(agentActionsProvider)),
       m_snackbar(container.read(snackbarQueueProvider)),
       m_clipboard(container.read(secretClipboardProvider)), m_scopes{QStringLiteral("vault")}
 {
@@ -95,10 +94,7 @@ QStringList KorvelAgentsViewModel::offeredScopes() const
 
 void KorvelAgentsViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/more"));
+    m_page.back(QStringLiteral("/more"));
 }
 
 void KorvelAgentsViewModel::refresh()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/agent_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/action_state.h"
 #include "ui/korvel/primitives/async_list_model.h"
@@ -14,7 +15,6 @@
 namespace korvel {
 
 class AgentActions;
-class Router;
 class SecretClipboard;
 namespace ui {
 class SnackbarQueue;
@@ -48,7 +48,7 @@ class KorvelAgentsViewModel final : public QObject {
     Q_PROPERTY(QString token READ token NOTIFY tokenChanged)
 
 public:
-    KorvelAgentsViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelAgentsViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
     ~KorvelAgentsViewModel() override;
 
     [[nodiscard]] ui::AsyncListModel* agents() const;
@@ -82,7 +82,7 @@ private:
     void setToken(QString token);
 
     ProviderContainer& m_container;
-    Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<AgentActions> m_actions;
     std::shared_ptr<ui::SnackbarQueue> m_snackbar;
     std::shared_ptr<SecretClipboard> m_clipboard;

@@ -32,6 +32,15 @@ KorvelScaffold {
             Layout.margins: KorvelSizes.spaceXl
             spacing: KorvelSizes.spaceMd
 
+            KorvelIconButton {
+                id: back
+                objectName: "files.back"
+                // Back points towards the leading edge: to the right in a mirrored layout.
+                icon: back.LayoutMirroring.enabled ? "chevRight" : "chevLeft"
+                label: Tr.common.back
+                onTap: root.viewModel.back()
+            }
+
             KorvelLabel {
                 objectName: "files.title"
                 Layout.fillWidth: true

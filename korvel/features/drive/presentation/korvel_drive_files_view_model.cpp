@@ -23,7 +23,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelDriveFiles"),
     .folder = QStringLiteral("features/drive/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelDriveFilesViewModel(context.container,
+        return new KorvelDriveFilesViewModel(context.container, context.page,
                                              context.arguments.value(QStringLiteral("id")).toLongLong(),
                                              context.arguments.value(QStringLiteral("volumeName")).toString());
     },
@@ -131,9 +131,9 @@ QList<DriveFileRow> driveFileRows(const std::vector<DriveFile>& files)
     return rows;
 }
 
-KorvelDriveFilesViewModel::KorvelDriveFilesViewModel(ProviderContainer& container, qint64 volumeId, QString volumeName,
-                                                     QObject* parent)
-    : QObject(parent), m_container(container), m_volumeId(volumeId),
+KorvelDriveFilesViewModel::KorvelDriveFilesViewModel(ProviderContainer& container, PageHandle page, qint64 volumeId,
+                                                     QString volumeName, QObject* parent)
+    : QObject(parent), m_container(container), m_page(std::move(page)), m_volumeId(volumeId),
       m_title(volumeName.isEmpty() ? l10n::tr().drive.files.title() : std::move(volumeName))
 {
     m_files = std::make_unique<ui::ProviderListModel<DriveFileRow>>(
@@ -148,6 +148,11 @@ KorvelDriveFilesViewModel::KorvelDriveFilesViewModel(ProviderContainer& containe
 }
 
 KorvelDriveFilesViewModel::~KorvelDriveFilesViewModel() = default;
+
+void KorvelDriveFilesViewModel::back()
+{
+    m_page.back(QStringLiteral("/drive"));
+}
 
 ui::AsyncListModel* KorvelDriveFilesViewModel::files() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/drive_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/async_list_model.h"
 
@@ -44,7 +45,7 @@ class KorvelDriveFilesViewModel final : public QObject {
     Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY downloadChanged)
 
 public:
-    KorvelDriveFilesViewModel(ProviderContainer& container, qint64 volumeId, QString volumeName,
+    KorvelDriveFilesViewModel(ProviderContainer& container, PageHandle page, qint64 volumeId, QString volumeName,
                               QObject* parent = nullptr);
     ~KorvelDriveFilesViewModel() override;
 
@@ -56,6 +57,8 @@ public:
     [[nodiscard]] qint64 busyFile() const { return m_busyFile; }
     [[nodiscard]] double downloadProgress() const { return m_downloadProgress; }
 
+    // Back to the volumes.
+    Q_INVOKABLE void back();
     // Asks for a file with the desktop's file chooser and uploads it into this volume.
     Q_INVOKABLE void upload();
     Q_INVOKABLE void cancelUpload();
@@ -81,6 +84,7 @@ private:
     void downloadEnded();
 
     ProviderContainer& m_container;
+    PageHandle m_page;
     qint64 m_volumeId;
     QString m_title;
     std::unique_ptr<ui::ProviderListModel<DriveFileRow>> m_files;

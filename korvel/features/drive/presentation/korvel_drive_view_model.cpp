@@ -17,7 +17,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelDrive"),
     .folder = QStringLiteral("features/drive/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelDriveViewModel(context.container, context.router);
+        return new KorvelDriveViewModel(context.container, context.router, context.page);
     },
 }};
 
@@ -85,8 +85,9 @@ std::optional<VolumeRequest> volumeRequest(const QString& name, const QString& c
     return VolumeRequest{trimmed, gigabytes << 30};
 }
 
-KorvelDriveViewModel::KorvelDriveViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router)
+KorvelDriveViewModel::KorvelDriveViewModel(ProviderContainer& container, Router& router, PageHandle page,
+                                           QObject* parent)
+    : QObject(parent), m_container(container), m_router(router), m_page(std::move(page))
 {
     m_volumes = std::make_unique<ui::ProviderListModel<DriveVolumeRow>>(
         container, driveVolumesProvider,
@@ -107,10 +108,7 @@ ui::AsyncListModel* KorvelDriveViewModel::volumes() const
 
 void KorvelDriveViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/more"));
+    m_page.back(QStringLiteral("/more"));
 }
 
 void KorvelDriveViewModel::refresh()

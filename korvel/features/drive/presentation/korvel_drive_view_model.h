@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/drive_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/async_list_model.h"
 
@@ -49,7 +50,7 @@ class KorvelDriveViewModel final : public QObject {
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 
 public:
-    KorvelDriveViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelDriveViewModel(ProviderContainer& container, Router& router, PageHandle page, QObject* parent = nullptr);
     ~KorvelDriveViewModel() override;
 
     [[nodiscard]] ui::AsyncListModel* volumes() const;
@@ -70,6 +71,7 @@ signals:
 private:
     ProviderContainer& m_container;
     Router& m_router;
+    PageHandle m_page;
     std::unique_ptr<ui::ProviderListModel<DriveVolumeRow>> m_volumes;
     bool m_refreshing = false;
 };

@@ -21,7 +21,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelEsimDetail"),
     .folder = QStringLiteral("features/esim/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelEsimDetailViewModel(context.container, context.router,
+        return new KorvelEsimDetailViewModel(context.container, context.router, context.page,
                                              context.arguments.value(QStringLiteral("planId")).toString());
     },
 }};
@@ -103,10 +103,10 @@ QString esimCoverageLine(const EsimMarketPlan& plan)
     return detail.coveragePerCountryCount(count);
 }
 
-KorvelEsimDetailViewModel::KorvelEsimDetailViewModel(ProviderContainer& container, Router& router, QString planId,
-                                                     QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_planId(std::move(planId)), m_selectedId(m_planId),
-      m_flagHost(container.read(esimFlagHostProvider))
+KorvelEsimDetailViewModel::KorvelEsimDetailViewModel(ProviderContainer& container, Router& router, PageHandle page,
+                                                     QString planId, QObject* parent)
+    : QObject(parent), m_container(container), m_router(router), m_page(std::move(page)), m_planId(std::move(planId)),
+      m_selectedId(m_planId), m_flagHost(container.read(esimFlagHostProvider))
 {
     m_details = std::make_unique<ui::RowListModel<EsimDetailRow>>(QList<ui::RowListModel<EsimDetailRow>::Role>{
         {"label", [](const EsimDetailRow& r) { return QVariant(r.label); }},
@@ -283,7 +283,7 @@ QString KorvelEsimDetailViewModel::buyLabel() const
 
 void KorvelEsimDetailViewModel::back()
 {
-    m_router.pop();
+    m_page.close();
 }
 
 void KorvelEsimDetailViewModel::selectVariant(const QString& id)

@@ -2,6 +2,7 @@
 
 #include "features/esim/data/esim_market_plan.h"
 #include "models/esim_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/row_list_model.h"
 
@@ -68,7 +69,8 @@ public:
     enum Phase { Loading, Unavailable, Shown };
     Q_ENUM(Phase)
 
-    KorvelEsimDetailViewModel(ProviderContainer& container, Router& router, QString planId, QObject* parent = nullptr);
+    KorvelEsimDetailViewModel(ProviderContainer& container, Router& router, PageHandle page, QString planId,
+                              QObject* parent = nullptr);
     ~KorvelEsimDetailViewModel() override;
 
     [[nodiscard]] int phase() const;
@@ -106,6 +108,7 @@ private:
 
     ProviderContainer& m_container;
     Router& m_router;
+    PageHandle m_page;
     QString m_planId;
     QString m_selectedId;
     QUrl m_flagHost;

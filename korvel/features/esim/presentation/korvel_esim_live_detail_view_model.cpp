@@ -30,7 +30,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelEsimLiveDetail"),
     .folder = QStringLiteral("features/esim/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelEsimLiveDetailViewModel(context.container, context.router,
+        return new KorvelEsimLiveDetailViewModel(context.container, context.router, context.page,
                                                  context.arguments.value(QStringLiteral("iccid")).toString());
     },
 }};
@@ -62,9 +62,10 @@ QCoro::Task<> launchQuietly(std::shared_ptr<UrlLauncher> launcher, QUrl url)
 }  // namespace
 
 KorvelEsimLiveDetailViewModel::KorvelEsimLiveDetailViewModel(ProviderContainer& container, Router& router,
-                                                             QString iccid, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_clock(container.read(clockProvider)),
-      m_iccid(std::move(iccid)), m_valid(isValidIccid(m_iccid)), m_flagHost(container.read(esimFlagHostProvider))
+                                                             PageHandle page, QString iccid, QObject* parent)
+    : QObject(parent), m_container(container), m_router(router), m_page(std::move(page)),
+      m_clock(container.read(clockProvider)), m_iccid(std::move(iccid)), m_valid(isValidIccid(m_iccid)),
+      m_flagHost(container.read(esimFlagHostProvider))
 {
     m_specs = std::make_unique<ui::RowListModel<EsimDetailRow>>(QList<ui::RowListModel<EsimDetailRow>::Role>{
         {"label", [](const EsimDetailRow& r) { return QVariant(r.label); }},
@@ -383,10 +384,7 @@ ui::RowListModelBase* KorvelEsimLiveDetailViewModel::topups() const
 
 void KorvelEsimLiveDetailViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/esim"));
+    m_page.back(QStringLiteral("/esim"));
 }
 
 void KorvelEsimLiveDetailViewModel::refresh()

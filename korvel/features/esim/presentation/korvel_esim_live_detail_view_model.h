@@ -4,6 +4,7 @@
 #include "features/esim/data/esim_market_plan.h"
 #include "features/esim/presentation/korvel_esim_detail_view_model.h"
 #include "models/esim_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/row_list_model.h"
 
@@ -87,7 +88,7 @@ public:
     enum UsageKind { UsageEmpty, UsageLatestOnly, UsageHistory };
     Q_ENUM(UsageKind)
 
-    KorvelEsimLiveDetailViewModel(ProviderContainer& container, Router& router, QString iccid,
+    KorvelEsimLiveDetailViewModel(ProviderContainer& container, Router& router, PageHandle page, QString iccid,
                                   QObject* parent = nullptr);
     ~KorvelEsimLiveDetailViewModel() override;
 
@@ -151,6 +152,7 @@ private:
 
     ProviderContainer& m_container;
     Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<Clock> m_clock;
     QString m_iccid;
     bool m_valid = false;

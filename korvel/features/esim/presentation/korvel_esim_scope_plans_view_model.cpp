@@ -18,7 +18,7 @@ const ScreenRegistration kScreen{{
             context.arguments.value(QStringLiteral("kind")).toString() == QLatin1String("country")
             ? EsimScopeKind::country
             : EsimScopeKind::region;
-        return new KorvelEsimScopePlansViewModel(context.container, context.router, kind,
+        return new KorvelEsimScopePlansViewModel(context.container, context.router, context.page, kind,
                                                  context.arguments.value(QStringLiteral("scope")).toString());
     },
 }};
@@ -84,8 +84,9 @@ QList<EsimScopeLine> esimScopeLines(const EsimScopeView& view)
 }
 
 KorvelEsimScopePlansViewModel::KorvelEsimScopePlansViewModel(ProviderContainer& container, Router& router,
-                                                             EsimScopeKind kind, QString scope, QObject* parent)
-    : QObject(parent), m_router(router), m_kind(kind), m_scope(std::move(scope)),
+                                                             PageHandle page, EsimScopeKind kind, QString scope,
+                                                             QObject* parent)
+    : QObject(parent), m_router(router), m_page(std::move(page)), m_kind(kind), m_scope(std::move(scope)),
       m_flagHost(container.read(esimFlagHostProvider))
 {
     using Line = EsimScopeLine;
@@ -142,7 +143,7 @@ void KorvelEsimScopePlansViewModel::openPlan(const QString& planId)
 
 void KorvelEsimScopePlansViewModel::back()
 {
-    m_router.pop();
+    m_page.close();
 }
 
 }  // namespace korvel

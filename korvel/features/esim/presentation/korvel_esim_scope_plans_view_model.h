@@ -3,6 +3,7 @@
 #include "features/esim/application/esim_browse.h"
 #include "features/esim/presentation/esim_scope_row.h"
 #include "models/esim_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/row_list_model.h"
 
@@ -47,8 +48,8 @@ class KorvelEsimScopePlansViewModel final : public QObject {
     Q_PROPERTY(korvel::ui::RowListModelBase* items READ items CONSTANT)
 
 public:
-    KorvelEsimScopePlansViewModel(ProviderContainer& container, Router& router, EsimScopeKind kind, QString scope,
-                                  QObject* parent = nullptr);
+    KorvelEsimScopePlansViewModel(ProviderContainer& container, Router& router, PageHandle page, EsimScopeKind kind,
+                                  QString scope, QObject* parent = nullptr);
     ~KorvelEsimScopePlansViewModel() override;
 
     [[nodiscard]] const QString& title() const { return m_view.title; }
@@ -74,6 +75,7 @@ private:
     void rebuild();
 
     Router& m_router;
+    PageHandle m_page;
     EsimScopeKind m_kind;
     QString m_scope;
     QUrl m_flagHost;

@@ -7,7 +7,6 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 
 #include <QCoroTask>
@@ -20,7 +19,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelOwnedEsimInstall"),
     .folder = QStringLiteral("features/esim/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelOwnedEsimInstallViewModel(context.container, context.router,
+        return new KorvelOwnedEsimInstallViewModel(context.container, context.page,
                                                    context.arguments.value(QStringLiteral("iccid")).toString());
     },
 }};
@@ -35,9 +34,10 @@ QString installTitle(const QString& country)
 
 }  // namespace
 
-KorvelOwnedEsimInstallViewModel::KorvelOwnedEsimInstallViewModel(ProviderContainer& container, Router& router,
+KorvelOwnedEsimInstallViewModel::KorvelOwnedEsimInstallViewModel(ProviderContainer& container, PageHandle page,
                                                                  QString iccid, QObject* parent)
-    : QObject(parent), m_router(router), m_launcher(container.read(urlLauncherProvider)), m_valid(isValidIccid(iccid))
+    : QObject(parent), m_page(std::move(page)), m_launcher(container.read(urlLauncherProvider)),
+      m_valid(isValidIccid(iccid))
 {
     // An unknown ICCID never reaches the back end.
     if (!m_valid)
@@ -145,10 +145,7 @@ QString KorvelOwnedEsimInstallViewModel::manualCode() const
 
 void KorvelOwnedEsimInstallViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/esim"));
+    m_page.back(QStringLiteral("/esim"));
 }
 
 void KorvelOwnedEsimInstallViewModel::confirm()

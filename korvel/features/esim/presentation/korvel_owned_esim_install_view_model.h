@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/esim_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 
 #include <QObject>
@@ -11,7 +12,6 @@
 
 namespace korvel {
 
-class Router;
 class UrlLauncher;
 
 // The install screen of an owned eSIM: its activation QR and LPA address, and "Confirm install",
@@ -34,7 +34,7 @@ class KorvelOwnedEsimInstallViewModel final : public QObject {
     Q_PROPERTY(QString manualCode READ manualCode NOTIFY changed)
 
 public:
-    KorvelOwnedEsimInstallViewModel(ProviderContainer& container, Router& router, QString iccid,
+    KorvelOwnedEsimInstallViewModel(ProviderContainer& container, PageHandle page, QString iccid,
                                     QObject* parent = nullptr);
     ~KorvelOwnedEsimInstallViewModel() override;
 
@@ -65,7 +65,7 @@ private:
     [[nodiscard]] const KorvelEsim* esim() const;
     [[nodiscard]] QString sheetCountry() const;
 
-    Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<UrlLauncher> m_launcher;
     bool m_valid = false;
     AsyncValue<KorvelEsim> m_detail;

@@ -4,7 +4,6 @@
 #include "features/identity/application/identity_providers.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/formatters/relative_time.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
@@ -16,7 +15,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelIdentity"),
     .folder = QStringLiteral("features/identity/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelIdentityViewModel(context.container, context.router);
+        return new KorvelIdentityViewModel(context.container, context.page);
     },
 }};
 
@@ -58,8 +57,8 @@ QList<IdentitySessionRow> identitySessionRows(const QList<Session>& sessions, co
     return rows;
 }
 
-KorvelIdentityViewModel::KorvelIdentityViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_clock(container.read(clockProvider))
+KorvelIdentityViewModel::KorvelIdentityViewModel(ProviderContainer& container, PageHandle page, QObject* parent)
+    : QObject(parent), m_container(container), m_page(std::move(page)), m_clock(container.read(clockProvider))
 {
     m_sessions = std::make_unique<ui::ProviderListModel<IdentitySessionRow>>(
         container, identitySessionsProvider,
@@ -161,10 +160,7 @@ ui::AsyncListModel* KorvelIdentityViewModel::sessions() const
 
 void KorvelIdentityViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/more"));
+    m_page.back(QStringLiteral("/more"));
 }
 
 void KorvelIdentityViewModel::retryUser()

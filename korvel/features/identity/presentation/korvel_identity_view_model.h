@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/auth_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/async_list_model.h"
 #include "ui/korvel/primitives/async_state.h"
@@ -13,7 +14,6 @@
 namespace korvel {
 
 class Clock;
-class Router;
 
 // One sign-in session as the identity page lists it.
 struct IdentitySessionRow {
@@ -53,7 +53,7 @@ class KorvelIdentityViewModel final : public QObject {
     Q_PROPERTY(korvel::ui::AsyncListModel* sessions READ sessions CONSTANT)
 
 public:
-    KorvelIdentityViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelIdentityViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
     ~KorvelIdentityViewModel() override;
 
     [[nodiscard]] ui::AsyncState state() const;
@@ -83,7 +83,7 @@ private:
     [[nodiscard]] const User* user() const;
 
     ProviderContainer& m_container;
-    Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<Clock> m_clock;
     std::unique_ptr<ui::ProviderListModel<IdentitySessionRow>> m_sessions;
     AsyncValue<User> m_user;

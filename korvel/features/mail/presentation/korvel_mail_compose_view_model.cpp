@@ -5,7 +5,6 @@
 #include "features/mail/application/mail_providers.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
@@ -18,14 +17,14 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelMailCompose"),
     .folder = QStringLiteral("features/mail/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelMailComposeViewModel(context.container, context.router);
+        return new KorvelMailComposeViewModel(context.container, context.page);
     },
 }};
 
 }  // namespace
 
-KorvelMailComposeViewModel::KorvelMailComposeViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_router(router), m_actions(container.read(mailActionsProvider)),
+KorvelMailComposeViewModel::KorvelMailComposeViewModel(ProviderContainer& container, PageHandle page, QObject* parent)
+    : QObject(parent), m_page(std::move(page)), m_actions(container.read(mailActionsProvider)),
       m_snackbar(container.read(snackbarQueueProvider))
 {
     // A failed list counts as no alias: sending stays impossible.
@@ -60,7 +59,7 @@ QStringList KorvelMailComposeViewModel::senderValues() const
 
 void KorvelMailComposeViewModel::back()
 {
-    m_router.pop();
+    m_page.close();
 }
 
 void KorvelMailComposeViewModel::selectSender(const QString& localPart)
@@ -107,7 +106,7 @@ void KorvelMailComposeViewModel::finish(std::exception_ptr error, const std::opt
         const QString notice = l10n::tr().mail.composeScreen.sentToday(result->sentToday, result->dailySendLimit);
         m_snackbar->show(notice);
         emit sent(notice);
-        m_router.pop();
+        m_page.close();
         return;
     }
     try {

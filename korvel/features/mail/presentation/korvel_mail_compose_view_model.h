@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/mail_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 
 #include <QObject>
@@ -13,7 +14,6 @@
 namespace korvel {
 
 class MailActions;
-class Router;
 namespace ui {
 class SnackbarQueue;
 }
@@ -33,7 +33,7 @@ class KorvelMailComposeViewModel final : public QObject {
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
 
 public:
-    KorvelMailComposeViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelMailComposeViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
 
     // The active aliases' addresses, and beside them the local parts a choice sends.
     [[nodiscard]] QStringList senderAddresses() const;
@@ -58,7 +58,7 @@ signals:
 private:
     void finish(std::exception_ptr error, const std::optional<MailSendResult>& result);
 
-    Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<MailActions> m_actions;
     // The notice of a sent message outlives the screen.
     std::shared_ptr<ui::SnackbarQueue> m_snackbar;

@@ -4,7 +4,6 @@
 #include "features/mail/data/mail_plain_text.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 
 namespace korvel {
@@ -14,16 +13,16 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelMailMessage"),
     .folder = QStringLiteral("features/mail/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelMailMessageViewModel(context.container, context.router,
+        return new KorvelMailMessageViewModel(context.container, context.page,
                                               context.arguments.value(QStringLiteral("id")).toString());
     },
 }};
 
 }  // namespace
 
-KorvelMailMessageViewModel::KorvelMailMessageViewModel(ProviderContainer& container, Router& router, QString id,
+KorvelMailMessageViewModel::KorvelMailMessageViewModel(ProviderContainer& container, PageHandle page, QString id,
                                                        QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_id(std::move(id))
+    : QObject(parent), m_container(container), m_page(std::move(page)), m_id(std::move(id))
 {
     m_subscription = container.listen(mailMessageProvider(m_id),
                                       [this](const AsyncValue<MailMessageDetail>& value) {
@@ -67,7 +66,7 @@ QString KorvelMailMessageViewModel::body() const
 
 void KorvelMailMessageViewModel::back()
 {
-    m_router.pop();
+    m_page.close();
 }
 
 void KorvelMailMessageViewModel::retry()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/mail_models.h"
+#include "router/page_handle.h"
 #include "state/async_value.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/async_state.h"
@@ -9,8 +10,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace korvel {
-
-class Router;
 
 // One message: its subject, sender and recipient, and its HTML body shown as plain text only.
 class KorvelMailMessageViewModel final : public QObject {
@@ -26,7 +25,7 @@ class KorvelMailMessageViewModel final : public QObject {
     Q_PROPERTY(QString body READ body NOTIFY messageChanged)
 
 public:
-    KorvelMailMessageViewModel(ProviderContainer& container, Router& router, QString id, QObject* parent = nullptr);
+    KorvelMailMessageViewModel(ProviderContainer& container, PageHandle page, QString id, QObject* parent = nullptr);
 
     [[nodiscard]] ui::AsyncState state() const { return ui::AsyncState::of(m_message); }
     [[nodiscard]] QString subject() const;
@@ -48,7 +47,7 @@ private:
     [[nodiscard]] const MailMessageDetail* detail() const;
 
     ProviderContainer& m_container;
-    Router& m_router;
+    PageHandle m_page;
     QString m_id;
     AsyncValue<MailMessageDetail> m_message;
     ProviderSubscription m_subscription;

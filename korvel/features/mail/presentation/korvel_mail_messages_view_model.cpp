@@ -13,7 +13,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelMailMessages"),
     .folder = QStringLiteral("features/mail/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelMailMessagesViewModel(context.container, context.router);
+        return new KorvelMailMessagesViewModel(context.container, context.router, context.page);
     },
 }};
 
@@ -32,8 +32,10 @@ QList<MailMessageRow> mailMessageRows(const MailMessagesPage& page)
     return rows;
 }
 
-KorvelMailMessagesViewModel::KorvelMailMessagesViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_tab(QLatin1String(kMailDirectionAll))
+KorvelMailMessagesViewModel::KorvelMailMessagesViewModel(ProviderContainer& container, Router& router, PageHandle page,
+                                                         QObject* parent)
+    : QObject(parent), m_container(container), m_router(router), m_page(std::move(page)),
+      m_tab(QLatin1String(kMailDirectionAll))
 {
     bind();
 }
@@ -61,7 +63,7 @@ void KorvelMailMessagesViewModel::bind()
 
 void KorvelMailMessagesViewModel::back()
 {
-    m_router.pop();
+    m_page.close();
 }
 
 void KorvelMailMessagesViewModel::selectTab(const QString& key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/mail_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/async_list_model.h"
 #include "ui/korvel/primitives/async_state.h"
@@ -37,7 +38,8 @@ class KorvelMailMessagesViewModel final : public QObject {
     Q_PROPERTY(korvel::ui::AsyncListModel* messages READ messages NOTIFY tabChanged)
 
 public:
-    KorvelMailMessagesViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelMailMessagesViewModel(ProviderContainer& container, Router& router, PageHandle page,
+                                QObject* parent = nullptr);
     ~KorvelMailMessagesViewModel() override;
 
     [[nodiscard]] const QString& tab() const { return m_tab; }
@@ -59,6 +61,7 @@ private:
 
     ProviderContainer& m_container;
     Router& m_router;
+    PageHandle m_page;
     QString m_tab;
     std::unique_ptr<ui::ProviderListModel<MailMessageRow>> m_messages;
 };

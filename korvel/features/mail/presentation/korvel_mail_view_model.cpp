@@ -17,7 +17,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelMail"),
     .folder = QStringLiteral("features/mail/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelMailViewModel(context.container, context.router);
+        return new KorvelMailViewModel(context.container, context.router, context.page);
     },
 }};
 
@@ -64,8 +64,9 @@ QString newAliasType(const std::optional<MailOverview>& overview)
     return QStringLiteral("temp");
 }
 
-KorvelMailViewModel::KorvelMailViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_actions(container.read(mailActionsProvider))
+KorvelMailViewModel::KorvelMailViewModel(ProviderContainer& container, Router& router, PageHandle page, QObject* parent)
+    : QObject(parent), m_container(container), m_router(router), m_page(std::move(page)),
+      m_actions(container.read(mailActionsProvider))
 {
     m_aliases = std::make_unique<ui::ProviderListModel<MailAliasRow>>(
         container, mailAliasesProvider,
@@ -118,10 +119,7 @@ ui::AsyncListModel* KorvelMailViewModel::aliases() const
 
 void KorvelMailViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/more"));
+    m_page.back(QStringLiteral("/more"));
 }
 
 void KorvelMailViewModel::openMessages()

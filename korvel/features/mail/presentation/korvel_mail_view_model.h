@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/mail_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/action_state.h"
 #include "ui/korvel/primitives/async_list_model.h"
@@ -49,7 +50,7 @@ class KorvelMailViewModel final : public QObject {
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 
 public:
-    KorvelMailViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelMailViewModel(ProviderContainer& container, Router& router, PageHandle page, QObject* parent = nullptr);
     ~KorvelMailViewModel() override;
 
     [[nodiscard]] bool hasOverview() const { return m_overview.has_value(); }
@@ -82,6 +83,7 @@ signals:
 private:
     ProviderContainer& m_container;
     Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<MailActions> m_actions;
     std::unique_ptr<ui::ProviderListModel<MailAliasRow>> m_aliases;
     // The last overview held, kept through a reload or a failure.

@@ -7,7 +7,6 @@
 #include "features/vpn/application/vpn_engine_providers.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 #include "uncaught_errors.h"
 
@@ -18,7 +17,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("NetworkAnalyzer"),
     .folder = QStringLiteral("features/network/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new NetworkAnalyzerViewModel(context.container, context.router);
+        return new NetworkAnalyzerViewModel(context.container, context.page);
     },
 }};
 
@@ -133,8 +132,8 @@ QCoro::Task<> MonitorViewModel::proofRun()
     emit proofChanged();
 }
 
-NetworkAnalyzerViewModel::NetworkAnalyzerViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router)
+NetworkAnalyzerViewModel::NetworkAnalyzerViewModel(ProviderContainer& container, PageHandle page, QObject* parent)
+    : QObject(parent), m_container(container), m_page(std::move(page))
 {
     m_devModeSubscription = container.listen(devModeProvider.provider(),
                                              [this](const bool& on) {
@@ -160,10 +159,7 @@ void NetworkAnalyzerViewModel::select(int tab)
 
 void NetworkAnalyzerViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/more"));
+    m_page.back(QStringLiteral("/more"));
 }
 
 void NetworkAnalyzerViewModel::show(int tab)

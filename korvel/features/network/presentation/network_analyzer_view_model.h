@@ -2,6 +2,7 @@
 
 #include "features/network/application/external_proof.h"
 #include "features/network/application/monitor_totals.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 
 #include <QObject>
@@ -14,7 +15,6 @@
 namespace korvel {
 
 class Clock;
-class Router;
 
 // The analyzer's tabs in index order.
 namespace NetworkTab {
@@ -108,7 +108,7 @@ class NetworkAnalyzerViewModel final : public QObject {
     Q_PROPERTY(QObject* panel READ panel NOTIFY tabChanged)
 
 public:
-    NetworkAnalyzerViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    NetworkAnalyzerViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
     ~NetworkAnalyzerViewModel() override;
 
     [[nodiscard]] int tab() const { return m_tab; }
@@ -128,7 +128,7 @@ private:
     [[nodiscard]] QObject* makePanel(int tab);
 
     ProviderContainer& m_container;
-    Router& m_router;
+    PageHandle m_page;
     ProviderSubscription m_devModeSubscription;
     bool m_devMode = false;
     int m_tab = NetworkTab::Monitor;

@@ -4,7 +4,6 @@
 #include "features/push/application/push_providers.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/action_state.h"
 #include "uncaught_errors.h"
@@ -16,7 +15,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("Notifications"),
     .folder = QStringLiteral("features/push/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new NotificationsViewModel(context.container, context.router);
+        return new NotificationsViewModel(context.container, context.page);
     },
 }};
 
@@ -58,8 +57,8 @@ CategoryMeta categoryMeta(PushNotificationCategory category)
     return {};
 }
 
-NotificationsViewModel::NotificationsViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router)
+NotificationsViewModel::NotificationsViewModel(ProviderContainer& container, PageHandle page, QObject* parent)
+    : QObject(parent), m_container(container), m_page(std::move(page))
 {
     m_subscription = container.listen(pushPreferencesProvider,
                                       [this](const AsyncValue<PushPreferences>& value) {
@@ -120,7 +119,7 @@ QVariantList NotificationsViewModel::tiles() const
 
 void NotificationsViewModel::back()
 {
-    m_router.pop();
+    m_page.close();
 }
 
 void NotificationsViewModel::retry()

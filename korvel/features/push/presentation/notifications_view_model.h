@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/push_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/async_state.h"
 
@@ -12,8 +13,6 @@
 #include <set>
 
 namespace korvel {
-
-class Router;
 
 // A category's title, subtitle and icon.
 struct CategoryMeta {
@@ -38,7 +37,7 @@ class NotificationsViewModel final : public QObject {
     Q_PROPERTY(QString error READ error NOTIFY tilesChanged)
 
 public:
-    NotificationsViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    NotificationsViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
     ~NotificationsViewModel() override;
 
     [[nodiscard]] ui::AsyncState state() const;
@@ -62,7 +61,7 @@ private:
     void saved(PushNotificationCategory category, std::exception_ptr error);
 
     ProviderContainer& m_container;
-    Router& m_router;
+    PageHandle m_page;
     AsyncValue<PushPreferences> m_preferences;
     ProviderSubscription m_subscription;
     std::map<PushNotificationCategory, bool> m_overrides;

@@ -4,7 +4,6 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "platform/method_channel.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 #include "uncaught_errors.h"
@@ -18,7 +17,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("Appearance"),
     .folder = QStringLiteral("features/settings/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new AppearanceViewModel(context.container, context.router);
+        return new AppearanceViewModel(context.container, context.page);
     },
 }};
 
@@ -53,8 +52,8 @@ QString appIconErrorText(std::exception_ptr error)
     }
 }
 
-AppearanceViewModel::AppearanceViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router)
+AppearanceViewModel::AppearanceViewModel(ProviderContainer& container, PageHandle page, QObject* parent)
+    : QObject(parent), m_container(container), m_page(std::move(page))
 {
     m_currentSubscription = container.listen(currentAppIconProvider,
                                              [this](const AsyncValue<KorvelAppIcon>& value) {
@@ -98,10 +97,7 @@ bool AppearanceViewModel::changing() const
 
 void AppearanceViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/settings"));
+    m_page.back(QStringLiteral("/settings"));
 }
 
 void AppearanceViewModel::select(const QString& name)

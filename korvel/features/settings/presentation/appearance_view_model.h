@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_icon_service.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 
 #include <QObject>
@@ -13,7 +14,6 @@
 namespace korvel {
 
 class AppIconController;
-class Router;
 
 // "Classic", "Neon", …
 [[nodiscard]] QString appIconLabel(widgets::KorvelAppIcon icon);
@@ -33,7 +33,7 @@ class AppearanceViewModel final : public QObject {
     Q_PROPERTY(bool changing READ changing NOTIFY changed)
 
 public:
-    AppearanceViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    AppearanceViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
     ~AppearanceViewModel() override;
 
     [[nodiscard]] QVariantList icons() const;
@@ -49,7 +49,7 @@ private:
     void controllerChanged();
 
     ProviderContainer& m_container;
-    Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<AppIconController> m_controller;
     AsyncValue<widgets::KorvelAppIcon> m_current;
     ProviderSubscription m_currentSubscription;

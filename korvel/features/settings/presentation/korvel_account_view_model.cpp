@@ -23,7 +23,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelAccount"),
     .folder = QStringLiteral("features/settings/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelAccountViewModel(context.container, context.router);
+        return new KorvelAccountViewModel(context.container, context.router, context.page);
     },
 }};
 
@@ -82,8 +82,10 @@ QList<AccountSessionRow> accountSessionRows(const DevicesSummary& summary, const
     return rows;
 }
 
-KorvelAccountViewModel::KorvelAccountViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_clock(container.read(clockProvider))
+KorvelAccountViewModel::KorvelAccountViewModel(ProviderContainer& container, Router& router, PageHandle page,
+                                               QObject* parent)
+    : QObject(parent), m_container(container), m_router(router), m_page(std::move(page)),
+      m_clock(container.read(clockProvider))
 {
     m_sessions = std::make_unique<ui::ProviderListModel<AccountSessionRow>>(
         container, devicesSummaryProvider,
@@ -167,10 +169,7 @@ ui::AsyncListModel* KorvelAccountViewModel::sessions() const
 
 void KorvelAccountViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/settings"));
+    m_page.back(QStringLiteral("/settings"));
 }
 
 void KorvelAccountViewModel::openProfile()

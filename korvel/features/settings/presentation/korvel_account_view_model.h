@@ -3,6 +3,7 @@
 #include "features/auth/application/magic_link_session.h"
 #include "models/devices_models.h"
 #include "models/profile_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/async_list_model.h"
 
@@ -48,7 +49,7 @@ class KorvelAccountViewModel final : public QObject {
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 
 public:
-    KorvelAccountViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelAccountViewModel(ProviderContainer& container, Router& router, PageHandle page, QObject* parent = nullptr);
     ~KorvelAccountViewModel() override;
 
     [[nodiscard]] QString name() const;
@@ -73,6 +74,7 @@ private:
 
     ProviderContainer& m_container;
     Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<Clock> m_clock;
     AsyncValue<Profile> m_profile;
     AsyncValue<DevicesSummary> m_summary;

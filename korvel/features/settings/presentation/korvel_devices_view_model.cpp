@@ -4,7 +4,6 @@
 #include "features/settings/application/devices_providers.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/formatters/relative_time.h"
 
@@ -17,7 +16,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelDevices"),
     .folder = QStringLiteral("features/settings/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelDevicesViewModel(context.container, context.router);
+        return new KorvelDevicesViewModel(context.container, context.page);
     },
 }};
 
@@ -69,8 +68,8 @@ QList<DeviceRow> deviceRows(const DevicesSummary& summary, const QDateTime& now)
     return rows;
 }
 
-KorvelDevicesViewModel::KorvelDevicesViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_clock(container.read(clockProvider)),
+KorvelDevicesViewModel::KorvelDevicesViewModel(ProviderContainer& container, PageHandle page, QObject* parent)
+    : QObject(parent), m_container(container), m_page(std::move(page)), m_clock(container.read(clockProvider)),
       m_controller(container.read(devicesControllerProvider))
 {
     m_sessions = std::make_unique<ui::ProviderListModel<DeviceRow>>(
@@ -120,10 +119,7 @@ int KorvelDevicesViewModel::otherCount() const
 
 void KorvelDevicesViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/settings"));
+    m_page.back(QStringLiteral("/settings"));
 }
 
 void KorvelDevicesViewModel::retry()

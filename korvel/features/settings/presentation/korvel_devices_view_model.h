@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/devices_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/action_state.h"
 #include "ui/korvel/primitives/async_list_model.h"
@@ -15,7 +16,6 @@ namespace korvel {
 
 class Clock;
 class DevicesController;
-class Router;
 
 // A session as the list shows it.
 struct DeviceRow {
@@ -46,7 +46,7 @@ class KorvelDevicesViewModel final : public QObject {
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 
 public:
-    KorvelDevicesViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelDevicesViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
     ~KorvelDevicesViewModel() override;
 
     [[nodiscard]] ui::AsyncState state() const;
@@ -72,7 +72,7 @@ private:
     [[nodiscard]] const DevicesSummary* summary() const;
 
     ProviderContainer& m_container;
-    Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<Clock> m_clock;
     std::shared_ptr<DevicesController> m_controller;
     std::unique_ptr<ui::ProviderListModel<DeviceRow>> m_sessions;

@@ -2,7 +2,6 @@
 
 #include "gen/app_locale_utils.h"
 #include "gen/locale_settings.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 #include "uncaught_errors.h"
 
@@ -13,7 +12,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelLanguage"),
     .folder = QStringLiteral("features/settings/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelLanguageViewModel(context.container, context.router);
+        return new KorvelLanguageViewModel(context.container, context.page);
     },
 }};
 
@@ -44,8 +43,8 @@ QList<LanguageRow> languageRows(const AsyncValue<KorvelLocalePrefs>& prefs)
     return rows;
 }
 
-KorvelLanguageViewModel::KorvelLanguageViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_router(router), m_controller(container.read(korvelLocaleProvider))
+KorvelLanguageViewModel::KorvelLanguageViewModel(ProviderContainer& container, PageHandle page, QObject* parent)
+    : QObject(parent), m_page(std::move(page)), m_controller(container.read(korvelLocaleProvider))
 {
     connect(m_controller.get(), &KorvelLocaleController::stateChanged, this, &KorvelLanguageViewModel::changed);
     connect(&l10n::LocaleSettings::instance(), &l10n::LocaleSettings::localeChanged, this,
@@ -78,10 +77,7 @@ QVariantList KorvelLanguageViewModel::locales() const
 
 void KorvelLanguageViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/settings"));
+    m_page.back(QStringLiteral("/settings"));
 }
 
 void KorvelLanguageViewModel::applyAndClose(QCoro::Task<> apply)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/settings/application/locale_controller.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 
 #include <QObject>
@@ -10,8 +11,6 @@
 #include <memory>
 
 namespace korvel {
-
-class Router;
 
 // A locale as its row shows it.
 struct LanguageRow {
@@ -38,7 +37,7 @@ class KorvelLanguageViewModel final : public QObject {
     Q_PROPERTY(QVariantList locales READ locales NOTIFY changed)
 
 public:
-    KorvelLanguageViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelLanguageViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
     ~KorvelLanguageViewModel() override;
 
     [[nodiscard]] bool followsSystem() const;
@@ -56,7 +55,7 @@ signals:
 private:
     void applyAndClose(QCoro::Task<> apply);
 
-    Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<KorvelLocaleController> m_controller;
 };
 

@@ -4,7 +4,6 @@
 #include "features/settings/application/profile_providers.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/action_state.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
@@ -19,7 +18,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelProfileEdit"),
     .folder = QStringLiteral("features/settings/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelProfileEditViewModel(context.container, context.router);
+        return new KorvelProfileEditViewModel(context.container, context.page);
     },
 }};
 
@@ -143,8 +142,8 @@ Profile editedProfile(const Profile& initial, const WireFields& texts)
     return edited;
 }
 
-KorvelProfileEditViewModel::KorvelProfileEditViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router)
+KorvelProfileEditViewModel::KorvelProfileEditViewModel(ProviderContainer& container, PageHandle page, QObject* parent)
+    : QObject(parent), m_container(container), m_page(std::move(page))
 {
     m_subscription = container.listen(profileProvider,
                                       [this](const AsyncValue<Profile>& value) {
@@ -212,10 +211,7 @@ void KorvelProfileEditViewModel::back()
 
 void KorvelProfileEditViewModel::leave()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/settings"));
+    m_page.back(QStringLiteral("/settings"));
 }
 
 void KorvelProfileEditViewModel::retry()

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "models/profile_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/async_state.h"
 
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace korvel {
-
-class Router;
 
 // Wire key → message, in the order the form shows the fields.
 using FieldErrors = WireFields;
@@ -42,7 +41,7 @@ class KorvelProfileEditViewModel final : public QObject {
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 
 public:
-    KorvelProfileEditViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelProfileEditViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
     ~KorvelProfileEditViewModel() override;
 
     [[nodiscard]] ui::AsyncState state() const;
@@ -68,7 +67,7 @@ private:
     void leave();
 
     ProviderContainer& m_container;
-    Router& m_router;
+    PageHandle m_page;
     AsyncValue<Profile> m_profile;
     ProviderSubscription m_subscription;
     std::optional<Profile> m_initial;

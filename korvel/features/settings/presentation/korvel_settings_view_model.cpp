@@ -36,7 +36,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelSettings"),
     .folder = QStringLiteral("features/settings/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelSettingsViewModel(context.container, context.router);
+        return new KorvelSettingsViewModel(context.container, context.router, context.page);
     },
 }};
 
@@ -85,10 +85,11 @@ QCoro::Task<> toggleDevMode(ProviderContainer& container, std::shared_ptr<Prefer
 
 }  // namespace
 
-KorvelSettingsViewModel::KorvelSettingsViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_clock(container.read(clockProvider)),
-      m_engine(container.read(v2rayEngineProvider)), m_session(container.read(magicLinkSessionProvider)),
-      m_locale(container.read(korvelLocaleProvider))
+KorvelSettingsViewModel::KorvelSettingsViewModel(ProviderContainer& container, Router& router, PageHandle page,
+                                                 QObject* parent)
+    : QObject(parent), m_container(container), m_router(router), m_page(std::move(page)),
+      m_clock(container.read(clockProvider)), m_engine(container.read(v2rayEngineProvider)),
+      m_session(container.read(magicLinkSessionProvider)), m_locale(container.read(korvelLocaleProvider))
 {
     const auto notify = [this](const auto&) { emit changed(); };
     m_subscriptions.push_back(container.listen(profileProvider, notify));
@@ -240,10 +241,7 @@ QString KorvelSettingsViewModel::versionText() const
 
 void KorvelSettingsViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/more"));
+    m_page.back(QStringLiteral("/more"));
 }
 
 void KorvelSettingsViewModel::open(const QString& location)

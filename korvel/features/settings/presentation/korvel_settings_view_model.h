@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/settings/presentation/version_tap_counter.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 
 #include <QObject>
@@ -49,7 +50,7 @@ class KorvelSettingsViewModel final : public QObject {
 public:
     static constexpr char kResetReason[] = "settings_reset_vpn";
 
-    KorvelSettingsViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelSettingsViewModel(ProviderContainer& container, Router& router, PageHandle page, QObject* parent = nullptr);
     ~KorvelSettingsViewModel() override;
 
     [[nodiscard]] bool profileLoading() const;
@@ -101,6 +102,7 @@ private:
 
     ProviderContainer& m_container;
     Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<Clock> m_clock;
     std::shared_ptr<V2rayEngine> m_engine;
     std::shared_ptr<MagicLinkSession> m_session;

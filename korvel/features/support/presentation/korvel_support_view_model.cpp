@@ -17,7 +17,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelSupport"),
     .folder = QStringLiteral("features/support/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelSupportViewModel(context.container, context.router);
+        return new KorvelSupportViewModel(context.container, context.router, context.page);
     },
 }};
 
@@ -53,8 +53,10 @@ bool canSendTicket(const QString& subject, const QString& message)
     return !subject.trimmed().isEmpty() && !message.trimmed().isEmpty();
 }
 
-KorvelSupportViewModel::KorvelSupportViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_controller(container.read(supportControllerProvider))
+KorvelSupportViewModel::KorvelSupportViewModel(ProviderContainer& container, Router& router, PageHandle page,
+                                               QObject* parent)
+    : QObject(parent), m_container(container), m_router(router), m_page(std::move(page)),
+      m_controller(container.read(supportControllerProvider))
 {
     m_tickets = std::make_unique<ui::ProviderListModel<TicketRow>>(
         container, ticketsListProvider, std::function<QList<TicketRow>(const SupportTicketList&)>([](const auto& list) {
@@ -97,10 +99,7 @@ QString KorvelSupportViewModel::countLine() const
 
 void KorvelSupportViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/settings"));
+    m_page.back(QStringLiteral("/settings"));
 }
 
 void KorvelSupportViewModel::retry()

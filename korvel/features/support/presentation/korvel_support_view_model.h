@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/tickets_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/action_state.h"
 #include "ui/korvel/primitives/async_list_model.h"
@@ -43,7 +44,7 @@ class KorvelSupportViewModel final : public QObject {
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 
 public:
-    KorvelSupportViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelSupportViewModel(ProviderContainer& container, Router& router, PageHandle page, QObject* parent = nullptr);
     ~KorvelSupportViewModel() override;
 
     [[nodiscard]] ui::AsyncState state() const;
@@ -69,6 +70,7 @@ signals:
 private:
     ProviderContainer& m_container;
     Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<SupportController> m_controller;
     std::unique_ptr<ui::ProviderListModel<TicketRow>> m_tickets;
     AsyncValue<SupportTicketList> m_list;

@@ -3,7 +3,6 @@
 #include "features/support/application/support_providers.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/settled.h"
 
@@ -14,7 +13,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelTicketDetail"),
     .folder = QStringLiteral("features/support/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelTicketDetailViewModel(context.container, context.router,
+        return new KorvelTicketDetailViewModel(context.container, context.page,
                                                context.arguments.value(QStringLiteral("id")).toLongLong());
     },
 }};
@@ -28,9 +27,9 @@ MessageRow messageRow(const TicketMessage& message)
     return {author.toUpper(), message.createdAt.value_or(QString()), message.body, message.isStaff};
 }
 
-KorvelTicketDetailViewModel::KorvelTicketDetailViewModel(ProviderContainer& container, Router& router, qint64 id,
+KorvelTicketDetailViewModel::KorvelTicketDetailViewModel(ProviderContainer& container, PageHandle page, qint64 id,
                                                          QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_id(id)
+    : QObject(parent), m_container(container), m_page(std::move(page)), m_id(id)
 {
     m_messages = std::make_unique<ui::ProviderListModel<MessageRow>>(
         container, ticketDetailProvider(id),
@@ -93,10 +92,7 @@ QString KorvelTicketDetailViewModel::number() const
 
 void KorvelTicketDetailViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/settings/support"));
+    m_page.back(QStringLiteral("/settings/support"));
 }
 
 void KorvelTicketDetailViewModel::retry()

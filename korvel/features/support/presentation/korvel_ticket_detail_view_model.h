@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/tickets_models.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/async_list_model.h"
 
@@ -10,8 +11,6 @@
 #include <memory>
 
 namespace korvel {
-
-class Router;
 
 // One message of a thread as its bubble shows it.
 struct MessageRow {
@@ -38,7 +37,7 @@ class KorvelTicketDetailViewModel final : public QObject {
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
 
 public:
-    KorvelTicketDetailViewModel(ProviderContainer& container, Router& router, qint64 id, QObject* parent = nullptr);
+    KorvelTicketDetailViewModel(ProviderContainer& container, PageHandle page, qint64 id, QObject* parent = nullptr);
     ~KorvelTicketDetailViewModel() override;
 
     [[nodiscard]] ui::AsyncState state() const;
@@ -62,7 +61,7 @@ private:
     [[nodiscard]] const SupportTicketDetail* detail() const;
 
     ProviderContainer& m_container;
-    Router& m_router;
+    PageHandle m_page;
     qint64 m_id;
     std::unique_ptr<ui::ProviderListModel<MessageRow>> m_messages;
     AsyncValue<SupportTicketDetail> m_detail;

@@ -4,7 +4,6 @@
 #include "features/vault/data/vault_passwords.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
@@ -17,7 +16,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelVaultAdd"),
     .folder = QStringLiteral("features/vault/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelVaultAddViewModel(context.container, context.router);
+        return new KorvelVaultAddViewModel(context.container, context.page);
     },
 }};
 
@@ -33,14 +32,15 @@ Json vaultLogin(const QString& site, const QString& username, const QString& pas
     return entry;
 }
 
-KorvelVaultAddViewModel::KorvelVaultAddViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_password(generatePassword()), m_generated(m_password)
+KorvelVaultAddViewModel::KorvelVaultAddViewModel(ProviderContainer& container, PageHandle page, QObject* parent)
+    : QObject(parent), m_container(container), m_page(std::move(page)), m_password(generatePassword()),
+      m_generated(m_password)
 {
 }
 
 void KorvelVaultAddViewModel::back()
 {
-    m_router.pop();
+    m_page.close();
 }
 
 void KorvelVaultAddViewModel::generate()
@@ -56,7 +56,7 @@ void KorvelVaultAddViewModel::save(ui::ActionState* action)
         return;
     action->run([repository = m_container.read(vaultRepositoryProvider),
                  snackbar = m_container.read(snackbarQueueProvider), entry = vaultLogin(m_site, m_username, m_password),
-                 container = &m_container, router = &m_router,
+                 container = &m_container, page = m_page,
                  screen = QPointer<KorvelVaultAddViewModel>(this)]() -> QCoro::Task<> {
         try {
             auto saving = repository->save(entry);
@@ -67,8 +67,7 @@ void KorvelVaultAddViewModel::save(ui::ActionState* action)
             throw;
         }
         container->invalidate(vaultItemsProvider);
-        if (screen)
-            router->pop();
+        page.close();
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/action_state.h"
 #include "util/json.h"
@@ -8,8 +9,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace korvel {
-
-class Router;
 
 // The login the add screen saves: site and user name trimmed, the password exactly as typed,
 // and the strength the password's length gives.
@@ -29,7 +28,7 @@ class KorvelVaultAddViewModel final : public QObject {
     Q_PROPERTY(bool passwordGenerated READ passwordGenerated NOTIFY fieldsChanged)
 
 public:
-    KorvelVaultAddViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelVaultAddViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
 
     [[nodiscard]] const QString& site() const { return m_site; }
     [[nodiscard]] const QString& username() const { return m_username; }
@@ -48,7 +47,7 @@ signals:
 
 private:
     ProviderContainer& m_container;
-    Router& m_router;
+    PageHandle m_page;
     QString m_site;
     QString m_username;
     QString m_password;

@@ -5,10 +5,7 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "platform/secret_clipboard.h"
-#include "router/router.h"
 #include "router/screen_record.h"
-
-#include <QPointer>
 
 namespace korvel {
 namespace {
@@ -17,7 +14,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelVaultItem"),
     .folder = QStringLiteral("features/vault/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelVaultItemViewModel(context.container, context.router,
+        return new KorvelVaultItemViewModel(context.container, context.page,
                                             context.arguments.value(QStringLiteral("id")).toLongLong());
     },
 }};
@@ -44,10 +41,10 @@ QString vaultEntryStatus(const VaultEntryView& entry)
     return {};
 }
 
-KorvelVaultItemViewModel::KorvelVaultItemViewModel(ProviderContainer& container, Router& router, qint64 id,
+KorvelVaultItemViewModel::KorvelVaultItemViewModel(ProviderContainer& container, PageHandle page, qint64 id,
                                                    QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_clipboard(container.read(secretClipboardProvider)),
-      m_id(id)
+    : QObject(parent), m_container(container), m_page(std::move(page)),
+      m_clipboard(container.read(secretClipboardProvider)), m_id(id)
 {
     m_subscription = container.listen(vaultItemsProvider,
                                       [this](const AsyncValue<VaultListing>& value) {
@@ -93,7 +90,7 @@ QString KorvelVaultItemViewModel::url() const
 
 void KorvelVaultItemViewModel::back()
 {
-    m_router.pop();
+    m_page.close();
 }
 
 void KorvelVaultItemViewModel::toggleReveal()
@@ -119,12 +116,11 @@ void KorvelVaultItemViewModel::remove(ui::ActionState* action)
     if (!action)
         return;
     action->run([repository = m_container.read(vaultRepositoryProvider), id = m_id, container = &m_container,
-                 router = &m_router, screen = QPointer<KorvelVaultItemViewModel>(this)]() -> QCoro::Task<> {
+                 page = m_page]() -> QCoro::Task<> {
         auto removing = repository->remove(id);
         co_await std::move(removing);
         container->invalidate(vaultItemsProvider);
-        if (screen)
-            router->pop();
+        page.close();
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/vault/data/vault_repository.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/action_state.h"
 
@@ -12,7 +13,6 @@
 
 namespace korvel {
 
-class Router;
 class SecretClipboard;
 
 // The entry of `id` in the listing (the last one when ids repeat), or none.
@@ -37,7 +37,7 @@ class KorvelVaultItemViewModel final : public QObject {
     Q_PROPERTY(bool revealed READ revealed NOTIFY entryChanged)
 
 public:
-    KorvelVaultItemViewModel(ProviderContainer& container, Router& router, qint64 id, QObject* parent = nullptr);
+    KorvelVaultItemViewModel(ProviderContainer& container, PageHandle page, qint64 id, QObject* parent = nullptr);
     ~KorvelVaultItemViewModel() override;
 
     [[nodiscard]] bool found() const { return m_entry.has_value(); }
@@ -64,7 +64,7 @@ signals:
 
 private:
     ProviderContainer& m_container;
-    Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<SecretClipboard> m_clipboard;
     qint64 m_id;
     std::optional<VaultEntryView> m_entry;

@@ -15,7 +15,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelVault"),
     .folder = QStringLiteral("features/vault/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelVaultViewModel(context.container, context.router);
+        return new KorvelVaultViewModel(context.container, context.router, context.page);
     },
 }};
 
@@ -49,8 +49,9 @@ int weakCount(const VaultListing& listing)
                              [](const VaultEntryView& entry) { return entry.strength() != QLatin1String("strong"); }));
 }
 
-KorvelVaultViewModel::KorvelVaultViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router)
+KorvelVaultViewModel::KorvelVaultViewModel(ProviderContainer& container, Router& router, PageHandle page,
+                                           QObject* parent)
+    : QObject(parent), m_container(container), m_router(router), m_page(std::move(page))
 {
     buildEntries();
     m_subscription = container.listen(vaultItemsProvider,
@@ -134,10 +135,7 @@ QString KorvelVaultViewModel::unreadableNotice() const
 
 void KorvelVaultViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/more"));
+    m_page.back(QStringLiteral("/more"));
 }
 
 void KorvelVaultViewModel::add()

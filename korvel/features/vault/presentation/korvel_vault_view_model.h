@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/vault/data/vault_repository.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/async_list_model.h"
 
@@ -46,7 +47,7 @@ class KorvelVaultViewModel final : public QObject {
     Q_PROPERTY(QString unreadableNotice READ unreadableNotice NOTIFY listingChanged)
 
 public:
-    KorvelVaultViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelVaultViewModel(ProviderContainer& container, Router& router, PageHandle page, QObject* parent = nullptr);
     ~KorvelVaultViewModel() override;
 
     [[nodiscard]] ui::AsyncState state() const;
@@ -76,6 +77,7 @@ private:
 
     ProviderContainer& m_container;
     Router& m_router;
+    PageHandle m_page;
     QString m_search;
     std::unique_ptr<ui::ProviderListModel<VaultRow>> m_entries;
     AsyncValue<VaultListing> m_listing;

@@ -19,7 +19,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("ByoAddServer"),
     .folder = QStringLiteral("features/vpn/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new ByoAddServerViewModel(context.container, context.router);
+        return new ByoAddServerViewModel(context.container, context.router, context.page);
     },
 }};
 
@@ -44,8 +44,10 @@ qint64 minutesUntil(const QDateTime& expiresAt, const QDateTime& now)
     return std::max<qint64>(minutes, 0);
 }
 
-ByoAddServerViewModel::ByoAddServerViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_clock(container.read(clockProvider))
+ByoAddServerViewModel::ByoAddServerViewModel(ProviderContainer& container, Router& router, PageHandle page,
+                                             QObject* parent)
+    : QObject(parent), m_container(container), m_router(router), m_page(std::move(page)),
+      m_clock(container.read(clockProvider))
 {
     m_copyFeedback.setClock(*m_clock);
     m_copyFeedback.setDuration(kCopiedMs);
@@ -64,10 +66,7 @@ void ByoAddServerViewModel::setName(const QString& name)
 
 void ByoAddServerViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/vpn/locations"));
+    m_page.back(QStringLiteral("/vpn/locations"));
 }
 
 void ByoAddServerViewModel::done()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/copy_feedback.h"
 
@@ -46,7 +47,7 @@ public:
     static inline const QString kBlankName = QStringLiteral("先给节点起个名字。");
     static inline const QString kFailed = QStringLiteral("生成失败，请确认已登录后重试。");
 
-    ByoAddServerViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    ByoAddServerViewModel(ProviderContainer& container, Router& router, PageHandle page, QObject* parent = nullptr);
     ~ByoAddServerViewModel() override;
 
     [[nodiscard]] const QString& name() const { return m_name; }
@@ -78,6 +79,7 @@ private:
 
     ProviderContainer& m_container;
     Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<Clock> m_clock;
     QString m_name = QStringLiteral("My Korvel node");
     bool m_busy = false;

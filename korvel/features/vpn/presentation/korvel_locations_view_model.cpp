@@ -22,7 +22,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelLocations"),
     .folder = QStringLiteral("features/vpn/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelLocationsViewModel(context.container, context.router);
+        return new KorvelLocationsViewModel(context.container, context.router, context.page);
     },
 }};
 
@@ -170,9 +170,10 @@ void KorvelLocationsViewModel::follow(const BasicProvider<K>& provider,
                                                  {.fireImmediately = true}));
 }
 
-KorvelLocationsViewModel::KorvelLocationsViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_clock(container.read(clockProvider)),
-      m_entries(std::make_unique<PickerEntriesModel>())
+KorvelLocationsViewModel::KorvelLocationsViewModel(ProviderContainer& container, Router& router, PageHandle page,
+                                                   QObject* parent)
+    : QObject(parent), m_container(container), m_router(router), m_page(std::move(page)),
+      m_clock(container.read(clockProvider)), m_entries(std::make_unique<PickerEntriesModel>())
 {
     m_inputs.devServers = devTestServers();
     follow(devModeProvider.provider(), [this](bool on) { m_inputs.devMode = on; });
@@ -242,7 +243,7 @@ void KorvelLocationsViewModel::setQuery(const QString& query)
 
 void KorvelLocationsViewModel::back()
 {
-    m_router.pop();
+    m_page.close();
 }
 
 void KorvelLocationsViewModel::add()
@@ -302,7 +303,7 @@ void KorvelLocationsViewModel::pickDev(DevTestServer server)
     activeVpnNodeIdProvider.set(m_container, std::nullopt);
     activeSublinkServerProvider.set(m_container, std::nullopt);
     switchIfLive(server.rawUri, server.name);
-    m_router.pop();
+    m_page.close();
 }
 
 void KorvelLocationsViewModel::pickNode(vpn::VpnNode node)
@@ -313,7 +314,7 @@ void KorvelLocationsViewModel::pickNode(vpn::VpnNode node)
     activeDevServerProvider.set(m_container, std::nullopt);
     activeVpnNodeIdProvider.set(m_container, std::nullopt);
     switchIfLive(node.rawUri(), node.name());
-    m_router.pop();
+    m_page.close();
 }
 
 void KorvelLocationsViewModel::selectMeNode(MeVpnNode server)
@@ -365,7 +366,7 @@ void KorvelLocationsViewModel::selectMeNode(MeVpnNode server)
                            QCoro::connect(quietly(live->switchServer(node->rawUri(), meNodeLabel(server))), live.get(),
                                           [] {});
                        if (alive)
-                           m_router.pop();
+                           m_page.close();
                    });
 }
 

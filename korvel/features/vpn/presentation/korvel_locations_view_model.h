@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/vpn/presentation/server_picker_entries.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 
 #include <QAbstractListModel>
@@ -57,7 +58,7 @@ class KorvelLocationsViewModel final : public QObject {
 public:
     static constexpr int kSnackbarMs = 4000;
 
-    KorvelLocationsViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelLocationsViewModel(ProviderContainer& container, Router& router, PageHandle page, QObject* parent = nullptr);
     ~KorvelLocationsViewModel() override;
 
     [[nodiscard]] const QString& query() const { return m_inputs.query; }
@@ -95,6 +96,7 @@ private:
 
     ProviderContainer& m_container;
     Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<Clock> m_clock;
     std::unique_ptr<PickerEntriesModel> m_entries;
     PickerInputs m_inputs;

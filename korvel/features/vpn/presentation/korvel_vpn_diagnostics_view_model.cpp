@@ -12,7 +12,6 @@
 #include "features/vpn/data/xray_probe.h"
 #include "platform/method_channel.h"
 #include "platform/platform_providers.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 #include "util/redact.h"
@@ -29,7 +28,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelVpnDiagnostics"),
     .folder = QStringLiteral("features/vpn/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelVpnDiagnosticsViewModel(context.container, context.router);
+        return new KorvelVpnDiagnosticsViewModel(context.container, context.page);
     },
 }};
 
@@ -91,9 +90,9 @@ QString diagnosticNodeLine(int position, const QString& scheme, const std::optio
     return QStringLiteral("#%1 %2 %3 %4").arg(position).arg(scheme, kind.value_or(QStringLiteral("-")), address);
 }
 
-KorvelVpnDiagnosticsViewModel::KorvelVpnDiagnosticsViewModel(ProviderContainer& container, Router& router,
+KorvelVpnDiagnosticsViewModel::KorvelVpnDiagnosticsViewModel(ProviderContainer& container, PageHandle page,
                                                              QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_clock(container.read(clockProvider))
+    : QObject(parent), m_container(container), m_page(std::move(page)), m_clock(container.read(clockProvider))
 {
     const auto nodeChange = [this](const auto&) { emit nodeChanged(); };
     m_subscriptions.push_back(
@@ -127,10 +126,7 @@ KorvelVpnDiagnosticsViewModel::~KorvelVpnDiagnosticsViewModel()
 
 void KorvelVpnDiagnosticsViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/settings"));
+    m_page.back(QStringLiteral("/settings"));
 }
 
 bool KorvelVpnDiagnosticsViewModel::probeFailed() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/vpn/application/vpn_config_diagnostics.h"
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 
 #include <QObject>
@@ -14,7 +15,6 @@
 namespace korvel {
 
 class Clock;
-class Router;
 class TimerHandle;
 
 // A token as a developer row shows it: "—" when missing, nothing when empty, its first 12 and
@@ -47,7 +47,7 @@ public:
     // A copied token is taken off the clipboard after this long, or when the screen closes.
     static constexpr auto kSecretOnClipboard = std::chrono::seconds(30);
 
-    KorvelVpnDiagnosticsViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    KorvelVpnDiagnosticsViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
     ~KorvelVpnDiagnosticsViewModel() override;
 
     [[nodiscard]] const QString& probeResult() const { return m_probeResult; }
@@ -83,7 +83,7 @@ private:
     void forgetSecret();
 
     ProviderContainer& m_container;
-    Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<Clock> m_clock;
     QString m_probeResult = QStringLiteral("Tap RUN to check Runner-linked XRay.");
     bool m_probeRunning = false;

@@ -2,7 +2,6 @@
 
 #include "features/vpn/application/default_smart_route_rules.h"
 #include "features/vpn/application/vpn_engine_providers.h"
-#include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
@@ -15,7 +14,7 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("VpnSmartRouteRules"),
     .folder = QStringLiteral("features/vpn/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new VpnSmartRouteRulesViewModel(context.container, context.router);
+        return new VpnSmartRouteRulesViewModel(context.container, context.page);
     },
 }};
 
@@ -32,8 +31,8 @@ RulesValidationCard RulesValidationCard::of(const vpn::VpnSmartRouteValidationRe
     return card;
 }
 
-VpnSmartRouteRulesViewModel::VpnSmartRouteRulesViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_engine(container.read(v2rayEngineProvider))
+VpnSmartRouteRulesViewModel::VpnSmartRouteRulesViewModel(ProviderContainer& container, PageHandle page, QObject* parent)
+    : QObject(parent), m_container(container), m_page(std::move(page)), m_engine(container.read(v2rayEngineProvider))
 {
     // Read once: later changes of the engine's rules do not reach an open editor.
     m_text = m_engine->smartRouteRules().value_or(defaultSmartRouteRulesText());
@@ -63,10 +62,7 @@ void VpnSmartRouteRulesViewModel::setText(const QString& text)
 
 void VpnSmartRouteRulesViewModel::back()
 {
-    if (m_router.canPop())
-        m_router.pop();
-    else
-        m_router.go(QStringLiteral("/settings"));
+    m_page.back(QStringLiteral("/settings"));
 }
 
 void VpnSmartRouteRulesViewModel::save()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "vpn_settings_checks.h"
 
@@ -11,7 +12,6 @@
 
 namespace korvel {
 
-class Router;
 class V2rayEngine;
 
 // What the validation card shows of a check: the first four errors, and how many more there are.
@@ -44,7 +44,7 @@ class VpnSmartRouteRulesViewModel final : public QObject {
 public:
     static constexpr int kSnackbarMs = 1000;
 
-    VpnSmartRouteRulesViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
+    VpnSmartRouteRulesViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
     ~VpnSmartRouteRulesViewModel() override;
 
     [[nodiscard]] const QString& text() const { return m_text; }
@@ -71,7 +71,7 @@ private:
     void validate();
 
     ProviderContainer& m_container;
-    Router& m_router;
+    PageHandle m_page;
     std::shared_ptr<V2rayEngine> m_engine;
     QString m_text;
     vpn::VpnSmartRouteValidationResult m_result;
