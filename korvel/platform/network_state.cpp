@@ -28,10 +28,16 @@ ConnectivityState ConnectivityState::fromVariant(const QVariant& value)
         {QStringLiteral("bluetooth"), Transport::Bluetooth},
     };
     const QVariantMap map = value.toMap();
-    return {
-        reachabilities.value(map.value(QStringLiteral("reachability")).toString(), Reachability::Unknown),
-        transports.value(map.value(QStringLiteral("transport")).toString(), Transport::Unknown),
+    QList<Transport> kinds;
+    const auto add = [&](const QVariant& name) {
+        const Transport kind = transports.value(name.toString(), Transport::Unknown);
+        if (kind != Transport::Unknown && !kinds.contains(kind))
+            kinds.append(kind);
     };
+    add(map.value(QStringLiteral("transport")));
+    for (const QVariant& name : map.value(QStringLiteral("kinds")).toList())
+        add(name);
+    return {reachabilities.value(map.value(QStringLiteral("reachability")).toString(), Reachability::Unknown), kinds};
 }
 
 WifiInfo WifiInfo::fromVariant(const QVariant& value)

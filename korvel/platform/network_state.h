@@ -11,7 +11,8 @@ enum class Transport { Unknown, Wifi, Ethernet, Cellular, Bluetooth };
 
 struct ConnectivityState {
     Reachability reachability = Reachability::Unknown;
-    Transport transport = Transport::Unknown;
+    // Every kind of connection that is up, the main one first.
+    QList<Transport> kinds;
 
     [[nodiscard]] static ConnectivityState fromVariant(const QVariant& value);
 };

@@ -82,6 +82,38 @@ TEST(PingLineTest, ReadsEachKindOfLine)
     }
 }
 
+// Whole outputs of iputils ping 20221126 (LC_ALL=C, one request), captured between network
+// namespaces with a router between them.
+TEST(PingLineTest, ReadsCapturedOutputsOfTheSystemPing)
+{
+    const struct {
+        const char* file;
+        std::optional<PingReading> answer;
+    } cases[] = {
+        {"ipv4-echo-reply.txt", reply("10.200.2.2", 1, 63, 56)},
+        {"ipv6-echo-reply.txt", reply("fd00:2::2", 1, 63, 41)},
+        {"ipv4-time-exceeded.txt", exceeded("10.200.1.1", 1)},
+        {"ipv6-hop-limit-exceeded.txt", exceeded("fd00:1::1", 1)},
+        {"ipv4-no-answer.txt", std::nullopt},
+        {"unknown-host.txt", only(Kind::unknownHost)},
+    };
+    for (const auto& c : cases) {
+        QFile file(QStringLiteral(KORVEL_TEST_DATA "/ping/") + QLatin1String(c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
+        std::optional<PingReading> answer;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const auto reading = readPingLine(QString::fromUtf8(line));
+            if (reading && reading->kind != Kind::summary) {
+                EXPECT_FALSE(answer) << c.file << ": a second reading in " << line.constData();
+                answer = reading;
+            }
+        }
+        ASSERT_EQ(answer.has_value(), c.answer.has_value()) << c.file;
+        if (answer)
+            EXPECT_TRUE(same(*answer, *c.answer)) << c.file;
+    }
+}
+
 TEST(PingTargetTest, TakesAddressesAndHostNamesOnly)
 {
     const struct {

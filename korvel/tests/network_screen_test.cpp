@@ -303,7 +303,7 @@ TEST_F(NetworkScreenTest, TheSignalTabSaysTheStrengthIsUnavailableOnTheDesktop)
     EXPECT_FALSE(shows(texts.historyLabel()));
     kit.gallery("network", "analyzer", "signal-unavailable");
 
-    network->transport = Transport::Ethernet;
+    network->kinds = {Transport::Ethernet};
     clock->advance(1s);
     clock->advance(500ms);
     ASSERT_TRUE(kit.waitFor([&] { return kit.find(QStringLiteral("network.signal.wifiOff"))->isVisible(); }));

@@ -25,7 +25,7 @@ inline QString pingStandIn()
 // on `clock`.
 class FakeNetworkState final : public NetworkState {
 public:
-    Transport transport = Transport::Wifi;
+    QList<Transport> kinds{Transport::Wifi};
     bool connectivityFails = false;
     bool wifiInfoFails = false;
     WifiInfo info{QStringLiteral("\"Home\""), QStringLiteral("aa:bb:cc:dd:ee:ff"), QStringLiteral("192.168.1.20"),
@@ -43,7 +43,7 @@ public:
         }
         if (connectivityFails)
             throw std::runtime_error("no connectivity backend");
-        ConnectivityState state{Reachability::Online, transport};
+        ConnectivityState state{Reachability::Online, kinds};
         co_return state;
     }
     QCoro::Task<WifiInfo> wifiInfo() override

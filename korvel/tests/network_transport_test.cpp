@@ -151,6 +151,23 @@ TEST_F(TransportProbesTest, UdpCountsAReplyWithTheQueryIdFromTheQueriedServer)
     EXPECT_EQ(responder.query().mid(2), dnsAQuery(0).mid(2));
 }
 
+TEST_F(TransportProbesTest, UdpQueryIdsAreRandomSixteenBitNumbers)
+{
+    Responder responder(Responder::Answer::matching);
+    QSet<quint16> ids;
+    int multiplesOfEight = 0;
+    for (int run = 0; run < 16; ++run) {
+        ASSERT_TRUE(testing::wait(m_probes.probeUdpDns(QStringLiteral("127.0.0.1"), responder.port())).ok);
+        const quint16 id = quint16(quint8(responder.query()[0]) << 8 | quint8(responder.query()[1]));
+        ids.insert(id);
+        multiplesOfEight += id % 8 == 0;
+    }
+    // Sixteen draws of 16 bits: more than a few repeats, or all of them multiples of eight, is all
+    // but impossible.
+    EXPECT_GT(ids.size(), 12);
+    EXPECT_LT(multiplesOfEight, 16);
+}
+
 TEST_F(TransportProbesTest, UdpIgnoresEveryOtherDatagramUntilItsLimit)
 {
     for (const auto answer : {Responder::Answer::wrongId, Responder::Answer::shortReply, Responder::Answer::otherSource,

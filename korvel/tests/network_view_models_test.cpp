@@ -54,6 +54,30 @@ TEST_F(NetworkViewModelsTest, APingRunSendsEightRequestsTwoHundredMillisecondsAp
     EXPECT_DOUBLE_EQ(ping.avgMs(), 0.6);
 }
 
+TEST_F(NetworkViewModelsTest, APingRunLooksTheHostUpOnce)
+{
+    testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "reply,0.6");
+    int lookups = 0;
+    auto service = std::make_shared<WifiInfoService>(WifiInfoService::Options{
+        m_network, m_hub, m_clock, testing::pingStandIn(), [&lookups](QString name) -> QCoro::Task<QHostInfo> {
+            // Reverse lookups of the answering address do not count.
+            lookups += name == QLatin1String("localhost");
+            QHostInfo info;
+            info.setHostName(name);
+            info.setAddresses({QHostAddress(QStringLiteral("127.0.0.1"))});
+            co_return info;
+        }});
+    PingViewModel ping(service, m_clock);
+    ping.setHost(QStringLiteral("localhost"));
+    ping.start();
+    for (int seq = 1; seq <= PingViewModel::kRequests; ++seq) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ping.roundTrips().size() == seq; })) << seq;
+        m_clock->advance(200ms);
+    }
+    EXPECT_EQ(ping.roundTrips(), QList<std::optional<double>>(8, 0.6));
+    EXPECT_EQ(lookups, 1);
+}
+
 TEST_F(NetworkViewModelsTest, APingRunOfAnUnsafeHostLosesEveryRequestAndStartsNoProcess)
 {
     PingViewModel ping(service(), m_clock);
@@ -106,7 +130,7 @@ TEST_F(NetworkViewModelsTest, TheSignalPanelWithoutANativeSideSaysTheStrengthIsU
     EXPECT_EQ(signal.ssid(), QStringLiteral("Home"));
     EXPECT_TRUE(signal.history().isEmpty());
 
-    m_network->transport = Transport::Ethernet;
+    m_network->kinds = {Transport::Ethernet};
     m_clock->advance(1s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !signal.connected(); }));
 }

@@ -85,10 +85,35 @@ protected:
 
 TEST_F(WifiInfoServiceTest, WithoutWifiTheSnapshotIsEmptyAndNoPermissionIsAsked)
 {
-    m_network->transport = Transport::Ethernet;
+    m_network->kinds = {Transport::Ethernet};
     EXPECT_EQ(testing::wait(service().read()), WifiSnapshot{});
     EXPECT_FALSE(service().permissionAsked());
     EXPECT_EQ(m_permissionRequests, 0);
+}
+
+TEST_F(WifiInfoServiceTest, WifiBesideAnotherMainConnectionCountsAsConnected)
+{
+    m_network->kinds = {Transport::Ethernet, Transport::Wifi};
+    EXPECT_TRUE(testing::wait(service().read()).connected);
+}
+
+TEST(ConnectivityStateTest, ListsEveryConnectionKindTheNativeSideNames)
+{
+    using Kinds = QList<Transport>;
+    const struct {
+        QVariantMap answer;
+        Kinds kinds;
+    } cases[] = {
+        {{{"transport", "ethernet"}, {"kinds", QStringList{"ethernet", "wifi"}}},
+         {Transport::Ethernet, Transport::Wifi}},
+        {{{"transport", "unknown"}, {"kinds", QStringList{"wifi"}}}, {Transport::Wifi}},
+        {{{"transport", "wifi"}}, {Transport::Wifi}},
+        {{{"transport", "ethernet"}, {"kinds", QStringList{"ethernet", "carrier-pigeon"}}}, {Transport::Ethernet}},
+        {{}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConnectivityState::fromVariant(c.answer).kinds, c.kinds)
+            << c.answer.value("transport").toString().toStdString();
 }
 
 TEST_F(WifiInfoServiceTest, OnWifiTheLinkIsReadAndThePermissionAskedOnce)
@@ -209,6 +234,23 @@ TEST_F(WifiInfoServiceTest, ASlowReverseLookupGivesNoNameButTheHop)
     m_clock->advance(1ms);
     ASSERT_TRUE(ping.done());
     EXPECT_EQ(ping.value(), 0.5);
+    // Lets the abandoned lookup finish.
+    m_clock->advance(10s);
+}
+
+TEST_F(WifiInfoServiceTest, ATargetThatDoesNotResolveWithinThreeSecondsIsLostWithoutAProcess)
+{
+    testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "reply,0.5");
+    m_slowLookup = true;
+    testing::Started<std::optional<QHostAddress>> resolving(service().targetAddress(QStringLiteral("localhost")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_lookups.isEmpty(); }));
+    m_clock->advance(WifiInfoService::kLookupLimit - 1ms);
+    EXPECT_FALSE(resolving.done());
+    m_clock->advance(1ms);
+    ASSERT_TRUE(resolving.done());
+    EXPECT_EQ(resolving.value(), std::nullopt);
+    EXPECT_EQ(testing::wait(service().pingAddress(std::nullopt)), std::nullopt);
+    EXPECT_TRUE(processes().isEmpty());
     // Lets the abandoned lookup finish.
     m_clock->advance(10s);
 }

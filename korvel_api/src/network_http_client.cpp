@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <algorithm>
 #include <coroutine>
 
 namespace korvel {
@@ -102,12 +103,26 @@ bool isRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-void removeHeader(HttpHeaders& headers, const QByteArray& name)
-{
-    headers.removeIf([&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
-}
-
 }  // namespace
+
+QUrl NetworkHttpClient::redirectTarget(const QUrl& from, const QByteArray& location, HttpHeaders& headers)
+{
+    const QUrl next = from.resolved(QUrl::fromEncoded(location));
+    if (from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+        && next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        throw NetworkError("refused a redirect from https to " + next.scheme().toStdString());
+    if (next.host().isEmpty() || !ApiHostResolver::isSameOrigin(next, from)) {
+        // Any header but these may be a credential (a bearer token, an app key, a cookie): another
+        // origin gets none of them.
+        static const QByteArray kContentHeaders[] = {"Accept", "Accept-Language", "Content-Type", "User-Agent"};
+        headers.removeIf([](const auto& header) {
+            return std::ranges::none_of(kContentHeaders, [&](const QByteArray& kept) {
+                return header.first.compare(kept, Qt::CaseInsensitive) == 0;
+            });
+        });
+    }
+    return next;
+}
 
 NetworkHttpClient::NetworkHttpClient() : m_manager(std::make_unique<QNetworkAccessManager>())
 {
@@ -157,10 +172,7 @@ QCoro::Task<std::unique_ptr<HttpResponseStream>> NetworkHttpClient::send(HttpReq
         if (redirects >= request.maxRedirects)
             throw NetworkError("too many redirects from " + request.url.toString(QUrl::FullyEncoded).toStdString());
 
-        const QUrl next = request.url.resolved(QUrl::fromEncoded(location));
-        if (!ApiHostResolver::isSameOrigin(next, request.url) || next.host().isEmpty())
-            removeHeader(request.headers, "Authorization");
-        request.url = next;
+        request.url = redirectTarget(request.url, location, request.headers);
     }
 }
 

@@ -38,15 +38,52 @@ TEST_F(RedirectTest, SameOriginRedirectKeepsAuthorization)
     EXPECT_EQ(seen[1].header("Authorization"), "Bearer secret");
 }
 
-TEST_F(RedirectTest, CrossOriginRedirectDropsAuthorizationOnly)
+TEST_F(RedirectTest, CrossOriginRedirectDropsEveryCredentialHeader)
 {
     LoopbackServer other;
     other.on("GET", "/elsewhere", ScriptedReply::json(200, "{}"));
     server.on("GET", "/start", redirectTo(other.url("/elsewhere")));
-    EXPECT_EQ(wait(http.request("GET", server.url("/start"), kAuthorized)).status, 200);
-    ASSERT_EQ(other.received().size(), 1u);
-    EXPECT_EQ(other.received()[0].header("Authorization"), std::nullopt);
-    EXPECT_EQ(other.received()[0].header("Accept"), "application/json");
+    HttpHeaders headers = kAuthorized;
+    headers.append(qMakePair(QByteArray("X-Korvel-App-Key"), QByteArray("app-secret")));
+    headers.append(qMakePair(QByteArray("Cookie"), QByteArray("sid=1")));
+    EXPECT_EQ(wait(http.request("GET", server.url("/start"), headers)).status, 200);
+    const auto received = other.received();
+    ASSERT_EQ(received.size(), 1u);
+    const auto& seen = received[0];
+    EXPECT_EQ(seen.header("Authorization"), std::nullopt);
+    EXPECT_EQ(seen.header("X-Korvel-App-Key"), std::nullopt);
+    EXPECT_EQ(seen.header("Cookie"), std::nullopt);
+    EXPECT_EQ(seen.header("Accept"), "application/json");
+}
+
+TEST(RedirectTargetTest, KeepsCredentialsOnlyWithinTheOriginAndNeverLeavesHttps)
+{
+    const struct {
+        const char* from;
+        const char* location;
+        const char* to;  // nullptr: refused
+        bool keepsKey;
+    } cases[] = {
+        {"https://api.example/a", "/b", "https://api.example/b", true},
+        {"https://api.example/a", "https://API.example:443/b", "https://API.example:443/b", true},
+        {"https://api.example/a", "https://api.example:8443/b", "https://api.example:8443/b", false},
+        {"https://api.example/a", "https://cdn.example/b", "https://cdn.example/b", false},
+        {"https://api.example/a", "http://api.example/b", nullptr, false},
+        {"https://api.example/a", "//cdn.example/b", "https://cdn.example/b", false},
+        {"http://127.0.0.1:1/a", "http://127.0.0.1:2/b", "http://127.0.0.1:2/b", false},
+        {"http://127.0.0.1:1/a", "https://127.0.0.1:1/b", "https://127.0.0.1:1/b", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.location);
+        HttpHeaders headers = {{"x-korvel-app-key", "k"}, {"Authorization", "Bearer t"}, {"Content-Type", "a/b"}};
+        if (!c.to) {
+            EXPECT_THROW(NetworkHttpClient::redirectTarget(QUrl(c.from), c.location, headers), NetworkError);
+            continue;
+        }
+        EXPECT_EQ(NetworkHttpClient::redirectTarget(QUrl(c.from), c.location, headers), QUrl(c.to));
+        EXPECT_EQ(headers.size(), c.keepsKey ? 3 : 1);
+        EXPECT_EQ(headers.last().first, "Content-Type");
+    }
 }
 
 TEST_F(RedirectTest, OnlyReadsFollowRedirects)

@@ -1,7 +1,9 @@
 #include "korvel/engine/plugin_channels.h"
+#include "plugins/network_manager.h"
 #include "plugins/plugins.h"
 
 #include <QNetworkInformation>
+#include <QNetworkInterface>
 
 namespace korvel::runner::plugins {
 namespace {
@@ -40,11 +42,43 @@ QString transportName(QNetworkInformation::TransportMedium medium)
     return QStringLiteral("unknown");
 }
 
+QStringList runningInterfaces()
+{
+    QStringList names;
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        const auto flags = interface.flags();
+        if (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning)
+            && !flags.testFlag(QNetworkInterface::IsLoopBack))
+            names.append(interface.name());
+    }
+    return names;
+}
+
+// The system's backend names only the main medium: a laptop on Ethernet and Wi-Fi at once, or a
+// machine whose backend reports nothing, still has its Wi-Fi link among the kinds.
+QCoro::Task<QStringList> connectionKinds(const QNetworkInformation* info)
+{
+    QStringList kinds;
+    const QString main = transportName(info ? info->transportMedium() : QNetworkInformation::TransportMedium::Unknown);
+    if (main != QLatin1String("unknown"))
+        kinds.append(main);
+    if (kinds.contains(QLatin1String("wifi")))
+        co_return kinds;
+    bool wifi = anyWireless(QStringLiteral("/sys/class/net"), runningInterfaces());
+    if (!wifi) {
+        const QDBusConnection bus = QDBusConnection::systemBus();
+        wifi = bus.isConnected() && (co_await activeWifiDevice(bus)).has_value();
+    }
+    if (wifi)
+        kinds.append(QStringLiteral("wifi"));
+    co_return kinds;
+}
+
 }  // namespace
 
-// "check" answers the reachability ("online", "site", "local", "disconnected" or "unknown") and
-// the transport ("wifi", "ethernet", "cellular", "bluetooth" or "unknown"); without a system
-// backend both are "unknown".
+// "check" answers the reachability ("online", "site", "local", "disconnected" or "unknown"), the
+// main transport ("wifi", "ethernet", "cellular", "bluetooth" or "unknown") and "kinds", every
+// connection kind that is up; without a system backend the first two are "unknown".
 void registerConnectivity(engine::PluginRegistrar& registrar)
 {
     registrar.messenger().setMethodHandler(
@@ -54,11 +88,13 @@ void registerConnectivity(engine::PluginRegistrar& registrar)
                 co_return engine::MethodResult::notImplemented();
             const bool loaded = QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend();
             const QNetworkInformation* info = loaded ? QNetworkInformation::instance() : nullptr;
+            const QStringList kinds = co_await connectionKinds(info);
             co_return engine::MethodResult::success(QVariantMap{
                 {QStringLiteral("reachability"),
                  reachabilityName(info ? info->reachability() : QNetworkInformation::Reachability::Unknown)},
                 {QStringLiteral("transport"),
                  transportName(info ? info->transportMedium() : QNetworkInformation::TransportMedium::Unknown)},
+                {QStringLiteral("kinds"), kinds},
             });
         });
 }

@@ -1,52 +1,16 @@
 #include "korvel/engine/plugin_channels.h"
+#include "plugins/network_manager.h"
 #include "plugins/plugins.h"
 
-#include <QCoroDBusPendingCall>
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
 #include <QNetworkInterface>
 #include <QVariantMap>
 
 namespace korvel::runner::plugins {
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
 const QString kDeviceInterface = QStringLiteral("org.freedesktop.NetworkManager.Device");
-constexpr uint kDeviceTypeWifi = 2;
-constexpr uint kDeviceStateActivated = 100;
-constexpr int kCallTimeoutMs = 3000;
-
-QCoro::Task<QVariant> property(QDBusConnection bus, QString path, QString interface, QString name)
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    message << interface << name;
-    const QDBusPendingReply<QDBusVariant> reply = co_await bus.asyncCall(message, kCallTimeoutMs);
-    if (reply.isError())
-        co_return QVariant();
-    co_return reply.value().variant();
-}
-
-QCoro::Task<std::optional<QString>> activeWifiDevice(QDBusConnection bus)
-{
-    const QDBusMessage message = QDBusMessage::createMethodCall(
-        kService, QStringLiteral("/org/freedesktop/NetworkManager"), kService, QStringLiteral("GetDevices"));
-    const QDBusPendingReply<QList<QDBusObjectPath>> devices = co_await bus.asyncCall(message, kCallTimeoutMs);
-    if (devices.isError())
-        co_return std::nullopt;
-    for (const QDBusObjectPath& device : devices.value()) {
-        const QVariant type = co_await property(bus, device.path(), kDeviceInterface, QStringLiteral("DeviceType"));
-        if (type.toUInt() != kDeviceTypeWifi)
-            continue;
-        const QVariant state = co_await property(bus, device.path(), kDeviceInterface, QStringLiteral("State"));
-        if (state.toUInt() == kDeviceStateActivated)
-            co_return device.path();
-    }
-    co_return std::nullopt;
-}
 
 bool isObject(const QVariant& path)
 {
@@ -66,21 +30,23 @@ QCoro::Task<QVariantMap> wifiInfo()
         co_return info;
 
     const QVariant accessPoint =
-        co_await property(bus, *device, QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless"),
-                          QStringLiteral("ActiveAccessPoint"));
+        co_await networkManagerProperty(bus, *device, QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless"),
+                                        QStringLiteral("ActiveAccessPoint"));
     if (isObject(accessPoint)) {
         const QString path = accessPoint.value<QDBusObjectPath>().path();
         const QString apInterface = QStringLiteral("org.freedesktop.NetworkManager.AccessPoint");
-        const QByteArray ssid = (co_await property(bus, path, apInterface, QStringLiteral("Ssid"))).toByteArray();
+        const QByteArray ssid =
+            (co_await networkManagerProperty(bus, path, apInterface, QStringLiteral("Ssid"))).toByteArray();
         if (!ssid.isEmpty())
             info.insert(QStringLiteral("wifiName"), QString::fromUtf8(ssid));
-        const QString bssid = (co_await property(bus, path, apInterface, QStringLiteral("HwAddress"))).toString();
+        const QString bssid =
+            (co_await networkManagerProperty(bus, path, apInterface, QStringLiteral("HwAddress"))).toString();
         if (!bssid.isEmpty())
             info.insert(QStringLiteral("bssid"), bssid);
     }
 
     const QString interfaceName =
-        (co_await property(bus, *device, kDeviceInterface, QStringLiteral("Interface"))).toString();
+        (co_await networkManagerProperty(bus, *device, kDeviceInterface, QStringLiteral("Interface"))).toString();
     for (const QNetworkAddressEntry& entry : QNetworkInterface::interfaceFromName(interfaceName).addressEntries()) {
         if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
             info.insert(QStringLiteral("ipv4"), entry.ip().toString());
@@ -88,11 +54,13 @@ QCoro::Task<QVariantMap> wifiInfo()
         }
     }
 
-    const QVariant ip4Config = co_await property(bus, *device, kDeviceInterface, QStringLiteral("Ip4Config"));
+    const QVariant ip4Config =
+        co_await networkManagerProperty(bus, *device, kDeviceInterface, QStringLiteral("Ip4Config"));
     if (isObject(ip4Config)) {
         const QString gateway =
-            (co_await property(bus, ip4Config.value<QDBusObjectPath>().path(),
-                               QStringLiteral("org.freedesktop.NetworkManager.IP4Config"), QStringLiteral("Gateway")))
+            (co_await networkManagerProperty(bus, ip4Config.value<QDBusObjectPath>().path(),
+                                             QStringLiteral("org.freedesktop.NetworkManager.IP4Config"),
+                                             QStringLiteral("Gateway")))
                 .toString();
         if (!gateway.isEmpty())
             info.insert(QStringLiteral("gateway"), gateway);

@@ -5,6 +5,7 @@
 #include "platform/desktop_services.h"
 #include "platform/network_state.h"
 #include "platform/system_info.h"
+#include "plugins/network_manager.h"
 
 #include "kit/wait.h"
 
@@ -12,6 +13,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -151,6 +153,16 @@ TEST_F(PluginsTest, InformationSidesAnswerFromTheSystem)
     ChannelNetworkState network(m_hub);
     EXPECT_NO_THROW(testing::wait(network.connectivity()));
     EXPECT_NO_THROW(testing::wait(network.wifiInfo()));
+}
+
+TEST(NetworkManagerTest, AnInterfaceWithAWirelessFolderIsWireless)
+{
+    QTemporaryDir net;
+    ASSERT_TRUE(QDir(net.path()).mkpath(QStringLiteral("wlp2s0/wireless")));
+    ASSERT_TRUE(QDir(net.path()).mkpath(QStringLiteral("enp3s0/statistics")));
+    EXPECT_TRUE(plugins::anyWireless(net.path(), {QStringLiteral("enp3s0"), QStringLiteral("wlp2s0")}));
+    EXPECT_FALSE(plugins::anyWireless(net.path(), {QStringLiteral("enp3s0")}));
+    EXPECT_FALSE(plugins::anyWireless(net.path(), {}));
 }
 
 TEST_F(PluginsTest, SidesWithNothingToDoOnTheDesktop)

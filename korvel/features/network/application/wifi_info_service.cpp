@@ -20,7 +20,7 @@ QCoro::Task<WifiSnapshot> WifiInfoService::read()
     // Every awaited task is a named local: GCC 12 mishandles temporaries inside a co_await.
     auto checking = m_options.network->connectivity();
     const ConnectivityState state = co_await std::move(checking);
-    if (state.transport != Transport::Wifi)
+    if (!state.kinds.contains(Transport::Wifi))
         co_return WifiSnapshot{};
     if (!m_permissionAsked) {
         m_permissionAsked = true;
@@ -75,6 +75,12 @@ QCoro::Task<std::optional<double>> WifiInfoService::pingOnce(QString host)
 {
     auto resolving = targetAddress(host);
     const std::optional<QHostAddress> target = co_await std::move(resolving);
+    auto pinging = pingAddress(target);
+    co_return co_await std::move(pinging);
+}
+
+QCoro::Task<std::optional<double>> WifiInfoService::pingAddress(std::optional<QHostAddress> target)
+{
     auto probing = probeHop(target, kPingTtl);
     const HopReading hop = co_await std::move(probing);
     co_return hop.reached ? hop.rttMs : std::nullopt;
@@ -97,8 +103,13 @@ QCoro::Task<std::optional<QHostAddress>> WifiInfoService::targetAddress(QString 
 {
     if (!isValidPingTarget(host))
         co_return std::nullopt;
-    auto resolving = resolveTarget(m_options.lookup, host);
-    co_return co_await std::move(resolving);
+    try {
+        auto bounded = withTimeout(*m_options.clock, kLookupLimit, resolveTarget(m_options.lookup, host),
+                                   std::string("name lookup"));
+        co_return co_await std::move(bounded);
+    } catch (...) {
+        co_return std::nullopt;
+    }
 }
 
 QCoro::Task<HopReading> WifiInfoService::probeHop(std::optional<QHostAddress> target, int ttl) const

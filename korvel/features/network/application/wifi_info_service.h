@@ -50,6 +50,8 @@ public:
     static constexpr int kPingTtl = 64;
     static constexpr int kMaxHops = 12;
     static constexpr Duration kReverseLookupLimit = std::chrono::milliseconds(800);
+    // A target's name lookup waits no longer than the utility waits for an answer.
+    static constexpr Duration kLookupLimit = SystemPing::kSilenceLimit;
 
     struct Options {
         std::shared_ptr<NetworkState> network;
@@ -66,6 +68,11 @@ public:
     QCoro::Task<WifiSnapshot> read();
     // The round trip of one ttl-64 request when the target itself answered, else none.
     QCoro::Task<std::optional<double>> pingOnce(QString host);
+    // The address a run probes and compares answers with, resolved once for the run within
+    // kLookupLimit; none for a target that is no address or host name, or resolves to nothing.
+    QCoro::Task<std::optional<QHostAddress>> targetAddress(QString host) const;
+    // pingOnce of a target that targetAddress resolved.
+    QCoro::Task<std::optional<double>> pingAddress(std::optional<QHostAddress> target);
     // Probes ttl 1 to 12 in turn and reports each hop; ends after the hop that is the target.
     QCoro::Task<> traceroute(QString host, std::function<void(const HopReading&)> onHop);
 
@@ -75,9 +82,6 @@ public:
     [[nodiscard]] static std::optional<QString> stripQuotes(const std::optional<QString>& text);
 
 private:
-    // The address a target is probed and compared at, resolved once; none for a target that is
-    // not an address or host name, or that resolves to nothing.
-    QCoro::Task<std::optional<QHostAddress>> targetAddress(QString host) const;
     QCoro::Task<HopReading> probeHop(std::optional<QHostAddress> target, int ttl) const;
     QCoro::Task<std::optional<QString>> reverseDnsBounded(std::optional<QString> address) const;
     QCoro::Task<std::optional<QString>> reverseDns(QString address) const;

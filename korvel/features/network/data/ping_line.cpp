@@ -9,11 +9,12 @@ namespace {
 // BSD's "icmp_seq=0" counting from 0.
 const QRegularExpression kEchoReply(QStringLiteral(
     R"(^\d+ bytes from (?:[^\s()]+ \()?([0-9A-Fa-f.:%\w-]+?)\)?: icmp_[rs]eq=(\d+) ttl=(\d+) time[=<]([0-9]+(?:\.[0-9]+)?) ?ms)"));
-// Linux: "From 10.0.0.1 icmp_seq=1 Time to live exceeded" (older: "From 10.0.0.1: …"), BSD:
-// "36 bytes from 10.0.0.1: Time to live exceeded".
+// Linux: "From 10.0.0.1 icmp_seq=1 Time to live exceeded" (older: "From 10.0.0.1: …"), over IPv6
+// "From fd00::1 icmp_seq=1 Time exceeded: Hop limit"; BSD: "36 bytes from 10.0.0.1: Time to live
+// exceeded".
 const QRegularExpression kTimeExceeded(
     QStringLiteral(
-        R"(^(?:From|\d+ bytes from) (?:[^\s()]+ \()?([0-9A-Fa-f.:%\w-]+?)\)?:?(?: icmp_seq=(\d+))?:? Time to live exceeded)"),
+        R"(^(?:From|\d+ bytes from) (?:[^\s()]+ \()?([0-9A-Fa-f.:%\w-]+?)\)?:?(?: icmp_seq=(\d+))?:? (?:Time to live exceeded|Time exceeded: Hop limit))"),
     QRegularExpression::CaseInsensitiveOption);
 // BSD: "Request timeout for icmp_seq 0".
 const QRegularExpression kRequestTimeout(QStringLiteral(R"(^Request timeout for icmp_seq[ =](\d+))"));

@@ -3,6 +3,7 @@
 #include "features/network/data/tcp_connect.h"
 
 #include <QNetworkDatagram>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUdpSocket>
 
@@ -131,7 +132,8 @@ QCoro::Task<TransportResult> TransportProbes::probeUdpDns(QString host, quint16 
     if (!socket->bind(ipv6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4, 0))
         co_return failure(socket->errorString());
 
-    const QByteArray query = dnsAQuery(quint16(clock.currentDateTime().toMSecsSinceEpoch() * 1000));
+    // A random id, so that a forged reply has to guess it; a clock-derived one is predictable.
+    const QByteArray query = dnsAQuery(quint16(QRandomGenerator::system()->generate()));
     QUdpSocket* raw = socket.get();
     const QString targetPort = QString::number(port);
     QObject::connect(

@@ -63,8 +63,13 @@ QCoro::Task<> PingViewModel::run(QString host)
     const std::shared_ptr<bool> alive = m_alive;
     const std::shared_ptr<WifiInfoService> service = m_service;
     const std::shared_ptr<Clock> clock = m_clock;
+    // Once per run: a slow resolver costs the run one wait, not one per request.
+    auto resolving = service->targetAddress(host);
+    const std::optional<QHostAddress> target = co_await std::move(resolving);
+    if (!*alive)
+        co_return;
     for (int seq = 1; seq <= kRequests; ++seq) {
-        auto pinging = service->pingOnce(host);
+        auto pinging = service->pingAddress(target);
         const std::optional<double> rtt = co_await std::move(pinging);
         if (!*alive)
             co_return;
