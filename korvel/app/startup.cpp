@@ -5,6 +5,7 @@
 #include "api/service_client_providers.h"
 #include "api/shared_providers.h"
 #include "app/korvel_app.h"
+#include "app/qml_errors.h"
 #include "app/startup_steps.h"
 #include "auth_client.h"
 #include "dev_config.h"
@@ -92,13 +93,8 @@ QCoro::Task<> Startup::run()
 
 void Startup::bootstrap(std::shared_ptr<PreferencesStore> preferences, std::optional<MobileAuthBundle> bundle)
 {
-    // Errors the QML engine reports go to the console as before, and to the reporters.
-    QObject::connect(&m_host.qmlEngine(), &QQmlEngine::warnings, this, [this](const QList<QQmlError>& warnings) {
-        for (const QQmlError& warning : warnings) {
-            qCWarning(lcStartup, "%s", qPrintable(warning.toString()));
-            reportError(std::make_exception_ptr(std::runtime_error(warning.toString().toStdString())));
-        }
-    });
+    // Errors the QML engine reports go to the console (reportError logs them) and to the reporters.
+    routeQmlWarnings(m_host.qmlEngine(), *this, [this](std::exception_ptr error) { reportError(std::move(error)); });
     m_host.qmlEngine().setOutputWarningsToStandardError(false);
 
     m_hostStore = std::make_unique<SharedPrefsHostStore>(*preferences);

@@ -27,6 +27,8 @@ TEST(ButtonLookTest, VariantColoursInBothSets)
         {KorvelBtnVariant::danger, true, kNone, 0xFFFF4E6B, 0xFFFF4E6B},
         {KorvelBtnVariant::tonal, false, 0x14FF4200, 0x4DFF4200, 0xFFFF4200},
         {KorvelBtnVariant::tonal, true, 0x24FF4200, 0x4DFF4200, 0xFFFF4200},
+        {KorvelBtnVariant::dangerFilled, false, 0xFFD9364B, kNone, 0xFFFFFFFF},
+        {KorvelBtnVariant::dangerFilled, true, 0xFFFF4E6B, kNone, 0xFFFFFFFF},
     };
     for (const Case& c : cases) {
         const BtnStyle style = variantStyle(c.dark ? KorvelTokens::dark() : KorvelTokens::light(), c.variant);

@@ -12,7 +12,11 @@ namespace {
 
 constexpr char kCatalogue[] = R"({"plans":[
   {"id":"fr-5","plan_code":"FR5","name":"France 5 GB","countries":["FR"],"group_name":"Europe","data_mb":5120,
-   "data_label":"5 GB","validity_days":30,"amount_cents":1200,"price_display":"$12.00"}]})";
+   "data_label":"5 GB","validity_days":30,"amount_cents":1200,"price_display":"$12.00"},
+  {"id":"fj-1","plan_code":"FJ1","name":"Fiji 1 GB","countries":["FJ"],"group_name":"Oceania","data_mb":1024,
+   "data_label":"1 GB","validity_days":7,"amount_cents":500,"price_display":"$5.00"},
+  {"id":"jp-3","plan_code":"JP3","name":"Japan 3 GB","countries":["JP"],"group_name":"Asia","data_mb":3072,
+   "data_label":"3 GB","validity_days":7,"amount_cents":900,"price_display":"$9.00"}]})";
 constexpr char kEsim[] = R"({"iccid":"8988247000001234567","state":"pending","country":"JP",
   "planName":"Japan 7 Days 3GB","dataLabel":"3 GB","lpa":"LPA:1$smdp.example$CODE-1"})";
 const std::string kEsimPath = "/api/me/esim/8988247000001234567";
@@ -32,6 +36,7 @@ TEST(EsimJourneyTest, ASignedInUserBuysAPlanThenInstallsTheirEsim)
                           testing::ScriptedReply::json(200, std::string(R"({"data":)") + kEsim + "}"));
     app.backend.server.on("GET", kEsimPath + "/usage", testing::ScriptedReply::json(200, R"({"data":{}})"));
     app.backend.server.on("GET", kEsimPath + "/topups", testing::ScriptedReply::json(200, R"({"data":[]})"));
+    testing::EsimScreens::serveFlags(app.backend.server);
     app.signIn();
     testing::JourneyKit kit(app.overrides({
         esimClientProvider.overrideWithValue(std::make_shared<EsimClient>(app.baseUrl(), app.http, app.backend.clock)),
@@ -47,6 +52,21 @@ TEST(EsimJourneyTest, ASignedInUserBuysAPlanThenInstallsTheirEsim)
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.unsupportedNotice") == nullptr; }));
 
     kit.click(kit.find("esim.tab.market"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.browse./esim/region/europe") != nullptr; }));
+
+    // A country typed whole into the search: every key stays in the field while the rows narrow.
+    kit.click(kit.find("esim.mode.countries"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.browse./esim/country/FJ") != nullptr; }));
+    QQuickItem* search = kit.find("esim.search");
+    kit.click(search);
+    kit.type(QStringLiteral("japan"));
+    EXPECT_EQ(kit.shownText(search), QStringLiteral("japan"));
+    EXPECT_TRUE(search->isAncestorOf(kit.focusedItem()));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.browse./esim/country/FJ") == nullptr; }));
+    EXPECT_NE(kit.find("esim.browse./esim/country/JP"), nullptr);
+    kit.click(kit.find("searchField.clear"));
+    EXPECT_EQ(kit.shownText(search), QString());
+    kit.click(kit.find("esim.mode.regions"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.browse./esim/region/europe") != nullptr; }));
     kit.click(kit.find("esim.browse./esim/region/europe"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("esimScope.plan.fr-5") != nullptr; }));

@@ -41,7 +41,15 @@ struct EsimScreens {
     EsimScreens()
     {
         clock->setDateTime(QDateTime::fromString(QStringLiteral("2026-03-10T12:00:00Z"), Qt::ISODate));
-        app.backend.server.on("GET", "/w160/jp.png", ScriptedReply{200, {{"Content-Type", "image/png"}}, flagPng()});
+        serveFlags(app.backend.server);
+    }
+
+    // The flag images of the countries the tests show, so that every tile loads its picture.
+    static void serveFlags(LoopbackServer& server)
+    {
+        for (const char* code : {"fj", "fr", "jp", "th"})
+            server.on("GET", std::string("/w160/") + code + ".png",
+                      ScriptedReply{200, {{"Content-Type", "image/png"}}, flagPng()});
     }
 
     // A red 160 × 107 picture, standing in for a flag.

@@ -4,54 +4,62 @@
 #include <QImage>
 #include <QMetaEnum>
 #include <QPainter>
+#include <QSvgRenderer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace korvel::ui {
 namespace {
 
-TEST(IconSetTest, ArcsAreTheSmallerArcDrawnClockwise)
+constexpr qreal kPi = std::numbers::pi;
+const qreal kHalfRoot = std::sqrt(0.5);
+
+TEST(IconSetTest, ArcsReadAsSvgPathDataDefinesThem)
 {
-    struct Case {
+    const struct {
         const char* name;
-        QPointF from;
-        QPointF to;
-        qreal radius;
-        QPointF centre;
-        qreal startDeg;
-        qreal sweepDeg;
+        const char16_t* data;
+        QPointF middle;
+        qreal length;
+    } cases[] = {
+        {"the lock's shackle: half a circle over the top", u"M 8,7 A 4,4 0 0 1 16,7", {12, 3}, 4 * kPi},
+        {"the same points sweeping the other way: under", u"M 8,7 A 4,4 0 0 0 16,7", {12, 11}, 4 * kPi},
+        // A quarter of a circle round (12, 12) and of one round (21, 3): the flags pick one of four.
+        {"large and clockwise: round the bottom and the left",
+         u"M 21,12 A 9,9 0 1 1 12,3",
+         {12 - 9 * kHalfRoot, 12 + 9 * kHalfRoot},
+         9 * 1.5 * kPi},
+        {"small and clockwise", u"M 21,12 A 9,9 0 0 1 12,3", {21 - 9 * kHalfRoot, 3 + 9 * kHalfRoot}, 9 * 0.5 * kPi},
+        {"small and counter-clockwise",
+         u"M 21,12 A 9,9 0 0 0 12,3",
+         {12 + 9 * kHalfRoot, 12 - 9 * kHalfRoot},
+         9 * 0.5 * kPi},
+        {"large and counter-clockwise",
+         u"M 21,12 A 9,9 0 1 0 12,3",
+         {21 + 9 * kHalfRoot, 3 - 9 * kHalfRoot},
+         9 * 1.5 * kPi},
+        {"radii too small to span the points grow until they do", u"M 0,0 A 1,1 0 0 1 10,0", {5, -5}, 5 * kPi},
+        {"commas, blanks and a repeated point", u"M0,0L4,0 4,3", {3.5, 0}, 7},
     };
-    const Case cases[] = {
-        // The lock's shackle: a half circle over the top.
-        {"lock", {8, 7}, {16, 7}, 4, {12, 7}, 180, 180},
-        // The SIM card's rounded lower right corner.
-        {"sim corner", {19, 17.5}, {16.5, 20}, 2.5, {16.5, 17.5}, 0, 90},
-        // Refresh: a short arc, not a nearly full circle.
-        {"refresh", {21, 12}, {18, 5.3}, 9, {27.0, 5.29}, 131.8, 48.2},
-    };
-    for (const Case& c : cases) {
-        const IconArc arc = iconArc(c.from, c.to, c.radius);
-        EXPECT_NEAR(arc.centre.x(), c.centre.x(), 0.01) << c.name;
-        EXPECT_NEAR(arc.centre.y(), c.centre.y(), 0.01) << c.name;
-        EXPECT_NEAR(std::fmod(arc.startDeg + 360, 360), c.startDeg, 0.1) << c.name;
-        EXPECT_NEAR(arc.sweepDeg, c.sweepDeg, 0.1) << c.name;
-        EXPECT_LE(arc.sweepDeg, 180.0001) << c.name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPainterPath path = iconPath(c.data);
+        EXPECT_NEAR(path.length(), c.length, c.length / 200);
+        EXPECT_NEAR(path.pointAtPercent(0.5).x(), c.middle.x(), 0.05);
+        EXPECT_NEAR(path.pointAtPercent(0.5).y(), c.middle.y(), 0.05);
     }
 }
 
-TEST(IconSetTest, PathsFollowTheirArcs)
+TEST(IconSetTest, RefreshIsNearlyAWholeCircleWithItsArrowhead)
 {
-    // The shackle passes through (12, 3); the refresh arc bulges to the lower left of its chord.
-    const QPainterPath lock = iconPath(u"M 8,11 L 8,7 A 16,7 r 4 L 16,11");
-    EXPECT_NEAR(lock.pointAtPercent(0.5).x(), 12, 0.05);
-    EXPECT_NEAR(lock.pointAtPercent(0.5).y(), 3, 0.05);
-    EXPECT_NEAR(lock.currentPosition().x(), 16, 1e-9);
-
-    const QPainterPath refresh = iconPath(u"M 21,12 A 18,5.3 r 9");
-    const QPointF middle = refresh.pointAtPercent(0.5);
-    EXPECT_LT(middle.x(), 19.5);
-    EXPECT_GT(middle.y(), 8.65);
-    EXPECT_LT(refresh.length(), 8.0);
+    const std::vector<IconMark> marks = iconMarks(KorvelIconName::refresh);
+    ASSERT_EQ(marks.size(), 3U);
+    const QPainterPath arc = iconPath(marks[0].path);
+    EXPECT_GT(arc.length(), 45.0) << "five sixths of a circle of radius 9";
+    EXPECT_LT(arc.pointAtPercent(0.5).x(), 5.0) << "it passes round the left";
 }
 
 int inkedPixels(const QImage& image)
@@ -76,10 +84,54 @@ QImage paint(KorvelIconName name, qreal box)
 TEST(IconSetTest, EveryGlyphDrawsInsideItsBox)
 {
     const QMetaEnum names = QMetaEnum::fromType<KorvelIconName>();
-    ASSERT_EQ(names.keyCount(), 31);
+    ASSERT_EQ(names.keyCount(), 33);
     for (int i = 0; i < names.keyCount(); ++i) {
         const QImage image = paint(KorvelIconName(names.value(i)), 48);
         EXPECT_GT(inkedPixels(image), 20) << names.key(i);
+    }
+}
+
+// The glyph as an SVG document of its own marks, for a renderer that reads path data its own way.
+QByteArray svgOf(KorvelIconName name)
+{
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)";
+    for (const IconMark& mark : iconMarks(name)) {
+        svg += R"(<path d=")" + mark.path.toLatin1() + '"';
+        svg += mark.filled ? R"( fill="black"/>)"
+                           : R"( fill="none" stroke="black" stroke-width="1.8" stroke-linecap="round")"
+                             R"( stroke-linejoin="round"/>)";
+    }
+    return svg + "</svg>";
+}
+
+TEST(IconSetTest, EveryGlyphMatchesAnSvgRendererDrawingItsPaths)
+{
+    constexpr int kBoxPx = 96;
+    const QMetaEnum names = QMetaEnum::fromType<KorvelIconName>();
+    for (int i = 0; i < names.keyCount(); ++i) {
+        const auto name = KorvelIconName(names.value(i));
+        SCOPED_TRACE(names.key(i));
+        QSvgRenderer renderer(svgOf(name));
+        ASSERT_TRUE(renderer.isValid());
+        QImage reference{kBoxPx, kBoxPx, QImage::Format_ARGB32_Premultiplied};
+        reference.fill(Qt::transparent);
+        {
+            QPainter painter(&reference);
+            renderer.render(&painter, QRectF(0, 0, kBoxPx, kBoxPx));
+        }
+        const QImage drawn = paint(name, kBoxPx);
+        int inked = 0;
+        int differing = 0;
+        for (int y = 0; y < kBoxPx; ++y) {
+            for (int x = 0; x < kBoxPx; ++x) {
+                const int a = qAlpha(reference.pixel(x, y));
+                const int b = qAlpha(drawn.pixel(x, y));
+                inked += std::max(a, b) > 0 ? 1 : 0;
+                differing += std::abs(a - b) > 96 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inked, 40);
+        EXPECT_LE(differing, inked / 50) << "of " << inked << " inked pixels";
     }
 }
 

@@ -16,6 +16,8 @@
 #include "platform/platform_providers.h"
 #include "profile_client.h"
 #include "router/router.h"
+#include "ui/korvel/korvel_icon.h"
+#include "ui/korvel/korvel_tokens.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 #include "vpn_settings_checks.h"
 
@@ -173,6 +175,14 @@ TEST_F(SettingsPagesTest, TheHubShowsTheAccountTheConnectionAndTheApp)
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     EXPECT_FALSE(kit.find("settings.developer")->isVisible());
     kit.gallery("settings", "hub", "signed-in");
+    // The appearance segments show a desktop, a sun and a moon.
+    for (const auto& [segment, icon] : {std::pair{"system", "settings"}, {"light", "sun"}, {"dark", "moon"}}) {
+        const auto* shown = kit.find(QStringLiteral("settings.theme.") + QLatin1String(segment));
+        ASSERT_TRUE(shown) << segment;
+        const auto* glyph = shown->findChild<ui::KorvelIcon*>();
+        ASSERT_TRUE(glyph) << segment;
+        EXPECT_EQ(glyph->name(), QLatin1String(icon)) << segment;
+    }
     const QStringList order = kit.tabOrder(5);
     for (const char* name : {"settings.back", "settings.profile", "settings.region", "settings.devices"})
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
@@ -222,6 +232,8 @@ TEST_F(SettingsPagesTest, TheDnsSheetSavesOnlyAddresses)
     kit.gallery("settings", "dns-sheet", "refused", false);
     kit.click(kit.find("settings.dns.reset"));
     EXPECT_FALSE(kit.find("settings.dns.error")->isVisible());
+    EXPECT_EQ(kit.shownText(kit.find("settings.dns.field")), l10n::tr().settings.vpnDnsEditor.hint())
+        << "the field shows the defaults that Save then stores";
     kit.click(kit.find("settings.dns.save"));
     ASSERT_TRUE(kit.waitFor([&] { return !kit.find("settings.dns.save"); })) << "closes after a valid save";
     EXPECT_EQ(engine->dnsServers(), vpn::defaultVpnDnsServers());
@@ -250,6 +262,10 @@ TEST_F(SettingsPagesTest, TheResetSheetDisconnectsAndCloses)
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.reset.confirm") != nullptr; }));
     kit.settle();
     kit.gallery("settings", "reset-sheet", "open", false);
+    // The confirming button is filled in the danger colour, just inside its edge and beside its caption.
+    QQuickItem* confirm = kit.find("settings.reset.confirm");
+    const QPointF inside = confirm->mapToScene(QPointF(4, confirm->height() / 2));
+    EXPECT_EQ(kit.render(false).pixel(inside.toPoint()), ui::KorvelTokens::light().danger().rgb());
     kit.click(kit.find("settings.reset.confirm"));
     ASSERT_TRUE(kit.waitFor([&] { return !kit.find("settings.reset.confirm"); }));
 }

@@ -370,8 +370,11 @@ TEST(VaultJourneyTest, ASignedInUserAddsSearchesOpensAndDeletesAnEntry)
     EXPECT_TRUE(shows("shop.example") && shows("me@shop.example"));
 
     // Search in capitals finds the new entry alone; the heading still counts all three.
-    kit.click(kit.find("vault.search"));
+    QQuickItem* search = kit.find("vault.search");
+    kit.click(search);
     kit.type(QStringLiteral("SHOP"));
+    EXPECT_EQ(kit.shownText(search), QStringLiteral("SHOP"));
+    EXPECT_TRUE(search->isAncestorOf(kit.focusedItem())) << "typing keeps the focus in the field";
     ASSERT_TRUE(kit.waitFor([&] { return !shows("github.com"); }));
     EXPECT_TRUE(shows("shop.example"));
     EXPECT_FALSE(shows("bank.example"));

@@ -18,6 +18,8 @@
 #include "platform/platform_providers.h"
 #include "router/router.h"
 #include "ui/korvel/formatters/amount_labels.h"
+#include "ui/korvel/korvel_text.h"
+#include "ui/korvel/korvel_theme_controller.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "signed_in_app.h"
@@ -34,6 +36,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QQuickItem>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -753,6 +757,49 @@ TEST_F(VpnHomePageTest, ShowsTheIdleStateAndOpensThePickerFromTheEgressRow)
     EXPECT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
 }
 
+// The headline keeps its size and weight in every tone, also in its italic runs.
+TEST_F(VpnHomePageTest, TheHeadlineIsSetLargeInTheWeightOfEachTone)
+{
+    struct Run {
+        const char* text;
+        int weight;
+        bool italic;
+    };
+    const struct {
+        const char* tone;
+        std::vector<Run> runs;
+    } cases[] = {
+        {"technical", {{"Not connected.", 700, false}}},
+        {"bold", {{"EXPOSED.", 700, false}}},
+        {"editorial", {{"You are on the ", 500, false}, {"open", 400, true}, {" internet.", 500, false}}},
+    };
+    const QFont headline = ui::KorvelText::sans(Qt::black, 28).font;
+    const auto prefs = container.read(sharedPreferencesProvider);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tone);
+        testing::wait(prefs->setString(QLatin1String(ui::KorvelThemeController::kToneKey), QLatin1String(c.tone)));
+        container.invalidate(ui::korvelThemeControllerProvider);
+        kit.show("/home");
+        ASSERT_TRUE(kit.waitFor([&] { return viewModel() && viewModel()->tone() == QLatin1String(c.tone); }));
+        kit.settle();
+        QList<QQuickItem*> labels;
+        for (QQuickItem* child : kit.find("vpnHome.headline")->childItems()) {
+            if (child->inherits("QQuickText"))
+                labels.append(child);
+        }
+        ASSERT_EQ(labels.size(), qsizetype(c.runs.size()));
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const QFont font = labels[i]->property("font").value<QFont>();
+            EXPECT_EQ(labels[i]->property("text").toString(), QString::fromUtf8(c.runs[i].text));
+            EXPECT_EQ(font.pointSizeF(), headline.pointSizeF()) << c.runs[i].text;
+            EXPECT_EQ(font.weight(), c.runs[i].weight) << c.runs[i].text;
+            EXPECT_EQ(font.italic(), c.runs[i].italic) << c.runs[i].text;
+            EXPECT_EQ(font.family(), QString::fromLatin1(ui::KorvelText::kSansFamily)) << c.runs[i].text;
+        }
+        kit.gallery("vpn", "home", QStringLiteral("headline-%1").arg(QLatin1String(c.tone)), false);
+    }
+}
+
 TEST_F(VpnHomePageTest, ConnectedWithTheDeveloperElements)
 {
     devModeProvider.set(container, true);
@@ -800,6 +847,12 @@ TEST_F(VpnJourneyTest, PicksAServerConnectsAndDisconnects)
 
     kit.click(kit.find("vpnHome.egress"));
     ASSERT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
+    // A whole word typed into the search keeps the focus in the field while the list narrows.
+    QQuickItem* search = kit.find("locations.search");
+    kit.click(search);
+    kit.type(QStringLiteral("tokyo"));
+    EXPECT_EQ(kit.shownText(search), QStringLiteral("tokyo"));
+    EXPECT_TRUE(search->isAncestorOf(kit.focusedItem()));
     int tokyo = -1;
     ASSERT_TRUE(kit.waitFor([&] {
         const auto* picker = qobject_cast<KorvelLocationsViewModel*>(kit.viewModel());

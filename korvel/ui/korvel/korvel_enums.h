@@ -50,11 +50,14 @@ enum class KorvelIconName {
     more,
     warning,
     split,
-    help
+    help,
+    sun,
+    moon
 };
 Q_ENUM_NS(KorvelIconName)
 
-enum class KorvelBtnVariant { primary, secondary, ghost, outline, danger, tonal };
+// `dangerFilled`: the danger colour as the fill, for a confirmation that destroys something.
+enum class KorvelBtnVariant { primary, secondary, ghost, outline, danger, tonal, dangerFilled };
 Q_ENUM_NS(KorvelBtnVariant)
 
 enum class KorvelBtnSize { lg, md, sm };

@@ -1,5 +1,7 @@
 #include "ui/korvel/korvel_icon.h"
 
+#include "ui/korvel/ui_log.h"
+
 #include <QPainter>
 #include <QQmlInfo>
 
@@ -12,65 +14,60 @@ namespace {
 
 constexpr qreal kBox = 24;
 
-qreal degrees(qreal radians)
+QString pt(qreal x, qreal y)
 {
-    return radians * 180.0 / std::numbers::pi;
+    return QString::number(x, 'g', 10) + u',' + QString::number(y, 'g', 10);
 }
 
-QPointF point(QStringView token)
+QString moveTo(qreal x, qreal y)
 {
-    const qsizetype comma = token.indexOf(u',');
-    return {token.left(comma).toDouble(), token.mid(comma + 1).toDouble()};
+    return QStringLiteral("M ") + pt(x, y);
 }
 
-// One stroke or dot of a glyph, drawn on its own so that overlaps of a translucent colour show
-// as they do when each stroke is drawn separately.
-struct Mark {
-    QPainterPath path;
-    bool filled = false;
-};
+QString lineTo(qreal x, qreal y)
+{
+    return QStringLiteral(" L ") + pt(x, y);
+}
 
+// A clockwise arc of radius r to (x, y), the smaller one unless `large`.
+QString arcTo(qreal r, qreal x, qreal y, bool large = false)
+{
+    return QStringLiteral(" A %1 0 %2 1 %3").arg(pt(r, r), large ? QStringLiteral("1") : QStringLiteral("0"), pt(x, y));
+}
+
+// A glyph's marks, each drawn on its own so that overlaps of a translucent colour show as they do
+// when each stroke is drawn separately.
 class Glyph {
 public:
-    Glyph& path(const char* commands)
-    {
-        m_marks.push_back({iconPath(QString::fromLatin1(commands)), false});
-        return *this;
-    }
-    Glyph& line(qreal x1, qreal y1, qreal x2, qreal y2)
-    {
-        QPainterPath p({x1, y1});
-        p.lineTo(x2, y2);
-        m_marks.push_back({p, false});
-        return *this;
-    }
+    Glyph& path(const char* data) { return add(QString::fromLatin1(data)); }
+    Glyph& line(qreal x1, qreal y1, qreal x2, qreal y2) { return add(moveTo(x1, y1) + lineTo(x2, y2)); }
     Glyph& poly(QPointF a, QPointF b, QPointF c)
     {
-        QPainterPath p(a);
-        p.lineTo(b);
-        p.lineTo(c);
-        m_marks.push_back({p, false});
-        return *this;
+        return add(moveTo(a.x(), a.y()) + lineTo(b.x(), b.y()) + lineTo(c.x(), c.y()));
     }
+    // Two half circles, clockwise from the leftmost point.
     Glyph& circle(qreal cx, qreal cy, qreal r, bool filled = false)
     {
-        QPainterPath p;
-        p.addEllipse({cx, cy}, r, r);
-        m_marks.push_back({p, filled});
-        return *this;
+        return add(moveTo(cx - r, cy) + arcTo(r, cx + r, cy) + arcTo(r, cx - r, cy) + QStringLiteral(" Z"), filled);
     }
     Glyph& dot(qreal cx, qreal cy, qreal r) { return circle(cx, cy, r, true); }
+    // Clockwise from the end of the top left corner's curve.
     Glyph& roundRect(qreal left, qreal top, qreal right, qreal bottom, qreal r)
     {
-        QPainterPath p;
-        p.addRoundedRect(QRectF(left, top, right - left, bottom - top), r, r);
-        m_marks.push_back({p, false});
-        return *this;
+        return add(moveTo(left + r, top) + lineTo(right - r, top) + arcTo(r, right, top + r) + lineTo(right, bottom - r)
+                   + arcTo(r, right - r, bottom) + lineTo(left + r, bottom) + arcTo(r, left, bottom - r)
+                   + lineTo(left, top + r) + arcTo(r, left + r, top) + QStringLiteral(" Z"));
     }
-    [[nodiscard]] const std::vector<Mark>& marks() const { return m_marks; }
+    [[nodiscard]] std::vector<IconMark> marks() && { return std::move(m_marks); }
 
 private:
-    std::vector<Mark> m_marks;
+    Glyph& add(QString data, bool filled = false)
+    {
+        m_marks.push_back({std::move(data), filled});
+        return *this;
+    }
+
+    std::vector<IconMark> m_marks;
 };
 
 Glyph glyph(KorvelIconName name)
@@ -82,8 +79,8 @@ Glyph glyph(KorvelIconName name)
         return g.path("M 12,3 L 20,6 L 20,12 C 20,17 16.5,20 12,21 C 7.5,20 4,17 4,12 L 4,6 Z");
     case N::sim:
         return g
-            .path("M 7.5,4 L 14.5,4 L 19,8.5 L 19,17.5 A 16.5,20 r 2.5 L 7.5,20 A 5,17.5 r 2.5 L 5,6.5 "
-                  "A 7.5,4 r 2.5 Z")
+            .path("M 7.5,4 L 14.5,4 L 19,8.5 L 19,17.5 A 2.5,2.5 0 0 1 16.5,20 L 7.5,20 A 2.5,2.5 0 0 1 5,17.5 "
+                  "L 5,6.5 A 2.5,2.5 0 0 1 7.5,4 Z")
             .roundRect(8.5, 9, 15.5, 16, 1.5)
             .line(12, 9, 12, 16)
             .line(8.5, 12.5, 15.5, 12.5);
@@ -140,9 +137,9 @@ Glyph glyph(KorvelIconName name)
         return g.line(2, 2, 22, 22)
             .path("M 6,6 C 3.5,8 2,12 2,12 C 2,12 5.5,19 12,19 C 14,19 15.8,18.4 17.3,17.5")
             .path("M 9.5,4.5 C 10.3,4.2 11.1,4 12,4 C 18.5,4 22,11 22,11 C 21.4,12 20.7,13 19.8,14")
-            .path("M 9,9 A 13,13 r 3");
+            .path("M 9,9 A 3,3 0 0 1 13,13");
     case N::lock:
-        return g.roundRect(4, 11, 20, 21, 2).path("M 8,11 L 8,7 A 16,7 r 4 L 16,11");
+        return g.roundRect(4, 11, 20, 21, 2).path("M 8,11 L 8,7 A 4,4 0 0 1 16,7 L 16,11");
     case N::user:
         return g.circle(12, 8, 4).path("M 4,21 C 5,17 8,15 12,15 C 16,15 19,17 20,21");
     case N::mail:
@@ -155,7 +152,8 @@ Glyph glyph(KorvelIconName name)
     case N::zap:
         return g.path("M 13,2 L 4,14 L 11,14 L 10,22 L 19,10 L 12,10 L 13,2 Z");
     case N::refresh:
-        return g.path("M 21,12 A 18,5.3 r 9").line(21, 3, 21, 9).line(21, 9, 15, 9);
+        // Nearly the whole circle round the centre, clockwise, up to the arrowhead at the top right.
+        return g.path("M 21,12 A 9,9 0 1 1 18,5.3").line(21, 3, 21, 9).line(21, 9, 15, 9);
     case N::signal:
         return g.dot(4, 18, 1).dot(8, 14, 1).dot(12, 10, 1).dot(16, 6, 1).dot(20, 2, 1);
     case N::share:
@@ -176,62 +174,213 @@ Glyph glyph(KorvelIconName name)
             .poly({14, 5}, {18, 5}, {18, 9});
     case N::help:
         return g.circle(12, 12, 9).path("M 9.5,9.5 C 9.5,7 14.5,7 14.5,9.5 C 14.5,11.5 12,11.5 12,14").dot(12, 17, 1);
+    case N::sun:
+        return g.circle(12, 12, 4)
+            .line(12, 2, 12, 4)
+            .line(12, 20, 12, 22)
+            .line(2, 12, 4, 12)
+            .line(20, 12, 22, 12)
+            .line(4.9, 4.9, 6.3, 6.3)
+            .line(17.7, 17.7, 19.1, 19.1)
+            .line(4.9, 19.1, 6.3, 17.7)
+            .line(17.7, 6.3, 19.1, 4.9);
+    case N::moon:
+        // A crescent: the outer rim the long way round, the inner rim back the short way.
+        return g.path("M 10,3.5 A 8.5,8.5 0 1 0 20.5,14 A 7,7 0 0 1 10,3.5 Z");
     }
     return g;
 }
 
-}  // namespace
+// Reads SVG path data: command letters and the numbers after them, parted by blanks or commas.
+class PathReader {
+public:
+    explicit PathReader(QStringView data) : m_data(data) {}
 
-IconArc iconArc(QPointF from, QPointF to, qreal radius)
-{
-    // The centre lies on the chord's perpendicular bisector; of its two places, the one that makes
-    // the smaller arc run clockwise lies to the right of the chord's direction on screen.
-    const QPointF mid = (from + to) / 2;
-    const QPointF half = (to - from) / 2;
-    const qreal halfChord = std::hypot(half.x(), half.y());
-    if (halfChord == 0)
-        return {from, radius, 0, 0};
-    const qreal r = std::max(radius, halfChord);
-    const qreal offset = std::sqrt(std::max(0.0, r * r - halfChord * halfChord));
-    const QPointF right(-half.y() / halfChord, half.x() / halfChord);
-    const QPointF centre = mid + right * offset;
-    const qreal start = degrees(std::atan2(from.y() - centre.y(), from.x() - centre.x()));
-    const qreal end = degrees(std::atan2(to.y() - centre.y(), to.x() - centre.x()));
-    qreal sweep = end - start;
-    while (sweep < 0)
-        sweep += 360;
-    while (sweep >= 360)
-        sweep -= 360;
-    return {centre, r, start, sweep};
-}
+    [[nodiscard]] QPainterPath read()
+    {
+        QChar command;
+        while (skipSeparators()) {
+            if (m_data[m_at].isLetter())
+                command = m_data[m_at++];
+            else if (command.isNull())
+                return failed();
+            if (!segment(command))
+                return failed();
+            // A move's repeated points are lines.
+            if (command == u'M')
+                command = u'L';
+        }
+        return m_path;
+    }
 
-QPainterPath iconPath(QStringView commands)
-{
-    QPainterPath path;
-    const QList<QStringView> tokens = commands.split(u' ', Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const QStringView command = tokens[i];
-        if (command == u"M") {
-            path.moveTo(point(tokens[++i]));
-        } else if (command == u"L") {
-            path.lineTo(point(tokens[++i]));
-        } else if (command == u"C") {
-            const QPointF c1 = point(tokens[++i]);
-            const QPointF c2 = point(tokens[++i]);
-            path.cubicTo(c1, c2, point(tokens[++i]));
-        } else if (command == u"A") {
-            const QPointF to = point(tokens[++i]);
-            ++i;  // the "r" marker
-            const IconArc arc = iconArc(path.currentPosition(), to, tokens[++i].toDouble());
-            const QRectF bounds(arc.centre.x() - arc.radius, arc.centre.y() - arc.radius, 2 * arc.radius,
-                                2 * arc.radius);
-            // QPainterPath measures angles counter-clockwise on screen.
-            path.arcTo(bounds, -arc.startDeg, -arc.sweepDeg);
-        } else if (command == u"Z") {
-            path.closeSubpath();
+private:
+    bool segment(QChar command)
+    {
+        if (command == u'Z') {
+            m_path.closeSubpath();
+            return true;
+        }
+        if (command == u'M' || command == u'L') {
+            const auto to = point();
+            if (!to)
+                return false;
+            command == u'M' ? m_path.moveTo(*to) : m_path.lineTo(*to);
+            return true;
+        }
+        if (command == u'C') {
+            const auto c1 = point();
+            const auto c2 = point();
+            const auto to = point();
+            if (!c1 || !c2 || !to)
+                return false;
+            m_path.cubicTo(*c1, *c2, *to);
+            return true;
+        }
+        if (command == u'A') {
+            const auto rx = number();
+            const auto ry = number();
+            const auto rotation = number();
+            const auto large = flag();
+            const auto sweep = flag();
+            const auto to = point();
+            if (!rx || !ry || !rotation || !large || !sweep || !to)
+                return false;
+            arcTo(*rx, *ry, *rotation, *large, *sweep, *to);
+            return true;
+        }
+        return false;
+    }
+
+    // The arc from the current point to `to`, as SVG's implementation notes convert an arc from its
+    // end points to its centre, drawn as cubic curves of at most a quarter turn each.
+    void arcTo(qreal rx, qreal ry, qreal rotationDeg, bool large, bool sweep, QPointF to)
+    {
+        const QPointF from = m_path.currentPosition();
+        if (from == to)
+            return;
+        rx = std::abs(rx);
+        ry = std::abs(ry);
+        if (rx == 0 || ry == 0) {
+            m_path.lineTo(to);
+            return;
+        }
+        const qreal phi = rotationDeg * std::numbers::pi / 180;
+        const qreal cosPhi = std::cos(phi);
+        const qreal sinPhi = std::sin(phi);
+        const qreal hx = (from.x() - to.x()) / 2;
+        const qreal hy = (from.y() - to.y()) / 2;
+        const qreal x1 = cosPhi * hx + sinPhi * hy;
+        const qreal y1 = -sinPhi * hx + cosPhi * hy;
+        // Radii too small to span the two points grow, keeping their ratio, until they just do.
+        const qreal lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
+        if (lambda > 1) {
+            rx *= std::sqrt(lambda);
+            ry *= std::sqrt(lambda);
+        }
+        const qreal spread = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+        const qreal coefficient =
+            std::sqrt(std::max(0.0, (rx * rx * ry * ry - spread) / spread)) * (large == sweep ? -1 : 1);
+        const qreal cx1 = coefficient * rx * y1 / ry;
+        const qreal cy1 = -coefficient * ry * x1 / rx;
+        const QPointF centre(cosPhi * cx1 - sinPhi * cy1 + (from.x() + to.x()) / 2,
+                             sinPhi * cx1 + cosPhi * cy1 + (from.y() + to.y()) / 2);
+        const qreal start = std::atan2((y1 - cy1) / ry, (x1 - cx1) / rx);
+        qreal turn = std::atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx) - start;
+        if (sweep && turn < 0)
+            turn += 2 * std::numbers::pi;
+        if (!sweep && turn > 0)
+            turn -= 2 * std::numbers::pi;
+        const auto onEllipse = [&](qreal x, qreal y) {
+            return centre + QPointF(rx * cosPhi * x - ry * sinPhi * y, rx * sinPhi * x + ry * cosPhi * y);
+        };
+        const int pieces = std::max(1, int(std::ceil(std::abs(turn) / (std::numbers::pi / 2) - 1e-9)));
+        const qreal step = turn / pieces;
+        const qreal handle = 4.0 / 3.0 * std::tan(step / 4);
+        for (int i = 0; i < pieces; ++i) {
+            const qreal a = start + i * step;
+            const qreal b = a + step;
+            const QPointF end = i + 1 == pieces ? to : onEllipse(std::cos(b), std::sin(b));
+            m_path.cubicTo(onEllipse(std::cos(a) - handle * std::sin(a), std::sin(a) + handle * std::cos(a)),
+                           onEllipse(std::cos(b) + handle * std::sin(b), std::sin(b) - handle * std::cos(b)), end);
         }
     }
-    return path;
+
+    // Skips blanks and commas; false at the end of the data.
+    bool skipSeparators()
+    {
+        while (m_at < m_data.size() && (m_data[m_at].isSpace() || m_data[m_at] == u','))
+            ++m_at;
+        return m_at < m_data.size();
+    }
+
+    std::optional<qreal> number()
+    {
+        if (!skipSeparators())
+            return std::nullopt;
+        qsizetype end = m_at;
+        const auto digits = [&] {
+            while (end < m_data.size() && m_data[end].isDigit())
+                ++end;
+        };
+        if (m_data[end] == u'-' || m_data[end] == u'+')
+            ++end;
+        digits();
+        if (end < m_data.size() && m_data[end] == u'.') {
+            ++end;
+            digits();
+        }
+        if (end < m_data.size() && (m_data[end] == u'e' || m_data[end] == u'E')) {
+            ++end;
+            if (end < m_data.size() && (m_data[end] == u'-' || m_data[end] == u'+'))
+                ++end;
+            digits();
+        }
+        bool ok = false;
+        const qreal value = m_data.mid(m_at, end - m_at).toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        m_at = end;
+        return value;
+    }
+
+    // A flag is one digit, 0 or 1, which may stand right before the next number.
+    std::optional<bool> flag()
+    {
+        if (!skipSeparators() || (m_data[m_at] != u'0' && m_data[m_at] != u'1'))
+            return std::nullopt;
+        return m_data[m_at++] == u'1';
+    }
+
+    std::optional<QPointF> point()
+    {
+        const auto x = number();
+        const auto y = number();
+        if (!x || !y)
+            return std::nullopt;
+        return QPointF(*x, *y);
+    }
+
+    QPainterPath failed()
+    {
+        qCWarning(lcUi) << "icon path data does not read at" << m_at << ":" << m_data;
+        return m_path;
+    }
+
+    QStringView m_data;
+    qsizetype m_at = 0;
+    QPainterPath m_path;
+};
+
+}  // namespace
+
+QPainterPath iconPath(QStringView data)
+{
+    return PathReader(data).read();
+}
+
+std::vector<IconMark> iconMarks(KorvelIconName name)
+{
+    return glyph(name).marks();
 }
 
 void paintIcon(QPainter& painter, KorvelIconName name, const QColor& color, qreal stroke, qreal box)
@@ -240,12 +389,12 @@ void paintIcon(QPainter& painter, KorvelIconName name, const QColor& color, qrea
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(box / kBox, box / kBox);
     const QPen pen(color, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    const Glyph marks = glyph(name);
-    for (const Mark& mark : marks.marks()) {
+    for (const IconMark& mark : iconMarks(name)) {
+        const QPainterPath path = iconPath(mark.path);
         if (mark.filled) {
-            painter.fillPath(mark.path, color);
+            painter.fillPath(path, color);
         } else {
-            painter.strokePath(mark.path, pen);
+            painter.strokePath(path, pen);
         }
     }
     painter.restore();

@@ -8,25 +8,27 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <vector>
 
 class QPainter;
 
 namespace korvel::ui {
 
-// An arc of the icon set's paths: the smaller of the two arcs of `radius` from one point to
-// another, drawn clockwise on screen (y grows downwards), without rotation. Angles are in
-// degrees in screen coordinates: 0 points right, 90 down; a positive sweep turns clockwise.
-struct IconArc {
-    QPointF centre;
-    qreal radius = 0;
-    qreal startDeg = 0;
-    qreal sweepDeg = 0;
-};
-[[nodiscard]] IconArc iconArc(QPointF from, QPointF to, qreal radius);
+// A path in SVG path data on the 24-unit box, in absolute commands: "M x,y", "L x,y",
+// "C x1,y1 x2,y2 x,y", "A rx,ry rotation large-arc sweep x,y" and "Z"; numbers are parted by
+// blanks or commas, and a command's numbers may repeat for a further segment of the same kind.
+// An arc reads as SVG defines it: its radii grow until they span the two points, and the flags pick
+// which of the four possible arcs it is (sweep 1 turns clockwise on screen, y growing downwards).
+// Path data that does not read ends the path where it stopped, with a warning.
+[[nodiscard]] QPainterPath iconPath(QStringView data);
 
-// A path from its commands on the 24-unit box: "M x,y", "L x,y", "C x1,y1 x2,y2 x,y",
-// "A x,y r R" (an arc as above to x,y) and "Z".
-[[nodiscard]] QPainterPath iconPath(QStringView commands);
+// One stroke or dot of a glyph, as SVG path data; dots are filled, strokes are stroked.
+struct IconMark {
+    QString path;
+    bool filled = false;
+};
+// The strokes and dots of a glyph, in drawing order.
+[[nodiscard]] std::vector<IconMark> iconMarks(KorvelIconName name);
 
 // Paints a glyph into a square of `box` pixels at the painter's origin: strokes `stroke` units
 // wide (of the 24-unit box) with round caps and joins; filled dots in the same colour.

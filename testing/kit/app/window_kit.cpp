@@ -1,5 +1,6 @@
 #include "kit/app/window_kit.h"
 
+#include "kit/app/qml_warning_check.h"
 #include "kit/app/virtual_frames.h"
 #include "platform/fonts.h"
 
@@ -35,7 +36,8 @@ QList<QQuickItem*> items(QQuickWindow& window, bool visibleOnly)
 
 }  // namespace
 
-WindowKit::WindowKit(QSize size) : m_size(size), m_frames(std::make_unique<VirtualFrames>())
+WindowKit::WindowKit(QSize size)
+    : m_qmlWarnings(std::make_unique<QmlWarningCheck>()), m_size(size), m_frames(std::make_unique<VirtualFrames>())
 {
     static const bool fontsLoaded = [] {
         loadBundledFonts();
@@ -94,6 +96,24 @@ QStringList WindowKit::visibleTexts() const
     return texts;
 }
 
+QQuickItem* WindowKit::focusedItem() const
+{
+    return m_window->activeFocusItem();
+}
+
+QString WindowKit::shownText(QQuickItem* field)
+{
+    if (!field)
+        throw std::invalid_argument("shownText: no field");
+    QList<QQuickItem*> inside;
+    collect(field, inside, false);
+    for (QQuickItem* item : inside) {
+        if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
+            return item->property("text").toString();
+    }
+    throw std::invalid_argument("shownText: no text field in " + field->objectName().toStdString());
+}
+
 QStringList WindowKit::tabOrder(int steps)
 {
     QStringList names;
@@ -147,6 +167,12 @@ void WindowKit::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
 void WindowKit::type(const QString& text)
 {
     for (const QChar c : text) {
+        // Letters, digits and signs go as the keys that make them; other characters as their text,
+        // as an input method delivers them.
+        if (c.unicode() < 128 && c.isPrint()) {
+            QTest::keyClick(m_window.get(), char(c.unicode()));
+            continue;
+        }
         QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(m_window.get(), &down);

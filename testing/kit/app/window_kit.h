@@ -13,10 +13,12 @@ class QQuickWindow;
 
 namespace korvel::testing {
 
+class QmlWarningCheck;
 class VirtualFrames;
 
 // An offscreen window with the bundled fonts and virtual animation time, driven the way a user
-// drives the app: find what is shown, read its texts, click, type and press keys.
+// drives the app: find what is shown, read its texts, click, type and press keys. Any QML warning
+// or error logged while a kit lives fails the running test.
 class WindowKit {
 public:
     WindowKit(const WindowKit&) = delete;
@@ -28,6 +30,10 @@ public:
     // The texts on screen, in item order (sheets and dialogs after the page); an item that draws
     // its own texts lists them in its `drawnTexts`.
     [[nodiscard]] QStringList visibleTexts() const;
+    // The item with the keyboard focus (null when none has it).
+    [[nodiscard]] QQuickItem* focusedItem() const;
+    // The text an edit field shows: that of the first text input or text edit in `field`.
+    [[nodiscard]] static QString shownText(QQuickItem* field);
     // The object names of the controls that take keyboard focus, in Tab order from the first.
     [[nodiscard]] QStringList tabOrder(int steps);
 
@@ -37,7 +43,8 @@ public:
     // click; the item itself, for the click.
     QQuickItem* scrolledTo(QQuickItem* item);
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    // Types `text` into the item with keyboard focus, one key event a character.
+    // Types `text` into the item with keyboard focus, one key press and release a character: the
+    // key of the character where a keyboard has one, as the keys a user presses.
     void type(const QString& text);
     // Lets events, bindings and `frames` animation frames run.
     void settle(int frames = 24);
@@ -58,6 +65,8 @@ protected:
     [[nodiscard]] QSize size() const { return m_size; }
 
 private:
+    // First made, last gone: it watches everything the kit shows, until the last item is gone.
+    std::unique_ptr<QmlWarningCheck> m_qmlWarnings;
     QSize m_size;
     std::unique_ptr<VirtualFrames> m_frames;
     std::unique_ptr<QQuickWindow> m_window;

@@ -495,8 +495,10 @@ KorvelScaffold {
 
             objectName: "esimCheckout"
             onClosed: {
-                root.viewModel.releaseCheckout(sheet.model)
-                sheet.destroy()
+                // The sheet goes before its model: its bindings read the model until they are gone.
+                const model = sheet.model;
+                sheet.destroy();
+                root.viewModel.releaseCheckout(model);
             }
 
             KorvelLabel {

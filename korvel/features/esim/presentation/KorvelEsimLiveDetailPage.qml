@@ -850,8 +850,10 @@ KorvelScaffold {
 
             objectName: "esimTopup"
             onClosed: {
-                root.viewModel.releaseTopup(sheet.model)
-                sheet.destroy()
+                // The sheet goes before its model: its bindings read the model until they are gone.
+                const model = sheet.model;
+                sheet.destroy();
+                root.viewModel.releaseTopup(model);
             }
 
             KorvelLabel {

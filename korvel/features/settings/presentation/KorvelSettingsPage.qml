@@ -258,7 +258,7 @@ KorvelScaffold {
                             objectName: "settings.themeSegment"
 
                             Repeater {
-                                model: [["system", "settings"], ["light", "zap"], ["dark", "eyeOff"]]
+                                model: [["system", "settings"], ["light", "sun"], ["dark", "moon"]]
 
                                 Rectangle {
                                     id: segment
@@ -781,7 +781,7 @@ KorvelScaffold {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     fullWidth: true
-                    variant: "danger"
+                    variant: "dangerFilled"
                     label: Tr.settings.resetVpn
                     onTap: root.viewModel.resetVpn(sheet.action)
                 }

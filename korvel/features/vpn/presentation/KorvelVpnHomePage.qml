@@ -134,7 +134,7 @@ KorvelScaffold {
                             size: 28
                             letter: -0.03
                             lineHeightFactor: 1.0
-                            font.italic: modelData.italic
+                            italic: modelData.italic
                             weight: modelData.weight
                             color: modelData.tint === "accent" ? KorvelTheme.tokens.accent
                                  : modelData.tint === "danger" ? KorvelTheme.tokens.danger : KorvelTheme.tokens.ink

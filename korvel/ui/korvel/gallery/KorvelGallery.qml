@@ -132,7 +132,8 @@ KorvelScaffold {
                 Repeater {
                     model: ["shield", "sim", "key", "mask", "bot", "globe", "settings", "chevRight", "chevLeft",
                         "chevDown", "check", "plus", "x", "copy", "search", "dot", "eye", "eyeOff", "lock", "user",
-                        "mail", "phone", "card", "zap", "refresh", "signal", "share", "more", "warning", "split", "help"]
+                        "mail", "phone", "card", "zap", "refresh", "signal", "share", "more", "warning", "split", "help",
+                        "sun", "moon"]
 
                     delegate: Column {
                         id: cell
@@ -193,7 +194,7 @@ KorvelScaffold {
             Caption { label: "Buttons" }
 
             Repeater {
-                model: ["primary", "secondary", "ghost", "outline", "danger", "tonal"]
+                model: ["primary", "secondary", "ghost", "outline", "danger", "tonal", "dangerFilled"]
 
                 delegate: RowLayout {
                     id: variantRow

@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Korvel
 
 // The one button: a flat, square-cornered block with a centred single-line caption and an
-// optional trailing icon. `variant`: primary, secondary, ghost, outline, danger, tonal; `size`:
-// lg, md, sm; `tone`: editorial, technical, bold (capitals); `icon`: a KorvelIcon name or "".
+// optional trailing icon. `variant`: primary, secondary, ghost, outline, danger, tonal,
+// dangerFilled; `size`: lg, md, sm; `tone`: editorial, technical, bold (capitals); `icon`: a
+// KorvelIcon name or "".
 // `tap` is emitted on a completed tap while enabled, and on Enter or Space while it has the
 // keyboard focus (Tab reaches an enabled button; a ring marks it).
 Item {

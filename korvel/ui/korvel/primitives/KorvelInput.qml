@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Korvel
 
 // A labelled text field on the sunken surface. `text` holds the text; `edited` reports each change
-// the user makes. `maxLines` above 1 makes a wrapping multi-line field that many lines tall.
+// the user makes (a page binds `text` to its source and writes the edit back there). `maxLines` above 1 makes a wrapping multi-line field that many lines tall.
 // `keyboardType` takes Qt.inputMethodHints (by default plain text for one line, multi-line
 // otherwise); `textInputAction` the Enter key's kind (Qt.EnterKey…), and Enter in a one-line field
 // emits `accepted` (the go, search or send action). Tab reaches the field, whose border turns to
@@ -26,6 +26,17 @@ Rectangle {
 
     signal edited(string text)
     signal accepted(string text)
+
+    // A user's edit: the page that binds `text` writes it back on `edited`, and its binding stays
+    // in force, so a later change of its source (a reset) shows in the field. Only a field whose
+    // text nothing writes back takes the edit itself.
+    function take(typed: string) {
+        if (typed === root.text)
+            return;
+        root.edited(typed);
+        if (typed !== root.text)
+            root.text = typed;
+    }
 
     function focusField() {
         (field.item as Item)?.forceActiveFocus();
@@ -114,7 +125,7 @@ Rectangle {
             Accessible.role: Accessible.EditableText
             Accessible.name: root.label
             Accessible.description: root.hint
-            onTextChanged: if (text !== root.text) { root.text = text; root.edited(text); }
+            onTextChanged: root.take(text)
             onAccepted: root.accepted(text)
         }
     }
@@ -142,7 +153,7 @@ Rectangle {
             Accessible.name: root.label
             Accessible.description: root.hint
             Accessible.multiLine: true
-            onTextChanged: if (text !== root.text) { root.text = text; root.edited(text); }
+            onTextChanged: root.take(text)
         }
     }
 }

@@ -6,17 +6,24 @@ import Korvel
 // `size` pixels, with `letter` spacing as a fraction of the size (the family's default when not
 // set) and, when set, a line height of `lineHeightFactor` times the size. Texts start at the
 // layout's leading edge (the right in a mirrored layout), whatever script they are written in.
+// The style is changed through these properties only: setting one of `font`'s members here
+// replaces the whole style, and the text falls back to the default font.
 Text {
     property bool mono: false
     property real size: 14
     property real letter: NaN
     property int weight: Font.Normal
+    property bool italic: false
     property real lineHeightFactor: 0
 
     textFormat: Text.PlainText
     horizontalAlignment: Text.AlignLeft
     color: KorvelTheme.tokens.ink
-    font: mono ? KorvelText.monoFont(size, letter, weight) : KorvelText.sansFont(size, letter, weight)
+    font: {
+        const style = mono ? KorvelText.monoFont(size, letter, weight) : KorvelText.sansFont(size, letter, weight);
+        style.italic = italic;
+        return style;
+    }
     lineHeightMode: lineHeightFactor > 0 ? Text.FixedHeight : Text.ProportionalHeight
     lineHeight: lineHeightFactor > 0 ? lineHeightFactor * size : 1
 }

@@ -12,6 +12,11 @@ ListView {
     property Item exit
 
     cacheBuffer: 0
+    // No current row: a list view gives its current row the focus whenever its rows change, which
+    // would take it from a search field above the rows as the user types. The keyboard reaches the
+    // rows by Tab alone, so the arrow keys stay with the field too.
+    currentIndex: -1
+    keyNavigationEnabled: false
 
     // Moves the focus from the row at `from` to the next (or previous) row that takes the focus,
     // building it first when it is not built yet; past the first or last row the focus leaves the

@@ -17,6 +17,16 @@ Rectangle {
     signal edited(string text)
     signal accepted(string text)
 
+    // A user's edit: the page that binds `text` writes it back on `edited`, and its binding stays
+    // in force. Only a field whose text nothing writes back takes the edit itself.
+    function take(typed: string) {
+        if (typed === root.text)
+            return;
+        root.edited(typed);
+        if (typed !== root.text)
+            root.text = typed;
+    }
+
     function focusField() {
         field.forceActiveFocus();
     }
@@ -59,7 +69,7 @@ Rectangle {
                 EnterKey.type: Qt.EnterKeySearch
                 Accessible.role: Accessible.EditableText
                 Accessible.name: root.hint
-                onTextChanged: if (text !== root.text) { root.text = text; root.edited(text); }
+                onTextChanged: root.take(text)
                 onAccepted: root.accepted(text)
             }
 
@@ -94,8 +104,7 @@ Rectangle {
             // The focus moves back to the field first: the control goes once the field is empty.
             function run() {
                 field.forceActiveFocus();
-                root.text = "";
-                root.edited("");
+                root.take("");
             }
 
             activeFocusOnTab: true
