@@ -9,6 +9,7 @@
 
 #include "channel_hub.h"
 #include "esim_client.h"
+#include "esim_screens.h"
 #include "signed_in_app.h"
 
 #include "kit/app/journey_kit.h"
@@ -135,6 +136,7 @@ TEST(MarketplaceJourneyTest, BackFromACountryFindsTheSearchAsItWasLeft)
     testing::SignedInApp app;
     app.backend.server.on("GET", "/api/esim/catalog", ScriptedReply::json(200, kCatalogue));
     app.backend.server.on("GET", "/api/me/esim", ScriptedReply::json(200, R"({"data":[]})"));
+    testing::EsimScreens::serveFlags(app.backend.server);
     // A short window, so that the search result scrolls.
     testing::JourneyKit kit(app.overrides({
                                 esimClientProvider.overrideWithValue(

@@ -43,7 +43,8 @@ QCoro::Task<std::optional<QString>> activeWifiDevice(QDBusConnection bus)
             co_await networkManagerProperty(bus, device.path(), deviceInterface, QStringLiteral("DeviceType"));
         if (type.toUInt() != kDeviceTypeWifi)
             continue;
-        const QVariant state = co_await networkManagerProperty(bus, device.path(), deviceInterface, QStringLiteral("State"));
+        const QVariant state =
+            co_await networkManagerProperty(bus, device.path(), deviceInterface, QStringLiteral("State"));
         if (state.toUInt() == kDeviceStateActivated)
             co_return device.path();
     }
@@ -53,7 +54,8 @@ QCoro::Task<std::optional<QString>> activeWifiDevice(QDBusConnection bus)
 bool anyWireless(const QString& sysClassNet, const QStringList& runningInterfaces)
 {
     return std::any_of(runningInterfaces.cbegin(), runningInterfaces.cend(), [&](const QString& name) {
-        return !name.contains(QLatin1Char('/')) && QFileInfo(sysClassNet + QLatin1Char('/') + name + QLatin1String("/wireless")).isDir();
+        return !name.contains(QLatin1Char('/'))
+            && QFileInfo(sysClassNet + QLatin1Char('/') + name + QLatin1String("/wireless")).isDir();
     });
 }
 

@@ -15,9 +15,9 @@ bool fromQml(const QMessageLogContext& context)
 {
     const QLatin1String category(context.category ? context.category : "");
     const QLatin1String file(context.file ? context.file : "");
-    return category == QLatin1String("qml") || category == QLatin1String("js") ||
-           category.startsWith(QLatin1String("qt.qml")) || file.startsWith(QLatin1String("qrc:")) ||
-           file.startsWith(QLatin1String("file:")) || file.endsWith(QLatin1String(".qml"));
+    return category == QLatin1String("qml") || category == QLatin1String("js")
+        || category.startsWith(QLatin1String("qt.qml")) || file.startsWith(QLatin1String("qrc:"))
+        || file.startsWith(QLatin1String("file:")) || file.endsWith(QLatin1String(".qml"));
 }
 
 void check(QtMsgType type, const QMessageLogContext& context, const QString& message)
