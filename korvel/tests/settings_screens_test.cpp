@@ -176,7 +176,7 @@ TEST_F(SettingsPagesTest, TheHubShowsTheAccountTheConnectionAndTheApp)
     EXPECT_FALSE(kit.find("settings.developer")->isVisible());
     kit.gallery("settings", "hub", "signed-in");
     // The appearance segments show a desktop, a sun and a moon.
-    for (const auto& [segment, icon] : {std::pair{"system", "settings"}, {"light", "sun"}, {"dark", "moon"}}) {
+    for (const auto& [segment, icon] : {std::pair{"system", "desktop"}, {"light", "sun"}, {"dark", "moon"}}) {
         const auto* shown = kit.find(QStringLiteral("settings.theme.") + QLatin1String(segment));
         ASSERT_TRUE(shown) << segment;
         const auto* glyph = shown->findChild<ui::KorvelIcon*>();

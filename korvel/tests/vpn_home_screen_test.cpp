@@ -796,8 +796,17 @@ TEST_F(VpnHomePageTest, TheHeadlineIsSetLargeInTheWeightOfEachTone)
             EXPECT_EQ(font.italic(), c.runs[i].italic) << c.runs[i].text;
             EXPECT_EQ(font.family(), QString::fromLatin1(ui::KorvelText::kSansFamily)) << c.runs[i].text;
         }
-        kit.gallery("vpn", "home", QStringLiteral("headline-%1").arg(QLatin1String(c.tone)), false);
+        kit.gallery("vpn", "home", QStringLiteral("headline-%1").arg(QLatin1String(c.tone)));
     }
+    // Mirrored, the English runs flow from the right, each keeping its blanks towards its neighbours.
+    static_cast<void>(kit.render(false, true));
+    QStringList mirrored;
+    for (QQuickItem* child : kit.find("vpnHome.headline")->childItems()) {
+        if (child->inherits("QQuickText"))
+            mirrored.append(child->property("text").toString());
+    }
+    EXPECT_EQ(mirrored, (QStringList{" You are on the", "open", "internet. "}));
+    static_cast<void>(kit.render(false));
 }
 
 TEST_F(VpnHomePageTest, ConnectedWithTheDeveloperElements)

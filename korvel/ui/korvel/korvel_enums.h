@@ -52,7 +52,8 @@ enum class KorvelIconName {
     split,
     help,
     sun,
-    moon
+    moon,
+    desktop
 };
 Q_ENUM_NS(KorvelIconName)
 

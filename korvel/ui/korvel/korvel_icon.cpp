@@ -187,6 +187,8 @@ Glyph glyph(KorvelIconName name)
     case N::moon:
         // A crescent: the outer rim the long way round, the inner rim back the short way.
         return g.path("M 10,3.5 A 8.5,8.5 0 1 0 20.5,14 A 7,7 0 0 1 10,3.5 Z");
+    case N::desktop:
+        return g.roundRect(3, 4, 21, 16, 2).line(12, 16, 12, 20).line(8, 20, 16, 20);
     }
     return g;
 }

@@ -242,7 +242,7 @@ KorvelScaffold {
 
                     IconRow {
                         objectName: "settings.appearance"
-                        icon: "eye"
+                        icon: "desktop"
                         title: Tr.settings.appearance
                         subtitle: {
                             const dark = Tr.settings.appearanceDark;
@@ -258,7 +258,7 @@ KorvelScaffold {
                             objectName: "settings.themeSegment"
 
                             Repeater {
-                                model: [["system", "settings"], ["light", "sun"], ["dark", "moon"]]
+                                model: [["system", "desktop"], ["light", "sun"], ["dark", "moon"]]
 
                                 Rectangle {
                                     id: segment

@@ -128,9 +128,10 @@ KorvelScaffold {
                             required property var modelData
 
                             // The runs flow from the right in a mirrored layout: a left-to-right
-                            // run keeps the blank that parts it from the run before on that side.
+                            // run keeps the blanks that part it from the runs before and after it
+                            // on their sides, so its leading and trailing blanks change places.
                             text: LayoutMirroring.enabled && !modelData.rtl
-                                ? modelData.text.replace(/^(\s+)([^]*)$/, "$2$1") : modelData.text
+                                ? modelData.text.replace(/^(\s*)([^]*?)(\s*)$/, "$3$2$1") : modelData.text
                             size: 28
                             letter: -0.03
                             lineHeightFactor: 1.0
