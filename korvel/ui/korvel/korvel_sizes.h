@@ -40,6 +40,9 @@ class KorvelSizes final : public QObject {
 
     Q_PROPERTY(int focusRing READ focusRing CONSTANT)
 
+    Q_PROPERTY(int readingColumn READ readingColumn CONSTANT)
+    Q_PROPERTY(int ratioCardWidth READ ratioCardWidth CONSTANT)
+
 public:
     // Spacing: gaps between elements and inner spacing; `inset` is the inner spacing of cards,
     // rows and fields.
@@ -75,6 +78,11 @@ public:
     // The width of the keyboard focus ring.
     static constexpr int kFocusRing = 2;
 
+    // The widest a page's content grows on a desktop window.
+    static constexpr int kReadingColumn = 720;
+    // The widest a card of fixed aspect ratio grows, so that its height stays a card's.
+    static constexpr int kRatioCardWidth = 420;
+
     explicit KorvelSizes(QObject* parent = nullptr) : QObject(parent) {}
 
     [[nodiscard]] static int spaceXxs() { return kSpaceXxs; }
@@ -100,6 +108,8 @@ public:
     [[nodiscard]] static qreal textTitle() { return kTextTitle; }
     [[nodiscard]] static qreal textHeading() { return kTextHeading; }
     [[nodiscard]] static int focusRing() { return kFocusRing; }
+    [[nodiscard]] static int readingColumn() { return kReadingColumn; }
+    [[nodiscard]] static int ratioCardWidth() { return kRatioCardWidth; }
 };
 
 }  // namespace korvel::ui

@@ -4,10 +4,13 @@
 #include "app/korvel_app.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
+#include "kit/app/render_item.h"
 #include "router/page_host.h"
 #include "router/router.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -86,6 +89,13 @@ void JourneyKit::open(const QString& location)
 {
     router().go(location);
     settle();
+}
+
+void JourneyKit::picture(const QString& name)
+{
+    QDir(galleryPath(QString())).mkpath(QFileInfo(name).path());
+    settle();
+    window().grabWindow().save(galleryPath(name));
 }
 
 }  // namespace korvel::testing

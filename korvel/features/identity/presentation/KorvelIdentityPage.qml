@@ -148,6 +148,8 @@ KorvelScaffold {
         Rectangle {
             objectName: "identity.card"
             Layout.fillWidth: true
+            // A card of fixed ratio keeps to a card's size on a wide window.
+            Layout.maximumWidth: KorvelSizes.ratioCardWidth
             Layout.preferredHeight: width / 1.6
             radius: KorvelSizes.radiusLg
             color: KorvelTheme.tokens.accent

@@ -25,11 +25,12 @@ Rectangle {
         color: KorvelTheme.tokens.hairline
     }
 
+    // On a wide window the tabs keep to the pages' column rather than the window's edges.
     Row {
         id: row
-        x: 6
         y: 10
-        width: parent.width - 12
+        width: Math.min(parent.width - 12, KorvelSizes.readingColumn)
+        anchors.horizontalCenter: parent.horizontalCenter
 
         Repeater {
             id: tabRepeater
