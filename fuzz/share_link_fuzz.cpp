@@ -1,15 +1,16 @@
-// The share-link parser and the conversion into the core's configuration.
+// The share-link parser and the conversions into the core's configuration and into an XRay one.
 //
 // Properties: the parser fails only with its format error; whatever it accepts converts into the
 // configuration or fails with that same error; the configuration text carries no control
-// character; neither the parser's messages nor the log-safe summary show the user id or a
-// password.
+// character; any link converts into an XRay configuration or fails with the format error;
+// neither the parser's messages nor the log-safe summary show the user id or a password.
 #include "fuzz_support.h"
 
 #include "desktop/mihomo_config.h"
 #include "diagnostics/vpn_node_summary.h"
 #include "share_link.h"
 #include "vpn_errors.h"
+#include "xray/xray_config.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             expectHidden("summary", summary, link, profile.host.value_or(QString()), secret);
         checkConfiguration(*parsed);
     }
+    fuzz::expectOnly(
+        "xray configuration", [&] { static_cast<void>(xrayConfigText(link)); }, fuzz::isOneOf<FormatException>);
     fuzz::expectOnly(
         "vmess summary", [&] { static_cast<void>(VmessConfig::parse(link)); }, fuzz::isOneOf<FormatException>);
     return 0;

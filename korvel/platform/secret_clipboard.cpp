@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 namespace korvel {
 
@@ -14,11 +15,19 @@ SecretClipboard::SecretClipboard(std::shared_ptr<Clock> clock, QClipboard& clipb
 
 void SecretClipboard::copy(const QString& secret)
 {
-    m_clipboard.setText(secret);
-    m_clearing = m_clock->singleShot(kSecretClipboardLifetime, [this, secret] {
-        if (m_clipboard.text() == secret)
-            m_clipboard.clear();
-    });
+    auto* data = new QMimeData;
+    data->setText(secret);
+    data->setData(kHintFormat, kHintValue);
+    m_clipboard.setMimeData(data);
+    m_clearing = m_clock->singleShot(kSecretClipboardLifetime, [this, secret] { withdraw(secret); });
+}
+
+void SecretClipboard::withdraw(const QString& secret)
+{
+    // Only the copy this made: the same text copied since by the user carries no hint.
+    const QMimeData* data = m_clipboard.mimeData();
+    if (data && data->data(kHintFormat) == kHintValue && data->text() == secret)
+        m_clipboard.clear();
 }
 
 const Provider<std::shared_ptr<SecretClipboard>> secretClipboardProvider{

@@ -3,6 +3,7 @@
 #include "state/provider_container.h"
 #include "util/clock.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -14,14 +15,22 @@ namespace korvel {
 // How long a copied secret stays on the clipboard.
 inline constexpr Duration kSecretClipboardLifetime = std::chrono::seconds(30);
 
-// Puts a secret (a password, an agent's token) on the clipboard and takes it off again after
-// kSecretClipboardLifetime, unless something else has been copied since. One copy at a time: a
-// newer secret replaces the older one's timer.
+// Puts a secret (a password, an agent's token, a proxy link) on the clipboard and takes it off
+// again after kSecretClipboardLifetime, unless something else has been copied since. One copy at a
+// time: a newer secret replaces the older one's timer. Every copy carries the password managers'
+// hint, so clipboard history tools do not keep it after it is taken off.
 class SecretClipboard final {
 public:
+    // The MIME entry, and its value, by which clipboard managers recognise a secret.
+    static inline const QString kHintFormat = QStringLiteral("x-kde-passwordManagerHint");
+    static inline const QByteArray kHintValue = QByteArrayLiteral("secret");
+
     SecretClipboard(std::shared_ptr<Clock> clock, QClipboard& clipboard);
 
     void copy(const QString& secret);
+    // Takes `secret` off at once when it is still on the clipboard: the screen that copied it has
+    // closed.
+    void withdraw(const QString& secret);
 
 private:
     std::shared_ptr<Clock> m_clock;

@@ -14,7 +14,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace korvel {
@@ -145,9 +148,23 @@ TEST_F(AgentsPageTest, CreatingSendsTheChosenScopesAndShowsTheTokenOnce)
     EXPECT_TRUE(kit.waitFor([&] { return listings() > before; })) << "the list is loaded again";
     kit.gallery("agents", "agents", "token");
 
+    // A drag across the token selects nothing: a selection would reach the primary selection,
+    // which nothing clears.
+    QQuickItem* token = kit.find("agents.token");
+    QQuickWindow* window = token->window();
+    const QPointF from = token->mapToScene(QPointF(1, token->height() / 2));
+    const QPointF to = token->mapToScene(QPointF(token->width() - 1, token->height() / 2));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from.toPoint());
+    QTest::mouseMove(window, to.toPoint());
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to.toPoint());
+    kit.settle();
+    EXPECT_TRUE(token->property("selectedText").toString().isEmpty());
+
     kit.click(kit.find("agents.token.copy"));
     EXPECT_TRUE(kit.waitFor([this] { return !kit.find("agents.token.copy"); }));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("agt_live_1"));
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(SecretClipboard::kHintFormat), SecretClipboard::kHintValue)
+        << "clipboard managers are told not to keep it";
     EXPECT_EQ(snackbar->current(), QStringLiteral("令牌已复制"));
     clock->advance(kSecretClipboardLifetime);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << "the token leaves the clipboard";

@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,31 @@ TEST_F(SecretClipboardTest, ASecretLeavesTheClipboardAfterItsLifetime)
     EXPECT_EQ(clipboard.text(), QStringLiteral("hunter22"));
     clock->advance(std::chrono::milliseconds(1));
     EXPECT_TRUE(clipboard.text().isEmpty());
+}
+
+TEST_F(SecretClipboardTest, EverySecretCarriesThePasswordManagersHint)
+{
+    for (const QString& secret : {QStringLiteral("hunter22"), QStringLiteral("agent-token-0123")}) {
+        secrets->copy(secret);
+        const QMimeData* data = clipboard.mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->text(), secret);
+        EXPECT_EQ(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+    }
+}
+
+TEST_F(SecretClipboardTest, WithdrawingTakesOnlyThatSecretOffAtOnce)
+{
+    secrets->copy(QStringLiteral("hunter22"));
+    secrets->withdraw(QStringLiteral("another"));
+    EXPECT_EQ(clipboard.text(), QStringLiteral("hunter22"));
+    secrets->withdraw(QStringLiteral("hunter22"));
+    EXPECT_TRUE(clipboard.text().isEmpty());
+
+    secrets->copy(QStringLiteral("hunter22"));
+    clipboard.setText(QStringLiteral("hunter22"));
+    secrets->withdraw(QStringLiteral("hunter22"));
+    EXPECT_EQ(clipboard.text(), QStringLiteral("hunter22")) << "the user's own copy of the same text stays";
 }
 
 TEST_F(SecretClipboardTest, WhatTheUserCopiedSinceStays)

@@ -37,7 +37,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -827,6 +829,19 @@ TEST_F(VpnHomePageTest, ConnectedWithTheDeveloperElements)
     for (const char* text : {"LIVE DIAG", "🟢 CONNECTED", "UPTIME", "NE RSS", "Los Angeles, US", "Disconnect"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text << " in " << shown.join('|').toStdString();
     kit.gallery("vpn", "home", "connected-developer");
+
+    // The grid's cells are parted by hairlines that differ from the cells themselves.
+    for (const bool dark : {false, true}) {
+        const QImage image = kit.render(dark);
+        QQuickItem* ping = kit.find("drawer.ping");
+        const qreal scale = image.width() / ping->window()->width();
+        const QPointF edge = ping->mapToScene(QPointF(ping->width(), ping->height() - 3)) * scale;
+        const QRgb cell = image.pixel(int(edge.x()) - 3, int(edge.y()));
+        int lines = 0;
+        for (int x = int(edge.x()) - 2; x <= int(edge.x()) + 2; ++x)
+            lines += image.pixel(x, int(edge.y())) != cell ? 1 : 0;
+        EXPECT_GT(lines, 0) << (dark ? "dark" : "light");
+    }
 
     viewModel()->setShowDay(true);
     kit.settle();

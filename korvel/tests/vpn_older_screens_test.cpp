@@ -5,6 +5,7 @@
 #include "features/vpn/presentation/vpn_view_model.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "platform/secret_clipboard.h"
 #include "router/router.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
@@ -15,6 +16,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -163,6 +165,13 @@ protected:
 
     VpnViewModel* viewModel() { return qobject_cast<VpnViewModel*>(kit.viewModel()); }
 
+    // The glyph of the icon named `name`; empty when there is none.
+    QString icon(const char* name)
+    {
+        const QQuickItem* item = kit.find(QLatin1String(name));
+        return item ? item->property("name").toString() : QString();
+    }
+
     // Waits until every one of `texts` is on screen.
     bool showing(const QStringList& texts)
     {
@@ -206,6 +215,13 @@ TEST_F(OlderVpnPageTest, ShowsTheSessionTheUsageAndBothServerLists)
          QStringLiteral("active \u00b7 Oslo"), QStringLiteral("Attic"), QStringLiteral("pending")}))
         << kit.visibleTexts().join('|').toStdString();
     kit.gallery("vpn", "older", "lists");
+    // Hosted servers: a globe and the play mark; own servers: up or at home.
+    const std::pair<const char*, const char*> icons[] = {
+        {"vpn.server.s1.icon", "globe"},    {"vpn.server.s1.state", "play"}, {"vpn.server.s2.state", "play"},
+        {"vpn.byo.n1.icon", "checkCircle"}, {"vpn.byo.n2.icon", "house"},
+    };
+    for (const auto& [item, name] : icons)
+        EXPECT_EQ(icon(item), QString::fromLatin1(name)) << item;
 
     EXPECT_EQ(kit.tabOrder(6),
               (QStringList{"vpn.refresh", "vpn.server.s1", "vpn.server.s2", "vpn.add", "vpn.byo.n1.remove",
@@ -255,6 +271,18 @@ TEST_F(OlderVpnPageTest, EmptyAndFailedListsShowTheirOwnTiles)
         kit.gallery("vpn", "older", QString::fromLatin1(c.state));
     }
     EXPECT_FALSE(kit.find("vpn.usage.banner")->isVisible()) << "a failed usage shows nothing";
+
+    // The empty own-servers tile keeps its whole hint beside its house.
+    kit.showScreen(QStringLiteral("Vpn"));
+    answer("GET", "/api/vpn/byo-servers", 200, R"({"data":[]})");
+    kit.click(kit.find("vpn.refresh"));
+    ASSERT_TRUE(showing({texts.noOwnServersHint()}));
+    const QList<QQuickItem*> parts = kit.find("vpn.byo.empty")->findChildren<QQuickItem*>();
+    for (const QQuickItem* part : parts)
+        EXPECT_FALSE(part->property("truncated").toBool()) << part->property("text").toString().toStdString();
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](const QQuickItem* part) {
+        return part->property("name").toString() == QLatin1String("house");
+    }));
 }
 
 TEST_F(OlderVpnPageTest, ConnectingShowsTheProfileToCopyAndAFailureItsMessage)
@@ -270,9 +298,13 @@ TEST_F(OlderVpnPageTest, ConnectingShowsTheProfileToCopyAndAFailureItsMessage)
 
     kit.click(kit.find("vpn.profile.copy"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), viewModel()->profileConfig());
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(SecretClipboard::kHintFormat), SecretClipboard::kHintValue)
+        << "the profile carries the private key";
     EXPECT_EQ(container.read(snackbarQueueProvider)->current(), texts.configCopied());
     kit.click(kit.find("vpn.profile.back"));
     ASSERT_TRUE(showing({texts.stateConnected(), texts.serverLine(QStringLiteral("s1")), texts.disconnect()}));
+    EXPECT_EQ(icon("vpn.server.s1.state"), QStringLiteral("checkCircle"));
+    EXPECT_EQ(icon("vpn.server.s2.state"), QStringLiteral("play"));
     kit.gallery("vpn", "older", "connected", false);
 
     answer("GET", "/api/vpn/profile", 404, R"({"title":"Server not found","status":404})");
@@ -283,6 +315,8 @@ TEST_F(OlderVpnPageTest, ConnectingShowsTheProfileToCopyAndAFailureItsMessage)
     clock->advance(std::chrono::milliseconds(ui::SnackbarQueue::kDefaultDuration));
     EXPECT_EQ(container.read(snackbarQueueProvider)->current(), QStringLiteral("Server not found"))
         << "after the copy notice";
+    clock->advance(kSecretClipboardLifetime);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << "the private key leaves the clipboard";
 }
 
 TEST_F(OlderVpnPageTest, RemovingAServerAsksFirstAndADismissRemovesNothing)

@@ -60,6 +60,53 @@ std::optional<QString> UriParts::nonEmptyParam(const QString& name) const
     return value;
 }
 
+std::optional<int> UriParts::integerParam(const QString& name) const
+{
+    const auto value = nonEmptyParam(name);
+    if (!value)
+        return std::nullopt;
+    bool ok = false;
+    const int number = value->toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+std::optional<QStringList> UriParts::listParam(const QString& name) const
+{
+    const auto value = param(name);
+    if (!value)
+        return std::nullopt;
+    QStringList items;
+    for (const QString& item : value->split(',')) {
+        if (!item.trimmed().isEmpty())
+            items.append(item.trimmed());
+    }
+    return items.isEmpty() ? std::nullopt : std::optional<QStringList>(items);
+}
+
+int UriParts::portOr(int fallback) const
+{
+    return port && *port != 0 ? *port : fallback;
+}
+
+QString UriParts::remark() const
+{
+    if (!rawFragment || rawFragment->isEmpty())
+        return {};
+    return percentDecode(*rawFragment).value_or(*rawFragment);
+}
+
+std::optional<bool> booleanOf(const std::optional<QString>& value)
+{
+    if (!value)
+        return std::nullopt;
+    const QString lower = value->toLower();
+    if (lower == "1" || lower == "true" || lower == "yes")
+        return true;
+    if (lower == "0" || lower == "false" || lower == "no")
+        return false;
+    return std::nullopt;
+}
+
 std::optional<QString> percentDecode(const QString& text)
 {
     if (!text.contains('%'))

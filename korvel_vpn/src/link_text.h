@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -23,7 +24,19 @@ struct UriParts {
     [[nodiscard]] std::optional<QString> param(const QString& name) const;
     // The first value of `name` when it is present and non-empty.
     [[nodiscard]] std::optional<QString> nonEmptyParam(const QString& name) const;
+    // The decimal integer of a non-empty `name`, or none.
+    [[nodiscard]] std::optional<int> integerParam(const QString& name) const;
+    // `name` split on ",", items trimmed and empty ones dropped; none when nothing remains.
+    [[nodiscard]] std::optional<QStringList> listParam(const QString& name) const;
+    // The port, or `fallback` when the URI has none or gives 0.
+    [[nodiscard]] int portOr(int fallback) const;
+    // The percent-decoded fragment ("" when there is none), or the fragment as written when it
+    // cannot be decoded.
+    [[nodiscard]] QString remark() const;
 };
+
+// "1", "true" and "yes" (in any case) are true, "0", "false" and "no" false; anything else none.
+[[nodiscard]] std::optional<bool> booleanOf(const std::optional<QString>& value);
 
 // Splits `text` as a URI; none when it is not one (no scheme, a bad port or host, a bad escape in them).
 [[nodiscard]] std::optional<UriParts> splitUri(const QString& text);

@@ -77,53 +77,6 @@ QString schemeAsWritten(const QString& link)
     return end < 0 ? QString() : link.left(std::min<qsizetype>(end, 16));
 }
 
-int portOr443(const UriParts& uri)
-{
-    return uri.port && *uri.port != 0 ? *uri.port : 443;
-}
-
-QString remarkOf(const UriParts& uri)
-{
-    if (!uri.rawFragment || uri.rawFragment->isEmpty())
-        return {};
-    return link_text::percentDecode(*uri.rawFragment).value_or(*uri.rawFragment);
-}
-
-std::optional<bool> booleanOf(const std::optional<QString>& value)
-{
-    if (!value)
-        return std::nullopt;
-    const QString lower = value->toLower();
-    if (lower == "1" || lower == "true" || lower == "yes")
-        return true;
-    if (lower == "0" || lower == "false" || lower == "no")
-        return false;
-    return std::nullopt;
-}
-
-std::optional<int> integerParam(const UriParts& uri, const QString& name)
-{
-    const auto value = uri.nonEmptyParam(name);
-    if (!value)
-        return std::nullopt;
-    bool ok = false;
-    const int number = value->toInt(&ok);
-    return ok ? std::optional<int>(number) : std::nullopt;
-}
-
-std::optional<QStringList> listParam(const UriParts& uri, const QString& name)
-{
-    const auto value = uri.param(name);
-    if (!value)
-        return std::nullopt;
-    QStringList items;
-    for (const QString& item : value->split(',')) {
-        if (!item.trimmed().isEmpty())
-            items.append(item.trimmed());
-    }
-    return items.isEmpty() ? std::nullopt : std::optional<QStringList>(items);
-}
-
 ParsedVpnUri parseVmess(const QString& link)
 {
     QString stage;
@@ -195,7 +148,7 @@ ParsedVpnUri parseVless(const QString& link)
 
     VpnProfile profile;
     profile.host = uri->host;
-    profile.port = portOr443(*uri);
+    profile.port = uri->portOr(443);
     profile.uuid = uri->userInfo;
     profile.flow = uri->nonEmptyParam(QStringLiteral("flow"));
     profile.sni = uri->param(QStringLiteral("sni")).value_or(uri->host);
@@ -207,7 +160,7 @@ ParsedVpnUri parseVless(const QString& link)
     }
     profile.publicKey = publicKey;
     profile.shortId = uri->nonEmptyParam(QStringLiteral("sid"));
-    return ParsedVpnUri(VpnProtocolKind::vless, std::move(profile), remarkOf(*uri), link);
+    return ParsedVpnUri(VpnProtocolKind::vless, std::move(profile), uri->remark(), link);
 }
 
 ParsedVpnUri parseShadowsocks(const QString& link)
@@ -226,10 +179,10 @@ ParsedVpnUri parseShadowsocks(const QString& link)
 
     VpnProfile profile;
     profile.host = uri->host;
-    profile.port = portOr443(*uri);
+    profile.port = uri->portOr(443);
     profile.cipher = method;
     profile.password = password;
-    return ParsedVpnUri(VpnProtocolKind::shadowsocks, std::move(profile), remarkOf(*uri), link);
+    return ParsedVpnUri(VpnProtocolKind::shadowsocks, std::move(profile), uri->remark(), link);
 }
 
 ParsedVpnUri parseHysteria2(const QString& link)
@@ -243,11 +196,11 @@ ParsedVpnUri parseHysteria2(const QString& link)
     VpnProfile profile;
     profile.hysteriaPassword = link_text::percentDecode(uri->userInfo).value_or(uri->userInfo);
     profile.host = uri->host;
-    profile.port = portOr443(*uri);
+    profile.port = uri->portOr(443);
     profile.hysteriaObfsType = uri->nonEmptyParam(QStringLiteral("obfs"));
     profile.hysteriaObfsPassword = uri->nonEmptyParam(QStringLiteral("obfs-password"));
-    profile.hysteriaUpMbps = integerParam(*uri, QStringLiteral("upmbps"));
-    profile.hysteriaDownMbps = integerParam(*uri, QStringLiteral("downmbps"));
+    profile.hysteriaUpMbps = uri->integerParam(QStringLiteral("upmbps"));
+    profile.hysteriaDownMbps = uri->integerParam(QStringLiteral("downmbps"));
     auto ports = uri->param(QStringLiteral("ports"));
     if (!ports)
         ports = uri->param(QStringLiteral("mport"));
@@ -255,13 +208,13 @@ ParsedVpnUri parseHysteria2(const QString& link)
         profile.hysteriaPorts = ports;
     for (const char* name : {"skip-cert-verify", "allowInsecure", "insecure"}) {
         if (const auto value = uri->param(QLatin1String(name))) {
-            profile.skipCertVerify = booleanOf(value);
+            profile.skipCertVerify = link_text::booleanOf(value);
             break;
         }
     }
     profile.sni = uri->nonEmptyParam(QStringLiteral("sni"));
-    profile.alpn = listParam(*uri, QStringLiteral("alpn"));
-    return ParsedVpnUri(VpnProtocolKind::hysteria2, std::move(profile), remarkOf(*uri), link);
+    profile.alpn = uri->listParam(QStringLiteral("alpn"));
+    return ParsedVpnUri(VpnProtocolKind::hysteria2, std::move(profile), uri->remark(), link);
 }
 
 }  // namespace

@@ -53,7 +53,10 @@ enum class KorvelIconName {
     help,
     sun,
     moon,
-    desktop
+    desktop,
+    play,
+    house,
+    checkCircle
 };
 Q_ENUM_NS(KorvelIconName)
 

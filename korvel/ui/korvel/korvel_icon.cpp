@@ -189,6 +189,14 @@ Glyph glyph(KorvelIconName name)
         return g.path("M 10,3.5 A 8.5,8.5 0 1 0 20.5,14 A 7,7 0 0 1 10,3.5 Z");
     case N::desktop:
         return g.roundRect(3, 4, 21, 16, 2).line(12, 16, 12, 20).line(8, 20, 16, 20);
+    case N::play:
+        return g.path("M 8,5 L 19,12 L 8,19 Z");
+    case N::house:
+        return g.path("M 3,11 L 12,3 L 21,11")
+            .path("M 5.5,9 L 5.5,21 L 18.5,21 L 18.5,9")
+            .path("M 10,21 L 10,15 L 14,15 L 14,21");
+    case N::checkCircle:
+        return g.circle(12, 12, 9).poly({8, 12.5}, {11, 15.5}, {16.5, 9});
     }
     return g;
 }

@@ -358,17 +358,16 @@ KorvelScaffold {
             weight: Font.DemiBold
         }
 
-        TextEdit {
+        // Not selectable: a mouse selection would put the token into the primary selection, which
+        // the secret clipboard never clears. The copy button is the way to take it.
+        KorvelLabel {
             objectName: "agents.token"
             Layout.fillWidth: true
             text: sheet.token
-            readOnly: true
-            selectByMouse: true
-            wrapMode: TextEdit.WrapAnywhere
-            font: KorvelText.monoFont(KorvelSizes.textBody, 0)
-            color: KorvelTheme.tokens.ink
-            selectionColor: KorvelTheme.tokens.accent
-            selectedTextColor: KorvelTheme.tokens.onAccent
+            mono: true
+            size: KorvelSizes.textBody
+            letter: 0
+            wrapMode: Text.WrapAnywhere
         }
 
         KorvelBtn {

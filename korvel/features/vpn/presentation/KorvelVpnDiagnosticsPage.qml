@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Korvel
 
-// The developer's view of the VPN side: the proxy-core probe, the picked server, the session
-// tokens, the subscriptions' link report, the node API settings and the target node's match.
+// The developer's view of the VPN side: the live probe, the proxy-core probe, the picked server,
+// the session tokens, the subscriptions' link report, the node API settings, the target node's
+// match and the VPN log.
 KorvelScaffold {
     id: root
 
@@ -38,6 +39,13 @@ KorvelScaffold {
                 y: KorvelSizes.spaceSm
                 width: page.width - 2 * KorvelSizes.spaceLg
                 spacing: 10
+
+                VpnLiveDiagCard {
+                    objectName: "diagnostics.liveDiag"
+                    Layout.fillWidth: true
+                    padding: KorvelSizes.spaceMd
+                    model: root.viewModel.liveDiag
+                }
 
                 Panel {
                     title: "XRAY PROBE"
@@ -85,11 +93,21 @@ KorvelScaffold {
                         present: root.viewModel.node.uriPresent
                         onCopy: root.viewModel.copyNode("uri")
                     }
-                    TextAction {
+                    Row {
                         Layout.alignment: Qt.AlignRight
-                        label: "COPY SUMMARY"
-                        color: KorvelTheme.tokens.live
-                        onTap: root.viewModel.copyNode("summary")
+                        spacing: KorvelSizes.spaceMd
+                        TextAction {
+                            objectName: "diagnostics.node.xray"
+                            visible: root.viewModel.node.uriPresent
+                            label: "COPY XRAY JSON"
+                            color: KorvelTheme.tokens.accent
+                            onTap: root.viewModel.copyNode("xray")
+                        }
+                        TextAction {
+                            label: "COPY SUMMARY"
+                            color: KorvelTheme.tokens.live
+                            onTap: root.viewModel.copyNode("summary")
+                        }
                     }
                     Mono {
                         visible: root.viewModel.node.serviceNote
@@ -326,7 +344,20 @@ KorvelScaffold {
                             color: KorvelTheme.tokens.accent
                             onTap: root.viewModel.copyTarget("vmess")
                         }
+                        TextAction {
+                            objectName: "diagnostics.target.xray"
+                            label: "COPY XRAY JSON"
+                            color: KorvelTheme.tokens.live
+                            onTap: root.viewModel.copyTarget("xray")
+                        }
                     }
+                }
+
+                VpnLogPanel {
+                    objectName: "diagnostics.log"
+                    Layout.fillWidth: true
+                    padding: KorvelSizes.spaceMd
+                    model: root.viewModel.logPanel
                 }
             }
         }
@@ -383,12 +414,15 @@ KorvelScaffold {
         Layout.fillWidth: true
         spacing: KorvelSizes.spaceSm
 
+        // Tight letters, so the longest label ("refresh_token") fits its column whole.
         KorvelLabel {
+            objectName: "diagnostics.row." + tokenRow.label
             Layout.preferredWidth: 92
             Layout.maximumWidth: 92
             text: tokenRow.label
             mono: true
             size: KorvelSizes.textLabel
+            letter: 0.04
             color: KorvelTheme.tokens.inkMuted
             elide: Text.ElideRight
         }

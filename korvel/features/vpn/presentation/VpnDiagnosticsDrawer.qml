@@ -12,43 +12,53 @@ KorvelCard {
     ColumnLayout {
         spacing: 10
 
-        GridLayout {
+        // The grid's 1-pixel gaps show the hairline behind the cells.
+        Rectangle {
+            objectName: "drawer.grid"
             Layout.fillWidth: true
-            columns: 2
-            columnSpacing: 1
-            rowSpacing: 1
+            implicitHeight: grid.implicitHeight
+            color: KorvelTheme.tokens.hairline
 
-            DiagCell {
-                objectName: "drawer.ping"
-                label: drawer.model ? drawer.model.pingLabel : ""
-                value: drawer.model ? drawer.model.ping : ""
-                unit: Tr.vpn.home.diag.unitMs
-                valueColor: KorvelTheme.tokens.positive
-                live: true
-            }
+            GridLayout {
+                id: grid
 
-            DiagCell {
-                objectName: "drawer.egress"
-                label: drawer.model ? drawer.model.egressLabel : ""
-                value: drawer.model ? drawer.model.egressLatency : ""
-                unit: Tr.vpn.home.diag.unitMs
-                valueColor: KorvelTheme.tokens.accent
-            }
+                anchors.fill: parent
+                columns: 2
+                columnSpacing: 1
+                rowSpacing: 1
 
-            DiagCell {
-                objectName: "drawer.uptime"
-                label: Tr.vpn.home.diag.uptimeLabel
-                value: drawer.model ? drawer.model.uptime : ""
-                unit: Tr.vpn.home.diag.unitSession
-            }
+                DiagCell {
+                    objectName: "drawer.ping"
+                    label: drawer.model ? drawer.model.pingLabel : ""
+                    value: drawer.model ? drawer.model.ping : ""
+                    unit: Tr.vpn.home.diag.unitMs
+                    valueColor: KorvelTheme.tokens.positive
+                    live: true
+                }
 
-            DiagCell {
-                objectName: "drawer.rss"
-                label: "NE RSS"
-                value: "—"
-                unit: "MB"
-                tappable: true
-                onPicked: drawer.model.clearNativeLog()
+                DiagCell {
+                    objectName: "drawer.egress"
+                    label: drawer.model ? drawer.model.egressLabel : ""
+                    value: drawer.model ? drawer.model.egressLatency : ""
+                    unit: Tr.vpn.home.diag.unitMs
+                    valueColor: KorvelTheme.tokens.accent
+                }
+
+                DiagCell {
+                    objectName: "drawer.uptime"
+                    label: Tr.vpn.home.diag.uptimeLabel
+                    value: drawer.model ? drawer.model.uptime : ""
+                    unit: Tr.vpn.home.diag.unitSession
+                }
+
+                DiagCell {
+                    objectName: "drawer.rss"
+                    label: "NE RSS"
+                    value: "—"
+                    unit: "MB"
+                    tappable: true
+                    onPicked: drawer.model.clearNativeLog()
+                }
             }
         }
 
@@ -79,6 +89,7 @@ KorvelCard {
         signal picked()
 
         Layout.fillWidth: true
+        Layout.fillHeight: true
         Layout.preferredWidth: 1
         implicitHeight: cellColumn.implicitHeight + 2 * KorvelSizes.spaceSm
         color: KorvelTheme.tokens.surface

@@ -136,6 +136,7 @@ KorvelScaffold {
                             list: root.viewModel.byo
                             emptyTitle: Tr.vpn.older.noOwnServers
                             emptySubtitle: Tr.vpn.older.noOwnServersHint
+                            emptyIcon: "house"
                             namePrefix: "vpn.byo."
                             removable: true
                             onRemove: (id, title) => root.removeDialog.createObject(root, {"nodeId": id, "name": title}).open()
@@ -288,6 +289,7 @@ KorvelScaffold {
         property var list: ({})
         property string emptyTitle
         property string emptySubtitle
+        property string emptyIcon
         property string namePrefix
         property bool removable: false
         signal activated(string id)
@@ -330,7 +332,17 @@ KorvelScaffold {
                 objectName: servers.namePrefix + "empty"
                 title: servers.emptyTitle
                 subtitle: servers.emptySubtitle
+                subtitleLines: 2
                 last: true
+                leading: servers.emptyIcon !== "" ? emptyIcon : null
+
+                KorvelIcon {
+                    id: emptyIcon
+                    visible: servers.emptyIcon !== ""
+                    name: servers.emptyIcon
+                    size: 20
+                    color: KorvelTheme.tokens.inkSecondary
+                }
             }
         }
         Repeater {
@@ -350,12 +362,23 @@ KorvelScaffold {
                     tappable: !servers.removable
                     last: true
                     onTap: servers.activated(tile.modelData.id)
+                    leading: kindIcon
                     trailing: servers.removable ? removeAction : stateIcon
 
+                    // A hosted server is a place on the globe; an own server is up or at home.
+                    KorvelIcon {
+                        id: kindIcon
+                        objectName: servers.namePrefix + tile.modelData.id + ".icon"
+                        name: !servers.removable ? "globe" : tile.modelData.online ? "checkCircle" : "house"
+                        size: 20
+                        color: servers.removable && tile.modelData.online ? KorvelTheme.tokens.positive
+                                                                          : KorvelTheme.tokens.inkSecondary
+                    }
                     KorvelIcon {
                         id: stateIcon
+                        objectName: servers.namePrefix + tile.modelData.id + ".state"
                         visible: !servers.removable
-                        name: tile.modelData.connected ? "check" : stateIcon.LayoutMirroring.enabled ? "chevLeft" : "chevRight"
+                        name: tile.modelData.connected ? "checkCircle" : "play"
                         size: 18
                         color: tile.modelData.connected ? KorvelTheme.tokens.positive : KorvelTheme.tokens.inkMuted
                     }

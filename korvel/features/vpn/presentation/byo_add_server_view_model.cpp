@@ -23,19 +23,36 @@ const ScreenRegistration kScreen{{
     },
 }};
 
+QString commandText(const QString& base, const QString& token)
+{
+    return QStringLiteral("curl -fsSL ") + base + QStringLiteral("/node.sh | sudo bash -s -- --token ") + token;
+}
+
 }  // namespace
 
-std::optional<QString> byoEnrollmentCommand(const QUrl& apiBase, const QString& token)
+std::optional<QString> byoEnrollmentBase(const QUrl& apiBase)
 {
-    static const QRegularExpression tokenShape(QStringLiteral("^[A-Za-z0-9_.][A-Za-z0-9_.-]{0,511}$"));
     static const QRegularExpression hostShape(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
-    if (!apiBase.isValid() || apiBase.scheme() != QLatin1String("https") || !hostShape.match(apiBase.host()).hasMatch()
-        || !tokenShape.match(token).hasMatch())
+    if (!apiBase.isValid() || apiBase.scheme() != QLatin1String("https") || !hostShape.match(apiBase.host()).hasMatch())
         return std::nullopt;
     QString base = QStringLiteral("https://") + apiBase.host();
     if (apiBase.port() != -1)
         base += QLatin1Char(':') + QString::number(apiBase.port());
-    return QStringLiteral("curl -fsSL ") + base + QStringLiteral("/node.sh | sudo bash -s -- --token ") + token;
+    return base;
+}
+
+bool isSafeEnrollmentToken(const QString& token)
+{
+    static const QRegularExpression tokenShape(QStringLiteral("^[A-Za-z0-9_.][A-Za-z0-9_.-]{0,511}$"));
+    return tokenShape.match(token).hasMatch();
+}
+
+std::optional<QString> byoEnrollmentCommand(const QUrl& apiBase, const QString& token)
+{
+    const auto base = byoEnrollmentBase(apiBase);
+    if (!base || !isSafeEnrollmentToken(token))
+        return std::nullopt;
+    return commandText(*base, token);
 }
 
 qint64 minutesUntil(const QDateTime& expiresAt, const QDateTime& now)
@@ -74,26 +91,25 @@ void ByoAddServerViewModel::done()
     m_router.go(QStringLiteral("/vpn/locations"));
 }
 
-QCoro::Task<std::optional<ByoAddServerViewModel::Outcome>>
-ByoAddServerViewModel::create(ProviderContainer& container, QString name, std::shared_ptr<Clock> clock)
+QCoro::Task<ByoAddServerViewModel::Outcome> ByoAddServerViewModel::create(ProviderContainer& container, QString name,
+                                                                          QString base, std::shared_ptr<Clock> clock)
 {
     try {
         const auto repository = container.read(vpnRepositoryProvider);
         auto creating = repository->createByoServer(name);
         const ByoEnrollment enrollment = co_await std::move(creating);
-        const auto command =
-            byoEnrollmentCommand(container.read(vpnClientProvider)->baseUrl(), enrollment.enrollmentToken);
-        if (!command)
-            co_return std::nullopt;
-        Outcome outcome{*command, QStringLiteral("令牌只显示这一次。")};
+        // The node exists now: the lists show it, whatever becomes of the command.
+        container.invalidate(byoServersProvider);
+        if (!isSafeEnrollmentToken(enrollment.enrollmentToken))
+            co_return Outcome{.error = kUnsafeToken};
+        Outcome outcome{commandText(base, enrollment.enrollmentToken), QStringLiteral("令牌只显示这一次。")};
         if (enrollment.expiresAt)
             outcome.expiryNote = QStringLiteral("令牌 ")
                 + QString::number(minutesUntil(*enrollment.expiresAt, clock->currentDateTime()))
                 + QStringLiteral(" 分钟后过期，只显示这一次。");
-        container.invalidate(byoServersProvider);
         co_return outcome;
     } catch (...) {
-        co_return std::nullopt;
+        co_return Outcome{.error = kFailed};
     }
 }
 
@@ -107,17 +123,21 @@ void ByoAddServerViewModel::generate()
         emit changed();
         return;
     }
+    // Checked before the node is created, so a refused command leaves no node behind.
+    const auto base = byoEnrollmentBase(m_container.read(vpnClientProvider)->baseUrl());
+    if (!base) {
+        m_error = kUnsafeBase;
+        emit changed();
+        return;
+    }
     m_busy = true;
     m_error.clear();
     emit changed();
-    QCoro::connect(create(m_container, name, m_clock), this, [this](const std::optional<Outcome>& outcome) {
+    QCoro::connect(create(m_container, name, *base, m_clock), this, [this](const Outcome& outcome) {
         m_busy = false;
-        if (outcome) {
-            m_command = outcome->command;
-            m_expiryNote = outcome->expiryNote;
-        } else {
-            m_error = kFailed;
-        }
+        m_command = outcome.command;
+        m_expiryNote = outcome.expiryNote;
+        m_error = outcome.error;
         emit changed();
     });
 }

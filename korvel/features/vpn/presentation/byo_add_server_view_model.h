@@ -18,11 +18,16 @@ namespace korvel {
 class Clock;
 class Router;
 
-// The install command for an enrolment token, over the scheme, host and port of the API's base
-// address: "curl -fsSL https://host[:port]/node.sh | sudo bash -s -- --token <token>". The user
-// pastes it into a root shell, so neither part may carry shell syntax: none unless the base is
-// https with a plain host name or IPv4 address and the token is 1 to 512 characters of letters,
-// digits, ".", "_" and "-" that does not begin with "-".
+// The base an install command names: "https://host[:port]" of the API's base address. The user
+// pastes the command into a root shell, so none unless the base is https with a plain host name
+// or IPv4 address.
+[[nodiscard]] std::optional<QString> byoEnrollmentBase(const QUrl& apiBase);
+// Whether an enrolment token can stand in that command: 1 to 512 characters of letters, digits,
+// ".", "_" and "-" that does not begin with "-".
+[[nodiscard]] bool isSafeEnrollmentToken(const QString& token);
+// The install command for an enrolment token:
+// "curl -fsSL https://host[:port]/node.sh | sudo bash -s -- --token <token>"; none unless both
+// the base and the token are safe.
 [[nodiscard]] std::optional<QString> byoEnrollmentCommand(const QUrl& apiBase, const QString& token);
 
 // The whole minutes from `now` until `expiresAt`, towards zero, never below 0.
@@ -46,6 +51,10 @@ public:
     static constexpr int kCopiedMs = 1600;
     static inline const QString kBlankName = QStringLiteral("先给节点起个名字。");
     static inline const QString kFailed = QStringLiteral("生成失败，请确认已登录后重试。");
+    static inline const QString kUnsafeBase =
+        QStringLiteral("当前 API 地址无法生成安全的安装命令（需要 https 和普通主机名）。");
+    static inline const QString kUnsafeToken =
+        QStringLiteral("服务器返回的令牌格式异常，未生成安装命令。节点已创建，可在 My servers 中删除。");
 
     ByoAddServerViewModel(ProviderContainer& container, Router& router, PageHandle page, QObject* parent = nullptr);
     ~ByoAddServerViewModel() override;
@@ -70,12 +79,14 @@ signals:
     void copiedChanged();
 
 private:
+    // The command and its note, or the error text.
     struct Outcome {
         QString command;
         QString expiryNote;
+        QString error;
     };
-    [[nodiscard]] static QCoro::Task<std::optional<Outcome>> create(ProviderContainer& container, QString name,
-                                                                    std::shared_ptr<Clock> clock);
+    [[nodiscard]] static QCoro::Task<Outcome> create(ProviderContainer& container, QString name, QString base,
+                                                     std::shared_ptr<Clock> clock);
 
     ProviderContainer& m_container;
     Router& m_router;

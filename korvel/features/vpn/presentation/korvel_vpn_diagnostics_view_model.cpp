@@ -12,10 +12,13 @@
 #include "features/vpn/data/xray_probe.h"
 #include "platform/method_channel.h"
 #include "platform/platform_providers.h"
+#include "platform/secret_clipboard.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
+#include "uncaught_errors.h"
 #include "util/redact.h"
 #include "vpn_log_buffer.h"
+#include "xray/xray_config.h"
 
 #include <QClipboard>
 #include <QCoroTask>
@@ -92,7 +95,10 @@ QString diagnosticNodeLine(int position, const QString& scheme, const std::optio
 
 KorvelVpnDiagnosticsViewModel::KorvelVpnDiagnosticsViewModel(ProviderContainer& container, PageHandle page,
                                                              QObject* parent)
-    : QObject(parent), m_container(container), m_page(std::move(page)), m_clock(container.read(clockProvider))
+    : QObject(parent), m_container(container), m_page(std::move(page)),
+      m_clipboard(container.read(secretClipboardProvider)),
+      m_liveDiag(std::make_unique<VpnLiveDiagCardModel>(container, VpnDiagVariant::diagnostics)),
+      m_logPanel(std::make_unique<VpnLogPanelModel>(container, VpnDiagVariant::diagnostics))
 {
     const auto nodeChange = [this](const auto&) { emit nodeChanged(); };
     m_subscriptions.push_back(
@@ -121,7 +127,8 @@ KorvelVpnDiagnosticsViewModel::KorvelVpnDiagnosticsViewModel(ProviderContainer& 
 
 KorvelVpnDiagnosticsViewModel::~KorvelVpnDiagnosticsViewModel()
 {
-    forgetSecret();
+    if (m_secretOnClipboard)
+        m_clipboard->withdraw(*m_secretOnClipboard);
 }
 
 void KorvelVpnDiagnosticsViewModel::back()
@@ -287,17 +294,44 @@ void KorvelVpnDiagnosticsViewModel::copy(const QString& text, const QString& sna
     m_container.read(snackbarQueueProvider)->show(snackbar, kSnackbarMs);
 }
 
+void KorvelVpnDiagnosticsViewModel::copySecret(const QString& text, const QString& snackbar)
+{
+    if (text.isEmpty())
+        return;
+    m_clipboard->copy(text);
+    m_secretOnClipboard = text;
+    m_container.read(snackbarQueueProvider)->show(snackbar, kSnackbarMs);
+}
+
+void KorvelVpnDiagnosticsViewModel::copyXrayConfig(const QString& link, const QString& snackbar)
+{
+    QString config;
+    try {
+        config = vpn::xrayConfigText(link);
+    } catch (const std::exception&) {
+        m_container.read(snackbarQueueProvider)
+            ->show(QStringLiteral("XRay JSON failed: ") + errorTypeName(std::current_exception()), kXrayFailureMs);
+        return;
+    }
+    copySecret(config, snackbar);
+}
+
 void KorvelVpnDiagnosticsViewModel::copyNode(const QString& what)
 {
     const QVariantMap current = node().toMap();
+    const auto link = m_container.read(activeSublinkServerProvider.provider());
+    const auto dev = m_container.read(activeDevServerProvider.provider());
+    const QString uri = link ? link->rawUri() : dev ? dev->rawUri : QString();
     if (what == QLatin1String("label") && current.value("labelPresent").toBool())
         copy(current.value("label").toString(), QStringLiteral("Node label copied"));
-    else if (what == QLatin1String("uri")) {
-        const auto link = m_container.read(activeSublinkServerProvider.provider());
-        const auto dev = m_container.read(activeDevServerProvider.provider());
-        copy(link ? link->rawUri() : dev ? dev->rawUri : QString(), QStringLiteral("Node URI copied"));
-    } else if (what == QLatin1String("summary"))
+    else if (what == QLatin1String("uri"))
+        copySecret(uri, QStringLiteral("Node URI copied"));
+    else if (what == QLatin1String("summary") && uri.isEmpty())
         copy(current.value("summary").toString(), QStringLiteral("Node summary copied"));
+    else if (what == QLatin1String("summary"))
+        copySecret(current.value("summary").toString(), QStringLiteral("Node summary copied"));
+    else if (what == QLatin1String("xray") && !uri.isEmpty())
+        copyXrayConfig(uri, QStringLiteral("XRay config JSON copied"));
 }
 
 void KorvelVpnDiagnosticsViewModel::copyToken(const QString& which)
@@ -310,20 +344,8 @@ void KorvelVpnDiagnosticsViewModel::copyToken(const QString& which)
         return;
     const auto& pair = session->bundle()->tokens();
     const bool access = which == QLatin1String("access");
-    const QString token = access ? pair.accessToken() : pair.refreshToken();
-    if (token.isEmpty())
-        return;
-    copy(token, access ? QStringLiteral("Access token copied") : QStringLiteral("Refresh token copied"));
-    m_secretOnClipboard = token;
-    m_clearSecret = m_clock->singleShot(kSecretOnClipboard, [this] { forgetSecret(); });
-}
-
-void KorvelVpnDiagnosticsViewModel::forgetSecret()
-{
-    if (m_secretOnClipboard && QGuiApplication::clipboard()->text() == *m_secretOnClipboard)
-        QGuiApplication::clipboard()->clear();
-    m_secretOnClipboard.reset();
-    m_clearSecret.reset();
+    copySecret(access ? pair.accessToken() : pair.refreshToken(),
+               access ? QStringLiteral("Access token copied") : QStringLiteral("Refresh token copied"));
 }
 
 void KorvelVpnDiagnosticsViewModel::reloadConfig()
@@ -350,9 +372,11 @@ void KorvelVpnDiagnosticsViewModel::copyTarget(const QString& what)
     if (what == QLatin1String("safe"))
         copy(report.asSafeText(), QStringLiteral("Target node summary copied"));
     else if (what == QLatin1String("uri") && report.matched)
-        copy(report.matched->rawUri, QStringLiteral("Target node URI copied"));
+        copySecret(report.matched->rawUri, QStringLiteral("Target node URI copied"));
     else if (what == QLatin1String("vmess") && report.matched && report.matched->hasVmessJson())
-        copy(*report.matched->vmessJson, QStringLiteral("VMess JSON copied"));
+        copySecret(*report.matched->vmessJson, QStringLiteral("VMess JSON copied"));
+    else if (what == QLatin1String("xray") && report.matched)
+        copyXrayConfig(report.matched->rawUri, QStringLiteral("XRay config JSON copied"));
 }
 
 void KorvelVpnDiagnosticsViewModel::testNode(int subscription, int position)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/vpn/application/vpn_config_diagnostics.h"
+#include "features/vpn/presentation/vpn_live_diag_models.h"
 #include "router/page_handle.h"
 #include "state/provider_container.h"
 
@@ -14,8 +15,7 @@
 
 namespace korvel {
 
-class Clock;
-class TimerHandle;
+class SecretClipboard;
 
 // A token as a developer row shows it: "—" when missing, nothing when empty, its first 12 and
 // last 8 characters around "…" from 25 characters up, else only its length.
@@ -26,9 +26,10 @@ class TimerHandle;
 [[nodiscard]] QString diagnosticNodeLine(int position, const QString& scheme, const std::optional<QString>& kind,
                                          const QString& host, int port);
 
-// The developer screen of what the VPN side holds: the proxy-core probe, the picked server, the
-// session tokens, the parse report of the subscriptions' links, the node API settings and the
-// match of the target node.
+// The developer screen of what the VPN side holds: the live probe, the proxy-core probe, the
+// picked server, the session tokens, the parse report of the subscriptions' links, the node API
+// settings, the match of the target node and the VPN log. Tokens, links and what carries them go
+// through the secret clipboard and leave it when the screen closes.
 class KorvelVpnDiagnosticsViewModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -42,10 +43,11 @@ class KorvelVpnDiagnosticsViewModel final : public QObject {
     Q_PROPERTY(QVariant config READ config NOTIFY reportsChanged)
     Q_PROPERTY(QVariant target READ target NOTIFY reportsChanged)
     Q_PROPERTY(QString nodeApiMissing READ nodeApiMissing CONSTANT)
+    Q_PROPERTY(korvel::VpnLiveDiagCardModel* liveDiag READ liveDiag CONSTANT)
+    Q_PROPERTY(korvel::VpnLogPanelModel* logPanel READ logPanel CONSTANT)
 
 public:
-    // A copied token is taken off the clipboard after this long, or when the screen closes.
-    static constexpr auto kSecretOnClipboard = std::chrono::seconds(30);
+    static constexpr int kXrayFailureMs = 2000;
 
     KorvelVpnDiagnosticsViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
     ~KorvelVpnDiagnosticsViewModel() override;
@@ -58,16 +60,19 @@ public:
     [[nodiscard]] QVariant config() const;
     [[nodiscard]] QVariant target() const;
     [[nodiscard]] QString nodeApiMissing() const;
+    [[nodiscard]] VpnLiveDiagCardModel* liveDiag() const { return m_liveDiag.get(); }
+    [[nodiscard]] VpnLogPanelModel* logPanel() const { return m_logPanel.get(); }
 
     Q_INVOKABLE void back();
     Q_INVOKABLE void runProbe();
-    // "label", "uri" or "summary" of the current node.
+    // "label", "uri", "summary" or "xray" (the link's XRay configuration) of the current node.
     Q_INVOKABLE void copyNode(const QString& what);
     // "access" or "refresh"; only in developer mode.
     Q_INVOKABLE void copyToken(const QString& which);
     Q_INVOKABLE void reloadConfig();
     Q_INVOKABLE void reloadTarget();
     Q_INVOKABLE void copyConfig();
+    // "safe", "uri", "vmess" or "xray" of the matched target node.
     Q_INVOKABLE void copyTarget(const QString& what);
     // Switches the engine to the report's node at `position` of subscription `subscription`.
     Q_INVOKABLE void testNode(int subscription, int position);
@@ -80,18 +85,21 @@ signals:
 
 private:
     void copy(const QString& text, const QString& snackbar);
-    void forgetSecret();
+    // The same for a text that carries a credential.
+    void copySecret(const QString& text, const QString& snackbar);
+    void copyXrayConfig(const QString& link, const QString& snackbar);
 
     ProviderContainer& m_container;
     PageHandle m_page;
-    std::shared_ptr<Clock> m_clock;
+    std::shared_ptr<SecretClipboard> m_clipboard;
     QString m_probeResult = QStringLiteral("Tap RUN to check Runner-linked XRay.");
     bool m_probeRunning = false;
     AsyncValue<VpnConfigDiagnosticsReport> m_config;
     AsyncValue<VpnSublinkNodeDiagnosticReport> m_target;
     std::optional<QString> m_secretOnClipboard;
-    std::unique_ptr<TimerHandle> m_clearSecret;
     std::vector<ProviderSubscription> m_subscriptions;
+    std::unique_ptr<VpnLiveDiagCardModel> m_liveDiag;
+    std::unique_ptr<VpnLogPanelModel> m_logPanel;
 };
 
 }  // namespace korvel

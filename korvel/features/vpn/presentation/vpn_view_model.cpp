@@ -4,13 +4,12 @@
 #include "features/vpn/application/vpn_account_providers.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "platform/secret_clipboard.h"
 #include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
-#include <QClipboard>
 #include <QCoroTask>
-#include <QGuiApplication>
 
 #include <cmath>
 
@@ -99,7 +98,7 @@ QString hostedServerSubtitle(const VpnServer& server)
 }
 
 VpnViewModel::VpnViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router)
+    : QObject(parent), m_container(container), m_router(router), m_clipboard(container.read(secretClipboardProvider))
 {
     m_subscriptions.push_back(container.listen(vpnSessionProvider,
                                                [this](const std::shared_ptr<VpnSessionController>& session) {
@@ -128,7 +127,11 @@ VpnViewModel::VpnViewModel(ProviderContainer& container, Router& router, QObject
                                                {.fireImmediately = true}));
 }
 
-VpnViewModel::~VpnViewModel() = default;
+VpnViewModel::~VpnViewModel()
+{
+    if (m_copiedConfig)
+        m_clipboard->withdraw(*m_copiedConfig);
+}
 
 QString VpnViewModel::sessionState() const
 {
@@ -263,7 +266,9 @@ void VpnViewModel::closeProfile()
 
 void VpnViewModel::copyConfig()
 {
-    QGuiApplication::clipboard()->setText(m_profileConfig);
+    // The profile holds the tunnel's private key.
+    m_clipboard->copy(m_profileConfig);
+    m_copiedConfig = m_profileConfig;
     m_container.read(snackbarQueueProvider)->show(l10n::tr().vpn.older.configCopied());
 }
 

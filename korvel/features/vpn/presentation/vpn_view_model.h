@@ -10,10 +10,12 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace korvel {
 
 class Router;
+class SecretClipboard;
 
 // The usage card's texts and face, from one usage figure.
 struct UsageCard {
@@ -91,6 +93,8 @@ private:
     AsyncValue<VpnUsage> m_usage;
     QString m_profileTitle;
     QString m_profileConfig;
+    std::shared_ptr<SecretClipboard> m_clipboard;
+    std::optional<QString> m_copiedConfig;
     std::vector<ProviderSubscription> m_subscriptions;
 };
 

@@ -133,7 +133,7 @@ KorvelScaffold {
                     model: ["shield", "sim", "key", "mask", "bot", "globe", "settings", "chevRight", "chevLeft",
                         "chevDown", "check", "plus", "x", "copy", "search", "dot", "eye", "eyeOff", "lock", "user",
                         "mail", "phone", "card", "zap", "refresh", "signal", "share", "more", "warning", "split", "help",
-                        "sun", "moon", "desktop"]
+                        "sun", "moon", "desktop", "play", "house", "checkCircle"]
 
                     delegate: Column {
                         id: cell
@@ -159,6 +159,7 @@ KorvelScaffold {
                             text: cell.modelData
                             mono: true
                             size: 7
+                            letter: 0
                             color: KorvelTheme.tokens.inkMuted
                             elide: Text.ElideRight
                         }

@@ -10,6 +10,8 @@ Item {
 
     property string title
     property string subtitle
+    // How many lines the subtitle may take before it is cut.
+    property int subtitleLines: 1
     property string value
     property Item leading: null
     property Item trailing: null
@@ -82,7 +84,8 @@ Item {
                 letter: 0
                 color: KorvelTheme.tokens.inkMuted
                 elide: Text.ElideRight
-                maximumLineCount: 1
+                wrapMode: root.subtitleLines > 1 ? Text.Wrap : Text.NoWrap
+                maximumLineCount: root.subtitleLines
             }
         }
 
