@@ -162,6 +162,7 @@ TEST_F(VpnDiagnosticsPageTest, CopiesTheLinksXrayConfigOrSaysWhyNot)
     QQuickItem* action = kit.find("diagnostics.node.xray");
     ASSERT_TRUE(action);
     EXPECT_TRUE(action->isVisible());
+    kit.gallery("vpn", "diagnostics", "picked-node");
     kit.click(kit.scrolledTo(action));
     const QJsonObject config = QJsonDocument::fromJson(QGuiApplication::clipboard()->text().toUtf8()).object();
     EXPECT_EQ(config.keys().size(), 5);
