@@ -24,10 +24,17 @@ const struct {
     const char* screen;
     const char* location;
 } kMainScreens[] = {
-    {"vpn", "home", "/home"},         {"esim", "marketplace", "/esim"},   {"more", "hub", "/more"},
-    {"network", "analyzer", "/network"}, {"settings", "hub", "/settings"}, {"mail", "overview", "/mail"},
-    {"vault", "items", "/vault"},     {"drive", "volumes", "/drive"},     {"agents", "keys", "/agents"},
-    {"identity", "card", "/identity"}, {"support", "tickets", "/settings/support"},
+    {"vpn", "home", "/home"},
+    {"esim", "marketplace", "/esim"},
+    {"more", "hub", "/more"},
+    {"network", "analyzer", "/network"},
+    {"settings", "hub", "/settings"},
+    {"mail", "overview", "/mail"},
+    {"vault", "items", "/vault"},
+    {"drive", "volumes", "/drive"},
+    {"agents", "keys", "/agents"},
+    {"identity", "card", "/identity"},
+    {"support", "tickets", "/settings/support"},
 };
 
 class DesktopLayoutTest : public ::testing::TestWithParam<QSize> {
@@ -72,8 +79,7 @@ TEST_P(DesktopLayoutTest, MainScreensKeepTheirContentInACentredColumn)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, DesktopLayoutTest,
-                         ::testing::Values(QSize(1180, 820), QSize(1920, 1080), QSize(720, 560)),
-                         [](const auto& info) {
+                         ::testing::Values(QSize(1180, 820), QSize(1920, 1080), QSize(720, 560)), [](const auto& info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
 
