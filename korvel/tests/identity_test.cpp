@@ -53,20 +53,35 @@ TEST_F(IdentityProvidersTest, ReadsTheUserAndTheSessionsInOrder)
     EXPECT_TRUE(sessions[1].isCurrent);
 }
 
-TEST_F(IdentityProvidersTest, AnExpiredTokenFailsWithoutARefreshAndTheBlocksFailApart)
+TEST_F(IdentityProvidersTest, AnExpiredTokenIsRefreshedOnceForBothValues)
+{
+    app.signIn(QStringLiteral("u1"), QStringLiteral("a1"));
+    app.backend.server.acceptOnlyBearer("a2", testing::ScriptedReply::json(401, R"({"status":401,"title":"expired"})"));
+    app.backend.server.on("POST", "/api/auth/refresh",
+                          testing::ScriptedReply::json(200, R"({"access_token":"a2","refresh_token":"r2"})"));
+    app.backend.server.on("GET", "/api/auth/me",
+                          testing::ScriptedReply::json(200, R"({"id":"u1","email":"a@example.com",
+        "provider":"magic_link","created_at":"2025-03-04T05:06:07Z"})"));
+    app.backend.server.on("GET", "/api/auth/sessions", testing::ScriptedReply::json(200, R"({"sessions":[]})"));
+    const auto me = container.listen(identityMeProvider, [](const auto&) {});
+    const auto sessions = container.listen(identitySessionsProvider, [](const auto&) {});
+    EXPECT_EQ(testing::wait(container.future(identityMeProvider)).email, QStringLiteral("a@example.com"));
+    EXPECT_TRUE(testing::wait(container.future(identitySessionsProvider)).isEmpty());
+    EXPECT_EQ(app.backend.requestsTo("/api/auth/refresh"), 1);
+}
+
+TEST_F(IdentityProvidersTest, TheBlocksFailApart)
 {
     app.signIn();
-    app.backend.server.on("GET", "/api/auth/me",
-                          testing::ScriptedReply::json(401, R"({"status":401,"title":"expired"})"));
+    app.backend.server.on("GET", "/api/auth/me", testing::ScriptedReply::json(500, R"({"status":500,"title":"down"})"));
     app.backend.server.on("GET", "/api/auth/sessions", testing::ScriptedReply::json(200, R"({"sessions":[]})"));
     try {
         static_cast<void>(testing::wait(container.future(identityMeProvider)));
         FAIL() << "read";
     } catch (const KorvelApiException& e) {
-        EXPECT_EQ(e.problem().status, 401);
+        EXPECT_EQ(e.problem().status, 500);
     }
     EXPECT_TRUE(testing::wait(container.future(identitySessionsProvider)).isEmpty());
-    EXPECT_EQ(app.backend.requestsTo("/api/auth/refresh"), 0);
 }
 
 TEST_F(IdentityProvidersTest, AUserWithoutItsCreationTimeFailsTheRead)

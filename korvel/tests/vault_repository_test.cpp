@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace korvel {
 namespace {
 
@@ -108,27 +110,33 @@ TEST_F(VaultRepositoryTest, DataThatIsNotAListReadsAsEmpty)
     EXPECT_EQ(result.unreadable, 0);
 }
 
-TEST_F(VaultRepositoryTest, AnExpiredTokenIsAnErrorUntilTheSessionNotifies)
+TEST_F(VaultRepositoryTest, AnExpiredTokenIsRefreshedOnceAndTheCallRepeated)
 {
-    app.signIn();
-    app.backend.server.on(
-        "GET", "/api/me/vault/items",
-        testing::ScriptedReply::json(401, R"({"ok":false,"error":{"code":"auth.expired","message":"expired"}})"));
-    const auto listening = container.listen(vaultItemsProvider, [](const auto&) {});
-    try {
-        static_cast<void>(testing::wait(container.future(vaultItemsProvider)));
-        FAIL() << "listed";
-    } catch (const KorvelApiException& e) {
-        EXPECT_EQ(e.problem().status, 401);
-        EXPECT_EQ(e.problem().title, QStringLiteral("expired"));
-    }
-    EXPECT_EQ(app.backend.requestsTo("/api/auth/refresh"), 0);
+    app.signIn(QStringLiteral("u1"), QStringLiteral("a1"));
+    const auto expired =
+        testing::ScriptedReply::json(401, R"({"ok":false,"error":{"code":"auth.expired","message":"expired"}})");
+    const auto renewed = [&](const char* token) {
+        app.backend.server.acceptOnlyBearer(token, expired);
+        app.backend.server.on("POST", "/api/auth/refresh",
+                              testing::ScriptedReply::json(
+                                  200, std::string(R"({"access_token":")") + token + R"(","refresh_token":"r2"})"));
+    };
+    serveItems(Json::array({item(3, entryOf({{"site", "c"}}))}));
+    app.backend.server.on("POST", "/api/me/vault/items",
+                          testing::ScriptedReply::json(201, R"({"ok":true,"data":{"id":4,"ciphertext":"","iv":""}})"));
 
-    serveItems(Json::array({item(3, entryOf({{"site", "c"}}), QStringLiteral("u1"))}));
-    app.signIn(QStringLiteral("u1"), QStringLiteral("a2"));
-    const VaultListing reloaded = testing::wait(container.future(vaultItemsProvider));
-    EXPECT_EQ(reloaded.entries.size(), 1);
-    EXPECT_EQ(app.serviceRequests().back().header("Authorization"), "Bearer a2");
+    renewed("a2");
+    const auto listening = container.listen(vaultItemsProvider, [](const auto&) {});
+    EXPECT_EQ(testing::wait(container.future(vaultItemsProvider)).entries.size(), 1);
+    EXPECT_EQ(app.backend.requestsTo("/api/auth/refresh"), 1);
+
+    renewed("a3");
+    testing::wait(container.read(vaultRepositoryProvider)->save(entryOf({{"site", "d"}})));
+    EXPECT_EQ(app.backend.requestsTo("/api/auth/refresh"), 2);
+    const auto sent = app.serviceRequests();
+    const auto saved = std::find_if(sent.rbegin(), sent.rend(), [](const auto& r) { return r.method == "POST"; });
+    ASSERT_NE(saved, sent.rend());
+    EXPECT_EQ(saved->header("Authorization"), "Bearer a3");
 }
 
 TEST_F(VaultRepositoryTest, AnotherUsersItemsDoNotOpenAfterSwitchingAccounts)

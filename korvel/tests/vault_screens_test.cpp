@@ -204,6 +204,35 @@ TEST_F(VaultPagesTest, AddingALoginSealsItAndReturnsToTheReloadedList)
         << "the list is loaded again";
 }
 
+TEST_F(VaultPagesTest, AnExpiredTokenIsRefreshedForTheListAndForASave)
+{
+    const auto expireAllBut = [&](const char* token) {
+        app.backend.server.acceptOnlyBearer(
+            token, testing::ScriptedReply::json(401, R"({"ok":false,"error":{"code":"auth.expired"}})"));
+        app.backend.server.on("POST", "/api/auth/refresh",
+                              testing::ScriptedReply::json(
+                                  200, std::string(R"({"access_token":")") + token + R"(","refresh_token":"r2"})"));
+    };
+    app.backend.server.on("POST", "/api/me/vault/items",
+                          testing::ScriptedReply::json(201, R"({"ok":true,"data":{"id":4}})"));
+    expireAllBut("a2");
+    kit.show("/vault");
+    ASSERT_TRUE(listed());
+    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("github.com")));
+    EXPECT_FALSE(kit.visibleTexts().contains(l10n::tr().vault.loadFailed()));
+    EXPECT_EQ(app.backend.requestsTo("/api/auth/refresh"), 1);
+
+    expireAllBut("a3");
+    kit.click(kit.find("vault.add"));
+    type(kit, "shop.example");
+    kit.click(kit.find("vaultAdd.save"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QLatin1String("/vault"); }));
+    EXPECT_EQ(app.backend.requestsTo("/api/auth/refresh"), 2);
+    ASSERT_FALSE(requests("POST").empty());
+    EXPECT_EQ(requests("POST").back().header("Authorization"), "Bearer a3");
+    EXPECT_FALSE(snackbar->showing()) << "no failure said";
+}
+
 TEST_F(VaultPagesTest, TheGeneratedNoteSpeaksOnlyOfTheGeneratedPassword)
 {
     kit.show("/vault/add");

@@ -23,6 +23,7 @@ struct LoopbackServer::State {
     std::condition_variable releasedChanged;
     bool released = false;
     std::map<std::pair<std::string, std::string>, ScriptedReply> scripts;
+    std::optional<std::pair<std::string, ScriptedReply>> acceptedBearer;
     std::vector<ReceivedRequest> received;
 };
 
@@ -63,11 +64,14 @@ LoopbackServer::LoopbackServer() : m_state(std::make_shared<State>()), m_server(
         std::unique_lock lock(state->mutex);
         state->received.push_back(std::move(seen));
         const auto script = state->scripts.find({request.method, request.path});
-        if (script == state->scripts.end()) {
+        const std::string authorization = request.get_header_value("Authorization");
+        const bool expired = state->acceptedBearer && authorization.rfind("Bearer ", 0) == 0
+            && authorization != "Bearer " + state->acceptedBearer->first;
+        if (script == state->scripts.end() && !expired) {
             response.status = 404;
             return;
         }
-        const ScriptedReply reply = script->second;
+        const ScriptedReply reply = expired ? state->acceptedBearer->second : script->second;
         if (reply.holdHead)
             state->releasedChanged.wait(lock, [&] { return state->released; });
         response.status = reply.status;
@@ -141,6 +145,12 @@ void LoopbackServer::on(const std::string& method, const std::string& path, Scri
 {
     std::lock_guard lock(m_state->mutex);
     m_state->scripts[{method, path}] = std::move(reply);
+}
+
+void LoopbackServer::acceptOnlyBearer(std::string token, ScriptedReply expired)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->acceptedBearer.emplace(std::move(token), std::move(expired));
 }
 
 void LoopbackServer::release()

@@ -82,6 +82,10 @@ public:
     void on(const std::string& method, const std::string& path, ScriptedReply reply);
     // Lets every held answer go; from now on held scripts answer at once.
     void release();
+    // From now on a request with a bearer token other than `token` gets `expired` in place of its
+    // script, as a back end answers an access token that has run out. Requests without one are
+    // answered as scripted.
+    void acceptOnlyBearer(std::string token, ScriptedReply expired);
 
     [[nodiscard]] std::vector<ReceivedRequest> received() const;
     // Runs the Qt event loop until `count` requests have arrived; false when the guard ran out.

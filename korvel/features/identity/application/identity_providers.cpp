@@ -2,8 +2,6 @@
 
 #include "features/auth/application/auth_providers.h"
 
-#include <stdexcept>
-
 namespace korvel {
 
 namespace {
@@ -11,12 +9,9 @@ namespace {
 std::shared_ptr<IdentityRepository> buildRepository(Ref ref)
 {
     const std::shared_ptr<MagicLinkSession> session = ref.watch(magicLinkSessionProvider);
-    return std::make_shared<IdentityRepository>(ref.watch(authClientProvider), [session] {
-        const MagicLinkSession::Bundle& bundle = session->bundle();
-        if (!bundle)
-            throw std::logic_error("identity API called while signed out");
-        return bundle->tokens().accessToken();
-    });
+    return std::make_shared<IdentityRepository>(
+        ref.watch(authClientProvider),
+        AuthorizedCalls(session, ref.read(magicLinkClientProvider), "identity API called while signed out"));
 }
 
 QCoro::Task<User> loadMe(Ref ref)

@@ -1,26 +1,23 @@
 #pragma once
 
+#include "features/auth/application/authorized_calls.h"
 #include "models/auth_models.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace korvel {
 
 class AuthClient;
 
-// The signed-in account as the back end knows it, and its sessions. Each call takes the session's
-// access token at that moment and is made once (no refresh on 401).
+// The signed-in account as the back end knows it, and its sessions. Each call runs through
+// `calls`: the session's access token, refreshed once on a 401.
 class IdentityRepository final {
 public:
-    // Throws std::logic_error "identity API called while signed out" while signed out.
-    using TokenSource = std::function<QString()>;
-
-    IdentityRepository(std::shared_ptr<AuthClient> client, TokenSource accessToken);
+    IdentityRepository(std::shared_ptr<AuthClient> client, AuthorizedCalls calls);
 
     [[nodiscard]] QCoro::Task<User> fetchMe() const;
     // In the back end's order.
@@ -28,7 +25,7 @@ public:
 
 private:
     std::shared_ptr<AuthClient> m_client;
-    TokenSource m_accessToken;
+    AuthorizedCalls m_calls;
 };
 
 }  // namespace korvel

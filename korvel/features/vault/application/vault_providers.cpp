@@ -22,7 +22,7 @@ std::shared_ptr<VaultRepository> buildRepository(Ref ref)
     const std::shared_ptr<MagicLinkSession> session = ref.watch(magicLinkSessionProvider);
     return std::make_shared<VaultRepository>(
         ref.watch(vaultClientProvider), ref.watch(vaultCryptoProvider),
-        [session] { return signedInBundle(*session, "vault API called while signed out").tokens().accessToken(); },
+        AuthorizedCalls(session, ref.read(magicLinkClientProvider), "vault API called while signed out"),
         [session] { return signedInBundle(*session, "vault crypto needs a signed-in user").userId(); });
 }
 

@@ -10,8 +10,8 @@ namespace korvel {
 
 // The one sealer of the run, on the deployment's salt.
 extern const Provider<std::shared_ptr<const VaultCrypto>> vaultCryptoProvider;
-// Rebuilt on every session notification; signed out it is built all the same and its sources
-// fail when called ("vault API called while signed out", "vault crypto needs a signed-in user").
+// Rebuilt on every session notification; signed out it is built all the same and its calls fail
+// ("vault API called while signed out", "vault crypto needs a signed-in user").
 extern const Provider<std::shared_ptr<VaultRepository>> vaultRepositoryProvider;
 // The user's opened entries; signed out, an empty listing without a request.
 extern const AsyncProvider<VaultListing> vaultItemsProvider;

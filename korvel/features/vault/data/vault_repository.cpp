@@ -37,22 +37,27 @@ QString VaultEntryView::strength() const
 }
 
 VaultRepository::VaultRepository(std::shared_ptr<VaultClient> client, std::shared_ptr<const VaultCrypto> crypto,
-                                 Source accessToken, Source userId)
-    : m_client(std::move(client)), m_crypto(std::move(crypto)), m_accessToken(std::move(accessToken)),
-      m_userId(std::move(userId))
+                                 AuthorizedCalls calls, Source userId)
+    : m_client(std::move(client)), m_crypto(std::move(crypto)), m_calls(std::move(calls)), m_userId(std::move(userId))
 {
 }
 
 QCoro::Task<> VaultRepository::save(Json entry) const
 {
     const SealedEntry sealed = m_crypto->encryptEntry(m_userId(), entry);
-    auto creating = m_client->create(m_accessToken(), sealed.ciphertext, sealed.iv);
+    std::function<QCoro::Task<VaultItem>(QString)> call = [client = m_client, sealed](QString token) {
+        return client->create(std::move(token), sealed.ciphertext, sealed.iv);
+    };
+    auto creating = m_calls.run(std::move(call));
     static_cast<void>(co_await std::move(creating));
 }
 
 QCoro::Task<VaultListing> VaultRepository::load() const
 {
-    auto listing = m_client->list(m_accessToken());
+    std::function<QCoro::Task<std::vector<VaultItem>>(QString)> call = [client = m_client](QString token) {
+        return client->list(std::move(token));
+    };
+    auto listing = m_calls.run(std::move(call));
     const std::vector<VaultItem> items = co_await std::move(listing);
     const QString userId = m_userId();
     VaultListing result;
@@ -69,7 +74,10 @@ QCoro::Task<VaultListing> VaultRepository::load() const
 
 QCoro::Task<> VaultRepository::remove(qint64 id) const
 {
-    auto deleting = m_client->deleteItem(m_accessToken(), id);
+    std::function<QCoro::Task<>(QString)> call = [client = m_client, id](QString token) {
+        return client->deleteItem(std::move(token), id);
+    };
+    auto deleting = m_calls.run(std::move(call));
     co_await std::move(deleting);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/auth/application/authorized_calls.h"
 #include "features/vault/data/vault_crypto.h"
 #include "util/json.h"
 
@@ -40,15 +41,16 @@ struct VaultListing {
     int unreadable = 0;
 };
 
-// Seals and stores, lists and opens, and deletes vault entries. Each call takes the session's
-// access token and user id at that moment and is made once (no refresh on 401).
+// Seals and stores, lists and opens, and deletes vault entries. Each call runs through `calls`
+// (the session's access token, refreshed once on a 401); entries are sealed for the session's user
+// at that moment.
 class VaultRepository final {
 public:
-    // Each source throws std::logic_error while signed out.
+    // Throws std::logic_error while signed out.
     using Source = std::function<QString()>;
 
-    VaultRepository(std::shared_ptr<VaultClient> client, std::shared_ptr<const VaultCrypto> crypto, Source accessToken,
-                    Source userId);
+    VaultRepository(std::shared_ptr<VaultClient> client, std::shared_ptr<const VaultCrypto> crypto,
+                    AuthorizedCalls calls, Source userId);
 
     QCoro::Task<> save(Json entry) const;
     [[nodiscard]] QCoro::Task<VaultListing> load() const;
@@ -57,7 +59,7 @@ public:
 private:
     std::shared_ptr<VaultClient> m_client;
     std::shared_ptr<const VaultCrypto> m_crypto;
-    Source m_accessToken;
+    AuthorizedCalls m_calls;
     Source m_userId;
 };
 
