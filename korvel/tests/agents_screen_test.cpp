@@ -220,6 +220,34 @@ TEST_F(AgentsPageTest, SwitchingAndRevokingReloadTheList)
     EXPECT_EQ(snackbar->current(), QStringLiteral("已吊销 Inbox helper"));
 }
 
+TEST_F(AgentsPageTest, TwoRevocationsRunSideBySide)
+{
+    for (const char* path : {"/api/me/agents/3", "/api/me/agents/4"})
+        app.backend.server.on("DELETE", path, testing::ScriptedReply{200, {}, R"({"ok":true})", true});
+    kit.show("/agents");
+    ASSERT_TRUE(loaded());
+    for (const char* card : {"agents.card.3.revoke", "agents.card.4.revoke"}) {
+        kit.click(kit.find(card));
+        kit.click(kit.find("confirmDialog.confirm"));
+        ASSERT_TRUE(kit.waitFor([this] { return !kit.find("confirmDialog.confirm"); }));
+    }
+    ASSERT_TRUE(kit.waitFor([&] { return bodies("DELETE").size() == 2; }));
+
+    app.backend.server.on("GET", "/api/me/agents", testing::ScriptedReply::json(200, R"({"ok":true,"data":[]})"));
+    app.backend.server.release();
+    ASSERT_TRUE(kit.waitFor([&] { return viewModel()->agents()->rowCount() == 0; }));
+    QStringList shown;
+    ASSERT_TRUE(kit.waitFor([&] {
+        while (snackbar->showing()) {
+            shown.append(snackbar->current());
+            snackbar->hideCurrent();
+        }
+        return shown.size() == 2;
+    }));
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("已吊销 Inbox helper"), QStringLiteral("已吊销 Travel bot")}));
+}
+
 TEST_F(AgentsPageTest, AFailedSwitchKeepsItsPositionAndSaysSo)
 {
     app.backend.server.on("PATCH", "/api/me/agents/3", testing::ScriptedReply::json(500, R"({"ok":false})"));

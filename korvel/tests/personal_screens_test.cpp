@@ -311,15 +311,14 @@ TEST_F(PersonalScreensTest, CreatingAnAgentShowsItsTokenOnceAndTheCopyLeavesTheC
         "POST", "/api/me/agents",
         testing::ScriptedReply::json(201, R"({"ok":true,"data":{"id":3,"name":"bot","token":"agt_1"}})"));
     KorvelAgentsViewModel agents(container, router.shownPage());
-    ui::ActionState action;
 
     const char* invalid[] = {"", "-1", "abc", "1.5", "1000001"};
     for (const char* cap : invalid) {
-        agents.create(&action, QStringLiteral("bot"), QString::fromLatin1(cap));
+        agents.create(QStringLiteral("bot"), QString::fromLatin1(cap));
         EXPECT_EQ(snackbar->current(), QStringLiteral("请填名称与非负上限")) << cap;
         snackbar->hideCurrent();
     }
-    agents.create(&action, QStringLiteral("   "), QStringLiteral("15"));
+    agents.create(QStringLiteral("   "), QStringLiteral("15"));
     EXPECT_EQ(snackbar->current(), QStringLiteral("请填名称与非负上限"));
     snackbar->hideCurrent();
     const auto posts = [this] {
@@ -335,8 +334,8 @@ TEST_F(PersonalScreensTest, CreatingAnAgentShowsItsTokenOnceAndTheCopyLeavesTheC
     agents.chooseScope(QStringLiteral("vault"), false);
     agents.chooseScope(QStringLiteral("mail"), true);
     agents.chooseScope(QStringLiteral("card"), true);
-    agents.create(&action, QStringLiteral(" bot "), QStringLiteral("15"));
-    ASSERT_TRUE(eventually([&] { return !action.busy(); }));
+    agents.create(QStringLiteral(" bot "), QStringLiteral("15"));
+    ASSERT_TRUE(eventually([&] { return !agents.token().isEmpty(); }));
     EXPECT_EQ(posts(), std::vector<std::string>{R"({"name":"bot","scopes":["mail","card"],"spend_cap_cents":1500})"});
     EXPECT_EQ(agents.token(), QStringLiteral("agt_1"));
 
@@ -353,15 +352,13 @@ TEST_F(PersonalScreensTest, FailedAgentActionsSayWhatFailed)
     app.backend.server.on("PATCH", "/api/me/agents/3", testing::ScriptedReply::json(500, R"({"ok":false})"));
     app.backend.server.on("DELETE", "/api/me/agents/3", testing::ScriptedReply::json(200, R"({"ok":true})"));
     KorvelAgentsViewModel agents(container, router.shownPage());
-    ui::ActionState switching;
-    agents.setActive(&switching, 3, false);
-    ASSERT_TRUE(eventually([&] { return !switching.busy(); }));
+    agents.setActive(3, false);
+    ASSERT_TRUE(eventually([&] { return snackbar->showing(); }));
     EXPECT_EQ(snackbar->current(), QStringLiteral("操作失败，请重试"));
     snackbar->hideCurrent();
 
-    ui::ActionState revoking;
-    agents.revoke(&revoking, 3, QStringLiteral("bot"));
-    ASSERT_TRUE(eventually([&] { return !revoking.busy(); }));
+    agents.revoke(3, QStringLiteral("bot"));
+    ASSERT_TRUE(eventually([&] { return snackbar->showing(); }));
     EXPECT_EQ(snackbar->current(), QStringLiteral("已吊销 bot"));
 }
 

@@ -12,9 +12,6 @@ KorvelScaffold {
     property var route
     required property KorvelAgentsViewModel viewModel
 
-    readonly property ActionState creating: ActionState {}
-    readonly property ActionState revoking: ActionState {}
-
     ColumnLayout {
         spacing: 0
 
@@ -105,7 +102,7 @@ KorvelScaffold {
                                 model: root.viewModel.agents
                                 delegate: AgentCard {}
                                 onItemAdded: (index, item) => {
-                                    item.switchRequested.connect(wanted => root.viewModel.setActive(item.switching, item.agentId, wanted));
+                                    item.switchRequested.connect(wanted => root.viewModel.setActive(item.agentId, wanted));
                                     item.revokeRequested.connect(() => root.openRevoke(item.agentId, item.name));
                                 }
                             }
@@ -133,13 +130,13 @@ KorvelScaffold {
         const sheet = root.createSheet.createObject(root, {"offered": root.viewModel.offeredScopes});
         sheet.chosen = Qt.binding(() => root.viewModel.chosenScopes);
         sheet.scopeToggled.connect((scope, ticked) => root.viewModel.chooseScope(scope, ticked));
-        sheet.submitted.connect((name, cap) => root.viewModel.create(root.creating, name, cap));
+        sheet.submitted.connect((name, cap) => root.viewModel.create(name, cap));
         sheet.open();
     }
 
     function openRevoke(agentId, name) {
         const dialog = root.revokeDialog.createObject(root, {"title": "吊销 " + name + "？"}) as KorvelConfirmDialog;
-        dialog.confirmed.connect(() => root.viewModel.revoke(root.revoking, agentId, name));
+        dialog.confirmed.connect(() => root.viewModel.revoke(agentId, name));
         dialog.open();
     }
 
@@ -160,8 +157,6 @@ KorvelScaffold {
 
         objectName: "agents.card." + agentId
         Layout.fillWidth: true
-
-        readonly property ActionState switching: ActionState {}
 
         signal switchRequested(bool wanted)
         signal revokeRequested()

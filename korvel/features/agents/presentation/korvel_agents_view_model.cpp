@@ -110,37 +110,43 @@ void KorvelAgentsViewModel::refresh()
     });
 }
 
-void KorvelAgentsViewModel::setActive(ui::ActionState* action, qint64 id, bool active)
+void KorvelAgentsViewModel::setActive(qint64 id, bool active)
 {
-    if (!action)
-        return;
-    action->run([actions = m_actions, snackbar = m_snackbar, container = &m_container, id, active]() -> QCoro::Task<> {
+    start([](std::shared_ptr<AgentActions> actions, std::shared_ptr<ui::SnackbarQueue> snackbar,
+             ProviderContainer* container, qint64 id, bool active) -> QCoro::Task<> {
         try {
             auto switching = actions->setActive(id, active);
             co_await std::move(switching);
         } catch (...) {
             snackbar->show(kSwitchFailed);
-            throw;
+            co_return;
         }
         container->invalidate(agentsProvider);
-    });
+    }(m_actions, m_snackbar, &m_container, id, active));
 }
 
-void KorvelAgentsViewModel::revoke(ui::ActionState* action, qint64 id, const QString& name)
+void KorvelAgentsViewModel::revoke(qint64 id, const QString& name)
 {
-    if (!action)
+    if (m_revoking->contains(id))
         return;
-    action->run([actions = m_actions, snackbar = m_snackbar, container = &m_container, id, name]() -> QCoro::Task<> {
+    m_revoking->insert(id);
+    start([](std::shared_ptr<AgentActions> actions, std::shared_ptr<ui::SnackbarQueue> snackbar,
+             ProviderContainer* container, std::shared_ptr<QSet<qint64>> revoking, qint64 id,
+             QString name) -> QCoro::Task<> {
+        bool revoked = false;
         try {
             auto removing = actions->remove(id);
             co_await std::move(removing);
+            revoked = true;
         } catch (...) {
             snackbar->show(kRevokeFailed);
-            throw;
         }
+        revoking->remove(id);
+        if (!revoked)
+            co_return;
         container->invalidate(agentsProvider);
         snackbar->show(kRevokedPrefix + name);
-    });
+    }(m_actions, m_snackbar, &m_container, m_revoking, id, name));
 }
 
 void KorvelAgentsViewModel::beginCreate()
@@ -157,30 +163,29 @@ void KorvelAgentsViewModel::chooseScope(const QString& scope, bool chosen)
     emit chosenScopesChanged();
 }
 
-void KorvelAgentsViewModel::create(ui::ActionState* action, const QString& name, const QString& cap)
+void KorvelAgentsViewModel::create(const QString& name, const QString& cap)
 {
-    if (!action)
-        return;
     const QString trimmed = name.trimmed();
     const std::optional<qint64> cents = spendCapCents(cap);
     if (trimmed.isEmpty() || !cents) {
         m_snackbar->show(kInvalidDraft);
         return;
     }
-    action->run([actions = m_actions, snackbar = m_snackbar, container = &m_container, name = trimmed,
-                 scopes = m_scopes, cents = *cents, screen = QPointer<KorvelAgentsViewModel>(this)]() -> QCoro::Task<> {
+    start([](std::shared_ptr<AgentActions> actions, std::shared_ptr<ui::SnackbarQueue> snackbar,
+             ProviderContainer* container, QString name, QStringList scopes, qint64 cents,
+             QPointer<KorvelAgentsViewModel> screen) -> QCoro::Task<> {
         std::optional<Agent> created;
         try {
             auto creating = actions->create(name, scopes, cents);
             created = co_await std::move(creating);
         } catch (...) {
             snackbar->show(kCreateFailed);
-            throw;
+            co_return;
         }
         container->invalidate(agentsProvider);
         if (screen && created->token)
             screen->setToken(*created->token);
-    });
+    }(m_actions, m_snackbar, &m_container, trimmed, m_scopes, *cents, QPointer<KorvelAgentsViewModel>(this)));
 }
 
 void KorvelAgentsViewModel::copyToken()
@@ -195,6 +200,12 @@ void KorvelAgentsViewModel::copyToken()
 void KorvelAgentsViewModel::dismissToken()
 {
     setToken({});
+}
+
+void KorvelAgentsViewModel::start(QCoro::Task<> action)
+{
+    // The snackbar queue lives for the run, so the action's ending is never dropped.
+    QCoro::connect(std::move(action), m_snackbar.get(), [] {});
 }
 
 void KorvelAgentsViewModel::setToken(QString token)

@@ -3,10 +3,11 @@
 #include "models/agent_models.h"
 #include "router/page_handle.h"
 #include "state/provider_container.h"
-#include "ui/korvel/primitives/action_state.h"
 #include "ui/korvel/primitives/async_list_model.h"
 
+#include <QCoroTask>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -35,7 +36,9 @@ struct AgentRow {
 [[nodiscard]] QStringList withScope(QStringList scopes, const QString& scope, bool chosen);
 
 // The agents screen: the account's delegated keys with their switches, revoking one, and creating
-// one whose token is shown once.
+// one whose token is shown once. Every switch, revocation and creation runs on its own, side by
+// side with the others, and ends in its own snackbar; only a second revocation of a key whose
+// revocation is still running is ignored.
 class KorvelAgentsViewModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -61,14 +64,14 @@ public:
     Q_INVOKABLE void back();
     // Loads the list again; `refreshing` until the new value has settled, failed or not.
     Q_INVOKABLE void refresh();
-    Q_INVOKABLE void setActive(korvel::ui::ActionState* action, qint64 id, bool active);
-    Q_INVOKABLE void revoke(korvel::ui::ActionState* action, qint64 id, const QString& name);
+    Q_INVOKABLE void setActive(qint64 id, bool active);
+    Q_INVOKABLE void revoke(qint64 id, const QString& name);
     // A new creation dialog: "vault" chosen.
     Q_INVOKABLE void beginCreate();
     Q_INVOKABLE void chooseScope(const QString& scope, bool chosen);
     // Creates the agent from the dialog's name and cap; an empty name or a cap that is not a whole
     // number of dollars within the bound sends nothing.
-    Q_INVOKABLE void create(korvel::ui::ActionState* action, const QString& name, const QString& cap);
+    Q_INVOKABLE void create(const QString& name, const QString& cap);
     // Puts the token on the clipboard (cleared again after a short while) and closes its dialog.
     Q_INVOKABLE void copyToken();
     Q_INVOKABLE void dismissToken();
@@ -80,6 +83,8 @@ signals:
 
 private:
     void setToken(QString token);
+    // Runs `action` to its end even when the screen closes first (its snackbar still shows).
+    void start(QCoro::Task<> action);
 
     ProviderContainer& m_container;
     PageHandle m_page;
@@ -88,6 +93,7 @@ private:
     std::shared_ptr<SecretClipboard> m_clipboard;
     std::unique_ptr<ui::ProviderListModel<AgentRow>> m_agents;
     QStringList m_scopes;
+    std::shared_ptr<QSet<qint64>> m_revoking = std::make_shared<QSet<qint64>>();
     QString m_token;
     bool m_refreshing = false;
 };
