@@ -26,7 +26,9 @@ const std::string kSessions = R"({"sessions":[
     {"id":"s1","device":{"id":"d1","platform":"macos","model":"MacBookPro18,3","app_version":"2.3.0"},
      "created_at":"2026-01-01T00:00:00Z","last_seen_at":"2026-12-14T11:59:40Z","is_current":true},
     {"id":"s2","device":{"id":"d2","platform":"ios","model":"","app_version":"2.2.1"},
-     "created_at":"2026-01-01T00:00:00Z","last_seen_at":"2026-12-11T09:00:00Z"}]})";
+     "created_at":"2026-01-01T00:00:00Z","last_seen_at":"2026-12-11T09:00:00Z"},
+    {"id":"s3","device":{"id":"d3","platform":"linux","model":"ThinkPad"},
+     "created_at":"2026-01-01T00:00:00Z","last_seen_at":"2026-12-14T10:00:00Z"}]})";
 
 class IdentityPageTest : public ::testing::Test {
 protected:
@@ -64,13 +66,42 @@ TEST_F(IdentityPageTest, ShowsTheCardTheDetailsAndTheSessions)
     kit.show("/identity");
     ASSERT_TRUE(loaded());
     const QStringList shown = kit.visibleTexts();
-    for (const char* text :
-         {"Identities", "PRIMARY · MAGIC_LINK · VERIFIED", "KORVEL IDENTITY", "Ada Lovelace", "korvel-id", "FR",
-          "2025-03-04", "ada@example.com", "Verified · primary contact", "Stable identifier · magic_link sign-in", "fr",
-          "Last active 45m ago", "THIS DEVICE", "MACOS · MacBookPro18,3", "Last seen just now · v2.3.0", "DEVICE",
-          "IOS", "Last seen 3d ago · v2.2.1"})
+    for (const char* text : {"Identities",
+                             "PRIMARY · MAGIC_LINK · VERIFIED",
+                             "KORVEL IDENTITY",
+                             "Ada Lovelace",
+                             "korvel-id",
+                             "FR",
+                             "2025-03-04",
+                             "ada@example.com",
+                             "Verified · primary contact",
+                             "Stable identifier · magic_link sign-in",
+                             "fr",
+                             "Last active 45m ago",
+                             "THIS DEVICE",
+                             "MACOS · MacBookPro18,3",
+                             "Last seen just now · v2.3.0",
+                             "DEVICE",
+                             "IOS",
+                             "Last seen 3d ago · v2.2.1",
+                             "LINUX · ThinkPad",
+                             "Last seen 2h ago"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.endsWith(QStringLiteral(" · v")))
+            << "a session without an app version: " << text.toStdString();
     kit.gallery("identity", "identity", "loaded");
+}
+
+TEST_F(IdentityPageTest, AnExpiredTokenIsRefreshedOnceAndThePageLoads)
+{
+    app.backend.server.acceptOnlyBearer("a2", testing::ScriptedReply::json(401, R"({"status":401,"title":"expired"})"));
+    app.backend.server.on("POST", "/api/auth/refresh",
+                          testing::ScriptedReply::json(200, R"({"access_token":"a2","refresh_token":"r2"})"));
+    kit.show("/identity");
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Ada Lovelace")));
+    EXPECT_EQ(app.backend.requestsTo("/api/auth/refresh"), 1);
 }
 
 TEST_F(IdentityPageTest, ThePlusOnlySaysMoreIdentitiesAreComing)

@@ -4,10 +4,13 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
+#include "ui/korvel/korvel_sizes.h"
+#include "ui/korvel/korvel_tokens.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "signed_in_app.h"
 
+#include "kit/app/journey_kit.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
@@ -15,6 +18,8 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace korvel {
 namespace {
@@ -263,6 +268,30 @@ TEST_F(MailPagesTest, MessagesOpenOnlyWithABodyAndShowPlainText)
           QStringLiteral("(no subject)"), QStringLiteral("no body")})
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     kit.gallery("mail", "messages", "list");
+    const ui::KorvelTokens& tokens = ui::KorvelTokens::light();
+    const struct {
+        const char* tab;
+        QColor fill;
+        int border;
+        QColor text;
+    } tabs[] = {
+        {"messages.tab.all", tokens.accent(), 0, tokens.onAccent()},
+        {"messages.tab.inbound", tokens.surface(), 1, tokens.inkMuted()},
+        {"messages.tab.outbound", tokens.surface(), 1, tokens.inkMuted()},
+    };
+    for (const auto& c : tabs) {
+        QQuickItem* tab = kit.find(QLatin1String(c.tab));
+        ASSERT_TRUE(tab) << c.tab;
+        auto* fill = tab->property("background").value<QQuickItem*>();
+        auto* caption = tab->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(fill && caption) << c.tab;
+        EXPECT_EQ(fill->property("color").value<QColor>(), c.fill) << c.tab;
+        EXPECT_EQ(fill->property("border").value<QObject*>()->property("width").toInt(), c.border) << c.tab;
+        if (c.border > 0)
+            EXPECT_EQ(fill->property("border").value<QObject*>()->property("color").value<QColor>(), tokens.hairline())
+                << c.tab;
+        EXPECT_EQ(caption->property("color").value<QColor>(), c.text) << c.tab;
+    }
 
     kit.click(kit.find("messages.row.m2"));
     kit.settle();
@@ -275,6 +304,11 @@ TEST_F(MailPagesTest, MessagesOpenOnlyWithABodyAndShowPlainText)
     EXPECT_EQ(kit.find("message.body")->property("text").toString(),
               QStringLiteral("Hello you,\nit shipped.\n\n<b> Thanks"));
     EXPECT_EQ(kit.find("message.body")->property("textFormat").toInt(), int(Qt::PlainText));
+    QQuickItem* body = kit.find("message.body");
+    const int lines = body->property("lineCount").toInt();
+    ASSERT_EQ(lines, 4);
+    EXPECT_NEAR(body->property("contentHeight").toDouble() / lines, 1.5 * ui::KorvelSizes::textBody(), 0.5)
+        << "the body's lines are one and a half times its size apart";
     EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("From: news@shop.io")));
     kit.gallery("mail", "message", "body");
 }
@@ -335,6 +369,96 @@ TEST_F(MailPagesTest, ComposeWithoutAnActiveAliasSaysSo)
     EXPECT_TRUE(none->isVisible());
     EXPECT_TRUE(kit.find("compose.send")->property("disabled").toBool());
     kit.gallery("mail", "compose", "no-alias");
+}
+
+TEST_F(MailPagesTest, ALineBreakInTheRecipientOrSubjectIsRefused)
+{
+    kit.show("/mail/compose");
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("compose.sender.shop") != nullptr; }));
+    type("compose.to", QStringLiteral("friend@x.io\nBcc: all@x.io"));
+    type("compose.subject", QStringLiteral("Hi"));
+    type("compose.body", QStringLiteral("See you."));
+    kit.click(kit.find("compose.send"));
+    kit.settle();
+    EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().mail.composeScreen.oneLineHeaders()));
+    EXPECT_EQ(app.requests("POST", "/api/me/mail/send"), 0);
+    kit.gallery("mail", "compose", "line-break");
+}
+
+// A signed-in user opens mail from the services hub, creates an alias, reads a message and sends
+// one.
+TEST(MailJourneyTest, ASignedInUserCreatesAnAliasReadsAMessageAndSendsOne)
+{
+    testing::SignedInApp app;
+    auto& backend = app.backend.server;
+    backend.on("GET", "/api/me/mail", ScriptedReply::json(200, kOverview));
+    backend.on("GET", "/api/me/mail/aliases", ScriptedReply::json(200, kAliases));
+    backend.on("GET", "/api/me/mail/messages", ScriptedReply::json(200, kMessages));
+    backend.on("GET", "/api/me/mail/messages/m1", ScriptedReply::json(200, kMessage));
+    backend.on("POST", "/api/me/mail/aliases",
+               ScriptedReply::json(201, R"({"ok":true,"data":{"id":"a3","address":"trip@m.io","label":"Travel"}})"));
+    backend.on("POST", "/api/me/mail/send",
+               ScriptedReply::json(200, R"({"ok":true,"data":{"sent_today":2,"daily_send_limit":50}})"));
+    app.signIn();
+    auto clock = std::make_shared<testing::FakeClock>();
+    auto snackbar = std::make_shared<ui::SnackbarQueue>(*clock);
+    testing::JourneyKit kit(app.overrides({
+        mailClientProvider.overrideWithValue(std::make_shared<MailClient>(app.baseUrl(), app.http, app.backend.clock)),
+        snackbarQueueProvider.overrideWithValue(snackbar),
+    }));
+    ASSERT_TRUE(kit.router().shellVisible());
+    const auto typeInto = [&](const char* field, const QString& text) {
+        kit.click(kit.find(QLatin1String(field)));
+        kit.type(text);
+    };
+
+    kit.open(QStringLiteral("/more"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("more.mail") != nullptr; }));
+    kit.click(kit.scrolledTo(kit.find("more.mail")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("mail.alias.a2") != nullptr; }));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/mail"));
+
+    kit.click(kit.find("mail.newAlias"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("mail.alias.label") != nullptr; }));
+    typeInto("mail.alias.label", QStringLiteral("Travel"));
+    backend.on("GET", "/api/me/mail/aliases",
+               ScriptedReply::json(200,
+                                   R"({"ok":true,"data":[{"id":"a3","address":"trip@m.io","local_part":"trip",)"
+                                   R"("label":"Travel","active":true,"inbound_count":0}]})"));
+    kit.click(kit.find("mail.alias.save"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("mail.alias.a3") != nullptr; }));
+    const auto sent = app.serviceRequests();
+    const auto created = std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.method == "POST"; });
+    ASSERT_NE(created, sent.end());
+    EXPECT_EQ(Json::parse(created->body), Json::parse(R"({"type":"random","label":"Travel"})"));
+
+    kit.click(kit.find("mail.messages"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("messages.row.m1") != nullptr; }));
+    kit.click(kit.find("messages.row.m1"));
+    ASSERT_TRUE(kit.waitFor([&] {
+        QQuickItem* body = kit.find("message.body");
+        return body && body->isVisible();
+    }));
+    EXPECT_EQ(kit.find("message.body")->property("text").toString(),
+              QStringLiteral("Hello you,\nit shipped.\n\n<b> Thanks"));
+    kit.click(kit.find("message.back"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/mail/messages"); }));
+    kit.click(kit.find("messages.back"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/mail"); }));
+
+    kit.click(kit.find("mail.compose"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("compose.sender.trip") != nullptr; }));
+    typeInto("compose.to", QStringLiteral("friend@x.io"));
+    typeInto("compose.subject", QStringLiteral("Plans"));
+    typeInto("compose.body", QStringLiteral("See you there."));
+    kit.click(kit.find("compose.send"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/mail"); }));
+    EXPECT_EQ(snackbar->current(), QStringLiteral("Sent \u00b7 2/50 today"));
+    const auto all = app.serviceRequests();
+    const auto send = std::find_if(all.begin(), all.end(), [](const auto& r) { return r.path == "/api/me/mail/send"; });
+    ASSERT_NE(send, all.end());
+    EXPECT_EQ(Json::parse(send->body),
+              Json::parse(R"({"from_alias":"trip","to":"friend@x.io","subject":"Plans","body":"See you there."})"));
 }
 
 }  // namespace

@@ -240,23 +240,30 @@ TEST(MailPlainTextTest, ConvertsTheHtmlBody)
         EXPECT_EQ(mailPlainText(QString::fromUtf8(c.html)), QString::fromUtf8(c.text)) << c.name;
 }
 
-TEST(MailComposeTest, RefusesMissingFieldsAndTrimsTheHeaders)
+TEST(MailComposeTest, RefusesMissingFieldsAndLineBreaksInTheHeadersAndTrimsThem)
 {
+    using Result = std::variant<ComposedMail, ComposeRefusal>;
     struct Case {
         const char* name;
         std::optional<QString> from;
         const char* to;
         const char* subject;
         const char* body;
-        std::optional<ComposedMail> composed;
+        Result composed;
     };
     const Case cases[] = {
         {"complete", QStringLiteral("x"), "  to@y.io ", " Hi ", "\n\nBody ",
          ComposedMail{"x", "to@y.io", "Hi", "\n\nBody "}},
-        {"no sender", std::nullopt, "to@y.io", "Hi", "Body", std::nullopt},
-        {"blank recipient", QStringLiteral("x"), "  ", "Hi", "Body", std::nullopt},
-        {"blank subject", QStringLiteral("x"), "to@y.io", "", "Body", std::nullopt},
-        {"white-space body", QStringLiteral("x"), "to@y.io", "Hi", " \n\t ", std::nullopt},
+        {"no sender", std::nullopt, "to@y.io", "Hi", "Body", ComposeRefusal::missingField},
+        {"blank recipient", QStringLiteral("x"), "  ", "Hi", "Body", ComposeRefusal::missingField},
+        {"blank subject", QStringLiteral("x"), "to@y.io", "", "Body", ComposeRefusal::missingField},
+        {"white-space body", QStringLiteral("x"), "to@y.io", "Hi", " \n\t ", ComposeRefusal::missingField},
+        {"a pasted line feed in the recipient", QStringLiteral("x"), "to@y.io\nBcc: z@y.io", "Hi", "Body",
+         ComposeRefusal::lineBreak},
+        {"a carriage return in the subject", QStringLiteral("x"), "to@y.io", "Hi\rthere", "Body",
+         ComposeRefusal::lineBreak},
+        {"a line break around a header is trimmed away", QStringLiteral("x"), "\nto@y.io\r\n", "Hi\n", "a\nb",
+         ComposedMail{"x", "to@y.io", "Hi", "a\nb"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(composeMail(c.from, c.to, c.subject, c.body), c.composed) << c.name;

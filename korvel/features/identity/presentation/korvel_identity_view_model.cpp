@@ -51,8 +51,11 @@ QList<IdentitySessionRow> identitySessionRows(const QList<Session>& sessions, co
         QString device = session.device.platform.toUpper();
         if (!session.device.model.isEmpty())
             device += QStringLiteral(" \u00b7 ") + session.device.model;
+        const QString seen = identityHumanTime(session.lastSeenAt, now);
+        // A session that names no app version says only when it was seen, not a bare "v".
+        const QString version = session.device.appVersion.trimmed();
         rows.append({session.isCurrent, session.isCurrent ? texts.thisDevice() : texts.device(), device,
-                     texts.lastSeen(identityHumanTime(session.lastSeenAt, now), session.device.appVersion)});
+                     version.isEmpty() ? texts.lastSeenNoVersion(seen) : texts.lastSeen(seen, version)});
     }
     return rows;
 }

@@ -13,13 +13,18 @@ std::vector<MailAlias> sendingAliases(const std::vector<MailAlias>& aliases)
     return active;
 }
 
-std::optional<ComposedMail> composeMail(const std::optional<QString>& fromAlias, const QString& to,
-                                        const QString& subject, const QString& body)
+std::variant<ComposedMail, ComposeRefusal> composeMail(const std::optional<QString>& fromAlias, const QString& to,
+                                                       const QString& subject, const QString& body)
 {
     const QString recipient = to.trimmed();
     const QString title = subject.trimmed();
     if (!fromAlias || recipient.isEmpty() || title.isEmpty() || body.trimmed().isEmpty())
-        return std::nullopt;
+        return ComposeRefusal::missingField;
+    const auto breaksLine = [](const QString& text) {
+        return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    };
+    if (breaksLine(recipient) || breaksLine(title))
+        return ComposeRefusal::lineBreak;
     return ComposedMail{*fromAlias, recipient, title, body};
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace korvel {
@@ -22,9 +23,15 @@ struct ComposedMail {
 // The aliases a message may be sent from: the active ones, in list order.
 [[nodiscard]] std::vector<MailAlias> sendingAliases(const std::vector<MailAlias>& aliases);
 
-// The message to send, or none when the sender is missing or the recipient, subject or body is
-// blank. The recipient and subject go trimmed; the body goes exactly as typed.
-[[nodiscard]] std::optional<ComposedMail> composeMail(const std::optional<QString>& fromAlias, const QString& to,
-                                                      const QString& subject, const QString& body);
+// Why a message cannot go as typed.
+enum class ComposeRefusal {
+    missingField,  // no sender, or a blank recipient, subject or body
+    lineBreak,     // a line break inside the recipient or subject would end the mail's header there
+};
+
+// The message to send, or why not. The recipient and subject go trimmed; the body goes exactly as
+// typed.
+[[nodiscard]] std::variant<ComposedMail, ComposeRefusal>
+composeMail(const std::optional<QString>& fromAlias, const QString& to, const QString& subject, const QString& body);
 
 }  // namespace korvel

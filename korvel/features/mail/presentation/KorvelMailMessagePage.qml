@@ -106,6 +106,8 @@ KorvelScaffold {
                 }
 
                 TextEdit {
+                    id: bodyText
+
                     objectName: "message.body"
                     Layout.fillWidth: true
                     visible: root.viewModel.bodyAvailable
@@ -122,6 +124,11 @@ KorvelScaffold {
                     selectedTextColor: KorvelTheme.tokens.onAccent
                     Accessible.role: Accessible.StaticText
                     Accessible.name: root.viewModel.body
+
+                    TextLineHeight {
+                        document: bodyText.textDocument
+                        lineHeight: 1.5 * KorvelSizes.textBody
+                    }
                 }
 
                 KorvelLabel {

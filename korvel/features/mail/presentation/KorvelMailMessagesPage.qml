@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Korvel
 
 // The latest messages of the user's aliases by direction (all, inbound, outbound); a message that
@@ -37,14 +38,13 @@ KorvelScaffold {
                     {"key": "outbound", "label": Tr.mail.messagesScreen.tabOutbound}
                 ]
 
-                KorvelBtn {
+                DirectionTab {
                     required property var modelData
 
                     objectName: "messages.tab." + modelData.key
-                    size: "sm"
-                    variant: root.viewModel.tab === modelData.key ? "primary" : "outline"
-                    label: modelData.label
-                    onTap: root.viewModel.selectTab(modelData.key)
+                    text: modelData.label
+                    selected: root.viewModel.tab === modelData.key
+                    onClicked: root.viewModel.selectTab(modelData.key)
                 }
             }
         }
@@ -126,6 +126,42 @@ KorvelScaffold {
         KorvelHomeIndicator {
             Layout.fillWidth: true
         }
+    }
+
+    // A direction tab: filled with the accent and white text while selected, else on the surface
+    // with a hairline and muted text.
+    component DirectionTab: T.AbstractButton {
+        id: tab
+
+        property bool selected: false
+
+        implicitWidth: caption.implicitWidth + 2 * KorvelSizes.spaceLg
+        implicitHeight: 36
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.PageTab
+        Accessible.name: tab.text
+        Accessible.selected: tab.selected
+        Keys.onReturnPressed: tab.clicked()
+        Keys.onEnterPressed: tab.clicked()
+
+        background: Rectangle {
+            color: tab.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.surface
+            border.width: tab.selected ? 0 : 1
+            border.color: KorvelTheme.tokens.hairline
+        }
+
+        contentItem: KorvelLabel {
+            id: caption
+
+            text: tab.text
+            size: KorvelSizes.textNote
+            weight: Font.DemiBold
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            color: tab.selected ? KorvelTheme.tokens.onAccent : KorvelTheme.tokens.inkMuted
+        }
+
+        KorvelFocusRing {}
     }
 
     // One message: the direction badge, the counterpart and the subject; it opens only with a body.

@@ -74,12 +74,14 @@ void KorvelMailComposeViewModel::send(const QString& to, const QString& subject,
 {
     if (m_busy || m_active.empty())
         return;
-    const std::optional<ComposedMail> mail = composeMail(m_sender, to, subject, body);
-    if (!mail) {
-        m_error = l10n::tr().mail.composeScreen.missingFields();
+    const auto composed = composeMail(m_sender, to, subject, body);
+    if (const auto* refusal = std::get_if<ComposeRefusal>(&composed)) {
+        const auto& texts = l10n::tr().mail.composeScreen;
+        m_error = *refusal == ComposeRefusal::lineBreak ? texts.oneLineHeaders() : texts.missingFields();
         emit stateChanged();
         return;
     }
+    const ComposedMail& mail = std::get<ComposedMail>(composed);
     m_busy = true;
     m_error.clear();
     emit stateChanged();
@@ -94,7 +96,7 @@ void KorvelMailComposeViewModel::send(const QString& to, const QString& subject,
         }
     };
     // The outcome only arrives while this screen lives.
-    QCoro::connect(sending(m_actions, *mail), this,
+    QCoro::connect(sending(m_actions, mail), this,
                    [this](const auto& outcome) { finish(outcome.second, outcome.first); });
 }
 
