@@ -16,6 +16,17 @@ QCoro::Task<> ChannelUrlLauncher::launch(const QUrl& url)
     co_await m_channel.invokeMethod(QStringLiteral("launch"), arguments);
 }
 
+ChannelFolderOpener::ChannelFolderOpener(engine::ChannelMessenger& messenger)
+    : m_channel(messenger, QLatin1String(engine::channels::kUrlLauncher))
+{
+}
+
+QCoro::Task<> ChannelFolderOpener::openFolder(const QString& path)
+{
+    const QVariant arguments = QVariantMap{{QStringLiteral("path"), path}};
+    co_await m_channel.invokeMethod(QStringLiteral("openFolder"), arguments);
+}
+
 ChannelShareSheet::ChannelShareSheet(engine::ChannelMessenger& messenger)
     : m_channel(messenger, QLatin1String(engine::channels::kShareSheet))
 {

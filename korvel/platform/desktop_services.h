@@ -16,6 +16,14 @@ public:
     virtual QCoro::Task<> launch(const QUrl& url) = 0;
 };
 
+// Shows a folder of this machine in the desktop's file manager. Throws PlatformException when the
+// path is not a folder ("invalid_argument") or nothing opened it ("launch_failed").
+class FolderOpener {
+public:
+    virtual ~FolderOpener() = default;
+    virtual QCoro::Task<> openFolder(const QString& path) = 0;
+};
+
 // Shares a text or link, or files on this machine. On the desktop they are put on the clipboard
 // (files as file links a file manager can paste) and the outcome is "copied", which the caller
 // tells the user.
@@ -37,6 +45,15 @@ class ChannelUrlLauncher final : public UrlLauncher {
 public:
     explicit ChannelUrlLauncher(engine::ChannelMessenger& messenger);
     QCoro::Task<> launch(const QUrl& url) override;
+
+private:
+    MethodChannel m_channel;
+};
+
+class ChannelFolderOpener final : public FolderOpener {
+public:
+    explicit ChannelFolderOpener(engine::ChannelMessenger& messenger);
+    QCoro::Task<> openFolder(const QString& path) override;
 
 private:
     MethodChannel m_channel;

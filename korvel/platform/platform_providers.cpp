@@ -40,6 +40,10 @@ const Provider<std::shared_ptr<NetworkState>> networkStateProvider{
 const Provider<std::shared_ptr<UrlLauncher>> urlLauncherProvider{
     QStringLiteral("urlLauncherProvider"), [](Ref ref) { return overChannels<UrlLauncher, ChannelUrlLauncher>(ref); }};
 
+const Provider<std::shared_ptr<FolderOpener>> folderOpenerProvider{
+    QStringLiteral("folderOpenerProvider"),
+    [](Ref ref) { return overChannels<FolderOpener, ChannelFolderOpener>(ref); }};
+
 const Provider<std::shared_ptr<ShareSheet>> shareSheetProvider{
     QStringLiteral("shareSheetProvider"), [](Ref ref) { return overChannels<ShareSheet, ChannelShareSheet>(ref); }};
 

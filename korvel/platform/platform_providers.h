@@ -20,9 +20,11 @@ extern const AsyncProvider<PackageInfo> appPackageInfoProvider;
 extern const Provider<std::shared_ptr<NetworkState>> networkStateProvider;
 // Opens links outside the app, over the messenger.
 extern const Provider<std::shared_ptr<UrlLauncher>> urlLauncherProvider;
+// Shows a folder in the desktop's file manager, over the messenger.
+extern const Provider<std::shared_ptr<FolderOpener>> folderOpenerProvider;
 // Hands a text or files over (on the desktop: to the clipboard), over the messenger.
 extern const Provider<std::shared_ptr<ShareSheet>> shareSheetProvider;
-// The desktop portal's file chooser, over the messenger.
+// The desktop portal's file chooser, over the messenger; it fails where no portal answers.
 extern const Provider<std::shared_ptr<FilePicker>> filePickerProvider;
 
 }  // namespace korvel

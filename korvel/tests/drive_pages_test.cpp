@@ -16,11 +16,14 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace korvel {
 namespace {
@@ -102,17 +105,48 @@ TEST(DriveFilesTest, SizesAndTheNotReadyMark)
     EXPECT_EQ(driveFileRows({file}).front().details, QStringLiteral("1.5 KB \u00b7 text/plain"));
 }
 
-// Hands out one prepared path, or nothing (a cancelled choice).
+// Hands out one prepared path, or nothing (a cancelled choice); while `unanswered`, fails as the
+// portal's chooser does on a desktop without a portal.
 class FakeFilePicker final : public FilePicker {
 public:
     QCoro::Task<std::optional<QString>> pickFile(const QString&) override
     {
         ++asked;
+        if (unanswered)
+            throw PlatformException(QStringLiteral("unavailable"), QStringLiteral("no desktop session bus"));
         std::optional<QString> answer = path;
         co_return answer;
     }
     std::optional<QString> path;
+    bool unanswered = false;
     int asked = 0;
+};
+
+// The first visible item of `page`'s window that `matches`.
+QQuickItem* shownItem(QQuickItem* page, const std::function<bool(QQuickItem*)>& matches)
+{
+    std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
+        if (!item->isVisible())
+            return nullptr;
+        if (matches(item))
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = search(child))
+                return found;
+        return nullptr;
+    };
+    return page && page->window() ? search(page->window()->contentItem()) : nullptr;
+}
+
+// Keeps the folders it was asked to show.
+class FakeFolderOpener final : public FolderOpener {
+public:
+    QCoro::Task<> openFolder(const QString& path) override
+    {
+        opened.append(path);
+        co_return;
+    }
+    QStringList opened;
 };
 
 // Keeps what it was handed and answers as the desktop's does.
@@ -182,6 +216,7 @@ protected:
     std::shared_ptr<ui::SnackbarQueue> snackbar = std::make_shared<ui::SnackbarQueue>(*clock);
     std::shared_ptr<FakeFilePicker> picker = std::make_shared<FakeFilePicker>();
     std::shared_ptr<FakeShareSheet> shareSheet = std::make_shared<FakeShareSheet>();
+    std::shared_ptr<FakeFolderOpener> folders = std::make_shared<FakeFolderOpener>();
     testing::SignedInApp app;
     ProviderContainer container{app.overrides({
         driveClientProvider.overrideWithValue(std::make_shared<DriveClient>(app.baseUrl(), app.http, app.backend.clock,
@@ -190,6 +225,7 @@ protected:
             [this](Ref) { return std::make_shared<DriveDownloadFolder>(work.filePath(QStringLiteral("downloads"))); }),
         filePickerProvider.overrideWithValue(std::shared_ptr<FilePicker>(picker)),
         shareSheetProvider.overrideWithValue(std::shared_ptr<ShareSheet>(shareSheet)),
+        folderOpenerProvider.overrideWithValue(std::shared_ptr<FolderOpener>(folders)),
         clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
         snackbarQueueProvider.overrideWithValue(snackbar),
     })};
@@ -413,9 +449,12 @@ TEST_F(DrivePagesTest, ADownloadIsSavedPrivatelyAndHandedToTheShareSheet)
     EXPECT_EQ(file.readAll(), "note body");
     EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("downloading").toBool(); }));
-    EXPECT_EQ(notices(),
-              (QStringList{l10n::tr().drive.files.downloaded(QStringLiteral("notes.txt"), 9),
-                           l10n::tr().drive.files.fileCopied()}));
+    EXPECT_EQ(snackbar->current(), l10n::tr().drive.files.downloaded(QStringLiteral("notes.txt"), 9));
+    EXPECT_EQ(snackbar->actionLabel(), l10n::tr().drive.files.showInFolder());
+    snackbar->triggerAction();
+    ASSERT_TRUE(kit.waitFor([&] { return !folders->opened.isEmpty(); }));
+    EXPECT_EQ(folders->opened, QStringList{work.filePath(QStringLiteral("downloads"))});
+    EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.fileCopied()});
     EXPECT_EQ(storage.received().front().header("Authorization"), std::nullopt);
 
     app.backend.server.on("GET", "/api/me/drive/files/6/download-url", ScriptedReply::json(404, R"({"ok":false})"));
@@ -443,6 +482,104 @@ TEST_F(DrivePagesTest, ARunningDownloadShowsItsProgressAndCanBeCancelled)
     ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("downloading").toBool(); }));
     EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.cancelled()});
     EXPECT_TRUE(shareSheet->files.isEmpty());
+}
+
+TEST_F(DrivePagesTest, WithoutADesktopPortalQtQuicksOwnChooserPicksTheFile)
+{
+    picker->unanswered = true;
+    const QString path = work.filePath(QStringLiteral("report.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("pdf bytes");
+    file.close();
+    const std::string ticket =
+        R"({"ok":true,"data":{"upload_url":")" + storage.url("/put").toString().toStdString() + R"("}})";
+    app.backend.server.on("POST", "/api/me/drive/files/upload-url", ScriptedReply::json(200, ticket));
+    storage.on("POST", "/put", ScriptedReply::json(201, "{}"));
+    ASSERT_TRUE(showFiles());
+    const auto chooser = [&] { return kit.page()->findChild<QObject*>(QStringLiteral("files.chooser")); };
+
+    kit.click(kit.find("files.upload"));
+    ASSERT_TRUE(kit.waitFor([&] { return chooser() != nullptr; }));
+    QMetaObject::invokeMethod(chooser(), "reject");
+    kit.settle();
+    EXPECT_TRUE(notices().isEmpty()) << "a cancelled choice says nothing";
+    EXPECT_EQ(app.requests("POST", "/api/me/drive/files/upload-url"), 0);
+
+    kit.click(kit.find("files.upload"));
+    ASSERT_TRUE(kit.waitFor([&] { return chooser() != nullptr; }));
+    chooser()->setProperty("currentFolder", QUrl::fromLocalFile(work.path()));
+    // The user picks the file in the chooser's list, then takes its open button.
+    QQuickItem* pick = nullptr;
+    ASSERT_TRUE(kit.waitFor([&] {
+        pick = shownItem(kit.page(), [&](QQuickItem* item) {
+            return item->objectName().startsWith(QLatin1String("fileDialogDelegate"))
+                && item->property("file").toUrl() == QUrl::fromLocalFile(path);
+        });
+        return pick != nullptr;
+    }));
+    kit.gallery("drive", "files", "chooser", false);
+    kit.click(pick);
+    QQuickItem* open = shownItem(kit.page(), [](QQuickItem* item) {
+        return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Open");
+    });
+    ASSERT_TRUE(open);
+    kit.click(open);
+    ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing(); }));
+    EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.uploaded(QStringLiteral("report.pdf"))});
+    ASSERT_EQ(storage.received().size(), 1u);
+    EXPECT_EQ(storage.received()[0].parts.at(0).content, "pdf bytes");
+    EXPECT_EQ(picker->asked, 2) << "the portal is asked first every time";
+}
+
+TEST_F(DrivePagesTest, AChoiceThatIsNoLocalFileOrAChooserThatCannotShowSaysSo)
+{
+    ASSERT_TRUE(showFiles());
+    auto* viewModel = qobject_cast<KorvelDriveFilesViewModel*>(kit.viewModel());
+    viewModel->uploadChosen(QUrl(QStringLiteral("https://example.com/a.txt")));
+    viewModel->chooserFailed();
+    EXPECT_EQ(notices(), (QStringList{l10n::tr().drive.files.readFailed(), l10n::tr().drive.files.chooserFailed()}));
+    EXPECT_EQ(app.requests("POST", "/api/me/drive/files/upload-url"), 0);
+}
+
+TEST_F(DrivePagesTest, ATransferOutlivesItsScreenAndAnotherScreenOfTheVolumeCancelsIt)
+{
+    const QString path = work.filePath(QStringLiteral("big.bin"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(64 * 1024, 'x'));
+    file.close();
+    picker->path = path;
+    const std::string ticket =
+        R"({"ok":true,"data":{"upload_url":")" + storage.url("/put").toString().toStdString() + R"("}})";
+    app.backend.server.on("POST", "/api/me/drive/files/upload-url", ScriptedReply::json(200, ticket));
+    ScriptedReply held = ScriptedReply::json(201, "{}");
+    held.holdHead = true;
+    storage.on("POST", "/put", held);
+    ASSERT_TRUE(showFiles());
+    kit.click(kit.find("files.upload"));
+    ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 1; }));
+    QPointer<QObject> first = kit.viewModel();
+
+    kit.show("/drive");
+    ASSERT_TRUE(kit.waitFor([&] { return first.isNull(); })) << "the files screen has closed";
+    ASSERT_TRUE(showFiles());
+    QQuickItem* cancel = kit.find("files.upload.cancel");
+    ASSERT_TRUE(kit.waitFor([&] { return cancel->isVisible(); }));
+    EXPECT_TRUE(kit.find("files.upload.progress")->isVisible());
+    EXPECT_FALSE(kit.find("files.upload")->isVisible());
+    EXPECT_DOUBLE_EQ(kit.viewModel()->property("uploadProgress").toDouble(), 1.0) << "every byte went out";
+    kit.gallery("drive", "files", "uploading");
+
+    kit.show(QStringLiteral("/drive/volume/9"), QStringLiteral("Photos"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.file.6") != nullptr; }));
+    EXPECT_FALSE(kit.viewModel()->property("uploading").toBool()) << "another volume shows none";
+
+    ASSERT_TRUE(showFiles());
+    kit.click(kit.find("files.upload.cancel"));
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("uploading").toBool(); }));
+    EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.cancelled()});
+    EXPECT_TRUE(kit.find("files.upload")->isVisible());
 }
 
 TEST_F(DrivePagesTest, AShareLinkIsShownThenCopiedOrShared)
@@ -529,6 +666,7 @@ TEST(DriveJourneyTest, ASignedInUserCreatesAVolumeThenUploadsAndDownloadsAFile)
     auto picker = std::make_shared<FakeFilePicker>();
     picker->path = picked;
     auto shareSheet = std::make_shared<FakeShareSheet>();
+    auto folders = std::make_shared<FakeFolderOpener>();
     auto clock = std::make_shared<testing::FakeClock>();
     auto snackbar = std::make_shared<ui::SnackbarQueue>(*clock);
     testing::JourneyKit kit(app.overrides({
@@ -539,6 +677,7 @@ TEST(DriveJourneyTest, ASignedInUserCreatesAVolumeThenUploadsAndDownloadsAFile)
             [&work](Ref) { return std::make_shared<DriveDownloadFolder>(work.filePath(QStringLiteral("downloads"))); }),
         filePickerProvider.overrideWithValue(std::shared_ptr<FilePicker>(picker)),
         shareSheetProvider.overrideWithValue(std::shared_ptr<ShareSheet>(shareSheet)),
+        folderOpenerProvider.overrideWithValue(std::shared_ptr<FolderOpener>(folders)),
     }));
     ASSERT_TRUE(kit.router().shellVisible());
     // Waits until the snackbar says `text`, letting earlier messages run out their time.
@@ -581,6 +720,27 @@ TEST(DriveJourneyTest, ASignedInUserCreatesAVolumeThenUploadsAndDownloadsAFile)
     kit.click(kit.find("files.file.21"));
     ASSERT_TRUE(says(l10n::tr().drive.files.downloaded(QStringLiteral("report.pdf"), 9)));
     EXPECT_EQ(shareSheet->files, QStringList{work.filePath(QStringLiteral("downloads/report.pdf"))});
+    QQuickItem* showFolder = kit.find("snackbar.action");
+    ASSERT_TRUE(showFolder && showFolder->isVisible());
+    kit.click(showFolder);
+    ASSERT_TRUE(kit.waitFor([&] { return !folders->opened.isEmpty(); }));
+    EXPECT_EQ(folders->opened, QStringList{work.filePath(QStringLiteral("downloads"))});
+
+    // An upload goes on while the user is elsewhere; back on the volume it shows and is cancelled.
+    ScriptedReply held = ScriptedReply::json(201, "{}");
+    held.holdHead = true;
+    storage.on("POST", "/put", held);
+    kit.click(kit.find("files.upload"));
+    ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 3; }));
+    kit.open(QStringLiteral("/more"));
+    kit.open(QStringLiteral("/drive/volume/11"));
+    ASSERT_TRUE(kit.waitFor([&] {
+        QQuickItem* cancel = kit.find("files.upload.cancel");
+        return cancel && cancel->isVisible() && kit.find("files.upload.progress")->isVisible();
+    }));
+    kit.click(kit.find("files.upload.cancel"));
+    EXPECT_TRUE(says(l10n::tr().drive.files.cancelled()));
+    EXPECT_TRUE(kit.waitFor([&] { return kit.find("files.upload") && kit.find("files.upload")->isVisible(); }));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -194,6 +196,28 @@ TEST_F(DriveProvidersTest, UnsafeNamesAndFoldersAreRefused)
     EXPECT_TRUE(QDir(work.filePath("elsewhere")).isEmpty());
 }
 
+TEST_F(DriveProvidersTest, ANameAtTheFileSystemsLimitDownloadsShortenedWithItsExtension)
+{
+    app.signIn();
+    answerTickets(storage.url("/put"), storage.url("/blob"));
+    storage.on("GET", "/blob", ScriptedReply{200, {}, "long"});
+    const QString longName = QString(300, QLatin1Char('n')) + QStringLiteral(".tar.gz");
+    const DownloadedFile saved = testing::wait(downloader()->download(5, longName));
+    const QString savedName = QFileInfo(saved.path).fileName();
+    EXPECT_EQ(savedName.toUtf8().size(), kFileNameMaxBytes);
+    EXPECT_TRUE(savedName.endsWith(QStringLiteral(".gz"))) << savedName.toStdString();
+    EXPECT_EQ(contentsOf(saved.path), "long");
+}
+
+TEST_F(DriveProvidersTest, TheDefaultFolderIsInTheUsersCacheNotTheSharedTemporaryFolder)
+{
+    ProviderContainer plain{app.overrides()};
+    const QString path = plain.read(driveDownloadFolderProvider)->path();
+    EXPECT_TRUE(path.startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QLatin1Char('/')))
+        << path.toStdString();
+    EXPECT_FALSE(path.startsWith(QDir::tempPath())) << path.toStdString();
+}
+
 TEST_F(DriveProvidersTest, AFailedDownloadLeavesNoFile)
 {
     app.signIn();
@@ -331,10 +355,55 @@ TEST(DriveDownloadNameTest, KeepsTheLastComponentAndRefusesTheRest)
         {"a/..", std::nullopt},
         {"a\\.", std::nullopt},
         {"/", std::nullopt},
+        {"line\nbreak.txt", QStringLiteral("linebreak.txt")},
+        {"tab\tand\rreturn.txt", QStringLiteral("tabandreturn.txt")},
+        {"invoice\u202Efdp.exe", QStringLiteral("invoicefdp.exe")},
+        {"\u2067isolated\u2069\u200F.txt", QStringLiteral("isolated.txt")},
+        {"para\u2029graph.txt", QStringLiteral("paragraph.txt")},
+        {"\n\u202E", std::nullopt},
+        {".\u202E.", std::nullopt},
+        {"family \U0001F468\u200D\U0001F469\u200D\U0001F467.png",
+         QStringLiteral("family \U0001F468\u200D\U0001F469\u200D\U0001F467.png")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cleanDownloadName(QString::fromUtf8(c.name)), c.clean) << c.name;
     EXPECT_EQ(cleanDownloadName(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), std::nullopt);
+}
+
+TEST(DriveDownloadNameTest, LongNamesAreCutToTheByteLimitKeepingTheirExtension)
+{
+    const QString han = QString(100, QChar(0x6587));                  // 3 bytes each in UTF-8
+    const QString emoji = QStringLiteral("\U0001F600").repeated(70);  // 4 bytes each, two UTF-16 units
+    struct Case {
+        const char* name;
+        QString given;
+        int maxBytes;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"fits", QStringLiteral("short.txt"), 255, QStringLiteral("short.txt")},
+        {"exactly at the limit", QString(251, QLatin1Char('a')) + QStringLiteral(".txt"), 255,
+         QString(251, QLatin1Char('a')) + QStringLiteral(".txt")},
+        {"one byte over", QString(252, QLatin1Char('a')) + QStringLiteral(".txt"), 255,
+         QString(251, QLatin1Char('a')) + QStringLiteral(".txt")},
+        {"three-byte characters end on a whole one", han + QStringLiteral(".txt"), 255,
+         QString(83, QChar(0x6587)) + QStringLiteral(".txt")},
+        {"an emoji is never split", emoji + QStringLiteral(".png"), 255,
+         QStringLiteral("\U0001F600").repeated(62) + QStringLiteral(".png")},
+        {"a long extension is not kept",
+         QString(300, QLatin1Char('b')) + QStringLiteral(".") + QString(40, QLatin1Char('e')), 64,
+         QString(64, QLatin1Char('b'))},
+        {"a leading dot is no extension", QStringLiteral(".") + QString(100, QLatin1Char('c')), 50,
+         QStringLiteral(".") + QString(49, QLatin1Char('c'))},
+        {"the folder's own smaller limit", QStringLiteral("abcdefghij.md"), 8, QStringLiteral("abcde.md")},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> clean = cleanDownloadName(c.given, c.maxBytes);
+        ASSERT_TRUE(clean) << c.name;
+        EXPECT_EQ(*clean, c.expected) << c.name;
+        EXPECT_LE(clean->toUtf8().size(), c.maxBytes) << c.name;
+        EXPECT_EQ(QString::fromUtf8(clean->toUtf8()), *clean) << c.name << ": valid UTF-8";
+    }
 }
 
 }  // namespace

@@ -114,6 +114,44 @@ Item {
     EXPECT_FALSE(bar->isVisible());
 }
 
+TEST(SnackbarQueueTest, AMessagesActionIsTakenOnceAndEndsIt)
+{
+    testing::FakeClock clock;
+    SnackbarQueue queue(clock);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    SnackbarQueue::install(engine, queue);
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Korvel
+Item {
+    width: 400; height: 600
+    KorvelSnackbarHost {}
+}
+)",
+                      QUrl(QStringLiteral("qrc:/snackbar_action_test.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto* action = root->findChild<QQuickItem*>(QStringLiteral("snackbar.action"));
+    ASSERT_TRUE(action);
+
+    int taken = 0;
+    queue.show(QStringLiteral("Downloaded a.txt"), SnackbarAction{QStringLiteral("Show in folder"), [&] { ++taken; }});
+    queue.show(QStringLiteral("Saved"));
+    EXPECT_EQ(queue.actionLabel(), QStringLiteral("Show in folder"));
+    EXPECT_TRUE(action->isVisible());
+    EXPECT_EQ(action->property("label").toString(), QStringLiteral("Show in folder"));
+    QMetaObject::invokeMethod(action, "tap");
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(queue.current(), QStringLiteral("Saved")) << "taking the action ends its message";
+    EXPECT_EQ(queue.actionLabel(), QString());
+    EXPECT_FALSE(action->isVisible());
+    queue.triggerAction();  // a message without an action: nothing happens
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(queue.current(), QStringLiteral("Saved"));
+}
+
 TEST(CopyFeedbackTest, CopiesAndHoldsTheCopiedStateUntilTheFirstWaitEnds)
 {
     testing::FakeClock clock;

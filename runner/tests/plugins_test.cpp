@@ -112,6 +112,42 @@ TEST_F(PluginsTest, UrlLauncherOpensOnlyWebAndMailLinks)
         QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
 }
 
+TEST_F(PluginsTest, FolderOpenerShowsOnlyFolders)
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    QTemporaryDir work;
+    const QString file = work.filePath(QStringLiteral("run-me.sh"));
+    QFile(file).open(QIODevice::WriteOnly);
+    ChannelFolderOpener opener(m_hub);
+
+    struct Case {
+        const char* name;
+        QString path;
+        const char* error;  // empty: opened
+    };
+    const Case cases[] = {
+        {"a folder", work.path(), ""},
+        {"a file", file, "invalid_argument"},
+        {"a relative path", QStringLiteral("downloads"), "invalid_argument"},
+        {"nothing there", work.filePath(QStringLiteral("gone")), "invalid_argument"},
+        {"no path", QString(), "invalid_argument"},
+    };
+    for (const Case& c : cases) {
+        const qsizetype before = recorder.opened.size();
+        QString error;
+        try {
+            testing::wait(opener.openFolder(c.path));
+        } catch (const PlatformException& e) {
+            error = e.code();
+        }
+        EXPECT_EQ(error, QLatin1String(c.error)) << c.name;
+        EXPECT_EQ(recorder.opened.size() - before, error.isEmpty() ? 1 : 0) << c.name;
+    }
+    EXPECT_EQ(recorder.opened.value(0), QUrl::fromLocalFile(work.path()));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
 TEST_F(PluginsTest, ShareSheetCopiesTheTextAndSaysSo)
 {
     ChannelShareSheet sheet(m_hub);

@@ -2,11 +2,10 @@
 
 #include "features/auth/application/auth_providers.h"
 
-#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <functional>
-#include <unistd.h>
 
 namespace korvel {
 
@@ -69,10 +68,10 @@ QCoro::Task<> DriveActions::createVolume(QString name, qint64 quotaBytes) const
 QCoro::Task<DownloadedFile> DriveDownloader::download(qint64 fileId, QString fileName,
                                                       std::shared_ptr<TransferControl> control) const
 {
-    const std::optional<QString> cleanName = cleanDownloadName(fileName);
+    const auto folder = m_ref.read(driveDownloadFolderProvider);
+    const std::optional<QString> cleanName = cleanDownloadName(fileName, folder->nameMaxBytes());
     if (!cleanName)
         throw DriveSaveError("the file name cannot be saved");
-    const auto folder = m_ref.read(driveDownloadFolderProvider);
     const auto client = m_ref.read(driveClientProvider);
     std::function<QCoro::Task<DownloadTicket>(QString)> call = [client, fileId](QString token) {
         return client->downloadUrl(std::move(token), fileId);
@@ -80,7 +79,7 @@ QCoro::Task<DownloadedFile> DriveDownloader::download(qint64 fileId, QString fil
     auto ticketing = withAutoRefresh<DownloadTicket>(m_ref, std::move(call));
     const DownloadTicket ticket = co_await std::move(ticketing);
 
-    PartialDownload partial = folder->createPartial(*cleanName);
+    PartialDownload partial = folder->createPartial();
     DownloadedFile saved;
     try {
         auto receiving = client->downloadInto(ticket.downloadUrl, *partial.file, std::move(control));
@@ -122,8 +121,10 @@ const Provider<std::shared_ptr<DriveActions>> driveActionsProvider{
 
 const Provider<std::shared_ptr<DriveDownloadFolder>> driveDownloadFolderProvider{
     QStringLiteral("driveDownloadFolderProvider"), [](Ref) {
-        return std::make_shared<DriveDownloadFolder>(QDir::tempPath() + QStringLiteral("/korvel-drive-")
-                                                     + QString::number(::geteuid()));
+        // In the user's own cache folder: a folder of a fixed name in the shared temporary folder
+        // could be made first by another local user, and the runtime folder is often memory.
+        return std::make_shared<DriveDownloadFolder>(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                                     + QStringLiteral("/drive"));
     }};
 
 const Provider<std::shared_ptr<DriveDownloader>> driveDownloaderProvider{

@@ -65,7 +65,7 @@ extern const AsyncProvider<std::vector<Volume>> driveVolumesProvider;
 // The files of one volume; empty while signed out (without a call).
 extern const AsyncProviderFamily<std::vector<DriveFile>, qint64> driveFilesProvider;
 extern const Provider<std::shared_ptr<DriveActions>> driveActionsProvider;
-// Where downloads are saved: a folder of this user under the temporary folder.
+// Where downloads are saved: a private folder in this user's cache folder.
 extern const Provider<std::shared_ptr<DriveDownloadFolder>> driveDownloadFolderProvider;
 extern const Provider<std::shared_ptr<DriveDownloader>> driveDownloaderProvider;
 

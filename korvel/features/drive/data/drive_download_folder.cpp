@@ -1,8 +1,11 @@
 #include "features/drive/data/drive_download_folder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,20 +20,84 @@ namespace {
     throw DriveSaveError((what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))).toStdString());
 }
 
+// Characters a saved name never keeps: they break a listing's lines or reorder how it reads.
+bool unsafeInName(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Other_Control || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+        return true;
+    // Bidirectional marks, embeddings, overrides and isolates.
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+QString withoutUnsafeCharacters(const QString& name)
+{
+    QString kept;
+    kept.reserve(name.size());
+    for (const char32_t c : name.toUcs4())
+        if (!unsafeInName(c))
+            kept.append(QString::fromUcs4(&c, 1));
+    return kept;
+}
+
+qsizetype utf8Size(QStringView text)
+{
+    return text.toUtf8().size();
+}
+
+// `stem` cut at a character boundary so that it and `tail` fit in `maxBytes` of UTF-8.
+QString cutToFit(const QString& stem, const QString& tail, qsizetype maxBytes)
+{
+    const qsizetype room = maxBytes - utf8Size(tail);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype end = 0;
+    for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
+        if (utf8Size(QStringView(stem).left(next)) > room)
+            break;
+        end = next;
+    }
+    return stem.left(end) + tail;
+}
+
+// An extension worth keeping when a name is cut: short, and not the whole name.
+constexpr qsizetype kLongestKeptExtension = 16;
+
+QString fitted(const QString& name, int maxBytes)
+{
+    if (utf8Size(name) <= maxBytes)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const bool keepsExtension = dot > 0 && utf8Size(QStringView(name).mid(dot)) <= kLongestKeptExtension;
+    if (!keepsExtension)
+        return cutToFit(name, {}, maxBytes);
+    return cutToFit(name.left(dot), name.mid(dot), maxBytes);
+}
+
 }  // namespace
 
-std::optional<QString> cleanDownloadName(const QString& name)
+std::optional<QString> cleanDownloadName(const QString& name, int maxBytes)
 {
-    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    const QString last = name.mid(cut + 1);
-    if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..") || last.contains(QChar(0)))
+    if (name.contains(QChar(0)))
         return std::nullopt;
-    return last;
+    const QString readable = withoutUnsafeCharacters(name);
+    const qsizetype cut = std::max(readable.lastIndexOf(QLatin1Char('/')), readable.lastIndexOf(QLatin1Char('\\')));
+    const QString last = readable.mid(cut + 1);
+    if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String(".."))
+        return std::nullopt;
+    return fitted(last, maxBytes);
+}
+
+int DriveDownloadFolder::nameMaxBytes() const
+{
+    const long limit = ::pathconf(QFile::encodeName(m_path).constData(), _PC_NAME_MAX);
+    return limit > 0 ? int(std::min<long>(limit, kFileNameMaxBytes)) : kFileNameMaxBytes;
 }
 
 void DriveDownloadFolder::ensure() const
 {
     const QByteArray folder = QFile::encodeName(m_path);
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        failWith(QStringLiteral("cannot create the download folder's parent"), errno);
     if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
         failWith(QStringLiteral("cannot create the download folder"), errno);
     struct stat info {};
@@ -42,12 +109,13 @@ void DriveDownloadFolder::ensure() const
         failWith(QStringLiteral("cannot make the download folder private"), errno);
 }
 
-PartialDownload DriveDownloadFolder::createPartial(const QString& cleanName) const
+PartialDownload DriveDownloadFolder::createPartial() const
 {
     ensure();
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString partial = m_path + QLatin1Char('/') + QLatin1Char('.') + cleanName + QStringLiteral(".part-")
-            + QString::number(QRandomGenerator::system()->generate64(), 36);
+        // Short whatever the final name, so a name at the file system's limit still downloads.
+        const QString partial = m_path + QStringLiteral("/.download-")
+            + QString::number(QRandomGenerator::system()->generate64(), 36) + QStringLiteral(".part");
         const int fd =
             ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {

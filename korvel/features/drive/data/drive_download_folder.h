@@ -15,9 +15,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A drive file's name as it may be saved: the part after the last "/" or "\"; none when that part
-// is empty, "." or "..", or holds a NUL character.
-[[nodiscard]] std::optional<QString> cleanDownloadName(const QString& name);
+// The longest file name most file systems take, in bytes.
+inline constexpr int kFileNameMaxBytes = 255;
+
+// A drive file's name as it may be saved: control characters, line and paragraph separators and
+// the marks that reorder text (a right-to-left override could show "exe.txt" as "txt.exe") are
+// removed, then the part after the last "/" or "\" is kept, shortened to `maxBytes` of UTF-8
+// without splitting a character and keeping its extension. None when that part is empty, "." or
+// "..", or when the name holds a NUL character.
+[[nodiscard]] std::optional<QString> cleanDownloadName(const QString& name, int maxBytes = kFileNameMaxBytes);
 
 // A download being written: the open file and where it is.
 struct PartialDownload {
@@ -26,7 +32,7 @@ struct PartialDownload {
 };
 
 // The private folder (0700, owned by this user, not a link) that downloaded files are saved in.
-// A file is written under a fresh name of its own and moved to its final name only once complete,
+// A file is written under a short fresh name of its own and moved to its final name only once complete,
 // so a failed download leaves nothing behind and a link planted at the final name is replaced,
 // never followed.
 class DriveDownloadFolder final {
@@ -34,10 +40,12 @@ public:
     explicit DriveDownloadFolder(QString path) : m_path(std::move(path)) {}
 
     [[nodiscard]] const QString& path() const { return m_path; }
+    // The longest file name the folder's file system takes, in bytes.
+    [[nodiscard]] int nameMaxBytes() const;
 
-    // A new file (mode 0600) for the download of `cleanName`, open for writing. Creates the
-    // folder when needed; throws DriveSaveError when it is unsafe or the file cannot be made.
-    [[nodiscard]] PartialDownload createPartial(const QString& cleanName) const;
+    // A new file (mode 0600) for a download, open for writing. Creates the folder when needed;
+    // throws DriveSaveError when it is unsafe or the file cannot be made.
+    [[nodiscard]] PartialDownload createPartial() const;
     // Moves the complete partial file to `cleanName`, replacing an earlier file; its final path.
     [[nodiscard]] QString commit(PartialDownload& partial, const QString& cleanName) const;
     // Closes and removes an unfinished partial file.

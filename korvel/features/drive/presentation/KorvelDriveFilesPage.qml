@@ -1,11 +1,13 @@
 import QtQuick
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Korvel
 
-// The files of one volume. Upload asks for a file with the desktop's chooser; a file downloads
-// into the private download folder and is handed to the share sheet; each transfer shows its
-// progress and can be cancelled. A file on its node can be shared by link; any file deleted after
+// The files of one volume. Upload asks for a file with the desktop portal's chooser, or with Qt
+// Quick's own where no portal answers; a file downloads into the private download folder and is
+// handed to the share sheet; each transfer shows its progress and can be cancelled, also after
+// the screen was left and opened again. A file on its node can be shared by link; any file deleted after
 // a confirmation. A list that failed can be loaded again.
 KorvelScaffold {
     id: root
@@ -24,6 +26,15 @@ KorvelScaffold {
 
             function onShareReady(name: string, link: string) {
                 (root.shareSheet.createObject(root, {"name": name, "link": link}) as T.Popup).open();
+            }
+
+            function onChooseFileInApp() {
+                const chooser = root.fileChooser.createObject(root);
+                if (chooser === null) {
+                    root.viewModel.chooserFailed();
+                    return;
+                }
+                chooser.open();
             }
         }
 
@@ -291,6 +302,21 @@ KorvelScaffold {
                     sheet.close();
                 }
             }
+        }
+    }
+
+    readonly property Component fileChooser: Component {
+        FileDialog {
+            id: chooser
+
+            objectName: "files.chooser"
+            title: Tr.drive.files.upload
+            fileMode: FileDialog.OpenFile
+            onAccepted: {
+                root.viewModel.uploadChosen(chooser.selectedFile);
+                chooser.destroy();
+            }
+            onRejected: chooser.destroy()
         }
     }
 

@@ -3,13 +3,14 @@
 #include "drive_client.h"
 #include "errors.h"
 #include "features/drive/application/drive_providers.h"
+#include "features/drive/application/drive_transfers.h"
 #include "features/drive/data/drive_share_link.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "platform/platform_log.h"
 #include "platform/platform_providers.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
-#include "uncaught_errors.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -31,11 +32,10 @@ const ScreenRegistration kScreen{{
 
 // The share sheet's answer when it put what it was given on the clipboard.
 constexpr const char* kCopied = "copied";
+// Long enough to reach for the message's action.
+constexpr int kWithActionMs = 8000;
 
-double fraction(qint64 done, qint64 total)
-{
-    return total > 0 ? std::min(1.0, double(done) / double(total)) : -1.0;
-}
+using Kind = DriveTransfers::Kind;
 
 // The upload's failure as the user reads it: the back end's own detail when it gave one.
 QString uploadFailure(std::exception_ptr error)
@@ -55,27 +55,37 @@ QString uploadFailure(std::exception_ptr error)
     return texts.uploadFailed();
 }
 
-QCoro::Task<> runUpload(ProviderContainer& container, QPointer<KorvelDriveFilesViewModel> screen,
-                        std::shared_ptr<FilePicker> picker, std::shared_ptr<TransferControl> control, qint64 volumeId,
-                        std::function<void(bool started)> picked, std::function<void()> ended)
+// What the desktop portal's chooser gave: a path, nothing (cancelled), or no answer at all.
+struct PortalChoice {
+    std::optional<QString> path;
+    bool unanswered = false;
+};
+
+QCoro::Task<PortalChoice> askPortal(std::shared_ptr<FilePicker> picker)
 {
+    PortalChoice choice;
+    try {
+        auto picking = picker->pickFile(l10n::tr().drive.files.upload());
+        choice.path = co_await std::move(picking);
+    } catch (const std::exception& e) {
+        qCWarning(lcPlatform) << "[drive] the desktop portal's file chooser did not answer:" << e.what();
+        choice.unanswered = true;
+    }
+    co_return choice;
+}
+
+// Uploads `path` into the volume as a transfer of the run; the outcome shows in a snackbar.
+QCoro::Task<> runUpload(ProviderContainer& container, std::shared_ptr<DriveTransfers> transfers, qint64 volumeId,
+                        QString path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const auto control = transfers->begin(volumeId, Kind::upload, name);
+    if (!control)
+        co_return;  // the volume's upload that runs already shows on its screen
     const auto& texts = l10n::tr().drive.files;
     auto snackbar = container.read(snackbarQueueProvider);
-    std::optional<QString> path;
     try {
-        auto picking = picker->pickFile(texts.upload());
-        path = co_await std::move(picking);
-    } catch (...) {
-        // The chooser itself failed: no drive message fits, so it goes where unexpected errors go.
-        reportUncaughtError(std::current_exception());
-    }
-    if (screen)
-        picked(path.has_value());
-    if (!path)
-        co_return;
-    const QString name = QFileInfo(*path).fileName();
-    try {
-        auto uploading = container.read(driveActionsProvider)->upload(*path, name, volumeId, control);
+        auto uploading = container.read(driveActionsProvider)->upload(path, name, volumeId, control);
         co_await std::move(uploading);
         container.invalidate(driveFilesProvider(volumeId));
         container.invalidate(driveVolumesProvider);
@@ -83,12 +93,22 @@ QCoro::Task<> runUpload(ProviderContainer& container, QPointer<KorvelDriveFilesV
     } catch (...) {
         snackbar->show(uploadFailure(std::current_exception()));
     }
-    if (screen)
-        ended();
+    transfers->end(control);
 }
 
-QCoro::Task<> runDownload(ProviderContainer& container, QPointer<KorvelDriveFilesViewModel> screen, qint64 fileId,
-                          QString name, std::shared_ptr<TransferControl> control, std::function<void()> ended)
+QCoro::Task<> showFolder(std::shared_ptr<FolderOpener> opener, std::shared_ptr<ui::SnackbarQueue> snackbar,
+                         QString folder)
+{
+    try {
+        auto opening = opener->openFolder(folder);
+        co_await std::move(opening);
+    } catch (...) {
+        snackbar->show(l10n::tr().drive.files.folderFailed());
+    }
+}
+
+QCoro::Task<> runDownload(ProviderContainer& container, std::shared_ptr<DriveTransfers> transfers,
+                          std::shared_ptr<TransferControl> control, qint64 fileId, QString name)
 {
     const auto& texts = l10n::tr().drive.files;
     auto snackbar = container.read(snackbarQueueProvider);
@@ -97,7 +117,13 @@ QCoro::Task<> runDownload(ProviderContainer& container, QPointer<KorvelDriveFile
         const DownloadedFile saved = co_await std::move(downloading);
         auto sharing = container.read(shareSheetProvider)->shareFiles({saved.path});
         const QString outcome = co_await std::move(sharing);
-        snackbar->show(texts.downloaded(name, saved.bytes));
+        // The private folder is nowhere the user would look: the message offers to show it.
+        ui::SnackbarAction show{
+            texts.showInFolder(),
+            [opener = container.read(folderOpenerProvider), snackbar, folder = QFileInfo(saved.path).absolutePath()] {
+                QCoro::connect(showFolder(opener, snackbar, folder), snackbar.get(), [] {});
+            }};
+        snackbar->show(texts.downloaded(name, saved.bytes), std::move(show), kWithActionMs);
         if (outcome == QLatin1String(kCopied))
             snackbar->show(texts.fileCopied());
     } catch (const TransferCancelled&) {
@@ -105,8 +131,7 @@ QCoro::Task<> runDownload(ProviderContainer& container, QPointer<KorvelDriveFile
     } catch (...) {
         snackbar->show(texts.downloadFailed());
     }
-    if (screen)
-        ended();
+    transfers->end(control);
 }
 
 }  // namespace
@@ -134,7 +159,8 @@ QList<DriveFileRow> driveFileRows(const std::vector<DriveFile>& files)
 KorvelDriveFilesViewModel::KorvelDriveFilesViewModel(ProviderContainer& container, PageHandle page, qint64 volumeId,
                                                      QString volumeName, QObject* parent)
     : QObject(parent), m_container(container), m_page(std::move(page)), m_volumeId(volumeId),
-      m_title(volumeName.isEmpty() ? l10n::tr().drive.files.title() : std::move(volumeName))
+      m_title(volumeName.isEmpty() ? l10n::tr().drive.files.title() : std::move(volumeName)),
+      m_transfers(container.read(driveTransfersProvider))
 {
     m_files = std::make_unique<ui::ProviderListModel<DriveFileRow>>(
         container, driveFilesProvider(volumeId),
@@ -145,6 +171,12 @@ KorvelDriveFilesViewModel::KorvelDriveFilesViewModel(ProviderContainer& containe
             {"details", [](const DriveFileRow& row) { return QVariant(row.details); }},
             {"onNode", [](const DriveFileRow& row) { return QVariant(row.onNode); }},
         });
+    connect(m_transfers.get(), &DriveTransfers::changed, this, [this](qint64 volumeId) {
+        if (volumeId != m_volumeId)
+            return;
+        emit uploadChanged();
+        emit downloadChanged();
+    });
 }
 
 KorvelDriveFilesViewModel::~KorvelDriveFilesViewModel() = default;
@@ -159,60 +191,96 @@ ui::AsyncListModel* KorvelDriveFilesViewModel::files() const
     return m_files.get();
 }
 
+bool KorvelDriveFilesViewModel::uploading() const
+{
+    return m_transfers->running(m_volumeId, Kind::upload) != nullptr;
+}
+
+double KorvelDriveFilesViewModel::uploadProgress() const
+{
+    const auto* transfer = m_transfers->running(m_volumeId, Kind::upload);
+    return transfer ? transfer->progress : -1;
+}
+
+bool KorvelDriveFilesViewModel::downloading() const
+{
+    return m_transfers->running(m_volumeId, Kind::download) != nullptr;
+}
+
+qint64 KorvelDriveFilesViewModel::busyFile() const
+{
+    const auto* transfer = m_transfers->running(m_volumeId, Kind::download);
+    return transfer ? transfer->fileId : 0;
+}
+
+double KorvelDriveFilesViewModel::downloadProgress() const
+{
+    const auto* transfer = m_transfers->running(m_volumeId, Kind::download);
+    return transfer ? transfer->progress : -1;
+}
+
 void KorvelDriveFilesViewModel::upload()
 {
-    if (m_picking || m_upload)
+    if (m_picking || uploading())
         return;
     m_picking = true;
-    QPointer<KorvelDriveFilesViewModel> self(this);
-    auto control = std::make_shared<TransferControl>([self](qint64 done, qint64 total) {
-        if (self)
-            self->setUploadProgress(done, total);
-    });
-    auto picked = [this, control](bool started) {
-        m_picking = false;
-        if (!started)
-            return;
-        m_upload = control;
-        m_uploadProgress = -1;
-        emit uploadChanged();
-    };
-    auto task = runUpload(m_container, self, m_container.read(filePickerProvider), control, m_volumeId,
-                          std::move(picked), [this] { uploadEnded(); });
-    QCoro::connect(std::move(task), m_container.read(snackbarQueueProvider).get(), [] {});
+    auto snackbar = m_container.read(snackbarQueueProvider);
+    // A file chosen after the screen has closed is still uploaded: the transfer belongs to the run.
+    QCoro::connect(askPortal(m_container.read(filePickerProvider)), snackbar.get(),
+                   [screen = QPointer<KorvelDriveFilesViewModel>(this), container = &m_container,
+                    transfers = m_transfers, volumeId = m_volumeId](const PortalChoice& choice) {
+                       if (screen)
+                           screen->m_picking = false;
+                       if (choice.unanswered && screen)
+                           emit screen->chooseFileInApp();
+                       if (choice.path)
+                           QCoro::connect(runUpload(*container, transfers, volumeId, *choice.path),
+                                          container->read(snackbarQueueProvider).get(), [] {});
+                   });
+}
+
+void KorvelDriveFilesViewModel::uploadChosen(const QUrl& file)
+{
+    if (!file.isLocalFile()) {
+        m_container.read(snackbarQueueProvider)->show(l10n::tr().drive.files.readFailed());
+        return;
+    }
+    startUpload(file.toLocalFile());
+}
+
+void KorvelDriveFilesViewModel::chooserFailed()
+{
+    m_container.read(snackbarQueueProvider)->show(l10n::tr().drive.files.chooserFailed());
+}
+
+void KorvelDriveFilesViewModel::startUpload(const QString& path)
+{
+    QCoro::connect(runUpload(m_container, m_transfers, m_volumeId, path), m_container.read(snackbarQueueProvider).get(),
+                   [] {});
 }
 
 void KorvelDriveFilesViewModel::cancelUpload()
 {
-    if (m_upload)
-        m_upload->cancel();
+    m_transfers->cancel(m_volumeId, Kind::upload);
 }
 
 void KorvelDriveFilesViewModel::download(qint64 fileId, const QString& name)
 {
-    if (m_download)
+    auto control = m_transfers->begin(m_volumeId, Kind::download, name, fileId);
+    if (!control)
         return;
-    QPointer<KorvelDriveFilesViewModel> self(this);
-    m_download = std::make_shared<TransferControl>([self](qint64 done, qint64 total) {
-        if (self)
-            self->setDownloadProgress(done, total);
-    });
-    m_busyFile = fileId;
-    m_downloadProgress = -1;
-    emit downloadChanged();
-    auto task = runDownload(m_container, self, fileId, name, m_download, [this] { downloadEnded(); });
-    QCoro::connect(std::move(task), m_container.read(snackbarQueueProvider).get(), [] {});
+    QCoro::connect(runDownload(m_container, m_transfers, std::move(control), fileId, name),
+                   m_container.read(snackbarQueueProvider).get(), [] {});
 }
 
 void KorvelDriveFilesViewModel::cancelDownload()
 {
-    if (m_download)
-        m_download->cancel();
+    m_transfers->cancel(m_volumeId, Kind::download);
 }
 
 void KorvelDriveFilesViewModel::share(qint64 fileId, const QString& name)
 {
-    if (m_download)
+    if (downloading())
         return;
     auto sharing = [](ProviderContainer& container, QPointer<KorvelDriveFilesViewModel> screen, qint64 fileId,
                       QString name) -> QCoro::Task<> {
@@ -274,31 +342,6 @@ void KorvelDriveFilesViewModel::deleteFile(qint64 fileId, const QString& name)
 void KorvelDriveFilesViewModel::retry()
 {
     m_container.invalidate(driveFilesProvider(m_volumeId));
-}
-
-void KorvelDriveFilesViewModel::setUploadProgress(qint64 done, qint64 total)
-{
-    m_uploadProgress = fraction(done, total);
-    emit uploadChanged();
-}
-
-void KorvelDriveFilesViewModel::setDownloadProgress(qint64 done, qint64 total)
-{
-    m_downloadProgress = fraction(done, total);
-    emit downloadChanged();
-}
-
-void KorvelDriveFilesViewModel::uploadEnded()
-{
-    m_upload.reset();
-    emit uploadChanged();
-}
-
-void KorvelDriveFilesViewModel::downloadEnded()
-{
-    m_download.reset();
-    m_busyFile = 0;
-    emit downloadChanged();
 }
 
 }  // namespace korvel

@@ -6,14 +6,15 @@
 #include "ui/korvel/primitives/async_list_model.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
 namespace korvel {
 
+class DriveTransfers;
 class Router;
-class TransferControl;
 
 // A file as the list shows it.
 struct DriveFileRow {
@@ -29,7 +30,8 @@ struct DriveFileRow {
 
 // The files of one volume: upload a picked file and download one (each with its progress, and
 // cancellable), share a file by link, delete one. A list that failed can be loaded again.
-// Transfers go on when the screen closes; their outcome still shows in a snackbar.
+// Transfers belong to the run, not to the screen: they go on when it closes, their outcome still
+// shows in a snackbar, and a files screen of the same volume opened later shows them again.
 class KorvelDriveFilesViewModel final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -51,18 +53,24 @@ public:
 
     [[nodiscard]] const QString& title() const { return m_title; }
     [[nodiscard]] ui::AsyncListModel* files() const;
-    [[nodiscard]] bool uploading() const { return m_upload != nullptr; }
-    [[nodiscard]] double uploadProgress() const { return m_uploadProgress; }
-    [[nodiscard]] bool downloading() const { return m_download != nullptr; }
-    [[nodiscard]] qint64 busyFile() const { return m_busyFile; }
-    [[nodiscard]] double downloadProgress() const { return m_downloadProgress; }
+    [[nodiscard]] bool uploading() const;
+    [[nodiscard]] double uploadProgress() const;
+    [[nodiscard]] bool downloading() const;
+    [[nodiscard]] qint64 busyFile() const;
+    [[nodiscard]] double downloadProgress() const;
 
     // Back to the volumes.
     Q_INVOKABLE void back();
-    // Asks for a file with the desktop's file chooser and uploads it into this volume.
+    // Asks for a file with the desktop portal's file chooser and uploads it into this volume; where
+    // no portal answers, asks the page for the app's own chooser (`chooseFileInApp`).
     Q_INVOKABLE void upload();
+    // The file the app's own chooser picked.
+    Q_INVOKABLE void uploadChosen(const QUrl& file);
+    // The app's own chooser could not be shown.
+    Q_INVOKABLE void chooserFailed();
     Q_INVOKABLE void cancelUpload();
-    // Saves the file into the private download folder and hands it to the share sheet.
+    // Saves the file into the private download folder and hands it to the share sheet; its message
+    // offers to show the folder.
     Q_INVOKABLE void download(qint64 fileId, const QString& name);
     Q_INVOKABLE void cancelDownload();
     // Creates a 7-day share; its link arrives through `shareReady`.
@@ -76,24 +84,19 @@ signals:
     void uploadChanged();
     void downloadChanged();
     void shareReady(const QString& name, const QString& link);
+    // No desktop portal answered: the page shows the app's own file chooser.
+    void chooseFileInApp();
 
 private:
-    void setUploadProgress(qint64 done, qint64 total);
-    void setDownloadProgress(qint64 done, qint64 total);
-    void uploadEnded();
-    void downloadEnded();
+    void startUpload(const QString& path);
 
     ProviderContainer& m_container;
     PageHandle m_page;
     qint64 m_volumeId;
     QString m_title;
     std::unique_ptr<ui::ProviderListModel<DriveFileRow>> m_files;
+    std::shared_ptr<DriveTransfers> m_transfers;
     bool m_picking = false;
-    std::shared_ptr<TransferControl> m_upload;
-    double m_uploadProgress = -1;
-    std::shared_ptr<TransferControl> m_download;
-    qint64 m_busyFile = 0;
-    double m_downloadProgress = -1;
 };
 
 }  // namespace korvel

@@ -33,12 +33,26 @@ void SnackbarQueue::install(QQmlEngine& engine, SnackbarQueue& queue)
 
 void SnackbarQueue::show(const QString& text, int durationMs)
 {
+    show(text, SnackbarAction{}, durationMs);
+}
+
+void SnackbarQueue::show(const QString& text, SnackbarAction action, int durationMs)
+{
     if (text.isEmpty() || durationMs <= 0)
         return;
-    m_queue.push_back({text, Duration(durationMs)});
+    m_queue.push_back({text, Duration(durationMs), std::move(action)});
     emit pendingChanged();
     if (!m_showing)
         showNext();
+}
+
+void SnackbarQueue::triggerAction()
+{
+    if (!m_showing || !m_current.action.run)
+        return;
+    const std::function<void()> run = m_current.action.run;
+    hideCurrent();
+    run();
 }
 
 void SnackbarQueue::hideCurrent()

@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -15,9 +16,16 @@ class QJSEngine;
 
 namespace korvel::ui {
 
+// A control a message may carry: its label, and what taking it does.
+struct SnackbarAction {
+    QString label;
+    std::function<void()> run;
+};
+
 // The one queue of transient messages of the app: view models and pages post to it, and the
-// snackbar host at the app root shows its `current` message. Messages show one at a time, oldest
-// first, each for its own time on the clock; the next one follows as the shown one ends.
+// snackbar host at the app root shows its `current` message (with its action's control, if it
+// has one). Messages show one at a time, oldest first, each for its own time on the clock; the
+// next one follows as the shown one ends.
 // QML reads the instance that the app root installed in its engine as `SnackbarQueue`.
 class SnackbarQueue final : public QObject {
     Q_OBJECT
@@ -26,6 +34,8 @@ class SnackbarQueue final : public QObject {
     Q_DISABLE_COPY_MOVE(SnackbarQueue)
     Q_PROPERTY(QString current READ current NOTIFY currentChanged)
     Q_PROPERTY(bool showing READ showing NOTIFY currentChanged)
+    // The label of the shown message's action; empty when it has none.
+    Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY currentChanged)
     Q_PROPERTY(int pending READ pending NOTIFY pendingChanged)
 
 public:
@@ -43,11 +53,16 @@ public:
     // Queues `text` to show for `durationMs` milliseconds; an empty text or a duration that is not
     // positive is dropped.
     Q_INVOKABLE void show(const QString& text, int durationMs = kDefaultDuration);
+    // The same, with an action the user may take while it shows.
+    void show(const QString& text, SnackbarAction action, int durationMs = kDefaultDuration);
+    // Takes the shown message's action and ends the message.
+    Q_INVOKABLE void triggerAction();
     // Ends the message on show now; the next queued one follows.
     Q_INVOKABLE void hideCurrent();
 
     [[nodiscard]] QString current() const { return m_showing ? m_current.text : QString(); }
     [[nodiscard]] bool showing() const { return m_showing; }
+    [[nodiscard]] QString actionLabel() const { return m_showing ? m_current.action.label : QString(); }
     [[nodiscard]] int pending() const { return int(m_queue.size()); }
 
 signals:
@@ -58,6 +73,7 @@ private:
     struct Message {
         QString text;
         Duration duration;
+        SnackbarAction action;
     };
     void showNext();
 
