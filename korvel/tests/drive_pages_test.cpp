@@ -204,6 +204,28 @@ protected:
         input->setProperty("text", text);
     }
 
+    // A file on this machine to pick.
+    QString pickable(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = work.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Upload tickets name the storage's "/put", which answers `transfer`.
+    void acceptUploads(ScriptedReply transfer = ScriptedReply::json(201, "{}"))
+    {
+        app.backend.server.on("POST", "/api/me/drive/files/upload-url", ScriptedReply::json(200, uploadTicket()));
+        storage.on("POST", "/put", std::move(transfer));
+    }
+
+    [[nodiscard]] std::string uploadTicket() const
+    {
+        return R"({"ok":true,"data":{"upload_url":")" + storage.url("/put").toString().toStdString() + R"("}})";
+    }
+
     bool showFiles()
     {
         kit.show(QStringLiteral("/drive/volume/4"), QStringLiteral("Docs"));
@@ -354,15 +376,8 @@ TEST_F(DrivePagesTest, AVolumeWithoutANameIsTitledFiles)
 
 TEST_F(DrivePagesTest, APickedFileUploadsToTheTicketHostAndTheListReloads)
 {
-    const QString path = work.filePath(QStringLiteral("report.pdf"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("pdf bytes");
-    file.close();
-    const std::string ticket =
-        R"({"ok":true,"data":{"upload_url":")" + storage.url("/put").toString().toStdString() + R"("}})";
-    app.backend.server.on("POST", "/api/me/drive/files/upload-url", ScriptedReply::json(200, ticket));
-    storage.on("POST", "/put", ScriptedReply::json(201, "{}"));
+    const QString path = pickable(QStringLiteral("report.pdf"), "pdf bytes");
+    acceptUploads();
     ASSERT_TRUE(showFiles());
 
     kit.click(kit.find("files.upload"));
@@ -487,15 +502,8 @@ TEST_F(DrivePagesTest, ARunningDownloadShowsItsProgressAndCanBeCancelled)
 TEST_F(DrivePagesTest, WithoutADesktopPortalQtQuicksOwnChooserPicksTheFile)
 {
     picker->unanswered = true;
-    const QString path = work.filePath(QStringLiteral("report.pdf"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("pdf bytes");
-    file.close();
-    const std::string ticket =
-        R"({"ok":true,"data":{"upload_url":")" + storage.url("/put").toString().toStdString() + R"("}})";
-    app.backend.server.on("POST", "/api/me/drive/files/upload-url", ScriptedReply::json(200, ticket));
-    storage.on("POST", "/put", ScriptedReply::json(201, "{}"));
+    const QString path = pickable(QStringLiteral("report.pdf"), "pdf bytes");
+    acceptUploads();
     ASSERT_TRUE(showFiles());
     const auto chooser = [&] { return kit.page()->findChild<QObject*>(QStringLiteral("files.chooser")); };
 
@@ -544,18 +552,10 @@ TEST_F(DrivePagesTest, AChoiceThatIsNoLocalFileOrAChooserThatCannotShowSaysSo)
 
 TEST_F(DrivePagesTest, ATransferOutlivesItsScreenAndAnotherScreenOfTheVolumeCancelsIt)
 {
-    const QString path = work.filePath(QStringLiteral("big.bin"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(64 * 1024, 'x'));
-    file.close();
-    picker->path = path;
-    const std::string ticket =
-        R"({"ok":true,"data":{"upload_url":")" + storage.url("/put").toString().toStdString() + R"("}})";
-    app.backend.server.on("POST", "/api/me/drive/files/upload-url", ScriptedReply::json(200, ticket));
+    picker->path = pickable(QStringLiteral("big.bin"), QByteArray(64 * 1024, 'x'));
     ScriptedReply held = ScriptedReply::json(201, "{}");
     held.holdHead = true;
-    storage.on("POST", "/put", held);
+    acceptUploads(held);
     ASSERT_TRUE(showFiles());
     kit.click(kit.find("files.upload"));
     ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 1; }));

@@ -87,6 +87,18 @@ constexpr char kMessage[] =
     R"({"ok":true,"data":{"from_addr":"news@shop.io","to_addr":"shop@m.io","subject":"Your order","has_body":true,)"
     R"("body_html":"<style>p{}</style><p>Hello&nbsp;you,<br>it shipped.</p><p>&amp;lt;b&amp;gt; Thanks</p>"}})";
 
+// Opens the message "m1" from its row; its body once shown, else null.
+QQuickItem* openedBody(testing::WindowKit& kit)
+{
+    kit.click(kit.find("messages.row.m1"));
+    QQuickItem* body = nullptr;
+    const bool shown = kit.waitFor([&] {
+        body = kit.find("message.body");
+        return body && body->isVisible();
+    });
+    return shown ? body : nullptr;
+}
+
 // The mail screens against a loopback back end, signed in.
 class MailPagesTest : public ::testing::Test {
 protected:
@@ -296,15 +308,10 @@ TEST_F(MailPagesTest, MessagesOpenOnlyWithABodyAndShowPlainText)
     kit.click(kit.find("messages.row.m2"));
     kit.settle();
     EXPECT_EQ(kit.router().location(), QStringLiteral("/mail/messages")) << "a message without a body stays shut";
-    kit.click(kit.find("messages.row.m1"));
-    ASSERT_TRUE(kit.waitFor([&] {
-        QQuickItem* body = kit.find("message.body");
-        return body && body->isVisible();
-    }));
-    EXPECT_EQ(kit.find("message.body")->property("text").toString(),
-              QStringLiteral("Hello you,\nit shipped.\n\n<b> Thanks"));
-    EXPECT_EQ(kit.find("message.body")->property("textFormat").toInt(), int(Qt::PlainText));
-    QQuickItem* body = kit.find("message.body");
+    QQuickItem* body = openedBody(kit);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->property("text").toString(), QStringLiteral("Hello you,\nit shipped.\n\n<b> Thanks"));
+    EXPECT_EQ(body->property("textFormat").toInt(), int(Qt::PlainText));
     const int lines = body->property("lineCount").toInt();
     ASSERT_EQ(lines, 4);
     EXPECT_NEAR(body->property("contentHeight").toDouble() / lines, 1.5 * ui::KorvelSizes::textBody(), 0.5)
@@ -434,13 +441,9 @@ TEST(MailJourneyTest, ASignedInUserCreatesAnAliasReadsAMessageAndSendsOne)
 
     kit.click(kit.find("mail.messages"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("messages.row.m1") != nullptr; }));
-    kit.click(kit.find("messages.row.m1"));
-    ASSERT_TRUE(kit.waitFor([&] {
-        QQuickItem* body = kit.find("message.body");
-        return body && body->isVisible();
-    }));
-    EXPECT_EQ(kit.find("message.body")->property("text").toString(),
-              QStringLiteral("Hello you,\nit shipped.\n\n<b> Thanks"));
+    QQuickItem* body = openedBody(kit);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->property("text").toString(), QStringLiteral("Hello you,\nit shipped.\n\n<b> Thanks"));
     kit.click(kit.find("message.back"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/mail/messages"); }));
     kit.click(kit.find("messages.back"));

@@ -82,7 +82,7 @@ TEST(SnackbarQueueTest, TheAppsQueueRunsOnTheAppsClock)
     EXPECT_FALSE(queue->showing());
 }
 
-TEST(SnackbarQueueTest, QmlPostsToTheInstalledQueueAndTheHostShowsIt)
+TEST(SnackbarQueueTest, QmlPostsToTheInstalledQueueAndTheHostShowsItWithItsAction)
 {
     testing::FakeClock clock;
     SnackbarQueue queue(clock);
@@ -110,31 +110,11 @@ Item {
     EXPECT_EQ(queue.current(), QStringLiteral("Address copied"));
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->childItems().value(0)->property("text").toString(), QStringLiteral("Address copied"));
-    clock.advance(1000ms);
-    EXPECT_FALSE(bar->isVisible());
-}
-
-TEST(SnackbarQueueTest, AMessagesActionIsTakenOnceAndEndsIt)
-{
-    testing::FakeClock clock;
-    SnackbarQueue queue(clock);
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    SnackbarQueue::install(engine, queue);
-    QQmlComponent component(&engine);
-    component.setData(R"(
-import QtQuick
-import Korvel
-Item {
-    width: 400; height: 600
-    KorvelSnackbarHost {}
-}
-)",
-                      QUrl(QStringLiteral("qrc:/snackbar_action_test.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    ASSERT_TRUE(root) << component.errorString().toStdString();
     auto* action = root->findChild<QQuickItem*>(QStringLiteral("snackbar.action"));
     ASSERT_TRUE(action);
+    EXPECT_FALSE(action->isVisible()) << "a message without an action shows no control";
+    clock.advance(1000ms);
+    EXPECT_FALSE(bar->isVisible());
 
     int taken = 0;
     queue.show(QStringLiteral("Downloaded a.txt"), SnackbarAction{QStringLiteral("Show in folder"), [&] { ++taken; }});

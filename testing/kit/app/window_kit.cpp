@@ -129,10 +129,8 @@ void WindowKit::click(QQuickItem* item, Qt::MouseButton button)
 {
     if (!item)
         throw std::invalid_argument("click: no item");
-    // Where a layout has not placed the item yet, the click would land on whatever is there now;
-    // an item that has just turned visible takes its size over the next layout passes.
+    // Where a layout has not placed the item yet, the click would land on whatever is there now.
     static_cast<void>(QQuickTest::qWaitForPolish(m_window.get()));
-    static_cast<void>(waitFor([item] { return item->width() > 0 && item->height() > 0; }, 1000));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window.get(), button, Qt::NoModifier, centre.toPoint());
     settle();

@@ -24,11 +24,11 @@ std::shared_ptr<TransferControl> DriveTransfers::begin(qint64 volumeId, Kind kin
         return nullptr;
     const quint64 serial = ++m_serial;
     // The control goes with the transfer and may outlive this registry.
-    auto control = std::make_shared<TransferControl>(
-        [self = QPointer<DriveTransfers>(this), volumeId, kind, serial](qint64 done, qint64 total) {
-            if (self)
-                self->setProgress(volumeId, kind, serial, total > 0 ? std::min(1.0, double(done) / double(total)) : -1.0);
-        });
+    auto control = std::make_shared<TransferControl>([self = QPointer<DriveTransfers>(this), volumeId, kind,
+                                                      serial](qint64 done, qint64 total) {
+        if (self)
+            self->setProgress(volumeId, kind, serial, total > 0 ? std::min(1.0, double(done) / double(total)) : -1.0);
+    });
     m_running[{volumeId, kind}] = Transfer{std::move(name), fileId, -1, control, serial};
     emit changed(volumeId);
     return control;

@@ -25,7 +25,7 @@ public:
 
     struct Transfer {
         QString name;
-        qint64 fileId = 0;  // the file a download fetches
+        qint64 fileId = 0;     // the file a download fetches
         double progress = -1;  // 0 to 1; negative while the size is not known
         std::shared_ptr<TransferControl> control;
         quint64 serial = 0;

@@ -126,12 +126,13 @@ KorvelScaffold {
             color: KorvelTheme.tokens.inkMuted
         }
 
+        // Never hidden: a layout inside a hidden item is not laid out again when it shows, and rows
+        // that arrive then would keep no width. The card alone comes and goes.
         Flickable {
             id: list
 
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: !root.failed && rows.count > 0
             contentWidth: width
             contentHeight: body.implicitHeight + KorvelSizes.spaceXxl
             boundsBehavior: Flickable.StopAtBounds
@@ -145,6 +146,7 @@ KorvelScaffold {
 
                 KorvelCard {
                     Layout.fillWidth: true
+                    visible: !root.failed && rows.count > 0
                     padding: 0
 
                     Column {
@@ -162,11 +164,6 @@ KorvelScaffold {
                     }
                 }
             }
-        }
-
-        Item {
-            Layout.fillHeight: true
-            visible: !list.visible
         }
 
         KorvelHomeIndicator {
