@@ -29,7 +29,7 @@ KorvelScaffold {
             }
 
             function onChooseFileInApp() {
-                const chooser = root.fileChooser.createObject(root);
+                const chooser = root.fileChooser.createObject(root) as FileDialog;
                 if (chooser === null) {
                     root.viewModel.chooserFailed();
                     return;
