@@ -1,25 +1,23 @@
 import QtQuick
+import Korvel
 
 // A coverage tile's flag image, laid over the tile's face and shown once it has loaded, with the
-// tile's faint edge.
+// tile's faint edge. One that fails leaves the face's emoji showing, without a warning: offline, or
+// for a flag the service lacks, that is expected.
 Item {
     id: flagImage
 
     property url source
     property real radius: 6
 
-    visible: image.status === Image.Ready
+    visible: picture.status === EsimFlagPicture.Ready
 
-    Image {
-        id: image
+    EsimFlagPicture {
+        id: picture
 
         objectName: "esimFlag.image"
         anchors.fill: parent
         source: flagImage.source
-        fillMode: Image.PreserveAspectCrop
-        clip: true
-        asynchronous: true
-        cache: true
     }
 
     Rectangle {
