@@ -277,6 +277,42 @@ TEST_F(DrivePagesTest, VolumesShowTheirUsageAndOpenTheirFilesByName)
     }));
 }
 
+// A screen built again while its list is already loaded gets its rows at once, before the page
+// has any geometry; they must still be laid out to the page's width and take a tap.
+TEST_F(DrivePagesTest, RowsOfAListAlreadyLoadedWhenTheScreenOpensAgainAreLaidOutAndTappable)
+{
+    app.backend.server.on("GET", "/api/me/drive/files/6/download-url", ScriptedReply::json(404, R"({"ok":false})"));
+    const struct {
+        QString location;
+        QVariant extra;
+        const char* row;
+        std::function<bool()> tapped;
+    } cases[] = {
+        {QStringLiteral("/drive"),
+         {},
+         "drive.volume.9",
+         [&] { return kit.router().location() == QStringLiteral("/drive/volume/9"); }},
+        {QStringLiteral("/drive/volume/4"), QStringLiteral("Docs"), "files.file.6",
+         [&] { return snackbar->showing(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        for (const QString& location : {c.location, QStringLiteral("/more"), c.location}) {
+            kit.show(location, location == c.location ? c.extra : QVariant());
+            ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == location; }));
+        }
+        QQuickItem* row = nullptr;
+        ASSERT_TRUE(kit.waitFor([&] {
+            row = kit.find(c.row);
+            return row && row->width() > 0 && row->height() > 0;
+        })) << "the row is laid out";
+        EXPECT_GT(row->width(), kit.page()->width() / 2) << "as wide as the list";
+        kit.click(row);
+        EXPECT_TRUE(kit.waitFor(c.tapped)) << "the row takes a tap";
+        notices();
+    }
+}
+
 TEST_F(DrivePagesTest, AVolumeIsCreatedOnlyFromValidInput)
 {
     app.backend.server.on("POST", "/api/me/drive/volumes",

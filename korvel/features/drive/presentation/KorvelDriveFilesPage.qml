@@ -157,7 +157,9 @@ KorvelScaffold {
 
                             FileRow {
                                 required property int index
-                                width: parent ? parent.width : 0
+                                // The list's width, not the Column's: a Column skips rows of no width, so rows made
+                                // with the page would keep its first width of nothing and never be laid out.
+                                width: body.width
                                 last: index === rows.count - 1
                             }
                         }
