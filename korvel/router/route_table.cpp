@@ -137,6 +137,16 @@ QStringList segments(const QString& path)
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
+// The segments of a location's path, each decoded on its own: an encoded "/" inside a segment
+// does not split it.
+QStringList decodedSegments(const QUrl& url)
+{
+    QStringList parts = segments(url.path(QUrl::FullyEncoded));
+    for (QString& part : parts)
+        part = QUrl::fromPercentEncoding(part.toUtf8());
+    return parts;
+}
+
 // Matches the pattern's segments against the path's; fills `params` with the named ones.
 bool matchSegments(const QStringList& pattern, const QStringList& path, QVariantMap& params)
 {
@@ -177,7 +187,7 @@ std::pair<QVariantMap, QString> fill(const QString& pattern, const QVariantMap& 
             continue;
         const QString name = part.mid(1);
         own.insert(name, params.value(name));
-        part = params.value(name).toString();
+        part = QString::fromLatin1(QUrl::toPercentEncoding(params.value(name).toString()));
     }
     return {own, QLatin1Char('/') + parts.join(QLatin1Char('/'))};
 }
@@ -194,7 +204,7 @@ std::optional<RouteMatch> RouteTable::match(const QString& location, const QVari
 {
     const QUrl url(location);
     QVariantMap params;
-    const auto chain = matchChain(routes(), segments(url.path()), params);
+    const auto chain = matchChain(routes(), decodedSegments(url), params);
     if (!chain)
         return std::nullopt;
     RouteMatch match;
@@ -213,6 +223,11 @@ std::optional<RouteMatch> RouteTable::match(const QString& location, const QVari
         match.pages.append({pageLocation, route.screen, *arguments});
     }
     return match;
+}
+
+QString RouteTable::location(const QString& pattern, const QVariantMap& params)
+{
+    return fill(pattern, params).second;
 }
 
 }  // namespace korvel

@@ -94,7 +94,13 @@ public:
 
     // The pages a location builds, or none when no route matches (or a parameter is not what its
     // route takes). `extra` is the navigation's extra value, handed to the screens that take one.
+    // Path segments are matched, and parameters handed on, percent-decoded.
     [[nodiscard]] static std::optional<RouteMatch> match(const QString& location, const QVariant& extra = {});
+
+    // The location of the route `pattern` ("/mail/messages/:id") with its parameters taken from
+    // `params`, each percent-encoded: an id holding "/", "?", "#" or "%" stays the one segment it
+    // was, and match() gives it back as it was.
+    [[nodiscard]] static QString location(const QString& pattern, const QVariantMap& params);
 };
 
 }  // namespace korvel

@@ -87,6 +87,19 @@ TEST_F(MailScreensTest, AFailedPageCanBeLoadedAgain)
     EXPECT_EQ(viewModel.messages()->count(), 1);
 }
 
+TEST_F(MailScreensTest, AMessageOpensByItsIdWhateverItHolds)
+{
+    KorvelMailMessagesViewModel viewModel(container, router, router.shownPage());
+    for (const QString id : {QStringLiteral("m?1"), QStringLiteral("m#1"), QStringLiteral("a/b"),
+                             QStringLiteral("<x@y.io>"), QStringLiteral("100%")}) {
+        router.go(QStringLiteral("/mail/messages"));
+        viewModel.open(id, true);
+        const RoutePage& opened = router.branchStack(int(ShellBranch::Settings)).last();
+        EXPECT_EQ(opened.screen, QStringLiteral("KorvelMailMessage")) << id.toStdString();
+        EXPECT_EQ(opened.arguments.value(QStringLiteral("id")), id);
+    }
+}
+
 TEST_F(MailScreensTest, EachTabShowsItsOwnPage)
 {
     app.backend.server.on("GET", "/api/me/mail/messages",

@@ -277,6 +277,52 @@ TEST(RouterTest, EveryEntryHasAKeyOfItsOwn)
         << "a location gone to again is a new entry";
 }
 
+// Every route that carries a back-end id gets it back as it was, whatever it holds: a "/" stays
+// inside its segment, a "?" or "#" starts no query or fragment. A route that takes a number finds
+// no page for anything else, never another page.
+TEST(RouterTest, IdsGoThroughLocationsUnchanged)
+{
+    const QString texts[] = {"m-1", "a?b=c", "a#b", "a/b", "a%2Fb", "%", "a b", "..", "ünï€", "a&b;c", "42"};
+    int idRoutes = 0;
+    for (int index = 0; index < RouteTable::routes().size(); ++index) {
+        const RouteDefinition& route = RouteTable::routes()[index];
+        QStringList names;
+        for (const QString& segment : route.path.split(QLatin1Char('/')))
+            if (segment.startsWith(QLatin1Char(':')))
+                names.append(segment.mid(1));
+        if (names.isEmpty())
+            continue;
+        ++idRoutes;
+        for (const QString& id : texts) {
+            QVariantMap params;
+            for (const QString& name : names)
+                params.insert(name, id);
+            const QString location = RouteTable::location(route.path, params);
+            SCOPED_TRACE(route.path.toStdString() + " with " + id.toStdString() + " at " + location.toStdString());
+            const auto match = RouteTable::match(location);
+            bool number = false;
+            id.toInt(&number);
+            const bool takesNumbers =
+                RouteTable::match(RouteTable::location(route.path, {{names[0], "x"}})) == std::nullopt;
+            if (takesNumbers && !number) {
+                EXPECT_FALSE(match.has_value());
+                continue;
+            }
+            ASSERT_TRUE(match.has_value());
+            EXPECT_EQ(match->routes.last(), index);
+            const QVariant expected = takesNumbers ? QVariant(id.toInt()) : QVariant(id);
+            EXPECT_TRUE(match->pages.last().arguments.values().contains(expected));
+            EXPECT_EQ(match->pages.last().location, location) << "the page keeps the location it was reached by";
+        }
+    }
+    EXPECT_EQ(idRoutes, 9);
+
+    Router router([] { return RedirectInputs{true, OlderOut, {}}; });
+    router.go("/mail/messages");
+    router.push(RouteTable::location("/mail/messages/:id", {{"id", "<x@y>?#/1"}}));
+    EXPECT_EQ(router.branchStack(int(ShellBranch::Settings)).last().arguments, (QVariantMap{{"id", "<x@y>?#/1"}}));
+}
+
 TEST(RouterTest, EveryRouteReachesAPageThatExists)
 {
     for (const RouteDefinition& route : RouteTable::routes()) {

@@ -3,6 +3,7 @@
 #include "features/drive/application/drive_providers.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "router/route_table.h"
 #include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
@@ -126,7 +127,7 @@ void KorvelDriveViewModel::refresh()
 
 void KorvelDriveViewModel::open(qint64 id, const QString& name)
 {
-    m_router.push(QStringLiteral("/drive/volume/") + QString::number(id), name);
+    m_router.push(RouteTable::location(QStringLiteral("/drive/volume/:id"), {{QStringLiteral("id"), id}}), name);
 }
 
 void KorvelDriveViewModel::createVolume(const QString& name, const QString& capacity)

@@ -4,6 +4,7 @@
 #include "features/esim/data/esim_geo.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "router/route_table.h"
 
 #include <QHash>
 
@@ -173,7 +174,9 @@ EsimBrowseList esimRegionRows(const std::vector<EsimMarketPlan>& plans, const QS
         const int count = counts.value(region.key);
         if (count == 0 || (!needle.isEmpty() && !region.name.toLower().contains(needle)))
             continue;
-        list.rows.push_back({region.emoji, region.name, count, QStringLiteral("/esim/region/") + region.key});
+        list.rows.push_back(
+            {region.emoji, region.name, count,
+             RouteTable::location(QStringLiteral("/esim/region/:region"), {{QStringLiteral("region"), region.key}})});
     }
     if (list.rows.empty())
         list.emptyNote = needle.isEmpty() ? market.noRegionsAvailable() : market.noRegionsMatch(needle);
@@ -201,7 +204,8 @@ EsimBrowseList esimCountryRows(const std::vector<EsimMarketPlan>& plans, const Q
     EsimBrowseList list;
     for (const auto& [key, count] : named)
         list.rows.push_back(
-            {esimCountryFlag(key.second), key.first, count, QStringLiteral("/esim/country/") + key.second});
+            {esimCountryFlag(key.second), key.first, count,
+             RouteTable::location(QStringLiteral("/esim/country/:iso"), {{QStringLiteral("iso"), key.second}})});
     if (list.rows.empty())
         list.emptyNote = needle.isEmpty() ? market.noCountriesAvailable() : market.noCountriesMatch(needle);
     else

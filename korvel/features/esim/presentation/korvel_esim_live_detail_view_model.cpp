@@ -12,6 +12,7 @@
 #include "gen/translations.h"
 #include "platform/desktop_services.h"
 #include "platform/platform_providers.h"
+#include "router/route_table.h"
 #include "router/router.h"
 #include "router/screen_record.h"
 #include "util/clock.h"
@@ -410,7 +411,8 @@ void KorvelEsimLiveDetailViewModel::toggleTopups()
 void KorvelEsimLiveDetailViewModel::install()
 {
     if (installable())
-        m_router.push(QStringLiteral("/esim/owned/") + m_iccid + QStringLiteral("/install"));
+        m_router.push(
+            RouteTable::location(QStringLiteral("/esim/owned/:iccid/install"), {{QStringLiteral("iccid"), m_iccid}}));
 }
 
 void KorvelEsimLiveDetailViewModel::openKyc()

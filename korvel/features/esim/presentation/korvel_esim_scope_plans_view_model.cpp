@@ -4,6 +4,7 @@
 #include "features/esim/application/esim_providers.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "router/route_table.h"
 #include "router/router.h"
 #include "router/screen_record.h"
 
@@ -138,7 +139,7 @@ void KorvelEsimScopePlansViewModel::toggleVoice()
 
 void KorvelEsimScopePlansViewModel::openPlan(const QString& planId)
 {
-    m_router.push(QStringLiteral("/esim/") + planId);
+    m_router.push(RouteTable::location(QStringLiteral("/esim/:plan_id"), {{QStringLiteral("plan_id"), planId}}));
 }
 
 void KorvelEsimScopePlansViewModel::back()

@@ -4,6 +4,7 @@
 #include "features/esim/application/esim_flag.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "router/route_table.h"
 #include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
@@ -234,7 +235,7 @@ void KorvelEsimViewModel::openOwned(const QString& iccid)
         m_snackbar->show(l10n::tr().esim.list.invalidEsimData());
         return;
     }
-    m_router.push(QStringLiteral("/esim/owned/") + trimmed);
+    m_router.push(RouteTable::location(QStringLiteral("/esim/owned/:iccid"), {{QStringLiteral("iccid"), trimmed}}));
 }
 
 void KorvelEsimViewModel::retryOwned()

@@ -3,6 +3,7 @@
 #include "features/mail/application/mail_providers.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "router/route_table.h"
 #include "router/router.h"
 #include "router/screen_record.h"
 
@@ -85,7 +86,7 @@ void KorvelMailMessagesViewModel::reload()
 void KorvelMailMessagesViewModel::open(const QString& id, bool hasBody)
 {
     if (hasBody)
-        m_router.push(QStringLiteral("/mail/messages/") + id);
+        m_router.push(RouteTable::location(QStringLiteral("/mail/messages/:id"), {{QStringLiteral("id"), id}}));
 }
 
 }  // namespace korvel

@@ -5,6 +5,7 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
+#include "router/route_table.h"
 #include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/settled.h"
@@ -122,7 +123,7 @@ void KorvelSupportViewModel::refresh()
 
 void KorvelSupportViewModel::openTicket(qint64 id)
 {
-    m_router.push(QStringLiteral("/settings/support/ticket/") + QString::number(id));
+    m_router.push(RouteTable::location(QStringLiteral("/settings/support/ticket/:id"), {{QStringLiteral("id"), id}}));
 }
 
 void KorvelSupportViewModel::openDocs()

@@ -3,6 +3,7 @@
 #include "features/vault/application/vault_providers.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "router/route_table.h"
 #include "router/router.h"
 #include "router/screen_record.h"
 
@@ -145,7 +146,7 @@ void KorvelVaultViewModel::add()
 
 void KorvelVaultViewModel::open(qint64 id)
 {
-    m_router.push(QStringLiteral("/vault/") + QString::number(id));
+    m_router.push(RouteTable::location(QStringLiteral("/vault/:id"), {{QStringLiteral("id"), id}}));
 }
 
 }  // namespace korvel
