@@ -153,11 +153,8 @@ TEST(MarketplaceJourneyTest, BackFromACountryFindsTheSearchAsItWasLeft)
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.mode.countries") != nullptr; }));
     kit.click(kit.find("esim.mode.countries"));
     QQuickItem* search = kit.find("esim.search");
-    // Key by key into the field, as the user types.
-    for (const QChar key : QStringLiteral("jap")) {
-        kit.click(search);
-        kit.type(key);
-    }
+    kit.click(search);
+    kit.type(QStringLiteral("jap"));
     ASSERT_EQ(search->property("text").toString(), QStringLiteral("jap"));
     QQuickItem* japan = nullptr;
     ASSERT_TRUE(kit.waitFor([&] { return (japan = kit.find("esim.browse./esim/country/JP")) != nullptr; }));
