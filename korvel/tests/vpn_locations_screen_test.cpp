@@ -398,8 +398,13 @@ TEST_F(LocationsPageTest, PickingALocalNodeAndDeletingTheSelectedOne)
     EXPECT_FALSE(container.read(activeVpnNodeIdProvider.provider()));
 
     kit.router().push(QStringLiteral("/vpn/locations"));
-    ASSERT_TRUE(kit.waitFor([this] { return viewModel() && row(QStringLiteral("My Tokyo")) >= 0; }));
-    kit.click(kit.find(QStringLiteral("locations.delete.%1").arg(row(QStringLiteral("My Tokyo")))));
+    // The list makes its rows as it lays itself out, after the model has them.
+    const auto deleteControl = [this] {
+        const int tokyo = viewModel() ? row(QStringLiteral("My Tokyo")) : -1;
+        return tokyo < 0 ? nullptr : kit.find(QStringLiteral("locations.delete.%1").arg(tokyo));
+    };
+    ASSERT_TRUE(kit.waitFor([&] { return deleteControl() != nullptr; }));
+    kit.click(deleteControl());
     ASSERT_TRUE(kit.waitFor([this] { return row(QStringLiteral("My Tokyo")) < 0; }));
     kit.settle();
     EXPECT_FALSE(container.read(activeSublinkServerProvider.provider())) << "the deleted node is not picked again";
