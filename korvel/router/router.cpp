@@ -68,9 +68,13 @@ void Router::go(const QString& location, const QVariant& extra)
         m_branches[m_currentBranch] = entries(resolved.match->pages);
         m_rootPages.clear();
         m_inShell = true;
+        m_backToShell = false;
     } else {
         m_rootPages =
             entries(resolved.match ? resolved.match->pages : QList<RoutePage>{notFoundPage(resolved.location)});
+        // Full-window pages reached from the shell (a guest sent to sign in) can go back to the
+        // shell's page while that page is still open.
+        m_backToShell = (m_inShell || m_backToShell) && shellPageOpen();
         m_inShell = false;
     }
     emit changed();
@@ -93,7 +97,7 @@ void Router::push(const QString& location, const QVariant& extra)
 bool Router::canPop() const
 {
     if (!m_rootPages.isEmpty())
-        return m_inShell || m_rootPages.size() > 1;
+        return m_inShell || m_backToShell || m_rootPages.size() > 1;
     return m_branches[m_currentBranch].size() > 1;
 }
 
@@ -105,6 +109,10 @@ void Router::pop()
         m_rootPages.removeLast();
     else
         m_branches[m_currentBranch].removeLast();
+    if (m_rootPages.isEmpty() && m_backToShell) {
+        m_inShell = true;
+        m_backToShell = false;
+    }
     shown();
 }
 
@@ -129,8 +137,9 @@ bool Router::isOpen(quint64 key) const
 
 bool Router::close(quint64 key)
 {
-    // Over the shell every full-window page can go; without it, one must stay to be shown.
-    const qsizetype firstClosable = m_inShell ? 0 : 1;
+    // Over the shell (or in place of an open shell page) every full-window page can go; without
+    // it, one must stay to be shown.
+    const qsizetype firstClosable = m_inShell || m_backToShell ? 0 : 1;
     QList<RoutePage>* stack = nullptr;
     qsizetype index = indexOf(m_rootPages, key);
     if (index >= firstClosable) {
@@ -147,6 +156,10 @@ bool Router::close(quint64 key)
     if (!stack)
         return false;
     stack->removeAt(index);
+    if (m_rootPages.isEmpty() && m_backToShell) {
+        m_inShell = true;
+        m_backToShell = false;
+    }
     shown();
     return true;
 }
@@ -168,7 +181,14 @@ void Router::goBranch(int branch, bool initialLocation)
     m_currentBranch = branch;
     m_rootPages.clear();
     m_inShell = true;
+    m_backToShell = false;
     shown();
+}
+
+bool Router::shellPageOpen() const
+{
+    const auto& stack = m_branches.at(m_currentBranch);
+    return !stack.isEmpty() && resolve(stack.last().location, {}).location == stack.last().location;
 }
 
 void Router::shown()

@@ -76,6 +76,8 @@ private:
     // What is shown changed without a resolve (a tab re-shown, a page popped): the redirects
     // still apply to it.
     void shown();
+    // The current branch's top page is one the redirects leave in place.
+    [[nodiscard]] bool shellPageOpen() const;
     // Goes where the redirects send the current location; false when they leave it.
     bool followRedirect();
 
@@ -85,6 +87,8 @@ private:
     int m_currentBranch = int(ShellBranch::Vpn);
     quint64 m_nextKey = 1;
     bool m_inShell = false;
+    // The full-window pages replaced the shell's, which pop() shows again.
+    bool m_backToShell = false;
 };
 
 }  // namespace korvel

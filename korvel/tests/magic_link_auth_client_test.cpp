@@ -44,7 +44,8 @@ QCoro::Task<QString> outcomeOf(const MagicLinkAuthClient* client, Op op)
     case Op::RequestLink: {
         auto call = client->requestLink(QStringLiteral("a@b.c"));
         const MagicLinkRequestResult result = co_await std::move(call);
-        co_return result.sent ? QStringLiteral("sent") : QStringLiteral("not sent");
+        co_return result.sent ? QStringLiteral("sent")
+                              : (result.declined ? QStringLiteral("declined") : QStringLiteral("not said"));
     }
     case Op::VerifyLink: {
         auto call = client->verifyLink(QStringLiteral("tok"));
@@ -110,10 +111,11 @@ TEST_F(MagicLinkAuthClientTest, TurnsAnswersIntoResultsOrErrors)
         {Op::Whoami, 200, "application/json", "", "true"},
         {Op::Whoami, 403, "application/json", R"({"error":"no"})",
          R"(MagicLinkException(403): HTTP 403 from https://korvel.app/api/auth/whoami: {"error":"no"})"},
-        {Op::RequestLink, 200, "application/json", "", "not sent"},
+        {Op::RequestLink, 200, "application/json", "", "not said"},
+        {Op::RequestLink, 200, "application/json", R"({"sent":false})", "declined"},
         {Op::RequestLink, 200, "application/json", R"({"data":{"sent":true}})", "sent"},
         {Op::RequestLink, 200, "application/json", R"({"data":[1],"sent":true})", "sent"},
-        {Op::RequestLink, 200, "application/json", R"({"sent":"true"})", "not sent"},
+        {Op::RequestLink, 200, "application/json", R"({"sent":"true"})", "not said"},
         {Op::RequestLink, 200, "application/json", "[]",
          "MagicLinkException(-): unexpected response shape from https://korvel.app/api/auth/request-link: list"},
         {Op::RequestLink, 201, "application/json", "null",

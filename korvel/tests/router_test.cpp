@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -247,8 +248,13 @@ TEST(RouterTest, BackFromAStacksFirstPageGoesToItsFallback)
     EXPECT_EQ(router.location(), "/more");
     EXPECT_FALSE(drive.isOpen());
 
-    Router guest([] { return RedirectInputs{false, OlderOut, {}}; });
-    guest.go("/onboard/welcome");
+    // Signed out on a page a guest may not see: the welcome screen stands without the shell.
+    RedirectInputs inputs{true, OlderOut, {}};
+    Router guest([&inputs] { return inputs; });
+    guest.go("/settings");
+    inputs.magicLinkSignedIn = false;
+    guest.refresh();
+    ASSERT_EQ(guest.location(), "/onboard/welcome");
     const PageHandle welcome = guest.shownPage();
     welcome.close();
     EXPECT_EQ(guest.location(), "/onboard/welcome") << "without the shell, one full-window page stays";
@@ -350,6 +356,31 @@ TEST(RouterTest, GuestPathsAreThePrefixesAndTheirChildren)
         EXPECT_TRUE(isGuestBrowsable(path)) << path;
     for (const char* path : {"/homes", "/vpn/local/add", "/network-monitor", "/settings", "/"})
         EXPECT_FALSE(isGuestBrowsable(path)) << path;
+}
+
+TEST(RouterTest, AGuestSentToSignInFromAnOpenPageCanGoBackThere)
+{
+    const struct {
+        const char* name;
+        std::function<void(Router&)> leave;
+    } ways[] = {
+        {"pop", [](Router& r) { r.pop(); }},
+        {"its page's handle", [](Router& r) { r.shownPage().close(); }},
+    };
+    for (const auto& way : ways) {
+        Router router([] { return RedirectInputs{false, OlderOut, {}}; });
+        router.go("/esim");
+        router.goBranch(int(ShellBranch::Affiliate));
+        ASSERT_EQ(router.location(), "/onboard/welcome") << way.name;
+        EXPECT_FALSE(router.shellVisible()) << way.name;
+        EXPECT_TRUE(router.canPop()) << way.name;
+        router.go("/login/verify?token=t");
+        EXPECT_TRUE(router.canPop()) << way.name << ": the shell stays behind the pages that follow";
+        way.leave(router);
+        EXPECT_EQ(router.location(), "/esim") << way.name;
+        EXPECT_TRUE(router.shellVisible()) << way.name;
+        EXPECT_FALSE(router.canPop()) << way.name;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "features/auth/application/auth_providers.h"
 #include "features/auth/data/google_sign_in.h"
+#include "features/auth/data/loopback_redirect.h"
 #include "features/auth/data/magic_link_auth_client.h"
 #include "features/onboarding/presentation/korvel_onboard_welcome_view_model.h"
 #include "gen/locale_settings.h"
@@ -18,9 +19,11 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTcpSocket>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -83,7 +86,7 @@ std::string idTokenWith(const QByteArray& nonce)
 // to the loopback redirect the way the provider would (or does not come back at all).
 class StandInBrowser final : public UrlLauncher {
 public:
-    enum class Answer { Code, Cancel, WrongState, Never };
+    enum class Answer { Code, Cancel, Never };
 
     QCoro::Task<> launch(const QUrl& url) override
     {
@@ -94,7 +97,7 @@ public:
         QUrl back(request.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
         QUrlQuery query;
         const QString state = request.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-        query.addQueryItem(QStringLiteral("state"), answer == Answer::WrongState ? state + u'x' : state);
+        query.addQueryItem(QStringLiteral("state"), state);
         if (answer == Answer::Cancel)
             query.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
         else
@@ -148,6 +151,14 @@ protected:
             }(google, result),
             &context, [] {});
         return result;
+    }
+
+    // Starts a sign-in whose browser stays at the consent page; null when the browser did not open.
+    std::shared_ptr<SignInResult> startWaiting(DesktopGoogleSignIn& google)
+    {
+        browser->answer = StandInBrowser::Answer::Never;
+        auto result = start(google);
+        return until([&] { return !browser->opened.isEmpty(); }) ? result : nullptr;
     }
 
     // Runs the event loop until `condition` holds, for at most five seconds of real time (the
@@ -208,8 +219,6 @@ TEST_F(GoogleSignInTest, EndsAsTheBrowserAndTheProviderAnswer)
         QString failure;
     } cases[] = {
         {"cancelled in the browser", StandInBrowser::Answer::Cancel, "{}", std::nullopt, {}},
-        {"answered for another sign-in", StandInBrowser::Answer::WrongState, "{}", std::nullopt,
-         QStringLiteral("state mismatch")},
         {"no ID token", StandInBrowser::Answer::Code, R"({"access_token":"a"})", QString(), {}},
         {"a token for another sign-in", StandInBrowser::Answer::Code,
          R"({"id_token":")" + idTokenWith("other") + R"("})", std::nullopt, QStringLiteral("nonce mismatch")},
@@ -248,10 +257,206 @@ TEST_F(GoogleSignInTest, WithoutAClientIdItIsNotConfigured)
     EXPECT_TRUE(browser->opened.isEmpty()) << "no browser opens";
 }
 
+// The addresses (as /proc/net shows them) on which this process's sockets listen at `port`.
+QStringList listeningAddresses(quint16 port)
+{
+    QStringList addresses;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine();
+        while (!file.atEnd()) {
+            const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+            // "sl local_address rem_address st ...": st 0A is LISTEN.
+            if (fields.size() < 4 || fields[3] != "0A")
+                continue;
+            const QList<QByteArray> local = fields[1].split(':');
+            if (local.size() == 2 && local[1].toUInt(nullptr, 16) == port)
+                addresses << QString::fromLatin1(local[0]);
+        }
+    }
+    return addresses;
+}
+
+// The redirect address a sign-in gave the provider.
+QUrl redirectOf(const QUrl& authorization)
+{
+    return QUrl(QUrlQuery(authorization).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+}
+
+// A raw HTTP exchange with the loopback redirect, which answers on this thread's event loop: the
+// status line of its answer.
+QByteArray statusLineOf(quint16 port, const QByteArray& request)
+{
+    QTcpSocket socket;
+    QByteArray answer;
+    QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request); });
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer += socket.readAll(); });
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    QElapsedTimer guard;
+    guard.start();
+    while (!answer.contains("\r\n") && guard.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return answer.left(answer.indexOf("\r\n"));
+}
+
+TEST(LoopbackRedirectTest, ListensOnTheLoopbackAddressOnly)
+{
+    LoopbackRedirect redirect("s1", QStringLiteral("done"));
+    ASSERT_TRUE(redirect.listen());
+    EXPECT_EQ(redirect.address(), QHostAddress(QHostAddress::LocalHost));
+    EXPECT_NE(redirect.port(), 0);
+    EXPECT_EQ(redirect.callbackUrl(), QStringLiteral("http://127.0.0.1:%1/").arg(redirect.port()));
+    EXPECT_EQ(listeningAddresses(redirect.port()), QStringList{QStringLiteral("0100007F")});
+}
+
+TEST(LoopbackRedirectTest, AnswersEveryRequestButTakesOnlyTheCallbackWithItsState)
+{
+    const struct {
+        const char* name;
+        QByteArray request;
+        QByteArray status;
+        bool answer;
+    } cases[] = {
+        {"the browser's icon", "GET /favicon.ico HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found", false},
+        {"another sign-in's answer", "GET /?state=s2&code=c HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found", false},
+        {"no state", "GET /?code=c HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found", false},
+        {"another path", "GET /other?state=s1&code=c HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found", false},
+        {"another method", "POST /?state=s1&code=c HTTP/1.1\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 404 Not Found",
+         false},
+        {"not HTTP", "hello\r\n\r\n", "HTTP/1.1 400 Bad Request", false},
+        {"an endless head", "GET /?state=s1 HTTP/1.1\r\nX: " + QByteArray(LoopbackRedirect::kMaxHead, 'x'),
+         "HTTP/1.1 431 Request Header Fields Too Large", false},
+        {"the callback", "GET /?state=s1&code=c%2F1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 200 OK", true},
+    };
+    for (const auto& c : cases) {
+        LoopbackRedirect redirect("s1", QStringLiteral("done"));
+        ASSERT_TRUE(redirect.listen());
+        std::optional<QUrlQuery> answered;
+        QObject::connect(&redirect, &LoopbackRedirect::answered, [&](const QUrlQuery& query) { answered = query; });
+        EXPECT_EQ(statusLineOf(redirect.port(), c.request), c.status) << c.name;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answered.has_value(), c.answer) << c.name;
+        if (answered)
+            EXPECT_EQ(answered->queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded), QStringLiteral("c/1"));
+    }
+}
+
+TEST_F(GoogleSignInTest, ItsListenerTakesOnlyLoopbackConnections)
+{
+    auto google = signIn();
+    const auto result = startWaiting(*google);
+    ASSERT_TRUE(result);
+    const QUrl redirect = redirectOf(browser->opened);
+    EXPECT_EQ(redirect.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(listeningAddresses(quint16(redirect.port())), QStringList{QStringLiteral("0100007F")});
+    clock->advance(DesktopGoogleSignIn::kTimeLimit);
+    ASSERT_TRUE(until([&] { return result->done; }));
+    EXPECT_TRUE(listeningAddresses(quint16(redirect.port())).isEmpty()) << "the port is free again";
+}
+
+TEST_F(GoogleSignInTest, StrayRequestsToTheRedirectDoNotEndTheSignIn)
+{
+    auto google = signIn();
+    const auto result = startWaiting(*google);
+    ASSERT_TRUE(result);
+    const QUrl redirect = redirectOf(browser->opened);
+    NetworkHttpClient http;
+    for (const QString& stray : {QStringLiteral("/favicon.ico"), QStringLiteral("/?state=other&code=x"),
+                                 QStringLiteral("/?error=access_denied")}) {
+        QUrl url = redirect;
+        url.setPath(stray.section(u'?', 0, 0));
+        url.setQuery(stray.section(u'?', 1));
+        EXPECT_EQ(testing::wait(http.request("GET", url, {})).status, 404) << stray.toStdString();
+    }
+    clock->advance(DesktopGoogleSignIn::kTimeLimit - std::chrono::seconds(1));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result->done) << result->failure.toStdString();
+
+    const std::string token = idTokenWith(browser->nonce().toLatin1());
+    provider.on("POST", "/token", testing::ScriptedReply::json(200, R"({"id_token":")" + token + R"("})"));
+    browser->answer = StandInBrowser::Answer::Code;
+    testing::wait(browser->launch(browser->opened));
+    ASSERT_TRUE(until([&] { return result->done; }));
+    EXPECT_EQ(result->idToken, QString::fromStdString(token));
+}
+
+TEST_F(GoogleSignInTest, EndsQuietlyWhenCancelledWhileWaiting)
+{
+    const struct {
+        const char* name;
+        bool browserCameBack;
+    } cases[] = {
+        // First: once released, the stand-in provider holds no answer any more.
+        {"waiting for the token endpoint", true},
+        {"waiting for the browser", false},
+    };
+    for (const auto& c : cases) {
+        auto google = signIn();
+        auto cancel = std::make_shared<GoogleSignInCancel>();
+        browser->answer = StandInBrowser::Answer::Never;
+        browser->opened = QUrl();
+        testing::ScriptedReply held = testing::ScriptedReply::json(200, R"({"id_token":"x.y.z"})");
+        held.holdHead = true;
+        provider.on("POST", "/token", held);
+        auto result = std::make_shared<SignInResult>();
+        QCoro::connect(
+            [](DesktopGoogleSignIn& g, std::shared_ptr<GoogleSignInCancel> stop,
+               std::shared_ptr<SignInResult> out) -> QCoro::Task<> {
+                try {
+                    auto signingIn = g.signIn(stop);
+                    out->idToken = co_await std::move(signingIn);
+                } catch (const GoogleSignInException& e) {
+                    out->failure = QString::fromUtf8(e.what());
+                }
+                out->done = true;
+            }(*google, cancel, result),
+            &context, [] {});
+        ASSERT_TRUE(until([&] { return !browser->opened.isEmpty(); })) << c.name;
+        const QUrl redirect = redirectOf(browser->opened);
+        if (c.browserCameBack) {
+            const std::size_t before = provider.received().size();
+            browser->answer = StandInBrowser::Answer::Code;
+            testing::wait(browser->launch(browser->opened));
+            ASSERT_TRUE(provider.waitForRequests(before + 1)) << c.name;
+        }
+        cancel->cancel();
+        if (c.browserCameBack)
+            clock->advance(DesktopGoogleSignIn::kTokenRequestLimit);
+        ASSERT_TRUE(until([&] { return result->done; })) << c.name;
+        EXPECT_EQ(result->idToken, std::nullopt) << c.name;
+        EXPECT_EQ(result->failure, QString()) << c.name;
+        EXPECT_TRUE(listeningAddresses(quint16(redirect.port())).isEmpty()) << c.name;
+        provider.release();
+    }
+}
+
+TEST_F(GoogleSignInTest, TheTokenRequestHasATimeLimit)
+{
+    auto google = signIn();
+    testing::ScriptedReply held = testing::ScriptedReply::json(200, R"({"id_token":"x.y.z"})");
+    held.holdHead = true;
+    provider.on("POST", "/token", held);
+    const auto result = start(*google);
+    ASSERT_TRUE(provider.waitForRequests(1));
+    clock->advance(DesktopGoogleSignIn::kTokenRequestLimit - std::chrono::seconds(1));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result->done);
+    clock->advance(std::chrono::seconds(1));
+    ASSERT_TRUE(until([&] { return result->done; }));
+    EXPECT_EQ(result->failure, QStringLiteral("the token request timed out"));
+    provider.release();
+}
+
 // The welcome screen, signed out, against a loopback sign-in back end, at a pinned time.
 class WelcomePageTest : public ::testing::Test {
 protected:
-    WelcomePageTest() { QGuiApplication::clipboard()->clear(); }
+    // `google`: the Google sign-in's settings (by default not configured).
+    explicit WelcomePageTest(DesktopGoogleSignIn::Settings google = {}) : google(std::move(google))
+    {
+        QGuiApplication::clipboard()->clear();
+    }
     ~WelcomePageTest() override { QGuiApplication::clipboard()->clear(); }
 
     KorvelOnboardWelcomeViewModel* viewModel() { return qobject_cast<KorvelOnboardWelcomeViewModel*>(kit.viewModel()); }
@@ -263,13 +468,14 @@ protected:
         return link.toString(QUrl::RemovePath | QUrl::RemoveQuery) + pathAndQuery;
     }
 
+    DesktopGoogleSignIn::Settings google;
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
     std::shared_ptr<StandInBrowser> browser = std::make_shared<StandInBrowser>();
     testing::SignedInApp app;
     ProviderContainer container{app.overrides({
         clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
-        googleSignInProvider.overrideWithValue(std::make_shared<DesktopGoogleSignIn>(
-            DesktopGoogleSignIn::Settings{}, std::make_shared<NetworkHttpClient>(), browser, clock)),
+        googleSignInProvider.overrideWithValue(
+            std::make_shared<DesktopGoogleSignIn>(google, std::make_shared<NetworkHttpClient>(), browser, clock)),
     })};
     testing::PageKit kit{container};
 };
@@ -299,7 +505,7 @@ TEST_F(WelcomePageTest, TheCarouselAdvancesOnceAndAgainAfterTheHeroDotIsPicked)
     EXPECT_EQ(viewModel()->page(), 1);
 }
 
-TEST_F(WelcomePageTest, TheLinkSentCardShowsOnlyWhenTheBackEndSentTheLink)
+TEST_F(WelcomePageTest, TheLinkSentCardShowsUnlessTheBackEndSaysNoLinkWentOut)
 {
     const auto& texts = l10n::tr().auth;
     const struct {
@@ -309,6 +515,9 @@ TEST_F(WelcomePageTest, TheLinkSentCardShowsOnlyWhenTheBackEndSentTheLink)
         QString error;
     } cases[] = {
         {"sent", testing::ScriptedReply::json(200, R"({"sent":true})"), QStringLiteral("a@b.example"), {}},
+        {"an empty object", testing::ScriptedReply::json(200, "{}"), QStringLiteral("a@b.example"), {}},
+        {"accepted", testing::ScriptedReply::json(202, ""), QStringLiteral("a@b.example"), {}},
+        {"no content", testing::ScriptedReply{204, {}, "", false}, QStringLiteral("a@b.example"), {}},
         {"not sent", testing::ScriptedReply::json(200, R"({"sent":false})"), {}, texts.errors.magicLinkNotSent()},
         {"refused",
          testing::ScriptedReply::json(429, "slow down"),
@@ -383,16 +592,159 @@ TEST_F(WelcomePageTest, TheKeyboardReachesEveryControl)
 {
     kit.show("/onboard/welcome");
     kit.settle();
-    EXPECT_EQ(kit.tabOrder(2), (QStringList{"welcome.dot.0", "welcome.dot.1"}));
+    EXPECT_EQ(kit.tabOrder(3), (QStringList{"welcome.back", "welcome.dot.0", "welcome.dot.1"}))
+        << "back to the VPN home the kit opens on";
     kit.press(Qt::Key_Tab);
     QQuickItem* field = kit.find("welcome.email");
     EXPECT_TRUE(field->isAncestorOf(field->window()->activeFocusItem())) << "the e-mail field's text input is next";
-    EXPECT_EQ(kit.tabOrder(3), (QStringList{"welcome.paste", "welcome.google", "welcome.dot.0"}))
+    EXPECT_EQ(kit.tabOrder(3), (QStringList{"welcome.paste", "welcome.google", "welcome.back"}))
         << "the send button waits for an address";
     kit.click(kit.find("welcome.email"));
     kit.settle(40);
     EXPECT_FALSE(kit.find("welcome.dots")->isVisible()) << "the carousel gives way while typing";
     kit.gallery("onboarding", "welcome", "typing", false);
+}
+
+TEST_F(WelcomePageTest, TheHeadlinesEscapeEveryPartOfTheirTexts)
+{
+    kit.show("/onboard/welcome");
+    QString text;
+    ASSERT_TRUE(QMetaObject::invokeMethod(
+        kit.page(), "accented", Q_RETURN_ARG(QString, text), Q_ARG(QString, QStringLiteral("a<b>\n")),
+        Q_ARG(QString, QStringLiteral("R&D <i>")), Q_ARG(QString, QStringLiteral("</font>")), Q_ARG(bool, true)));
+    for (const char* escaped : {"a&lt;b&gt;<br>", "R&amp;D &lt;i&gt;", "&lt;/font&gt;"})
+        EXPECT_TRUE(text.contains(QLatin1String(escaped))) << escaped << " in " << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("</font>")), 1) << text.toStdString();
+}
+
+TEST_F(WelcomePageTest, TheFormKeepsItsPlaceWhileTheCarouselTurns)
+{
+    kit.show("/onboard/welcome");
+    kit.settle();
+    QQuickItem* field = kit.find("welcome.email");
+    ASSERT_TRUE(field);
+    const QPointF start = field->mapToScene({0, 0});
+    const auto expectInPlace = [&](const char* when) {
+        for (int frame = 0; frame < 40; ++frame) {
+            kit.settle(1);
+            ASSERT_EQ(field->mapToScene({0, 0}), start) << when << ", frame " << frame;
+        }
+    };
+    clock->advance(KorvelOnboardWelcomeViewModel::kAdvanceDelay);
+    ASSERT_EQ(viewModel()->page(), 1);
+    expectInPlace("turning to the trust slide");
+    kit.click(kit.find("welcome.dot.0"));
+    ASSERT_EQ(viewModel()->page(), 0);
+    expectInPlace("turning back to the hero slide");
+}
+
+TEST_F(WelcomePageTest, OffersAWayBackOnlyWhenThereIsOne)
+{
+    kit.show("/esim");
+    kit.show("/settings");
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/onboard/welcome")) << "the settings need a sign-in";
+    kit.settle();
+    ASSERT_TRUE(kit.find("welcome.back")->isVisible());
+    EXPECT_EQ(kit.tabOrder(1), QStringList{QStringLiteral("welcome.back")});
+    kit.gallery("onboarding", "welcome", "from-a-tab");
+    kit.press(Qt::Key_Space);
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/esim"));
+
+    // Signed out on a page that needs a sign-in, there is nowhere to go back to.
+    app.signIn();
+    kit.show("/settings");
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/settings"));
+    testing::wait(app.session->signOut());
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/onboard/welcome"); }));
+    kit.show("/onboard/welcome");
+    EXPECT_FALSE(viewModel()->canGoBack());
+    EXPECT_FALSE(kit.find("welcome.back")->isVisible());
+}
+
+// The stand-in Google provider, made before the screen that talks to it.
+struct StandInProvider {
+    testing::LoopbackServer provider;
+};
+
+// The welcome screen with Google sign-in configured against the stand-in provider.
+class WelcomeGooglePageTest : protected StandInProvider, public WelcomePageTest {
+protected:
+    WelcomeGooglePageTest()
+        : WelcomePageTest({QStringLiteral("desktop-client"), QString(), provider.url(QStringLiteral("/authorize")),
+                           provider.url(QStringLiteral("/token"))})
+    {
+    }
+};
+
+TEST_F(WelcomeGooglePageTest, AGoogleSignInCanBeCancelledAndTheScreenWorksAgain)
+{
+    const struct {
+        const char* name;
+        std::function<void(testing::PageKit&)> cancel;
+    } cases[] = {
+        {"the cancel control", [](testing::PageKit& k) { k.click(k.find("welcome.googleCancel")); }},
+        {"Escape", [](testing::PageKit& k) { k.press(Qt::Key_Escape); }},
+    };
+    browser->answer = StandInBrowser::Answer::Never;
+    app.backend.server.on("POST", "/api/auth/request-link", testing::ScriptedReply::json(200, R"({"sent":true})"));
+    kit.show("/onboard/welcome");
+    for (const auto& c : cases) {
+        browser->opened = QUrl();
+        kit.click(kit.find("welcome.google"));
+        ASSERT_TRUE(kit.waitFor([&] { return !browser->opened.isEmpty(); })) << c.name;
+        EXPECT_TRUE(viewModel()->busy()) << c.name;
+        ASSERT_TRUE(viewModel()->googleWaiting()) << c.name;
+        kit.settle();
+        EXPECT_TRUE(kit.find("welcome.googleCancel")->isVisible()) << c.name;
+        if (c.name == std::string("the cancel control"))
+            kit.gallery("onboarding", "welcome", "google-waiting");
+        const quint16 port = quint16(redirectOf(browser->opened).port());
+        c.cancel(kit);
+        EXPECT_FALSE(viewModel()->busy()) << c.name;
+        EXPECT_FALSE(viewModel()->googleWaiting()) << c.name;
+        EXPECT_EQ(viewModel()->error(), QString()) << c.name << ": a cancel says nothing";
+        ASSERT_TRUE(kit.waitFor([&] { return listeningAddresses(port).isEmpty(); })) << c.name << ": the port is freed";
+        kit.settle();
+        EXPECT_FALSE(kit.find("welcome.googleCancel")->isVisible()) << c.name;
+    }
+    // The form works again: a link goes out, and Google can be tried again.
+    viewModel()->setEmail(QStringLiteral("a@b.example"));
+    kit.click(kit.find("welcome.send"));
+    ASSERT_TRUE(kit.waitFor([&] { return viewModel()->sentTo() == QStringLiteral("a@b.example"); }));
+    viewModel()->useDifferentEmail();
+    kit.settle();
+    browser->opened = QUrl();
+    kit.click(kit.find("welcome.google"));
+    EXPECT_TRUE(kit.waitFor([&] { return !browser->opened.isEmpty(); }));
+    viewModel()->cancelGoogleSignIn();
+}
+
+TEST_F(WelcomeGooglePageTest, ACancelledSignInDoesNotSignInWhenGoogleAnswersLate)
+{
+    testing::ScriptedReply held = testing::ScriptedReply::json(200, R"({"id_token":"x.y.z"})");
+    held.holdHead = true;
+    provider.on("POST", "/token", held);
+    kit.show("/onboard/welcome");
+    kit.click(kit.find("welcome.google"));
+    ASSERT_TRUE(provider.waitForRequests(1));
+    ASSERT_TRUE(viewModel()->googleWaiting());
+    kit.click(kit.find("welcome.googleCancel"));
+    EXPECT_FALSE(viewModel()->busy());
+    provider.release();
+    kit.settle();
+    EXPECT_FALSE(kit.waitFor([&] { return app.backend.requestsTo("/api/auth/google") > 0; }, 300));
+    EXPECT_FALSE(app.session->isSignedIn());
+    EXPECT_EQ(viewModel()->error(), QString());
+}
+
+// The app's overrides with Google sign-in not configured, so that no browser opens.
+std::vector<Override> withoutGoogle(testing::SignedInApp& app)
+{
+    return app.overrides({
+        googleSignInProvider.overrideWithValue(std::make_shared<DesktopGoogleSignIn>(
+            DesktopGoogleSignIn::Settings{}, std::make_shared<NetworkHttpClient>(), std::make_shared<StandInBrowser>(),
+            std::make_shared<testing::FakeClock>())),
+    });
 }
 
 TEST(WelcomeJourneyTest, AGuestSignsInByAPastedLinkAndSignsOutFromTheSettingsHub)
@@ -405,13 +757,7 @@ TEST(WelcomeJourneyTest, AGuestSignsInByAPastedLinkAndSignsOutFromTheSettingsHub
         testing::ScriptedReply::json(
             200, R"({"data":{"access_token":"A","refresh_token":"R","user":{"id":"u1","email":"mia@example.com"}}})"));
     app.backend.server.on("POST", "/api/auth/logout", testing::ScriptedReply::json(200, "{}"));
-    // Google sign-in is not configured, so no browser opens.
-    auto clock = std::make_shared<testing::FakeClock>();
-    testing::JourneyKit kit(app.overrides({
-        googleSignInProvider.overrideWithValue(std::make_shared<DesktopGoogleSignIn>(
-            DesktopGoogleSignIn::Settings{}, std::make_shared<NetworkHttpClient>(), std::make_shared<StandInBrowser>(),
-            clock)),
-    }));
+    testing::JourneyKit kit(withoutGoogle(app));
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/home"); }));
 
     kit.click(kit.find("tabBar.tab2"));
@@ -439,7 +785,34 @@ TEST(WelcomeJourneyTest, AGuestSignsInByAPastedLinkAndSignsOutFromTheSettingsHub
     kit.click(kit.scrolledTo(kit.find("settings.signOut")));
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/onboard/welcome"); }));
     EXPECT_FALSE(app.session->isSignedIn());
+    kit.settle();
+    EXPECT_FALSE(kit.find("welcome.back")->isVisible()) << "the settings are closed to a guest: no way back";
     QGuiApplication::clipboard()->clear();
+}
+
+TEST(WelcomeJourneyTest, AGuestSentToSignInGoesBackWhereTheyCameFrom)
+{
+    testing::SignedInApp app;
+    testing::JourneyKit kit(withoutGoogle(app));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/home"); }));
+
+    const struct {
+        const char* name;
+        std::function<void()> back;
+    } ways[] = {
+        {"the back control", [&] { kit.click(kit.find("welcome.back")); }},
+        {"Escape", [&] { kit.press(Qt::Key_Escape); }},
+    };
+    for (const auto& way : ways) {
+        kit.click(kit.find("tabBar.tab2"));
+        ASSERT_EQ(kit.router().location(), QStringLiteral("/onboard/welcome")) << way.name;
+        kit.settle();
+        ASSERT_TRUE(kit.find("welcome.back")->isVisible()) << way.name;
+        EXPECT_FALSE(kit.router().shellVisible()) << way.name;
+        way.back();
+        EXPECT_EQ(kit.router().location(), QStringLiteral("/home")) << way.name;
+        EXPECT_TRUE(kit.router().shellVisible()) << way.name;
+    }
 }
 
 }  // namespace

@@ -7,4 +7,3 @@ set(KORVEL_GOOGLE_DESKTOP_CLIENT_SECRET "" CACHE STRING "Google OAuth client sec
 configure_file(${CMAKE_CURRENT_LIST_DIR}/google_sign_in_settings.h.in
   ${CMAKE_CURRENT_BINARY_DIR}/generated/google_sign_in_settings.h @ONLY)
 target_include_directories(App PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
-target_link_libraries(App PRIVATE Qt6::NetworkAuth)

@@ -1,12 +1,14 @@
 #include "features/auth/data/google_sign_in.h"
 
+#include "features/auth/data/loopback_redirect.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
 #include "google_sign_in_settings.h"
 #include "platform/desktop_services.h"
 #include "util/json.h"
+#include "util/timeout.h"
 
 #include <QCryptographicHash>
-#include <QHostAddress>
-#include <QOAuthHttpServerReplyHandler>
 #include <QRandomGenerator>
 #include <QUrlQuery>
 
@@ -15,24 +17,25 @@
 namespace korvel {
 namespace {
 
-constexpr int kListenAttempts = 5;
-
-// Ends when the browser comes back to the loopback redirect or the time limit passes.
+// Ends when the browser comes back with this sign-in's answer, the time limit passes or the user
+// cancels.
 class RedirectWait final : public QObject {
     Q_OBJECT
 
 public:
-    void finish(std::optional<QVariantMap> values)
+    enum class Ending { Answered, TimedOut, Cancelled };
+
+    void finish(Ending how, QUrlQuery values = {})
     {
-        if (done)
+        if (ending)
             return;
-        done = true;
+        ending = how;
         answer = std::move(values);
         emit ended();
     }
 
-    bool done = false;
-    std::optional<QVariantMap> answer;
+    std::optional<Ending> ending;
+    QUrlQuery answer;
 
 signals:
     void ended();
@@ -83,20 +86,26 @@ DesktopGoogleSignIn::DesktopGoogleSignIn(Settings settings, std::shared_ptr<Http
 {
 }
 
-QCoro::Task<std::optional<QString>> DesktopGoogleSignIn::signIn()
+void GoogleSignInCancel::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    emit requested();
+}
+
+QCoro::Task<std::optional<QString>> DesktopGoogleSignIn::signIn(std::shared_ptr<GoogleSignInCancel> cancel)
 {
     if (m_settings.clientId.isEmpty())
         throw GoogleSignInException(QStringLiteral("not configured in this build"));
+    if (!cancel)
+        cancel = std::make_shared<GoogleSignInCancel>();
 
-    QOAuthHttpServerReplyHandler redirect(QHostAddress::LocalHost, 0);
-    // Two programs picking a free port at once can be handed the same one, and then the second
-    // cannot listen; another pick almost always succeeds.
-    for (int attempt = 1; attempt < kListenAttempts && !redirect.isListening(); ++attempt)
-        redirect.listen(QHostAddress::LocalHost, 0);
-    if (!redirect.isListening())
-        throw GoogleSignInException(QStringLiteral("could not listen for the browser's answer"));
-    const QString redirectUri = redirect.callback();
     const QByteArray state = randomValue(24);
+    LoopbackRedirect redirect(state, l10n::tr().auth.googleBrowserDone());
+    if (!redirect.listen())
+        throw GoogleSignInException(QStringLiteral("could not listen for the browser's answer"));
+    const QString redirectUri = redirect.callbackUrl();
     const QByteArray nonce = randomValue(24);
     const QByteArray verifier = randomValue(48);
     const QByteArray challenge = base64Url(QCryptographicHash::hash(verifier, QCryptographicHash::Sha256));
@@ -114,28 +123,30 @@ QCoro::Task<std::optional<QString>> DesktopGoogleSignIn::signIn()
     authorization.setQuery(query);
 
     RedirectWait wait;
-    QObject::connect(&redirect, &QAbstractOAuthReplyHandler::callbackReceived, &wait,
-                     [&wait](const QVariantMap& values) { wait.finish(values); });
-    const auto limit = m_clock->singleShot(kTimeLimit, [&wait] { wait.finish(std::nullopt); });
+    QObject::connect(&redirect, &LoopbackRedirect::answered, &wait,
+                     [&wait](const QUrlQuery& values) { wait.finish(RedirectWait::Ending::Answered, values); });
+    QObject::connect(cancel.get(), &GoogleSignInCancel::requested, &wait,
+                     [&wait] { wait.finish(RedirectWait::Ending::Cancelled); });
+    const auto limit = m_clock->singleShot(kTimeLimit, [&wait] { wait.finish(RedirectWait::Ending::TimedOut); });
     auto opening = m_browser->launch(authorization);
     co_await std::move(opening);
-    if (!wait.done) {
+    if (!wait.ending) {
         auto ended = qCoro(&wait, &RedirectWait::ended);
         co_await std::move(ended);
     }
     redirect.close();
 
-    if (!wait.answer)
+    if (cancel->cancelled())
+        co_return std::nullopt;
+    if (wait.ending == RedirectWait::Ending::TimedOut)
         throw GoogleSignInException(QStringLiteral("the browser did not come back in time"));
-    const QVariantMap& answer = *wait.answer;
-    if (answer.value(QStringLiteral("state")).toString().toLatin1() != state)
-        throw GoogleSignInException(QStringLiteral("state mismatch"));
-    const QString error = answer.value(QStringLiteral("error")).toString();
+    const QUrlQuery& answer = wait.answer;
+    const QString error = answer.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
     if (error == QLatin1String("access_denied"))
         co_return std::nullopt;
     if (!error.isEmpty())
         throw GoogleSignInException(error);
-    const QString code = answer.value(QStringLiteral("code")).toString();
+    const QString code = answer.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
     if (code.isEmpty())
         throw GoogleSignInException(QStringLiteral("no authorization code"));
 
@@ -147,11 +158,22 @@ QCoro::Task<std::optional<QString>> DesktopGoogleSignIn::signIn()
     form.addQueryItem(QStringLiteral("code_verifier"), QString::fromLatin1(verifier));
     if (!m_settings.clientSecret.isEmpty())
         form.addQueryItem(QStringLiteral("client_secret"), m_settings.clientSecret);
-    auto exchanging =
+    auto exchanging = withTimeout(
+        *m_clock, kTokenRequestLimit,
         m_http->request("POST", m_settings.tokenUrl,
                         {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept", "application/json"}},
-                        form.toString(QUrl::FullyEncoded).toUtf8());
-    const HttpResponse response = co_await std::move(exchanging);
+                        form.toString(QUrl::FullyEncoded).toUtf8()),
+        "token request");
+    std::optional<HttpResponse> answered;
+    try {
+        answered = co_await std::move(exchanging);
+    } catch (const TimeoutError&) {
+    }
+    if (cancel->cancelled())
+        co_return std::nullopt;
+    if (!answered)
+        throw GoogleSignInException(QStringLiteral("the token request timed out"));
+    const HttpResponse& response = *answered;
     const Json body = Json::parse(response.body.toStdString(), nullptr, false);
     if (response.status < 200 || response.status > 299) {
         QString reason = QStringLiteral("token request answered HTTP %1").arg(response.status);

@@ -152,7 +152,8 @@ QCoro::Task<MagicLinkRequestResult> MagicLinkAuthClient::requestLink(QString ema
     auto call = send("POST", QStringLiteral("/api/auth/request-link"), std::move(body), std::nullopt);
     const Json answer = co_await std::move(call);
     const auto sent = answer.find("sent");
-    co_return MagicLinkRequestResult{sent != answer.end() && sent->is_boolean() && sent->get<bool>()};
+    const bool said = sent != answer.end() && sent->is_boolean();
+    co_return MagicLinkRequestResult{said && sent->get<bool>(), said && !sent->get<bool>()};
 }
 
 QCoro::Task<MobileAuthBundle> MagicLinkAuthClient::verifyLink(QString token) const

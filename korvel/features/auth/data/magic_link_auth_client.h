@@ -34,7 +34,11 @@ private:
 };
 
 struct MagicLinkRequestResult {
+    // The answer's "sent" is true.
     bool sent = false;
+    // The answer's "sent" is false: the back end says no link went out. An answer without it
+    // (an empty body, 202, 204) says nothing either way.
+    bool declined = false;
 };
 
 // The client of the back end's sign-in endpoints. It has its own fail-over transport with a

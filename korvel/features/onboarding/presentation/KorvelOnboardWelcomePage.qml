@@ -17,6 +17,13 @@ KorvelScaffold {
     Item {
         anchors.fill: parent
 
+        // Escape gives up a Google sign-in that waits for the browser, else goes back.
+        Shortcut {
+            sequence: "Esc"
+            enabled: root.visible && (root.viewModel.googleWaiting || root.viewModel.canGoBack)
+            onActivated: root.viewModel.googleWaiting ? root.viewModel.cancelGoogleSignIn() : root.viewModel.back()
+        }
+
         // A tap outside the e-mail field takes the focus from it.
         MouseArea {
             anchors.fill: parent
@@ -38,6 +45,20 @@ KorvelScaffold {
                 Layout.topMargin: KorvelSizes.spaceMd
                 spacing: KorvelSizes.spaceXs
 
+                // Back to where the guest came from, when there is such a place.
+                KorvelIconButton {
+                    id: back
+
+                    objectName: "welcome.back"
+                    visible: root.viewModel.canGoBack
+                    Layout.leftMargin: -KorvelSizes.spaceMd
+                    implicitWidth: 34
+                    implicitHeight: 34
+                    icon: back.LayoutMirroring.enabled ? "chevRight" : "chevLeft"
+                    iconSize: 18
+                    label: Tr.common.back
+                    onTap: root.viewModel.back()
+                }
                 KorvelWordmark {
                     size: 16
                     tone: root.tone
@@ -154,6 +175,32 @@ KorvelScaffold {
                 sourceComponent: root.viewModel.sentTo === "" ? root.authBlock : root.sentCard
             }
         }
+
+        // While Google sign-in waits for the browser: what to do there, and a way out, in the gap
+        // under the form, so that nothing above it moves.
+        RowLayout {
+            objectName: "welcome.googleWaiting"
+            visible: root.viewModel.googleWaiting
+            x: form.x
+            y: form.y + form.height + (form.Layout.bottomMargin - height) / 2
+            width: form.width
+            spacing: KorvelSizes.spaceMd
+
+            KorvelLabel {
+                Layout.fillWidth: true
+                text: Tr.auth.googleWaiting
+                size: KorvelSizes.textMeta
+                color: KorvelTheme.tokens.inkSecondary
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            KorvelTextButton {
+                objectName: "welcome.googleCancel"
+                label: Tr.common.cancel
+                onTap: root.viewModel.cancelGoogleSignIn()
+            }
+        }
     }
 
     // A slide of the carousel: at rest in place while active, else shifted aside and transparent.
@@ -189,20 +236,11 @@ KorvelScaffold {
             wrapMode: Text.Wrap
             text: {
                 const hero = Tr.onboarding.welcome.hero;
-                const accent = KorvelTheme.tokens.accent;
-                let first;
-                let second;
-                if (root.tone === "editorial") {
-                    first = hero.editorial.line1;
-                    second = "<i><span style='font-weight:400'>" + hero.editorial.accent + "</span></i>";
-                } else if (root.tone === "bold") {
-                    first = hero.bold.line1;
-                    second = hero.bold.accent;
-                } else {
-                    first = hero.technical.line1;
-                    second = hero.technical.accent;
-                }
-                return root.escaped(first) + "<font color='" + accent + "'>" + second + "</font>";
+                if (root.tone === "editorial")
+                    return root.accented(hero.editorial.line1, hero.editorial.accent, "", true);
+                if (root.tone === "bold")
+                    return root.accented(hero.bold.line1, hero.bold.accent, "", false);
+                return root.accented(hero.technical.line1, hero.technical.accent, "", false);
             }
         }
 
@@ -248,13 +286,11 @@ KorvelScaffold {
             wrapMode: Text.Wrap
             text: {
                 const trust = Tr.onboarding.welcome.trust;
-                const accent = "<font color='" + KorvelTheme.tokens.accent + "'>";
                 if (root.tone === "editorial")
-                    return root.escaped(trust.editorial.part1) + accent + "<i><span style='font-weight:400'>"
-                        + root.escaped(trust.editorial.accent) + "</span></i></font>" + root.escaped(trust.editorial.part2);
+                    return root.accented(trust.editorial.part1, trust.editorial.accent, trust.editorial.part2, true);
                 if (root.tone === "bold")
-                    return root.escaped(trust.bold.part1) + accent + root.escaped(trust.bold.accent) + "</font>";
-                return root.escaped(trust.technical.part1) + accent + root.escaped(trust.technical.accent) + "</font>";
+                    return root.accented(trust.bold.part1, trust.bold.accent, "", false);
+                return root.accented(trust.technical.part1, trust.technical.accent, "", false);
             }
         }
 
@@ -335,6 +371,15 @@ KorvelScaffold {
 
     function escaped(text: string): string {
         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/\n/g, "<br>");
+    }
+
+    // A headline as styled text: `before` in the ink colour, `accent` in the accent colour (in the
+    // editorial tone italic at the regular weight), then `after`; every part is escaped.
+    function accented(before: string, accent: string, after: string, editorial: bool): string {
+        const emphasis = editorial ? "<i><span style='font-weight:400'>" + root.escaped(accent) + "</span></i>"
+                                   : root.escaped(accent);
+        return root.escaped(before) + "<font color='" + KorvelTheme.tokens.accent + "'>" + emphasis + "</font>"
+            + root.escaped(after);
     }
 
     readonly property Component authBlock: Component {

@@ -22,16 +22,17 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelOnboardWelcome"),
     .folder = QStringLiteral("features/onboarding/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
-        return new KorvelOnboardWelcomeViewModel(
-            context.container.read(magicLinkClientProvider), context.container.read(magicLinkSessionProvider),
-            context.container.read(googleSignInProvider), context.container.read(clockProvider), context.router);
+        return new KorvelOnboardWelcomeViewModel(context.container.read(magicLinkClientProvider),
+                                                 context.container.read(magicLinkSessionProvider),
+                                                 context.container.read(googleSignInProvider),
+                                                 context.container.read(clockProvider), context.router, context.page);
     },
 }};
 
 // How an action ended. (A task cannot carry an exception_ptr as its value.)
 struct Outcome {
     std::exception_ptr error;
-    bool sent = false;
+    bool declined = false;
 };
 
 QCoro::Task<Outcome> requestLink(std::shared_ptr<MagicLinkAuthClient> client, QString email)
@@ -39,7 +40,7 @@ QCoro::Task<Outcome> requestLink(std::shared_ptr<MagicLinkAuthClient> client, QS
     try {
         auto requesting = client->requestLink(email);
         const MagicLinkRequestResult result = co_await std::move(requesting);
-        co_return Outcome{nullptr, result.sent};
+        co_return Outcome{nullptr, result.declined};
     } catch (...) {
         co_return Outcome{std::current_exception()};
     }
@@ -47,10 +48,10 @@ QCoro::Task<Outcome> requestLink(std::shared_ptr<MagicLinkAuthClient> client, QS
 
 QCoro::Task<Outcome> googleSignIn(std::shared_ptr<DesktopGoogleSignIn> google,
                                   std::shared_ptr<MagicLinkAuthClient> client,
-                                  std::shared_ptr<MagicLinkSession> session)
+                                  std::shared_ptr<MagicLinkSession> session, std::shared_ptr<GoogleSignInCancel> cancel)
 {
     try {
-        auto browsing = google->signIn();
+        auto browsing = google->signIn(cancel);
         const std::optional<QString> idToken = co_await std::move(browsing);
         if (!idToken)
             co_return Outcome{};
@@ -58,6 +59,9 @@ QCoro::Task<Outcome> googleSignIn(std::shared_ptr<DesktopGoogleSignIn> google,
             throw GoogleSignInException(QStringLiteral("no id token"));
         auto exchanging = client->googleSignIn(*idToken);
         MobileAuthBundle bundle = co_await std::move(exchanging);
+        // A sign-in given up while its token was exchanged must not sign in after all.
+        if (cancel->cancelled())
+            co_return Outcome{};
         auto signingIn = session->signIn(std::move(bundle));
         co_await std::move(signingIn);
         co_return Outcome{};
@@ -98,14 +102,20 @@ KorvelOnboardWelcomeViewModel::KorvelOnboardWelcomeViewModel(std::shared_ptr<Mag
                                                              std::shared_ptr<MagicLinkSession> session,
                                                              std::shared_ptr<DesktopGoogleSignIn> google,
                                                              std::shared_ptr<Clock> clock, Router& router,
-                                                             QObject* parent)
+                                                             PageHandle page, QObject* parent)
     : QObject(parent), m_client(std::move(client)), m_session(std::move(session)), m_google(std::move(google)),
-      m_clock(std::move(clock)), m_router(router)
+      m_clock(std::move(clock)), m_router(router), m_handle(std::move(page))
 {
     m_advance = m_clock->singleShot(kAdvanceDelay, [this] { setPage(1); });
+    connect(&m_router, &Router::changed, this, &KorvelOnboardWelcomeViewModel::canGoBackChanged);
 }
 
-KorvelOnboardWelcomeViewModel::~KorvelOnboardWelcomeViewModel() = default;
+KorvelOnboardWelcomeViewModel::~KorvelOnboardWelcomeViewModel()
+{
+    // Leaving the screen ends the wait for the browser and frees the loopback port.
+    if (auto attempt = std::exchange(m_googleAttempt, {}))
+        attempt->cancel();
+}
 
 void KorvelOnboardWelcomeViewModel::setEmail(const QString& email)
 {
@@ -113,6 +123,16 @@ void KorvelOnboardWelcomeViewModel::setEmail(const QString& email)
         return;
     m_email = email;
     emit formChanged();
+}
+
+bool KorvelOnboardWelcomeViewModel::canGoBack() const
+{
+    return m_router.canPop();
+}
+
+void KorvelOnboardWelcomeViewModel::back()
+{
+    m_handle.close();
 }
 
 void KorvelOnboardWelcomeViewModel::selectPage(int page)
@@ -149,10 +169,10 @@ void KorvelOnboardWelcomeViewModel::sendMagicLink()
     QCoro::connect(requestLink(m_client, address), this, [this, address](const Outcome& ended) {
         if (ended.error)
             m_error = signInErrorText(ended.error, SignInAction::MagicLink);
-        else if (ended.sent)
-            m_sentTo = address;
-        else
+        else if (ended.declined)
             m_error = l10n::tr().auth.errors.magicLinkNotSent();
+        else
+            m_sentTo = address;
         m_busy = false;
         emit formChanged();
     });
@@ -164,13 +184,28 @@ void KorvelOnboardWelcomeViewModel::signInWithGoogle()
         return;
     m_busy = true;
     m_error.clear();
+    auto attempt = std::make_shared<GoogleSignInCancel>();
+    m_googleAttempt = attempt;
     emit formChanged();
-    QCoro::connect(googleSignIn(m_google, m_client, m_session), this, [this](const Outcome& ended) {
+    QCoro::connect(googleSignIn(m_google, m_client, m_session, attempt), this, [this, attempt](const Outcome& ended) {
+        if (attempt != m_googleAttempt)
+            return;
+        m_googleAttempt.reset();
         if (ended.error)
             m_error = signInErrorText(ended.error, SignInAction::Google);
         m_busy = false;
         emit formChanged();
     });
+}
+
+void KorvelOnboardWelcomeViewModel::cancelGoogleSignIn()
+{
+    auto attempt = std::exchange(m_googleAttempt, {});
+    if (!attempt)
+        return;
+    attempt->cancel();
+    m_busy = false;
+    emit formChanged();
 }
 
 void KorvelOnboardWelcomeViewModel::pasteLoginLink()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "router/page_handle.h"
 #include "util/clock.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@
 namespace korvel {
 
 class DesktopGoogleSignIn;
+class GoogleSignInCancel;
 class MagicLinkAuthClient;
 class MagicLinkSession;
 class Router;
@@ -41,6 +43,8 @@ class KorvelOnboardWelcomeViewModel final : public QObject {
     Q_PROPERTY(bool canSend READ canSend NOTIFY formChanged)
     Q_PROPERTY(QString error READ error NOTIFY formChanged)
     Q_PROPERTY(QString sentTo READ sentTo NOTIFY formChanged)
+    Q_PROPERTY(bool googleWaiting READ googleWaiting NOTIFY formChanged)
+    Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY canGoBackChanged)
 
 public:
     static constexpr Duration kAdvanceDelay = std::chrono::seconds(5);
@@ -48,7 +52,7 @@ public:
     KorvelOnboardWelcomeViewModel(std::shared_ptr<MagicLinkAuthClient> client,
                                   std::shared_ptr<MagicLinkSession> session,
                                   std::shared_ptr<DesktopGoogleSignIn> google, std::shared_ptr<Clock> clock,
-                                  Router& router, QObject* parent = nullptr);
+                                  Router& router, PageHandle page, QObject* parent = nullptr);
     ~KorvelOnboardWelcomeViewModel() override;
 
     [[nodiscard]] int page() const { return m_page; }
@@ -59,11 +63,21 @@ public:
     [[nodiscard]] bool canSend() const { return !m_busy && m_email.contains(QLatin1Char('@')); }
     [[nodiscard]] const QString& error() const { return m_error; }
     [[nodiscard]] const QString& sentTo() const { return m_sentTo; }
+    // A Google sign-in runs (mostly waiting for the browser) and can be cancelled.
+    [[nodiscard]] bool googleWaiting() const { return m_googleAttempt != nullptr; }
+
+    // The guest came here from a page that is still open to them (a tab that needs a sign-in,
+    // a "sign in" button), and back() returns there.
+    [[nodiscard]] bool canGoBack() const;
+    Q_INVOKABLE void back();
 
     // Shows slide `page` (a dot's tap); the hero slide advances again after kAdvanceDelay.
     Q_INVOKABLE void selectPage(int page);
     Q_INVOKABLE void sendMagicLink();
     Q_INVOKABLE void signInWithGoogle();
+    // Gives up the running Google sign-in: the form works again at once, and whatever the browser
+    // or Google answers later is dropped.
+    Q_INVOKABLE void cancelGoogleSignIn();
     Q_INVOKABLE void pasteLoginLink();
     // Back from the link-sent card to the form, the address kept.
     Q_INVOKABLE void useDifferentEmail();
@@ -71,6 +85,7 @@ public:
 signals:
     void pageChanged();
     void formChanged();
+    void canGoBackChanged();
 
 private:
     void setPage(int page);
@@ -80,7 +95,10 @@ private:
     std::shared_ptr<DesktopGoogleSignIn> m_google;
     std::shared_ptr<Clock> m_clock;
     Router& m_router;
+    // This screen's own page, through which it leaves.
+    PageHandle m_handle;
     std::unique_ptr<TimerHandle> m_advance;
+    std::shared_ptr<GoogleSignInCancel> m_googleAttempt;
     int m_page = 0;
     QString m_email;
     bool m_busy = false;
