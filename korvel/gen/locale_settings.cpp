@@ -2,6 +2,7 @@
 
 #include "gen/app_locale_utils.h"
 #include "gen/l10n_log.h"
+#include "gen/locale_switch.h"
 #include "gen/text_table.h"
 
 #include <QFile>
@@ -93,6 +94,11 @@ void LocaleSettings::setCurrentTree()
 const Translations& tr()
 {
     return LocaleSettings::instance().tree();
+}
+
+void onLocaleSwitch(QObject* context, std::function<void()> reread)
+{
+    QObject::connect(&LocaleSettings::instance(), &LocaleSettings::treeChanged, context, std::move(reread));
 }
 
 }  // namespace korvel::l10n

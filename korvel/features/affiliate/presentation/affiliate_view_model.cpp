@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "features/affiliate/application/affiliate_providers.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
 #include "router/router.h"
@@ -123,6 +124,8 @@ AffiliateViewModel::AffiliateViewModel(ProviderContainer& container, Router& rou
                                                  emit changed();
                                              },
                                              {.fireImmediately = true});
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit changed(); });
 }
 
 AffiliateViewModel::~AffiliateViewModel() = default;

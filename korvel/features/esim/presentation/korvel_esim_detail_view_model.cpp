@@ -6,6 +6,7 @@
 #include "features/esim/application/esim_providers.h"
 #include "features/esim/presentation/esim_checkout_sheet_model.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "router/router.h"
 #include "router/screen_record.h"
@@ -125,6 +126,8 @@ KorvelEsimDetailViewModel::KorvelEsimDetailViewModel(ProviderContainer& containe
                                           rebuild();
                                       },
                                       {.fireImmediately = true});
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { rebuild(); });
 }
 
 KorvelEsimDetailViewModel::~KorvelEsimDetailViewModel() = default;

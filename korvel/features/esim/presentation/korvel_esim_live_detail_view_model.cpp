@@ -9,6 +9,7 @@
 #include "features/esim/data/esim_geo.h"
 #include "features/esim/presentation/esim_topup_sheet_model.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "platform/desktop_services.h"
 #include "platform/platform_providers.h"
@@ -100,6 +101,8 @@ KorvelEsimLiveDetailViewModel::KorvelEsimLiveDetailViewModel(ProviderContainer& 
         container.listen(esimTopupsProvider(m_iccid), keep(m_topupList), {.fireImmediately = true}));
     m_subscriptions.push_back(container.listen(esimCatalogProvider, keep(m_catalog), {.fireImmediately = true}));
     m_subscriptions.push_back(container.listen(magicLinkSignedInProvider, keep(m_signedIn), {.fireImmediately = true}));
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { rebuild(); });
 }
 
 KorvelEsimLiveDetailViewModel::~KorvelEsimLiveDetailViewModel() = default;

@@ -3,6 +3,7 @@
 #include "features/esim/application/esim_flag.h"
 #include "features/esim/application/esim_providers.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "router/route_table.h"
 #include "router/router.h"
@@ -100,6 +101,8 @@ KorvelEsimScopePlansViewModel::KorvelEsimScopePlansViewModel(ProviderContainer& 
                                           rebuild();
                                       },
                                       {.fireImmediately = true});
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { rebuild(); });
 }
 
 KorvelEsimScopePlansViewModel::~KorvelEsimScopePlansViewModel() = default;

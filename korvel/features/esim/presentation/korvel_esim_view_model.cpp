@@ -3,6 +3,7 @@
 #include "api/shared_providers.h"
 #include "features/esim/application/esim_flag.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "router/route_table.h"
 #include "router/router.h"
@@ -127,6 +128,8 @@ KorvelEsimViewModel::KorvelEsimViewModel(ProviderContainer& container, Router& r
         if (state == Qt::ApplicationActive)
             m_container.invalidate(myEsimsProvider);
     });
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { rebuildBrowse(); });
 }
 
 KorvelEsimViewModel::~KorvelEsimViewModel() = default;

@@ -5,6 +5,7 @@
 #include "features/esim/application/owned_esim_detail.h"
 #include "features/esim/data/esim_geo.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
 #include "router/screen_record.h"
@@ -48,6 +49,8 @@ KorvelOwnedEsimInstallViewModel::KorvelOwnedEsimInstallViewModel(ProviderContain
                                           emit changed();
                                       },
                                       {.fireImmediately = true});
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit changed(); });
 }
 
 KorvelOwnedEsimInstallViewModel::~KorvelOwnedEsimInstallViewModel() = default;

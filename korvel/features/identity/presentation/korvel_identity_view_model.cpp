@@ -3,6 +3,7 @@
 #include "api/shared_providers.h"
 #include "features/identity/application/identity_providers.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "router/screen_record.h"
 #include "ui/korvel/formatters/relative_time.h"
@@ -81,6 +82,8 @@ KorvelIdentityViewModel::KorvelIdentityViewModel(ProviderContainer& container, P
                                           emit userChanged();
                                       },
                                       {.fireImmediately = true});
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit userChanged(); });
 }
 
 KorvelIdentityViewModel::~KorvelIdentityViewModel() = default;

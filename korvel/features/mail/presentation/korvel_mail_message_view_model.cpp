@@ -3,6 +3,7 @@
 #include "features/mail/application/mail_providers.h"
 #include "features/mail/data/mail_plain_text.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "router/screen_record.h"
 
@@ -30,6 +31,8 @@ KorvelMailMessageViewModel::KorvelMailMessageViewModel(ProviderContainer& contai
                                           emit messageChanged();
                                       },
                                       {.fireImmediately = true});
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit messageChanged(); });
 }
 
 const MailMessageDetail* KorvelMailMessageViewModel::detail() const

@@ -1,6 +1,7 @@
 #include "features/more/presentation/korvel_more_hub_view_model.h"
 
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
 #include "router/router.h"
@@ -24,6 +25,8 @@ KorvelMoreHubViewModel::KorvelMoreHubViewModel(ProviderContainer& container, Rou
       m_subscription(
           container.listen(appPackageInfoProvider, [this](const AsyncValue<PackageInfo>&) { emit footerChanged(); }))
 {
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit footerChanged(); });
 }
 
 QString KorvelMoreHubViewModel::footer() const

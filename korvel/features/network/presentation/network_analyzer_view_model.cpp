@@ -6,6 +6,7 @@
 #include "features/network/presentation/probe_view_models.h"
 #include "features/vpn/application/vpn_engine_providers.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "router/screen_record.h"
 #include "uncaught_errors.h"
@@ -59,6 +60,8 @@ MonitorViewModel::MonitorViewModel(ProviderContainer& container, QObject* parent
                                      emit developerChanged();
                                  },
                                  {.fireImmediately = true});
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit modeChanged(); });
 }
 
 MonitorViewModel::~MonitorViewModel()

@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "features/push/application/push_providers.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/action_state.h"
@@ -70,6 +71,8 @@ NotificationsViewModel::NotificationsViewModel(ProviderContainer& container, Pag
                                           emit tilesChanged();
                                       },
                                       {.fireImmediately = true});
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit tilesChanged(); });
 }
 
 NotificationsViewModel::~NotificationsViewModel() = default;

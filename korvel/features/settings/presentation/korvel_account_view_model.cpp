@@ -6,6 +6,7 @@
 #include "features/settings/application/profile_providers.h"
 #include "features/settings/presentation/settings_texts.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "router/router.h"
 #include "router/screen_record.h"
@@ -118,6 +119,8 @@ KorvelAccountViewModel::KorvelAccountViewModel(ProviderContainer& container, Rou
                                                  emit changed();
                                              },
                                              {.fireImmediately = true});
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit changed(); });
 }
 
 KorvelAccountViewModel::~KorvelAccountViewModel() = default;

@@ -3,6 +3,7 @@
 #include "api/shared_providers.h"
 #include "features/settings/application/devices_providers.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "router/screen_record.h"
 #include "ui/korvel/formatters/relative_time.h"
@@ -88,6 +89,8 @@ KorvelDevicesViewModel::KorvelDevicesViewModel(ProviderContainer& container, Pag
                                           emit summaryChanged();
                                       },
                                       {.fireImmediately = true});
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit summaryChanged(); });
 }
 
 KorvelDevicesViewModel::~KorvelDevicesViewModel() = default;

@@ -3,6 +3,7 @@
 #include "features/auth/application/auth_providers.h"
 #include "features/settings/application/profile_providers.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/action_state.h"
@@ -158,6 +159,8 @@ KorvelProfileEditViewModel::KorvelProfileEditViewModel(ProviderContainer& contai
                                           emit stateChanged();
                                       },
                                       {.fireImmediately = true});
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit formChanged(); });
 }
 
 KorvelProfileEditViewModel::~KorvelProfileEditViewModel() = default;

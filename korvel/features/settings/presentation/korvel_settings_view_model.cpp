@@ -15,6 +15,7 @@
 #include "features/vpn/data/vpn_repository.h"
 #include "gen/app_locale_utils.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
 #include "router/router.h"
@@ -102,6 +103,8 @@ KorvelSettingsViewModel::KorvelSettingsViewModel(ProviderContainer& container, R
         connect(m_session.get(), &MagicLinkSession::changed, this, &KorvelSettingsViewModel::changed));
     m_connections.push_back(
         connect(m_locale.get(), &KorvelLocaleController::stateChanged, this, &KorvelSettingsViewModel::changed));
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit changed(); });
 }
 
 KorvelSettingsViewModel::~KorvelSettingsViewModel()

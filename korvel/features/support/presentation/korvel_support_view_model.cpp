@@ -3,6 +3,7 @@
 #include "app_settings.h"
 #include "features/support/application/support_providers.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
 #include "router/route_table.h"
@@ -79,6 +80,8 @@ KorvelSupportViewModel::KorvelSupportViewModel(ProviderContainer& container, Rou
                                           emit listChanged();
                                       },
                                       {.fireImmediately = true});
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit listChanged(); });
 }
 
 KorvelSupportViewModel::~KorvelSupportViewModel() = default;

@@ -3,6 +3,7 @@
 #include "features/vault/application/vault_providers.h"
 #include "features/vault/presentation/korvel_vault_view_model.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "platform/secret_clipboard.h"
 #include "router/screen_record.h"
@@ -52,6 +53,8 @@ KorvelVaultItemViewModel::KorvelVaultItemViewModel(ProviderContainer& container,
                                           emit entryChanged();
                                       },
                                       {.fireImmediately = true});
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit entryChanged(); });
 }
 
 KorvelVaultItemViewModel::~KorvelVaultItemViewModel() = default;

@@ -2,6 +2,7 @@
 
 #include "features/vault/application/vault_providers.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "router/route_table.h"
 #include "router/router.h"
@@ -61,6 +62,8 @@ KorvelVaultViewModel::KorvelVaultViewModel(ProviderContainer& container, Router&
                                           emit listingChanged();
                                       },
                                       {.fireImmediately = true});
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit listingChanged(); });
 }
 
 KorvelVaultViewModel::~KorvelVaultViewModel() = default;

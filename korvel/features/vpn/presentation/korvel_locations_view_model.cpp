@@ -7,6 +7,7 @@
 #include "features/vpn/application/vpn_account_providers.h"
 #include "features/vpn/application/vpn_engine_providers.h"
 #include "features/vpn/application/vpn_selection_providers.h"
+#include "gen/locale_switch.h"
 #include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
@@ -204,6 +205,8 @@ KorvelLocationsViewModel::KorvelLocationsViewModel(ProviderContainer& container,
     // The first values arrived above; the list is built once from all of them.
     m_following = true;
     rebuild();
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { rebuild(); });
 }
 
 KorvelLocationsViewModel::~KorvelLocationsViewModel() = default;

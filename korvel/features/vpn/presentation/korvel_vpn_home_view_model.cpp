@@ -6,6 +6,7 @@
 #include "features/vpn/application/vpn_engine_providers.h"
 #include "features/vpn/application/vpn_selection_providers.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "router/router.h"
 #include "router/screen_record.h"
@@ -92,6 +93,14 @@ KorvelVpnHomeViewModel::KorvelVpnHomeViewModel(ProviderContainer& container, Rou
                                         emit usageChanged();
                                     },
                                     {.fireImmediately = true}));
+    // Every text of the screen is read again in the new language, the usage bar's made anew.
+    l10n::onLocaleSwitch(this, [this] {
+        m_usage = usageBarView(m_container.read(vpnUsageProvider));
+        emit usageChanged();
+        emit headlineChanged();
+        emit snapshotChanged();
+        emit clockChanged();
+    });
     subs.push_back(container.listen(trafficHistoryProvider,
                                     [this](const std::shared_ptr<TrafficHistoryController>& history) {
                                         const auto& value = history->value();

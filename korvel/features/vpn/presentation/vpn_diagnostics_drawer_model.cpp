@@ -4,6 +4,7 @@
 #include "features/vpn/application/vpn_engine_providers.h"
 #include "features/vpn/presentation/vpn_home_rules.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "uncaught_errors.h"
 
@@ -18,6 +19,8 @@ VpnDiagnosticsDrawerModel::VpnDiagnosticsDrawerModel(ProviderContainer& containe
         ++m_tick;
         emit changed();
     });
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] { emit changed(); });
 }
 
 void VpnDiagnosticsDrawerModel::setLatency(std::optional<int> latencyMs)

@@ -22,7 +22,7 @@ class VpnDiagnosticsDrawerModel final : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the home screen while its drawer is open")
     Q_DISABLE_COPY_MOVE(VpnDiagnosticsDrawerModel)
-    Q_PROPERTY(QString pingLabel READ pingLabel CONSTANT)
+    Q_PROPERTY(QString pingLabel READ pingLabel NOTIFY changed)
     Q_PROPERTY(QString ping READ ping NOTIFY changed)
     Q_PROPERTY(QString egressLabel READ egressLabel NOTIFY changed)
     Q_PROPERTY(QString egressLatency READ egressLatency NOTIFY changed)

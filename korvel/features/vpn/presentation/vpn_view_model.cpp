@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "features/vpn/application/vpn_account_providers.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "gen/translations.h"
 #include "platform/secret_clipboard.h"
 #include "router/router.h"
@@ -125,6 +126,11 @@ VpnViewModel::VpnViewModel(ProviderContainer& container, Router& router, QObject
                                                    emit listsChanged();
                                                },
                                                {.fireImmediately = true}));
+    // Every text it reads from the catalogue is read again in the new language.
+    l10n::onLocaleSwitch(this, [this] {
+        emit sessionChanged();
+        emit listsChanged();
+    });
 }
 
 VpnViewModel::~VpnViewModel()

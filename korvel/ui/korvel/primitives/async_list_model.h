@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gen/locale_switch.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/async_state.h"
 #include "ui/korvel/primitives/row_list_model.h"
@@ -48,17 +49,17 @@ public:
                       std::function<QList<Row>(const T&)> rows, QList<Role> roles, QObject* parent = nullptr)
         : RowListModel<Row, AsyncListModel>(std::move(roles), parent)
     {
-        m_subscription = container.listen(provider,
-                                          [this, rows = std::move(rows)](const AsyncValue<T>& value) {
-                                              // A reload's old data is already shown, unless this model has just been
-                                              // made.
-                                              if (value.hasValue() && (!value.isLoading() || !m_filled)) {
-                                                  this->setRows(rows(value.value()));
-                                                  m_filled = true;
-                                              }
-                                              this->setState(AsyncState::of(value));
-                                          },
-                                          {.fireImmediately = true});
+        const auto show = [this, rows = std::move(rows)](const AsyncValue<T>& value) {
+            // A reload's old data is already shown, unless this model has just been made.
+            if (value.hasValue() && (!value.isLoading() || !m_filled)) {
+                this->setRows(rows(value.value()));
+                m_filled = true;
+            }
+            this->setState(AsyncState::of(value));
+        };
+        m_subscription = container.listen(provider, show, {.fireImmediately = true});
+        // Rows and state hold texts: they are made again in the new language.
+        l10n::onLocaleSwitch(this, [&container, provider, show] { show(container.read(provider)); });
     }
 
 private:
