@@ -162,6 +162,8 @@ TEST_F(EsimLiveDetailPageTest, AnActiveEsimShowsItsStateAndOpensUsageAndTopups)
     s.catalogue(testing::ScriptedReply::json(200, kCatalogue));
     answer(kActive);
     ASSERT_TRUE(showLoaded());
+    // The plan's price, carriers and hotspot come from the catalogue, which loads on its own.
+    ASSERT_TRUE(s.kit.waitFor([&] { return !viewModel()->planPrice().isEmpty(); }));
     EXPECT_EQ(viewModel()->title(), u("Japan"));
     EXPECT_EQ(viewModel()->stateText(), u("ACTIVE"));
     EXPECT_EQ(viewModel()->statusDetail(), u("512 MB / 1.5 GB · expires in 4 days")) << "the latest usage wins";
