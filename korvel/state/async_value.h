@@ -9,7 +9,8 @@ namespace korvel {
 
 // The state of an asynchronous provider: loading, data or error. A reload keeps what was there
 // before (the last data and the last error) until it settles, and a failed reload keeps the last
-// data beside the new error, so a screen can go on showing it.
+// data beside the new error, for the few screens that go on showing it; every other screen shows
+// the failure (latestData).
 template<typename T>
 class AsyncValue final {
 public:
@@ -49,6 +50,10 @@ public:
             std::rethrow_exception(m_error);
         throw std::logic_error("AsyncValue: no value while loading");
     }
+
+    // The data to show: null before the first computation settles and whenever the latest one
+    // failed (also while a reload after that failure runs), so the failure is what shows.
+    [[nodiscard]] const T* latestData() const { return m_value && !m_error ? &*m_value : nullptr; }
 
     // This state with a new computation under way.
     [[nodiscard]] AsyncValue reloading() const

@@ -149,6 +149,10 @@ public:
     // Recomputes this provider (on next use, or at once while something listens). Does nothing
     // once this computation is superseded.
     void invalidateSelf() const;
+    // Says whose data this computation makes (an account id; empty for nobody). When that differs
+    // from the owner of the value kept for the reload, the kept value and error are dropped, so
+    // one owner's data never shows while another's loads. Call it before the first wait.
+    void ownedBy(const QString& owner) const;
     // Runs when this computation is superseded or the provider is disposed; at once if it
     // already is.
     void onDispose(std::function<void()> callback) const;

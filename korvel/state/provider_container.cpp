@@ -55,6 +55,15 @@ void Ref::invalidateSelf() const
     }
 }
 
+void Ref::ownedBy(const QString& owner) const
+{
+    auto& self = element();
+    if (self.m_owner == owner)
+        return;
+    self.m_owner = owner;
+    self.forgetPrevious();
+}
+
 void Ref::onDispose(std::function<void()> callback) const
 {
     if (m_computation->element)

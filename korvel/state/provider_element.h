@@ -57,10 +57,13 @@ protected:
     virtual void deliver(ListenerBase& listener) = 0;
     // Hands a settled value to those awaiting it; false when none waited.
     virtual bool resolveWaiters() { return false; }
+    // Forgets the value and error kept for a reload, so the reload shows as a first load.
+    virtual void forgetPrevious() {}
     [[nodiscard]] virtual bool hasWaiters() const { return false; }
 
 private:
     friend class korvel::ProviderContainer;
+    friend class korvel::Ref;
 
     ProviderKey m_key;
     QString m_name;
@@ -71,6 +74,7 @@ private:
     bool m_computing = false;
     bool m_deliveryQueued = false;
     bool m_disposed = false;
+    QString m_owner;  // whose data the value is (Ref::ownedBy)
     std::shared_ptr<Computation> m_computation;
     std::unordered_set<ElementBase*> m_dependencies;
     std::unordered_map<ElementBase*, Watch> m_dependants;
@@ -199,6 +203,7 @@ protected:
     }
 
     [[nodiscard]] bool hasWaiters() const override { return !m_waiters.empty(); }
+    void forgetPrevious() override { m_state = AsyncValue<T>(); }
 
 private:
     // Fire and forget: the task frees itself when done. It holds the create function and the

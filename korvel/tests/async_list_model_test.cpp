@@ -60,7 +60,11 @@ protected:
     testing::FakeClock clock;
     std::vector<Outcome> outcomes;
     int started = 0;
-    const AsyncProvider<QStringList> names{"namesProvider", [this](Ref) { return load(); }};
+    QString owner;
+    const AsyncProvider<QStringList> names{"namesProvider", [this](Ref ref) {
+                                               ref.ownedBy(owner);
+                                               return load();
+                                           }};
     ProviderContainer container;
 };
 
@@ -137,6 +141,22 @@ TEST_F(ListModelTest, AnErrorIsAStateBesideTheLastRows)
         EXPECT_EQ(rows->state().errorText(), QStringLiteral("HTTP %1").arg(c.outcomes.back().status));
         EXPECT_EQ(rows->rowCount(), c.rows);
     }
+}
+
+TEST_F(ListModelTest, AnotherOwnersLoadEmptiesTheRowsAtOnce)
+{
+    outcomes = {{{"a", "b"}}, {{"c"}}};
+    owner = QStringLiteral("u1");
+    const auto rows = model();
+    clock.advance(100ms);
+    ASSERT_EQ(rows->rowCount(), 2);
+    owner = QStringLiteral("u2");
+    container.invalidate(names);
+    EXPECT_EQ(rows->rowCount(), 0);
+    EXPECT_TRUE(rows->state().loading());
+    EXPECT_FALSE(rows->state().hasData());
+    clock.advance(100ms);
+    EXPECT_EQ(column(*rows, Qt::UserRole + 1), QStringList{"c"});
 }
 
 }  // namespace

@@ -22,7 +22,10 @@ TEST(CatalogueTextsTest, ArgumentsAreInsertedVerbatimAndInTheirSlots)
          QStringLiteral(
              "Speeds limited to 2 Mbps down / 1 Mbps up until Mar 4. Your connection stays up — kill switch + always-on are unaffected.")},
         {en.moreHub.footerVersion(u"42", u"1.2.0"), QStringLiteral("KORVEL ONE · v1.2.0 · BUILD 42")},
-        {en.esim.detail.getEsimCta(12), QStringLiteral("Get eSIM · $12")},
+        {en.esim.detail.getEsimCta(u"$4.50"), QStringLiteral("Get eSIM · $4.50")},
+        {en.esim.detail.coverageRegional(1), QStringLiteral("REGIONAL · 1 COUNTRY")},
+        {en.esim.detail.coverageRegional(27), QStringLiteral("REGIONAL · 27 COUNTRIES")},
+        {en.esim.detail.coveredCountriesCount(1), QStringLiteral("COVERED · 1 COUNTRY")},
         {en.vpn.home.pingMs(0), QStringLiteral("0ms")},
         {en.auth.or_(), QStringLiteral("OR")},
     };

@@ -20,6 +20,7 @@ class FakePaymentSheet final : public PaymentSheet {
 public:
     enum class Outcome { paid, cancelled, failed, otherError };
 
+    bool canPresent() const override { return true; }
     void setPublishableKey(const QString& key) override { keys.append(key); }
     QCoro::Task<> applySettings() override
     {
@@ -269,12 +270,15 @@ TEST_F(EsimCheckoutLauncherTest, ReleasedWithItsLastWatcherSoTheNextSheetStartsI
     EXPECT_EQ(container.read(esimCheckoutLauncherProvider)->state(), EsimCheckoutLaunchState{EsimCheckoutLaunchIdle{}});
 }
 
-TEST(DesktopCheckoutTest, EveryPurchaseEndsInTheLaunchFailureAndTheSettingsFailureIsHandled)
+TEST(DesktopCheckoutTest, EveryPurchaseEndsInTheLaunchFailureWithoutCreatingAnOrder)
 {
     testing::SignedInApp app;
     app.backend.server.on(
         "POST", "/api/esim/orders",
         testing::ScriptedReply::json(200, R"({"data":{"checkout_url":"cs_1","publishable_key":"pk_live"}})"));
+    app.backend.server.on(
+        "POST", "/api/me/esim/8988247000001234567/topups",
+        testing::ScriptedReply::json(200, R"({"data":{"checkout_url":"cs_2","publishable_key":"pk_live"}})"));
     auto client = std::make_shared<EsimClient>(app.baseUrl(), app.http, app.backend.clock);
     auto stripe = std::make_shared<KorvelStripeInitializer>();
     ProviderContainer container{app.overrides({
@@ -286,13 +290,31 @@ TEST(DesktopCheckoutTest, EveryPurchaseEndsInTheLaunchFailureAndTheSettingsFailu
     app.signIn();
     const auto launcher = container.read(esimCheckoutLauncherProvider);
     const auto watching = container.listen(esimCheckoutLauncherProvider, [](const auto&) {});
-    testing::wait(launcher->buyNew(QStringLiteral("plan-1")));
+    const std::function<QCoro::Task<>()> purchases[] = {
+        [&] { return launcher->buyNew(QStringLiteral("plan-1")); },
+        [&] { return launcher->topup(QStringLiteral("8988247000001234567"), QStringLiteral("TP1")); },
+        // "Try again" returns to idle, and the next click starts over.
+        [&] {
+            launcher->reset();
+            return launcher->buyNew(QStringLiteral("plan-1"));
+        },
+    };
+    for (const auto& purchase : purchases) {
+        testing::wait(purchase());
+        EXPECT_EQ(launcher->state(),
+                  EsimCheckoutLaunchState{EsimCheckoutLaunchFailure{EsimCheckoutLaunchReason::launchFailed}});
+    }
     QCoreApplication::processEvents();
     setUncaughtErrorHandler({});
-    EXPECT_EQ(launcher->state(),
-              EsimCheckoutLaunchState{EsimCheckoutLaunchFailure{EsimCheckoutLaunchReason::launchFailed}});
-    EXPECT_TRUE(stripe->configured());
+    for (const testing::ReceivedRequest& request : app.serviceRequests())
+        EXPECT_NE(request.method, "POST") << request.path;
+    EXPECT_FALSE(stripe->configured());
     EXPECT_EQ(uncaught, 0);
+
+    testing::wait(app.session->signOut());
+    testing::wait(launcher->buyNew(QStringLiteral("plan-1")));
+    EXPECT_EQ(launcher->state(),
+              EsimCheckoutLaunchState{EsimCheckoutLaunchFailure{EsimCheckoutLaunchReason::signedOut}});
 }
 
 TEST(StripeInitializerTest, StartsUnconfiguredAndAppliesEachKeyOnce)

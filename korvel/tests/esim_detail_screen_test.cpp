@@ -1,7 +1,9 @@
+#include "features/esim/application/esim_providers.h"
 #include "features/esim/presentation/esim_checkout_sheet_model.h"
 #include "features/esim/presentation/korvel_esim_detail_view_model.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "ui/korvel/korvel_tokens.h"
 
 #include "esim_screens.h"
 
@@ -51,6 +53,20 @@ TEST(EsimDetailTest, TheCoverageLineNamesTheKindOfPlan)
     ASSERT_TRUE(japan && global);
     EXPECT_EQ(esimCoverageLine(*japan), u("PER-COUNTRY · JP"));
     EXPECT_EQ(esimCoverageLine(*global), u("REGIONAL · 132 COUNTRIES"));
+
+    const KorvelEsimCatalog catalog = catalogOf(R"({"plans":[
+      {"id":"one","group_name":"Europe","countries":["FR"],"regions":["europe"]},
+      {"id":"two","group_name":"Europe","countries":["FR","DE"],"regions":["europe"]}]})");
+    const struct {
+        const char* id;
+        const char* line;
+    } cases[] = {{"one", "REGIONAL · 1 COUNTRY"}, {"two", "REGIONAL · 2 COUNTRIES"}};
+    for (const auto& c : cases) {
+        const auto plan = esimResolveLivePlan(&catalog, u(c.id));
+        ASSERT_TRUE(plan) << c.id;
+        ASSERT_TRUE(plan->isRegional) << c.id;
+        EXPECT_EQ(esimCoverageLine(*plan), u(c.line)) << c.id;
+    }
 }
 
 class EsimDetailPageTest : public ::testing::Test {
@@ -90,6 +106,61 @@ TEST_F(EsimDetailPageTest, VariantsAreChosenAndTheCarriersOpenInASheet)
     s.kit.press(Qt::Key_Escape);
 }
 
+TEST_F(EsimDetailPageTest, TheCompatibilityBannerShowsItsIconTitleAndReason)
+{
+    s.catalogue(testing::ScriptedReply::json(503, "{}"));
+    s.kit.show("/esim/eu-data");
+    const QQuickItem* banner = s.kit.find("esimDetail.compat");
+    ASSERT_TRUE(banner && banner->isVisible());
+    EXPECT_EQ(banner->property("color").value<QColor>(), ui::KorvelTokens::light().positive());
+    const QStringList shown = s.kit.visibleTexts();
+    EXPECT_TRUE(shown.contains(u("QR-install only on macOS")));
+    EXPECT_TRUE(shown.contains(
+        u("Your device cannot install eSIM profiles in-app. You can still purchase and scan the QR code on a phone.")));
+    EXPECT_GT(banner->height(), 50) << "the title and the reason beside the icon";
+}
+
+TEST_F(EsimDetailPageTest, WhileTheCatalogueReloadsAfterAFailureThePageWaits)
+{
+    s.catalogue(testing::ScriptedReply::json(503, "{}"));
+    s.kit.show("/esim/fr-5");
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Unavailable; }));
+    testing::ScriptedReply held = testing::ScriptedReply::json(
+        200,
+        R"({"plans":[{"id":"fr-5","plan_code":"FR5","countries":["FR"],"data_label":"5 GB","amount_cents":450}]})");
+    held.holdHead = true;
+    s.catalogue(held);
+    s.container.invalidate(esimCatalogProvider);
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.app.backend.server.received().size() >= 2; }));
+    EXPECT_EQ(viewModel()->phase(), KorvelEsimDetailViewModel::Loading);
+    EXPECT_FALSE(s.kit.visibleTexts().contains(l10n::tr().esim.detail.unavailableTitle()));
+    s.app.backend.server.release();
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Shown; }));
+}
+
+TEST_F(EsimDetailPageTest, TheBuyButtonShowsThePriceTheSheetCharges)
+{
+    s.app.signIn();
+    s.catalogue(testing::ScriptedReply::json(200, R"({"plans":[
+      {"id":"fr-5","plan_code":"FR5","countries":["FR"],"data_label":"5 GB","data_mb":5120,"amount_cents":450},
+      {"id":"fr-6","plan_code":"FR6","countries":["FR"],"data_label":"6 GB","data_mb":6144,"amount_cents":1200}]})"));
+    const struct {
+        const char* id;
+        const char* button;
+        const char* sheet;
+    } cases[] = {{"fr-5", "Get eSIM · $4.50", "$4.50"}, {"fr-6", "Get eSIM · $12", "$12"}};
+    for (const auto& c : cases) {
+        s.kit.show(QStringLiteral("/esim/") + u(c.id));
+        ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Shown; })) << c.id;
+        EXPECT_EQ(viewModel()->buyLabel(), u(c.button)) << c.id;
+        EXPECT_TRUE(s.kit.visibleTexts().contains(u(c.button))) << c.id;
+        EsimCheckoutSheetModel* sheet = viewModel()->buy();
+        ASSERT_TRUE(sheet) << c.id;
+        EXPECT_EQ(sheet->price(), u(c.sheet)) << c.id;
+        viewModel()->releaseCheckout(sheet);
+    }
+}
+
 TEST_F(EsimDetailPageTest, BuyingSignedOutGoesToWelcome)
 {
     s.catalogue(testing::ScriptedReply::json(503, "{}"));
@@ -115,11 +186,14 @@ TEST_F(EsimDetailPageTest, APurchaseEndsInTheLaunchFailureAndRetriesToIdle)
     auto* failure = s.kit.find("esimCheckout.failure");
     ASSERT_TRUE(s.kit.waitFor([&] { return failure->isVisible(); }));
     EXPECT_EQ(failure->property("text").toString(), u("Couldn't open the payment page. Please try again."));
-    EXPECT_EQ(s.app.requests("POST", "/api/esim/orders"), 1);
+    EXPECT_EQ(s.app.requests("POST", "/api/esim/orders"), 0) << "no order that could never be paid";
     EXPECT_TRUE(s.kit.find("esimCheckout.retry")->isVisible());
     s.kit.gallery("esim", "checkout", "launch-failed");
     s.kit.click(s.kit.find("esimCheckout.retry"));
     EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.continue")->isVisible(); }));
+    s.kit.click(s.kit.find("esimCheckout.continue"));
+    ASSERT_TRUE(s.kit.waitFor([&] { return failure->isVisible(); }));
+    EXPECT_EQ(s.app.requests("POST", "/api/esim/orders"), 0) << "a retry creates nothing either";
     s.kit.press(Qt::Key_Escape);
     EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout") == nullptr; }));
 }

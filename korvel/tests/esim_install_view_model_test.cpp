@@ -105,6 +105,50 @@ TEST_F(EsimInstallViewModelTest, SignedOutAsksToSignIn)
     EXPECT_TRUE(app.serviceRequests().empty());
 }
 
+TEST_F(EsimInstallViewModelTest, NothingOfTheFirstAccountShowsAfterSignOutAnotherSignInOrAFailedRefresh)
+{
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        const char* title;
+        const char* message;
+    } cases[] = {
+        {"sign-out", [&] { testing::wait(app.session->signOut()); }, "Sign in", "Sign in to install your eSIM."},
+        {"another account",
+         [&] {
+             answer(testing::ScriptedReply::json(404, R"({"status":404})"));
+             app.signIn(QStringLiteral("u2"), QStringLiteral("a2"));
+         },
+         "eSIM not found", "We could not find that eSIM in your account. Check the link and try again."},
+        {"refresh after removal",
+         [&] {
+             answer(testing::ScriptedReply::json(404, R"({"status":404})"));
+             container.invalidate(esimDetailProvider(kIccid));
+         },
+         "eSIM not found", "We could not find that eSIM in your account. Check the link and try again."},
+    };
+    for (const auto& c : cases) {
+        app.signIn();
+        answer(testing::ScriptedReply::json(
+            200, R"({"data":{"iccid":"8988247000001234567","lpa":"LPA:1$smdp.example.com$CODE-1","country":"jp"}})"));
+        const auto model = open(kIccid);
+        settle();
+        ASSERT_EQ(model->lpa(), QStringLiteral("LPA:1$smdp.example.com$CODE-1")) << c.change;
+        c.apply();
+        if (std::string_view(c.change) != "refresh after removal") {
+            EXPECT_FALSE(model->loaded()) << c.change << ": the next account's load starts from nothing";
+            EXPECT_TRUE(model->lpa().isEmpty()) << c.change;
+        }
+        settle();
+        EXPECT_FALSE(model->loaded()) << c.change;
+        EXPECT_FALSE(model->loading()) << c.change;
+        EXPECT_TRUE(model->lpa().isEmpty()) << c.change;
+        EXPECT_TRUE(model->manualCode().isEmpty()) << c.change;
+        EXPECT_EQ(model->noticeTitle(), QString::fromUtf8(c.title)) << c.change;
+        EXPECT_EQ(model->noticeMessage(), QString::fromUtf8(c.message)) << c.change;
+    }
+}
+
 TEST_F(EsimInstallViewModelTest, ConfirmFallsBackToTheManualWaysWhenNothingOpens)
 {
     app.signIn();
@@ -198,6 +242,54 @@ TEST_F(EsimInstallPageTest, WithoutAnLpaLinkTheSheetShowsTheManualCode)
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimInstall.manual") != nullptr; }));
     EXPECT_TRUE(s.kit.visibleTexts().contains(QStringLiteral("CODE-2")));
     s.kit.gallery("esim", "install", "fallback-manual");
+    s.kit.press(Qt::Key_Escape);
+}
+
+TEST_F(EsimInstallPageTest, AQrSentAsAPictureShowsOnTheScreenAndInTheSheet)
+{
+    const std::string picture = testing::checkerPng({180, 180}).toBase64().toStdString();
+    show((R"({"iccid":"8988247000001234567","country":"jp","qr":{"source":"base64","src":"data:image/png;base64,)"
+          + picture + R"("}})")
+             .c_str());
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.visibleTexts().contains(QStringLiteral("Install Japan eSIM")); }));
+    const QQuickItem* shown = s.kit.find("esimInstall.qrPicture");
+    ASSERT_TRUE(shown && shown->isVisible());
+    EXPECT_FALSE(s.kit.find("esimInstall.qr")->isVisible());
+    s.kit.gallery("esim", "install", "qr-picture");
+    s.launcher->refuse = true;
+    s.kit.click(s.kit.find("esimInstall.confirm"));
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimInstall.fallback") != nullptr; }));
+    EXPECT_TRUE(s.kit.find("esimInstall.sheetQrPicture")->isVisible());
+    EXPECT_FALSE(s.kit.find("esimInstall.manual")->isVisible());
+    EXPECT_FALSE(s.kit.find("esimInstall.sheetLpa")->isVisible()) << "no LPA address to show";
+    s.kit.gallery("esim", "install", "fallback-qr-picture");
+    s.kit.press(Qt::Key_Escape);
+}
+
+TEST_F(EsimInstallPageTest, APictureThatCannotBeShownLeavesTheScreenWithoutAQrAndTheSheetSaysSo)
+{
+    show(R"({"iccid":"8988247000001234567","country":"jp","qr":{"source":"base64","src":"aGVsbG8="}})");
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.visibleTexts().contains(QStringLiteral("Install Japan eSIM")); }));
+    EXPECT_FALSE(s.kit.find("esimInstall.qrPicture")->isVisible());
+    s.launcher->refuse = true;
+    s.kit.click(s.kit.find("esimInstall.confirm"));
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimInstall.fallback") != nullptr; }));
+    EXPECT_TRUE(s.kit.find("esimInstall.qrUnavailable")->isVisible());
+    EXPECT_TRUE(s.kit.visibleTexts().contains(QStringLiteral("QR unavailable")));
+    EXPECT_FALSE(s.kit.find("esimInstall.manual")->isVisible());
+    s.kit.gallery("esim", "install", "fallback-qr-unavailable");
+    s.kit.press(Qt::Key_Escape);
+}
+
+TEST_F(EsimInstallPageTest, TheSheetShowsTheLpaAddressAboveItsQrCode)
+{
+    show(R"({"iccid":"8988247000001234567","lpa":"LPA:1$smdp.example.com$CODE-1","country":"jp"})");
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.visibleTexts().contains(QStringLiteral("Install Japan eSIM")); }));
+    s.launcher->refuse = true;
+    s.kit.click(s.kit.find("esimInstall.confirm"));
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimInstall.fallback") != nullptr; }));
+    EXPECT_TRUE(s.kit.find("esimInstall.sheetLpa")->isVisible());
+    s.kit.gallery("esim", "install", "fallback-lpa-address");
     s.kit.press(Qt::Key_Escape);
 }
 

@@ -21,15 +21,10 @@ constexpr char kEsim[] = R"({"iccid":"8988247000001234567","state":"pending","co
   "planName":"Japan 7 Days 3GB","dataLabel":"3 GB","lpa":"LPA:1$smdp.example$CODE-1"})";
 const std::string kEsimPath = "/api/me/esim/8988247000001234567";
 
-// A signed-in user browses Europe, opens a plan and buys it (which on the desktop ends in the
-// launch failure), then opens their eSIM and its install screen.
-TEST(EsimJourneyTest, ASignedInUserBuysAPlanThenInstallsTheirEsim)
+// The catalogue and one owned eSIM with its usage and top-ups, for a user signed in as u1.
+void serveOneOwnedEsim(testing::SignedInApp& app)
 {
-    testing::SignedInApp app;
     app.backend.server.on("GET", "/api/esim/catalog", testing::ScriptedReply::json(200, kCatalogue));
-    app.backend.server.on(
-        "POST", "/api/esim/orders",
-        testing::ScriptedReply::json(200, R"({"checkout_url":"cs_test_secret","publishable_key":"pk_test_1"})"));
     app.backend.server.on("GET", "/api/me/esim",
                           testing::ScriptedReply::json(200, std::string(R"({"data":[)") + kEsim + "]}"));
     app.backend.server.on("GET", kEsimPath,
@@ -38,11 +33,27 @@ TEST(EsimJourneyTest, ASignedInUserBuysAPlanThenInstallsTheirEsim)
     app.backend.server.on("GET", kEsimPath + "/topups", testing::ScriptedReply::json(200, R"({"data":[]})"));
     testing::EsimScreens::serveFlags(app.backend.server);
     app.signIn();
-    testing::JourneyKit kit(app.overrides({
+}
+
+std::vector<Override> esimOverrides(testing::SignedInApp& app)
+{
+    return app.overrides({
         esimClientProvider.overrideWithValue(std::make_shared<EsimClient>(app.baseUrl(), app.http, app.backend.clock)),
         esimFlagHostProvider.overrideWithValue(app.backend.server.url(QString())),
         urlLauncherProvider.overrideWithValue(std::make_shared<testing::RecordingLauncher>()),
-    }));
+    });
+}
+
+// A signed-in user browses Europe, opens a plan and buys it (which on the desktop ends in the
+// launch failure), then opens their eSIM and its install screen.
+TEST(EsimJourneyTest, ASignedInUserBuysAPlanThenInstallsTheirEsim)
+{
+    testing::SignedInApp app;
+    app.backend.server.on(
+        "POST", "/api/esim/orders",
+        testing::ScriptedReply::json(200, R"({"checkout_url":"cs_test_secret","publishable_key":"pk_test_1"})"));
+    serveOneOwnedEsim(app);
+    testing::JourneyKit kit(esimOverrides(app));
     ASSERT_TRUE(kit.router().shellVisible());
 
     kit.click(kit.find("tabBar.tab1"));
@@ -95,6 +106,51 @@ TEST(EsimJourneyTest, ASignedInUserBuysAPlanThenInstallsTheirEsim)
     EXPECT_EQ(kit.router().location(), QStringLiteral("/esim/owned/8988247000001234567/install"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("Install Japan eSIM")); }));
     EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("LPA:1$smdp.example$CODE-1")));
+}
+
+// A signed-in user opens their eSIM and its install screen, then signs out, or someone else signs
+// in: neither screen shows anything of the first account, each shows why.
+TEST(EsimJourneyTest, NothingOfOneAccountStaysOnTheEsimScreensAfterItLeaves)
+{
+    const struct {
+        const char* change;
+        const char* installNotice;
+        const char* detailNotice;
+    } cases[] = {
+        {"sign-out", "Sign in to install your eSIM.", "Sign in to view your eSIM details."},
+        {"another account", "We could not find that eSIM in your account. Check the link and try again.",
+         "We could not find that eSIM in your account. Check the link and try again."},
+    };
+    for (const auto& c : cases) {
+        testing::SignedInApp app;
+        serveOneOwnedEsim(app);
+        testing::JourneyKit kit(esimOverrides(app));
+        kit.open(QStringLiteral("/esim/owned/8988247000001234567"));
+        ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("PENDING")); })) << c.change;
+        kit.click(kit.find("esimLive.action"));
+        ASSERT_TRUE(kit.waitFor([&] {
+            return kit.visibleTexts().contains(QStringLiteral("LPA:1$smdp.example$CODE-1"));
+        })) << c.change;
+
+        if (std::string_view(c.change) == "sign-out") {
+            testing::wait(app.session->signOut());
+        } else {
+            app.backend.server.on("GET", kEsimPath, testing::ScriptedReply::json(404, R"({"status":404})"));
+            app.signIn(QStringLiteral("u2"), QStringLiteral("a2"));
+        }
+        ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QString::fromUtf8(c.installNotice)); }))
+            << c.change;
+        EXPECT_EQ(kit.router().location(), QStringLiteral("/esim/owned/8988247000001234567/install")) << c.change;
+        for (const char* secret : {"LPA:1$smdp.example$CODE-1", "Install Japan eSIM", "JP"})
+            EXPECT_FALSE(kit.visibleTexts().contains(QString::fromUtf8(secret))) << c.change << ": " << secret;
+        EXPECT_FALSE(kit.find("esimInstall.qr")->isVisible()) << c.change;
+
+        kit.click(kit.find("esimInstall.back"));
+        ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QString::fromUtf8(c.detailNotice)); }))
+            << c.change;
+        for (const char* secret : {"PENDING", "Japan", "Japan 7 Days 3GB"})
+            EXPECT_FALSE(kit.visibleTexts().contains(QString::fromUtf8(secret))) << c.change << ": " << secret;
+    }
 }
 
 }  // namespace

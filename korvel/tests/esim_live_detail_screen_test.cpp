@@ -215,11 +215,14 @@ TEST_F(EsimLiveDetailPageTest, ATopupPurchaseEndsInTheLaunchFailure)
     auto* failure = s.kit.find("esimTopup.failure");
     ASSERT_TRUE(s.kit.waitFor([&] { return failure->isVisible(); }));
     EXPECT_EQ(failure->property("text").toString(), u("Couldn't open the payment page. Please try again."));
-    EXPECT_EQ(s.app.requests("POST", kEsimPath + "/topups"), 1);
+    EXPECT_EQ(s.app.requests("POST", kEsimPath + "/topups"), 0) << "no top-up that could never be paid";
     EXPECT_TRUE(s.kit.find("esimTopup.retry")->isVisible());
     s.kit.gallery("esim", "topup", "launch-failed");
     s.kit.click(s.kit.find("esimTopup.retry"));
     EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup.buy")->isVisible(); }));
+    s.kit.click(s.kit.find("esimTopup.buy"));
+    ASSERT_TRUE(s.kit.waitFor([&] { return failure->isVisible(); }));
+    EXPECT_EQ(s.app.requests("POST", kEsimPath + "/topups"), 0) << "a retry creates nothing either";
     s.kit.press(Qt::Key_Escape);
     EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup") == nullptr; }));
 
@@ -302,6 +305,47 @@ TEST_F(EsimLiveDetailPageTest, AFailedEsimCannotBeInstalledAndARefreshLoadsItsTh
         return s.app.requests("GET", kEsimPath) == 2 && s.app.requests("GET", kEsimPath + "/usage") == 2
             && s.app.requests("GET", kEsimPath + "/topups") == 2;
     }));
+}
+
+TEST_F(EsimLiveDetailPageTest, NothingOfTheFirstAccountShowsAfterSignOutAnotherSignInOrAFailedRefresh)
+{
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        const char* title;
+    } cases[] = {
+        {"sign-out", [&] { testing::wait(s.app.session->signOut()); }, "Sign in"},
+        {"another account",
+         [&] {
+             s.app.backend.server.on("GET", kEsimPath, testing::ScriptedReply::json(404, R"({"status":404})"));
+             s.app.signIn(QStringLiteral("u2"), QStringLiteral("a2"));
+         },
+         "eSIM not found"},
+        {"refresh after removal",
+         [&] {
+             s.app.backend.server.on("GET", kEsimPath, testing::ScriptedReply::json(404, R"({"status":404})"));
+             viewModel()->refresh();
+         },
+         "eSIM not found"},
+    };
+    for (const auto& c : cases) {
+        s.app.signIn();
+        answer(kActive);
+        ASSERT_TRUE(showLoaded()) << c.change;
+        ASSERT_EQ(viewModel()->name(), u("Japan")) << c.change;
+        c.apply();
+        if (std::string_view(c.change) != "refresh after removal") {
+            EXPECT_TRUE(viewModel()->name().isEmpty()) << c.change << ": the next account's load starts from nothing";
+        }
+        ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->noticeTitle() == u(c.title); })) << c.change;
+        EXPECT_EQ(viewModel()->phase(), KorvelEsimLiveDetailViewModel::Failed) << c.change;
+        EXPECT_TRUE(viewModel()->name().isEmpty()) << c.change;
+        const QStringList shown = s.kit.visibleTexts();
+        EXPECT_FALSE(shown.contains(u("Japan"))) << c.change;
+        EXPECT_FALSE(shown.contains(u("ACTIVE"))) << c.change;
+        EXPECT_TRUE(shown.contains(u(c.title))) << c.change;
+        s.clock->advance(std::chrono::milliseconds(200));
+    }
 }
 
 }  // namespace

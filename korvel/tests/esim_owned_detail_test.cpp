@@ -5,6 +5,7 @@
 #include "features/esim/application/owned_esim_detail.h"
 #include "platform/method_channel.h"
 
+#include "esim_screens.h"
 #include "kit/wait.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,27 @@ TEST(EsimUsageHistoryTest, AZuluTimeKeepsItsUtcDate)
     EXPECT_EQ(esimUsageTimeOnly(u("2026-03-10T23:30:00Z")), u("23:30"));
 }
 
+TEST(EsimUsageHistoryTest, AnOffsetTimeFallsOnItsUtcDayAndTime)
+{
+    const struct {
+        const char* snapshot;
+        const char* label;  // seen from Berlin at 09:00 on the 11th
+        const char* time;
+    } cases[] = {
+        {"2026-03-10T23:30:00Z", "YESTERDAY", "23:30"},
+        {"2026-03-11T02:00:00+05:30", "YESTERDAY", "20:30"},
+        {"2026-03-10T20:15:00-05:00", "TODAY", "01:15"},
+        {"2026-03-10 20:15:00-05:00", "TODAY", "01:15"},
+    };
+    for (const auto& c : cases) {
+        const auto groups =
+            groupEsimUsageByDate({KorvelEsimUsage{.snapshotAt = u(c.snapshot)}}, berlin("2026-03-11T09:00:00"), kZone);
+        ASSERT_EQ(groups.size(), 1u) << c.snapshot;
+        EXPECT_EQ(groups[0].label, u(c.label)) << c.snapshot;
+        EXPECT_EQ(esimUsageTimeOnly(u(c.snapshot)), u(c.time)) << c.snapshot;
+    }
+}
+
 TEST(EsimUsageHistoryTest, DayLabels)
 {
     const QDateTime now = berlin("2026-03-10T12:00:00");
@@ -398,6 +420,37 @@ TEST(EsimInstallTest, DecodesBase64QrImages)
     EXPECT_FALSE(esimQrImageBytes(withQr("url", u("aGVsbG8="))).has_value());
     EXPECT_FALSE(esimQrImageBytes(withQr("base64", u(""))).has_value());
     EXPECT_FALSE(esimQrImageBytes(KorvelEsim{}).has_value());
+}
+
+TEST(EsimInstallTest, AQrPictureIsShownOnlyWhenItDecodesToAPictureOfSaneSize)
+{
+    const QByteArray picture = testing::checkerPng({180, 180}).toBase64();
+    const struct {
+        const char* name;
+        const char* source;
+        QString src;
+        std::optional<QSize> shown;  // none: no picture sent; an invalid size: sent but unavailable
+    } cases[] = {
+        {"a picture", "base64", QString::fromLatin1(picture), QSize(180, 180)},
+        {"a data address", "base64", u("data:image/png;base64,") + QString::fromLatin1(picture), QSize(180, 180)},
+        {"not Base64", "base64", u("!!not base64!!"), QSize()},
+        {"not a picture", "base64", u("aGVsbG8="), QSize()},
+        {"too wide", "base64", QString::fromLatin1(testing::checkerPng({kMaxQrPictureSide + 1, 20}).toBase64()),
+         QSize()},
+        {"too much text", "base64", QString(kMaxQrPictureText + 4, u'A'), QSize()},
+        {"another source", "url", QString::fromLatin1(picture), std::nullopt},
+        {"empty", "base64", QString(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        KorvelEsim esim;
+        esim.qr = KorvelEsimQr{u(c.source), c.src};
+        const std::optional<QImage> decoded = esimQrPicture(esim);
+        ASSERT_EQ(decoded.has_value(), c.shown.has_value()) << c.name;
+        if (decoded) {
+            EXPECT_EQ(decoded->isNull() ? QSize() : decoded->size(), *c.shown) << c.name;
+        }
+    }
+    EXPECT_FALSE(esimQrPicture(KorvelEsim{}).has_value());
 }
 
 }  // namespace

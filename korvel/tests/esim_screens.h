@@ -35,6 +35,20 @@ public:
     bool refuse = false;
 };
 
+// A PNG of `size` in black and white squares of 10 pixels, standing in for a QR picture.
+inline QByteArray checkerPng(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, (x / 10 + y / 10) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 // The eSIM screens against one loopback back end (the eSIM service and the flag images), at a
 // pinned time, signed out until `app.signIn()`.
 struct EsimScreens {

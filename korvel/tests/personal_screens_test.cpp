@@ -381,6 +381,24 @@ TEST(IdentityScreenTest, RelativeTimesTruncateAndTurnToDaysAfterADay)
         EXPECT_EQ(identityHumanTime(now.addSecs(-c.secondsAgo), now), QString::fromUtf8(c.text)) << c.secondsAgo;
 }
 
+TEST(IdentityScreenTest, TheCreationDateOfAnOffsetTimeIsItsUtcDate)
+{
+    const struct {
+        const char* createdAt;
+        const char* date;
+    } cases[] = {
+        {"2026-03-10T23:30:00Z", "2026-03-10"},
+        {"2026-03-10T02:00:00+05:30", "2026-03-09"},
+        {"2026-03-10T20:15:00-05:00", "2026-03-11"},
+    };
+    for (const auto& c : cases) {
+        const User user = User::fromJson(nlohmann::ordered_json::parse(
+            std::string(R"({"id":"u1","email":"a@example.com","provider":"email","created_at":")") + c.createdAt
+            + "\"}"));
+        EXPECT_EQ(identityCreationDate(user), QString::fromUtf8(c.date)) << c.createdAt;
+    }
+}
+
 TEST(IdentityScreenTest, NameDateAndSessionRows)
 {
     User user;

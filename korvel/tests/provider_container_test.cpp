@@ -348,6 +348,54 @@ TEST(AsyncProviderTest, KeepsTheLastDataWhileReloadingAndAfterAFailedReload)
     check({"reloaded", false, false, true, 3, ""});
 }
 
+TEST(AsyncProviderTest, LatestDataIsNoneOnceTheLatestLoadFailedAndAnotherOwnersValueGoesAtOnce)
+{
+    testing::FakeClock clock;
+    QString owner = QStringLiteral("u1");
+    std::vector<int> outcomes = {1, -1, 3, 4};  // -1: the load fails
+    int started = 0;
+    const AsyncProvider<int> data{"dataProvider", [&](Ref ref) -> QCoro::Task<int> {
+                                      ref.ownedBy(owner);
+                                      const int outcome = outcomes.at(started++);
+                                      co_await clock.sleep(100ms);
+                                      if (outcome < 0)
+                                          throw std::runtime_error("load failed");
+                                      co_return outcome;
+                                  }};
+    ProviderContainer container;
+    auto subscription = container.listen(data, [](const AsyncValue<int>&) {});
+    const auto shown = [&]() -> std::optional<int> {
+        const auto state = container.read(data);
+        return state.latestData() ? std::optional<int>(*state.latestData()) : std::nullopt;
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        std::optional<int> shown;
+        bool keptBesideTheError;
+    } steps[] = {
+        {"loaded", [&] { clock.advance(100ms); }, 1, false},
+        {"reloading for the same owner keeps it", [&] { container.invalidate(data); }, 1, false},
+        {"a failed reload shows the failure", [&] { clock.advance(100ms); }, std::nullopt, true},
+        {"reloading after the failure still shows it", [&] { container.invalidate(data); }, std::nullopt, true},
+        {"reloaded", [&] { clock.advance(100ms); }, 3, false},
+        {"another owner's load starts from nothing",
+         [&] {
+             owner = QStringLiteral("u2");
+             container.invalidate(data);
+         },
+         std::nullopt, false},
+        {"and shows its own", [&] { clock.advance(100ms); }, 4, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.act();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown(), step.shown);
+        EXPECT_EQ(container.read(data).hasValue(), step.shown.has_value() || step.keptBesideTheError);
+    }
+}
+
 TEST(AsyncProviderTest, SetDataPublishesAtOnceWithoutABuild)
 {
     int builds = 0;

@@ -286,6 +286,9 @@ TEST(VpnHomeRulesTest, TheUsageBarFollowsTheThresholds)
         {"loading", AsyncValue<VpnUsage>::loading(), "USAGE · …", "—", std::nullopt, Tint::muted, false},
         {"failed", AsyncValue<VpnUsage>::error(std::make_exception_ptr(std::runtime_error("x"))),
          "USAGE · USAGE UNAVAILABLE", "—", std::nullopt, Tint::muted, false},
+        {"a failed reload hides the last figures",
+         usage(gib, 8 * gib, 10 * gib).reloading().failed(std::make_exception_ptr(std::runtime_error("x"))),
+         "USAGE · USAGE UNAVAILABLE", "—", std::nullopt, Tint::muted, false},
     };
     for (const auto& c : cases) {
         const UsageBarView view = usageBarView(c.value);

@@ -230,6 +230,13 @@ TEST(LocationsLogicTest, TheSmartTileFollowsTheFirstListedAccountServer)
              return in;
          },
          PickerEntry::Smart::idle, QStringLiteral("\u2014")},
+        {"a failed reload names no server of the last answer",
+         [] {
+             auto in = loadedInputs();
+             in.korvel = in.korvel.reloading().failed(std::make_exception_ptr(std::runtime_error("x")));
+             return in;
+         },
+         PickerEntry::Smart::idle, QStringLiteral("\u2014")},
     };
     for (const auto& c : cases) {
         const PickerEntry tile = buildPickerSections(c.inputs()).entries.at(1);

@@ -76,7 +76,7 @@ TEST(MobileSublinkTest, ReaderRequiresItsMembersAndWriterRoundTrips)
     const MobileSublink sublink = MobileSublink::fromJson(good);
     EXPECT_EQ(sublink.serviceId, 7);
     EXPECT_EQ(sublink.serverHostname, std::nullopt);
-    EXPECT_EQ(sublink.fetchedAt.offsetFromUtc(), 7200);
+    EXPECT_EQ(sublink.fetchedAt, QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC)) << "the offset is read";
     const MobileSublink again = MobileSublink::fromJson(sublink.toJson());
     EXPECT_EQ(again.fetchedAt, sublink.fetchedAt);
     EXPECT_EQ(sublink.toJson()["fetched_at"], "2026-03-01T08:00:00.000Z");

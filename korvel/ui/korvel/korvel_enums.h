@@ -56,7 +56,9 @@ enum class KorvelIconName {
     desktop,
     play,
     house,
-    checkCircle
+    checkCircle,
+    info,
+    qr
 };
 Q_ENUM_NS(KorvelIconName)
 

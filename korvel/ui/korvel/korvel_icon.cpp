@@ -197,6 +197,20 @@ Glyph glyph(KorvelIconName name)
             .path("M 10,21 L 10,15 L 14,15 L 14,21");
     case N::checkCircle:
         return g.circle(12, 12, 9).poly({8, 12.5}, {11, 15.5}, {16.5, 9});
+    case N::info:
+        return g.circle(12, 12, 9).line(12, 11, 12, 16.5).dot(12, 7.5, 1);
+    case N::qr:
+        return g.roundRect(3, 3, 10, 10, 1)
+            .roundRect(14, 3, 21, 10, 1)
+            .roundRect(3, 14, 10, 21, 1)
+            .dot(6.5, 6.5, 1)
+            .dot(17.5, 6.5, 1)
+            .dot(6.5, 17.5, 1)
+            .line(14, 14, 14, 17)
+            .line(17.5, 14, 21, 14)
+            .line(17.5, 17.5, 17.5, 21)
+            .line(21, 17.5, 21, 21)
+            .dot(14, 20.5, 1);
     }
     return g;
 }

@@ -33,6 +33,8 @@ class KorvelTokens {
     Q_PROPERTY(QColor signal READ signal CONSTANT)
     Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
     Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+    Q_PROPERTY(QColor tertiaryContainer READ tertiaryContainer CONSTANT)
+    Q_PROPERTY(QColor onTertiaryContainer READ onTertiaryContainer CONSTANT)
 
 public:
     // The light set; a value type needs a default.
@@ -65,11 +67,17 @@ public:
     [[nodiscard]] QColor onAccent() const { return m_onAccent; }
     // The veil over the window behind a sheet or dialog.
     [[nodiscard]] QColor scrim() const { return m_scrim; }
+    // The colour scheme's tertiary container and what is drawn on it: the scheme names no tertiary
+    // colours, so they follow its secondary, `positive`, with near-black on it.
+    [[nodiscard]] QColor tertiaryContainer() const { return m_positive; }
+    [[nodiscard]] QColor onTertiaryContainer() const { return QColor::fromRgba(kOnSecondary); }
 
     // Two sets are the same when they were made for the same mode.
     friend bool operator==(const KorvelTokens& a, const KorvelTokens& b) { return a.m_mode == b.m_mode; }
 
 private:
+    static constexpr QRgb kOnSecondary = 0xFF0B0D10;
+
     struct Argb {
         QRgb background, surface, surfaceAlt, surfaceSunken, ink, inkSecondary, inkMuted, inkFaint, hairline,
             hairlineStrong, accent, accentWarm, positive, danger, live, signal, onAccent, scrim;

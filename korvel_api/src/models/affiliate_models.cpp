@@ -1,4 +1,5 @@
 #include "models/affiliate_models.h"
+#include "util/backend_time.h"
 
 #include <QUrl>
 
@@ -90,7 +91,7 @@ Affiliate Affiliate::fromJson(const Json& object)
     if (!since && stats)
         since = json::optionalText(*stats, {"since"});
     if (since)
-        affiliate.since = json::parseDateTime(*since);
+        affiliate.since = parseBackendTimestamp(*since);
 
     for (const Json& row : json::objects(json::array(object, "tiers")))
         affiliate.tiers.push_back(AffiliateTier::fromJson(row));

@@ -1,4 +1,5 @@
 #include "models/devices_models.h"
+#include "util/backend_time.h"
 
 #include <QStringList>
 
@@ -11,7 +12,7 @@ QDateTime parseTime(const Json& object, json::Keys keys)
     const Json* value = json::find(object, keys);
     if (!value || !value->is_string())
         return json::epoch();
-    return json::parseDateTime(json::textForm(*value)).value_or(json::epoch());
+    return parseBackendTimestamp(json::textForm(*value)).value_or(json::epoch());
 }
 
 QString composeLabel(const std::optional<QString>& name, const std::optional<QString>& platform,

@@ -1,5 +1,6 @@
 #include "models/vpn_models.h"
 
+#include "util/backend_time.h"
 #include "util/redact.h"
 
 #include <QLoggingCategory>
@@ -267,7 +268,7 @@ VpnUsage VpnUsage::fromJson(const Json& object)
     const Json& data = unwrapData(object);
     VpnUsage usage;
     if (auto periodEnd = testedText(data, "period_end")) {
-        if (auto parsed = json::parseDateTime(*periodEnd))
+        if (auto parsed = parseBackendTimestamp(*periodEnd))
             usage.periodEnd = *parsed;
     }
     if (auto used = json::optionalInteger(data, {"bytes_used", "quota_used_bytes"}))
@@ -296,7 +297,7 @@ ByoEnrollment ByoEnrollment::fromJson(const Json& object)
     ByoEnrollment enrollment;
     enrollment.enrollmentToken = json::text(object, {"enrollment_token"});
     if (auto expiresAt = testedText(object, "expires_at"))
-        enrollment.expiresAt = json::parseDateTime(*expiresAt);
+        enrollment.expiresAt = parseBackendTimestamp(*expiresAt);
     static_cast<void>(json::optionalText(object, {"node_id"}));
     return enrollment;
 }

@@ -1,5 +1,7 @@
 #include "util/json.h"
 
+#include "util/backend_time.h"
+
 #include <QTimeZone>
 
 #include <cmath>
@@ -269,24 +271,6 @@ std::vector<Json> objects(const Json* array)
     return result;
 }
 
-std::optional<QDateTime> parseDateTime(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    QDateTime parsed = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
-    if (!parsed.isValid()) {
-        // Accept a blank between date and time, as many back ends write it.
-        QString withT = trimmed;
-        if (withT.size() > 10 && withT.at(10) == QLatin1Char(' '))
-            withT[10] = QLatin1Char('T');
-        parsed = QDateTime::fromString(withT, Qt::ISODateWithMs);
-    }
-    if (!parsed.isValid())
-        return std::nullopt;
-    return parsed;
-}
-
 QDateTime epoch()
 {
     return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
@@ -300,7 +284,7 @@ std::optional<QDateTime> optionalDateTime(const Json& object, Keys keys)
         return std::nullopt;
     if (!value->is_string())
         wrongType(key, "a date-time text", *value);
-    auto parsed = parseDateTime(toQString(value->get<std::string>()));
+    auto parsed = parseBackendTimestamp(toQString(value->get<std::string>()));
     if (!parsed)
         throw DataFormatError(
             QStringLiteral("member \"%1\" is not an ISO-8601 date-time").arg(keyName(key)).toStdString());

@@ -71,11 +71,9 @@ using Keys = std::initializer_list<std::string_view>;
 // The JSON-object elements of a list, in order; other elements are skipped. nullptr gives none.
 [[nodiscard]] std::vector<Json> objects(const Json* array);
 
-// ISO-8601 date-times. The required and optional readers throw on text that does not parse.
+// ISO-8601 date-times, read by parseBackendTimestamp; they throw on text that does not parse.
 [[nodiscard]] QDateTime requiredDateTime(const Json& object, std::string_view key);
 [[nodiscard]] std::optional<QDateTime> optionalDateTime(const Json& object, Keys keys);
-// Lenient: none when the text does not parse.
-[[nodiscard]] std::optional<QDateTime> parseDateTime(const QString& text);
 [[nodiscard]] QDateTime epoch();
 
 // Text form of any value: a text itself, a number its digits, anything else compact JSON.

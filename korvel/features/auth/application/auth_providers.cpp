@@ -93,4 +93,11 @@ const Provider<std::shared_ptr<AuthController>> authControllerProvider{
     QStringLiteral("authControllerProvider"),
     [](Ref ref) { return watchNotifier(ref, authControllerInstanceProvider); }};
 
+std::shared_ptr<MagicLinkSession> watchAccountSession(const Ref& ref)
+{
+    std::shared_ptr<MagicLinkSession> session = ref.watch(magicLinkSessionProvider);
+    ref.ownedBy(session->bundle() ? session->bundle()->userId() : QString());
+    return session;
+}
+
 }  // namespace korvel

@@ -31,6 +31,11 @@ extern const Provider<std::shared_ptr<MagicLinkSession>> magicLinkSessionInstanc
 // recomputes what watches it.
 extern const Provider<std::shared_ptr<MagicLinkSession>> magicLinkSessionProvider;
 
+// For a provider of account data: watches the session and marks the value as the signed-in
+// account's (Ref::ownedBy), so after a sign-out or another sign-in nothing of the last account
+// shows while the value loads again.
+std::shared_ptr<MagicLinkSession> watchAccountSession(const Ref& ref);
+
 // True while the session holds a bundle; its watchers hear only when the flag flips.
 extern const Provider<bool> magicLinkSignedInProvider;
 

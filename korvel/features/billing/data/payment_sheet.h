@@ -34,15 +34,20 @@ private:
 class PaymentSheet {
 public:
     virtual ~PaymentSheet() = default;
+    // Whether this platform can show the sheet at all; asked before anything is bought, so that no
+    // order is created that could never be paid.
+    [[nodiscard]] virtual bool canPresent() const = 0;
     virtual void setPublishableKey(const QString& key) = 0;
     virtual QCoro::Task<> applySettings() = 0;
     virtual QCoro::Task<> initPaymentSheet(PaymentSheetParams params) = 0;
     virtual QCoro::Task<> presentPaymentSheet() = 0;
 };
 
-// The desktop has no native payment sheet: every step but taking the key fails.
+// The desktop has no native payment sheet: it cannot present, and every step but taking the key
+// fails.
 class DesktopPaymentSheet final : public PaymentSheet {
 public:
+    [[nodiscard]] bool canPresent() const override { return false; }
     void setPublishableKey(const QString& key) override;
     QCoro::Task<> applySettings() override;
     QCoro::Task<> initPaymentSheet(PaymentSheetParams params) override;

@@ -5,6 +5,7 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/route_table.h"
+#include "ui/korvel/formatters/amount_labels.h"
 
 #include <QHash>
 
@@ -326,7 +327,11 @@ EsimScopeView esimScopeView(const std::vector<EsimMarketPlan>& plans, EsimScopeK
 
 QString esimPlanPrice(const EsimMarketPlan& plan)
 {
-    return plan.priceLabel ? *plan.priceLabel : l10n::tr().esim.marketplace.priceFallback(plan.priceUsd);
+    if (plan.priceLabel)
+        return *plan.priceLabel;
+    // Cents when the catalogue gave them, so no price reads lower than it is charged.
+    return plan.priceCents ? ui::dollarPriceLabel(*plan.priceCents)
+                           : l10n::tr().esim.marketplace.priceFallback(plan.priceUsd);
 }
 
 QStringList esimRowCarriers(const EsimPlanRow& row)

@@ -102,7 +102,8 @@ struct EsimScopeView {
 [[nodiscard]] EsimScopeView esimScopeView(const std::vector<EsimMarketPlan>& plans, EsimScopeKind kind,
                                           const QString& scope, EsimPlanSort sort, bool voiceOnly);
 
-// The texts of a plan row.
+// The price a plan is bought at, as shown wherever the user acts on it: its label, else its
+// amount down to the cent ("$4.50", "$12").
 [[nodiscard]] QString esimPlanPrice(const EsimMarketPlan& plan);
 // The carriers of all variants (first appearance order), or the plan's own.
 [[nodiscard]] QStringList esimRowCarriers(const EsimPlanRow& row);

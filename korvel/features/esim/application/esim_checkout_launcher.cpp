@@ -105,6 +105,14 @@ QCoro::Task<> EsimCheckoutLauncher::runSteps(Call call)
     const std::shared_ptr<const EsimRepository> repository = m_ref.read(esimRepositoryProvider);
     const std::shared_ptr<PaymentSheet> sheet = m_ref.read(paymentSheetProvider);
     const std::shared_ptr<KorvelStripeInitializer> stripe = m_ref.read(stripeInitializerProvider);
+    // An order or top-up that no sheet could take payment for would only be left unpaid on the back
+    // end, so nothing is created then (a signed-out user still hears that they must sign in).
+    if (!sheet->canPresent()) {
+        setState(EsimCheckoutLaunchFailure{m_ref.read(magicLinkSessionProvider)->isSignedIn()
+                                               ? EsimCheckoutLaunchReason::launchFailed
+                                               : EsimCheckoutLaunchReason::signedOut});
+        co_return;
+    }
     // The repository reads the session's token at each call, so a repeat after a refresh
     // carries the new one; the wrapper's token is not used.
     std::function<QCoro::Task<KorvelEsimCheckout>(QString)> attempt = [repository, call](QString) {

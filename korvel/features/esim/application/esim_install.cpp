@@ -1,5 +1,8 @@
 #include "features/esim/application/esim_install.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 namespace korvel {
 
 QString toString(EsimInstallLaunchTarget)
@@ -67,6 +70,29 @@ std::optional<QByteArray> esimQrImageBytes(const KorvelEsim& esim)
     if (!decoded)
         return std::nullopt;
     return *decoded;
+}
+
+std::optional<QImage> esimQrPicture(const KorvelEsim& esim)
+{
+    if (!esim.qr || esim.qr->source != QLatin1String("base64") || esim.qr->src.value_or(QString()).isEmpty())
+        return std::nullopt;
+    if (esim.qr->src->size() > kMaxQrPictureText)
+        return QImage();
+    const std::optional<QByteArray> bytes = esimQrImageBytes(esim);
+    if (!bytes)
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The size comes from the header, so a huge picture is refused before it is decoded.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxQrPictureSide || size.height() > kMaxQrPictureSide)
+        return QImage();
+    QImage picture;
+    if (!reader.read(&picture))
+        return QImage();
+    return picture;
 }
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 #include "platform/desktop_services.h"
 
 #include <QCoroTask>
+#include <QImage>
 #include <QString>
 #include <QUrl>
 
@@ -43,5 +44,12 @@ struct EsimManualInstall {
 
 // The bytes of a Base64 QR image ("data:…;base64," prefixes dropped); none when not Base64.
 [[nodiscard]] std::optional<QByteArray> esimQrImageBytes(const KorvelEsim& esim);
+
+// The eSIM's QR sent as a Base64 picture, decoded: none when it sends none (no `qr`, another
+// source, an empty `src`); a null image when it sent one that cannot be shown: not Base64, not a
+// picture, or absurdly large (more text than kMaxQrPictureText, or a side above kMaxQrPictureSide).
+inline constexpr qsizetype kMaxQrPictureText = 1 << 20;
+inline constexpr int kMaxQrPictureSide = 4096;
+[[nodiscard]] std::optional<QImage> esimQrPicture(const KorvelEsim& esim);
 
 }  // namespace korvel

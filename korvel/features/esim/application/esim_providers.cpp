@@ -18,7 +18,7 @@ QCoro::Task<KorvelEsimCatalog> loadCatalog(Ref ref)
 
 QCoro::Task<std::vector<KorvelEsim>> loadMyEsims(Ref ref)
 {
-    const std::shared_ptr<MagicLinkSession> session = ref.watch(magicLinkSessionProvider);
+    const std::shared_ptr<MagicLinkSession> session = watchAccountSession(ref);
     if (!session->bundle())
         co_return std::vector<KorvelEsim>{};
     const std::shared_ptr<EsimClient> client = ref.watch(esimClientProvider);
@@ -30,11 +30,11 @@ QCoro::Task<std::vector<KorvelEsim>> loadMyEsims(Ref ref)
 }
 
 // One ICCID's call through the token wrapper; the session watch only makes every session
-// notification recompute it.
+// notification recompute it (and keeps one account's eSIM out of sight of the next).
 template<typename T>
 QCoro::Task<T> loadForIccid(Ref ref, QString iccid, QCoro::Task<T> (EsimClient::*operation)(QString, QString) const)
 {
-    ref.watch(magicLinkSessionProvider);
+    watchAccountSession(ref);
     const std::shared_ptr<EsimClient> client = ref.watch(esimClientProvider);
     std::function<QCoro::Task<T>(QString)> call = [client, iccid, operation](QString token) {
         return ((*client).*operation)(std::move(token), iccid);

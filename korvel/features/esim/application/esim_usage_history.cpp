@@ -3,6 +3,7 @@
 #include "features/esim/application/owned_esim_detail.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "util/backend_time.h"
 
 #include <QMap>
 
@@ -12,12 +13,10 @@ namespace {
 
 const QString kUnknownDay = QStringLiteral("unknown");
 
+// A zoned snapshot falls on its UTC day and time, an unzoned one on its local day and time.
 QDateTime parseSnapshotTime(const QString& text)
 {
-    QString iso = text;
-    if (const qsizetype blank = iso.indexOf(QLatin1Char(' ')); blank >= 0)
-        iso[blank] = QLatin1Char('T');
-    return QDateTime::fromString(iso, Qt::ISODateWithMs);
+    return parseBackendTimestamp(text).value_or(QDateTime());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "features/esim/data/esim_geo.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "util/backend_time.h"
 
 #include <QRegularExpression>
 
@@ -115,17 +116,12 @@ QString esimActivationLabel(const KorvelEsim& esim, EsimActivationWording wordin
 std::optional<qint64> esimWholeDaysUntil(const std::optional<QString>& expiresAt, const QDateTime& now,
                                          const QTimeZone& zone)
 {
-    if (!expiresAt || expiresAt->isEmpty())
+    std::optional<QDateTime> moment = parseBackendTimestamp(expiresAt.value_or(QString()));
+    if (!moment)
         return std::nullopt;
-    QString text = *expiresAt;
-    if (const qsizetype blank = text.indexOf(QLatin1Char(' ')); blank >= 0)
-        text[blank] = QLatin1Char('T');
-    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!moment.isValid())
-        return std::nullopt;
-    if (moment.timeSpec() == Qt::LocalTime)
-        moment = QDateTime(moment.date(), moment.time(), zone);
-    return now.secsTo(moment) / 86400;  // truncated toward zero
+    if (moment->timeSpec() == Qt::LocalTime)
+        moment = QDateTime(moment->date(), moment->time(), zone);
+    return now.secsTo(*moment) / 86400;  // truncated toward zero
 }
 
 std::optional<QString> esimExpiresLabel(const std::optional<QString>& expiresAt, bool expired, const QDateTime& now,

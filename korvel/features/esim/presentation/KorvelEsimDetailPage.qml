@@ -98,10 +98,11 @@ KorvelScaffold {
                 width: list.width - 2 * KorvelSizes.spaceXl
                 spacing: 14
 
-                KorvelCardNote {
+                EsimCompatibilityBanner {
+                    objectName: "esimDetail.compat"
                     Layout.fillWidth: true
                     Layout.topMargin: KorvelSizes.spaceSm
-                    text: Tr.esim.compat.qrOnlyTitle
+                    reason: root.viewModel.compatReason
                 }
 
                 RowLayout {
@@ -540,9 +541,10 @@ KorvelScaffold {
                 visible: sheet.model.step === EsimCheckoutSheetModel.Idle
                 spacing: 8
 
-                KorvelCardNote {
+                EsimCompatibilityBanner {
+                    objectName: "esimCheckout.compat"
                     Layout.fillWidth: true
-                    text: Tr.esim.compat.qrOnlyTitle
+                    reason: root.viewModel.compatReason
                 }
 
                 Rectangle {

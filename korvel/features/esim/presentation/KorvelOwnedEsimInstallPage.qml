@@ -140,7 +140,7 @@ KorvelScaffold {
                     Rectangle {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.topMargin: 24
-                        visible: root.viewModel.lpa !== ""
+                        visible: root.viewModel.lpa !== "" || root.viewModel.qrPictureShown
                         implicitWidth: 200 + 28
                         implicitHeight: 200 + 28
                         color: "white"
@@ -156,7 +156,18 @@ KorvelScaffold {
                             width: 200
                             height: 200
                             margin: 10
+                            visible: root.viewModel.lpa !== ""
                             text: root.viewModel.lpa
+                        }
+
+                        KorvelPicture {
+                            objectName: "esimInstall.qrPicture"
+                            x: 14
+                            y: 14
+                            width: 200
+                            height: 200
+                            visible: root.viewModel.qrPictureShown
+                            image: root.viewModel.qrPicture
                         }
                     }
 
@@ -264,15 +275,53 @@ KorvelScaffold {
             }
 
             Rectangle {
-                Layout.alignment: Qt.AlignHCenter
+                objectName: "esimInstall.sheetLpa"
+                Layout.fillWidth: true
                 visible: root.viewModel.lpa !== ""
+                implicitHeight: sheetLpa.implicitHeight + 24
+                color: KorvelTheme.tokens.surfaceAlt
+                border.width: 1
+                border.color: KorvelTheme.tokens.hairline
+
+                ColumnLayout {
+                    id: sheetLpa
+
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    spacing: 6
+
+                    KorvelLabel {
+                        text: Tr.esimLive.install.lpaAddress
+                        mono: true
+                        size: 9
+                        color: KorvelTheme.tokens.inkMuted
+                    }
+
+                    KorvelLabel {
+                        Layout.fillWidth: true
+                        text: root.viewModel.lpa
+                        mono: true
+                        size: 11
+                        color: KorvelTheme.tokens.inkSecondary
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                visible: root.viewModel.sheetCard !== KorvelOwnedEsimInstallViewModel.ManualCode
                 implicitWidth: 220 + 28
                 implicitHeight: 220 + 28
-                color: "white"
+                // A code needs white around it; the unavailable note is set in the theme's ink.
+                color: root.viewModel.sheetCard === KorvelOwnedEsimInstallViewModel.QrUnavailable
+                    ? KorvelTheme.tokens.surface : "white"
                 border.width: 1
                 border.color: KorvelTheme.tokens.hairline
                 Accessible.role: Accessible.Graphic
-                Accessible.name: Tr.esimLive.install.qrSemantics
+                Accessible.name: root.viewModel.sheetCard === KorvelOwnedEsimInstallViewModel.QrUnavailable
+                    ? Tr.esimLive.install.qrUnavailable : Tr.esimLive.install.qrSemantics
 
                 KorvelQrCode {
                     x: 14
@@ -280,14 +329,47 @@ KorvelScaffold {
                     width: 220
                     height: 220
                     margin: 10
+                    visible: root.viewModel.sheetCard === KorvelOwnedEsimInstallViewModel.LpaQr
                     text: root.viewModel.lpa
+                }
+
+                KorvelPicture {
+                    objectName: "esimInstall.sheetQrPicture"
+                    x: 14
+                    y: 14
+                    width: 220
+                    height: 220
+                    visible: root.viewModel.sheetCard === KorvelOwnedEsimInstallViewModel.QrPicture
+                    image: root.viewModel.qrPicture
+                }
+
+                ColumnLayout {
+                    objectName: "esimInstall.qrUnavailable"
+                    anchors.centerIn: parent
+                    visible: root.viewModel.sheetCard === KorvelOwnedEsimInstallViewModel.QrUnavailable
+                    spacing: 8
+
+                    KorvelIcon {
+                        Layout.alignment: Qt.AlignHCenter
+                        name: "qr"
+                        size: 36
+                        color: KorvelTheme.tokens.inkSecondary
+                    }
+
+                    KorvelLabel {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: Tr.esimLive.install.qrUnavailable
+                        size: 13
+                        weight: Font.DemiBold
+                        color: KorvelTheme.tokens.inkSecondary
+                    }
                 }
             }
 
             Rectangle {
                 objectName: "esimInstall.manual"
                 Layout.fillWidth: true
-                visible: root.viewModel.lpa === ""
+                visible: root.viewModel.sheetCard === KorvelOwnedEsimInstallViewModel.ManualCode
                 implicitHeight: manual.implicitHeight + 28
                 color: KorvelTheme.tokens.surfaceAlt
                 border.width: 1

@@ -1,5 +1,6 @@
 #include "features/esim/presentation/esim_checkout_sheet_model.h"
 
+#include "features/esim/application/esim_browse.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
@@ -34,7 +35,7 @@ QString EsimCheckoutSheetModel::price() const
 {
     if (pricePending())
         return l10n::tr().checkout.esim.pricePending();
-    return m_plan.priceLabel.value_or(QStringLiteral("$") + QString::number(m_plan.priceUsd));
+    return esimPlanPrice(m_plan);
 }
 
 void EsimCheckoutSheetModel::buy()

@@ -126,6 +126,13 @@ KorvelEsimDetailViewModel::KorvelEsimDetailViewModel(ProviderContainer& containe
                                           rebuild();
                                       },
                                       {.fireImmediately = true});
+    m_compatSubscription = container.listen(esimCompatibilityProvider,
+                                            [this](const AsyncValue<CompatibilityResult>& value) {
+                                                const CompatibilityResult* result = value.latestData();
+                                                m_compatReason = result ? result->reason : QString();
+                                                emit changed();
+                                            },
+                                            {.fireImmediately = true});
     // Every text it reads from the catalogue is read again in the new language.
     l10n::onLocaleSwitch(this, [this] { rebuild(); });
 }
@@ -134,7 +141,8 @@ KorvelEsimDetailViewModel::~KorvelEsimDetailViewModel() = default;
 
 const KorvelEsimCatalog* KorvelEsimDetailViewModel::catalog() const
 {
-    return m_catalog.hasValue() ? &m_catalog.value() : nullptr;
+    // A failed load (or reload) shows no live plan, only a built-in one.
+    return m_catalog.latestData();
 }
 
 void KorvelEsimDetailViewModel::rebuild()
@@ -190,7 +198,8 @@ int KorvelEsimDetailViewModel::phase() const
 {
     if (m_plan)
         return Shown;
-    return m_catalog.isLoading() && !m_catalog.hasValue() && !m_catalog.hasError() ? Loading : Unavailable;
+    // Also a reload after a failure: the page waits for its answer.
+    return m_catalog.isLoading() ? Loading : Unavailable;
 }
 
 QString KorvelEsimDetailViewModel::title() const
@@ -281,7 +290,7 @@ QString KorvelEsimDetailViewModel::coveredCaption() const
 
 QString KorvelEsimDetailViewModel::buyLabel() const
 {
-    return m_plan ? l10n::tr().esim.detail.getEsimCta(m_plan->priceUsd) : QString();
+    return m_plan ? l10n::tr().esim.detail.getEsimCta(esimPlanPrice(*m_plan)) : QString();
 }
 
 void KorvelEsimDetailViewModel::back()

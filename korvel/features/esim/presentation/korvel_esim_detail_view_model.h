@@ -64,6 +64,7 @@ class KorvelEsimDetailViewModel final : public QObject {
     Q_PROPERTY(QString countriesMore READ countriesMore NOTIFY changed)
     Q_PROPERTY(QString coveredCaption READ coveredCaption NOTIFY changed)
     Q_PROPERTY(QString buyLabel READ buyLabel NOTIFY changed)
+    Q_PROPERTY(QString compatReason READ compatReason NOTIFY changed)
 
 public:
     enum Phase { Loading, Unavailable, Shown };
@@ -91,6 +92,9 @@ public:
     // Above the country chips and in the countries sheet.
     [[nodiscard]] QString coveredCaption() const;
     [[nodiscard]] QString buyLabel() const;
+    // The device-compatibility answer's reason for the banner (here and in the checkout sheet);
+    // empty while it loads or when it failed.
+    [[nodiscard]] QString compatReason() const { return m_compatReason; }
 
     Q_INVOKABLE void back();
     Q_INVOKABLE void selectVariant(const QString& id);
@@ -117,7 +121,9 @@ private:
     std::vector<EsimMarketPlan> m_variants;
     std::unique_ptr<ui::RowListModel<EsimDetailRow>> m_details;
     std::unique_ptr<ui::RowListModel<EsimVariantOption>> m_variantModel;
+    QString m_compatReason;
     ProviderSubscription m_subscription;
+    ProviderSubscription m_compatSubscription;
 };
 
 }  // namespace korvel

@@ -110,7 +110,7 @@ KorvelEsimLiveDetailViewModel::~KorvelEsimLiveDetailViewModel() = default;
 void KorvelEsimLiveDetailViewModel::rebuild()
 {
     const KorvelEsim* loaded = esim();
-    m_plan = loaded ? matchEsimPlan(m_catalog.hasValue() ? &m_catalog.value() : nullptr, *loaded) : std::nullopt;
+    m_plan = loaded ? matchEsimPlan(m_catalog.latestData(), *loaded) : std::nullopt;
 
     QList<EsimDetailRow> specs;
     if (loaded) {
@@ -129,17 +129,17 @@ void KorvelEsimLiveDetailViewModel::rebuild()
     m_specs->setRows(specs);
 
     QList<EsimUsageDateGroup> groups;
-    if (m_usage.hasValue()) {
+    if (const KorvelEsimUsageList* usage = m_usage.latestData()) {
         const std::vector<EsimUsageDateGroup> grouped =
-            groupEsimUsageByDate(m_usage.value().history, m_clock->currentDateTime(), QTimeZone::systemTimeZone());
+            groupEsimUsageByDate(usage->history, m_clock->currentDateTime(), QTimeZone::systemTimeZone());
         groups = QList<EsimUsageDateGroup>(grouped.begin(), grouped.end());
     }
     m_usageGroups->setRows(groups);
 
     QList<EsimTopupRow> offers;
-    if (m_topupList.hasValue()) {
+    if (const KorvelEsimTopupList* list = m_topupList.latestData()) {
         const auto& topup = l10n::tr().esim.topup;
-        for (const KorvelEsimPlan& plan : m_topupList.value().topups)
+        for (const KorvelEsimPlan& plan : list->topups)
             offers.append({esimTopupTitle(plan), esimTopupSubtitle(plan), esimTopupPriceLabel(plan).value_or(kDash),
                            m_signedIn && !esimTopupPurchaseCode(plan).isEmpty(),
                            m_signedIn ? topup.comingSoon() : topup.signInToBuy()});
@@ -150,15 +150,16 @@ void KorvelEsimLiveDetailViewModel::rebuild()
 
 const KorvelEsim* KorvelEsimLiveDetailViewModel::esim() const
 {
-    return m_valid && m_detail.hasValue() ? &m_detail.value() : nullptr;
+    return m_valid ? m_detail.latestData() : nullptr;
 }
 
 int KorvelEsimLiveDetailViewModel::phase() const
 {
     if (!m_valid)
         return NotFound;
-    // While a refresh runs the detail keeps its previous value or error.
-    if (m_detail.hasValue())
+    // While a refresh runs the detail keeps its previous value or error; after a failed one, or
+    // once the session changed, the old eSIM is not shown.
+    if (m_detail.latestData())
         return Shown;
     return m_detail.hasError() ? Failed : Loading;
 }
@@ -251,8 +252,8 @@ QString KorvelEsimLiveDetailViewModel::stateText() const
 
 std::optional<KorvelEsimUsage> KorvelEsimLiveDetailViewModel::shownUsage() const
 {
-    if (m_usage.hasValue() && m_usage.value().latest)
-        return m_usage.value().latest;
+    if (const KorvelEsimUsageList* usage = m_usage.latestData(); usage && usage->latest)
+        return usage->latest;
     return esim() ? esim()->usage : std::nullopt;
 }
 
@@ -335,24 +336,26 @@ QString KorvelEsimLiveDetailViewModel::planPrice() const
 
 int KorvelEsimLiveDetailViewModel::usagePhase() const
 {
-    if (m_usage.hasValue())
+    if (m_usage.latestData())
         return SectionShown;
     return m_usage.hasError() ? SectionFailed : SectionLoading;
 }
 
 int KorvelEsimLiveDetailViewModel::usageKind() const
 {
-    if (!m_usage.hasValue() || !m_usage.value().history.empty())
+    const KorvelEsimUsageList* usage = m_usage.latestData();
+    if (!usage || !usage->history.empty())
         return UsageHistory;
-    return m_usage.value().latest ? UsageLatestOnly : UsageEmpty;
+    return usage->latest ? UsageLatestOnly : UsageEmpty;
 }
 
 QVariantList KorvelEsimLiveDetailViewModel::sparkline() const
 {
     QVariantList values;
-    if (!m_usage.hasValue() || m_usage.value().history.size() < 2)
+    const KorvelEsimUsageList* usage = m_usage.latestData();
+    if (!usage || usage->history.size() < 2)
         return values;
-    for (const double value : esimUsageSeries(m_usage.value().history))
+    for (const double value : esimUsageSeries(usage->history))
         values.append(value);
     return values;
 }
@@ -376,7 +379,7 @@ ui::RowListModelBase* KorvelEsimLiveDetailViewModel::usageGroups() const
 
 int KorvelEsimLiveDetailViewModel::topupsPhase() const
 {
-    if (m_topupList.hasValue())
+    if (m_topupList.latestData())
         return SectionShown;
     return m_topupList.hasError() ? SectionFailed : SectionLoading;
 }
@@ -428,10 +431,10 @@ void KorvelEsimLiveDetailViewModel::openKyc()
 
 EsimTopupSheetModel* KorvelEsimLiveDetailViewModel::buyTopup(int index)
 {
-    if (!m_topupList.hasValue() || index < 0 || index >= int(m_topupList.value().topups.size())
-        || !m_topups->rows().at(index).buyable)
+    const KorvelEsimTopupList* list = m_topupList.latestData();
+    if (!list || index < 0 || index >= int(list->topups.size()) || !m_topups->rows().at(index).buyable)
         return nullptr;
-    return new EsimTopupSheetModel(m_container, m_iccid, m_topupList.value().topups.at(index), this);
+    return new EsimTopupSheetModel(m_container, m_iccid, list->topups.at(index), this);
 }
 
 void KorvelEsimLiveDetailViewModel::releaseTopup(EsimTopupSheetModel* model)

@@ -46,6 +46,8 @@ KorvelOwnedEsimInstallViewModel::KorvelOwnedEsimInstallViewModel(ProviderContain
     m_subscription = container.listen(esimDetailProvider(iccid),
                                       [this](const AsyncValue<KorvelEsim>& value) {
                                           m_detail = value;
+                                          const KorvelEsim* loaded = value.latestData();
+                                          m_picture = loaded ? esimQrPicture(*loaded) : std::nullopt;
                                           emit changed();
                                       },
                                       {.fireImmediately = true});
@@ -57,19 +59,20 @@ KorvelOwnedEsimInstallViewModel::~KorvelOwnedEsimInstallViewModel() = default;
 
 const KorvelEsim* KorvelOwnedEsimInstallViewModel::esim() const
 {
-    return loaded() ? &m_detail.value() : nullptr;
+    // After a failed load, or once the session changed, the old eSIM is not shown.
+    return m_valid ? m_detail.latestData() : nullptr;
 }
 
 bool KorvelOwnedEsimInstallViewModel::loading() const
 {
-    return m_valid && !m_detail.hasValue() && !m_detail.hasError();
+    return m_valid && !m_detail.latestData() && !m_detail.hasError();
 }
 
 QString KorvelOwnedEsimInstallViewModel::noticeTitle() const
 {
     if (!m_valid)
         return l10n::tr().esimLive.notices.notFoundTitle();
-    if (m_detail.hasValue() || !m_detail.hasError())
+    if (loaded() || !m_detail.hasError())
         return {};
     return esimDetailNoticeTitle(m_detail.error());
 }
@@ -79,7 +82,7 @@ QString KorvelOwnedEsimInstallViewModel::noticeMessage() const
     const auto& notices = l10n::tr().esimLive.notices;
     if (!m_valid)
         return notices.notFoundMessage();
-    if (m_detail.hasValue() || !m_detail.hasError())
+    if (loaded() || !m_detail.hasError())
         return {};
     switch (esimDetailNotice(m_detail.error())) {
     case EsimDetailNotice::signedOut:
@@ -144,6 +147,15 @@ QString KorvelOwnedEsimInstallViewModel::manualAddress() const
 QString KorvelOwnedEsimInstallViewModel::manualCode() const
 {
     return esim() ? esimManualInstall(*esim()).activationCode.value_or(kDash) : QString();
+}
+
+int KorvelOwnedEsimInstallViewModel::sheetCard() const
+{
+    if (!lpa().isEmpty())
+        return LpaQr;
+    if (!m_picture)
+        return ManualCode;
+    return m_picture->isNull() ? QrUnavailable : QrPicture;
 }
 
 void KorvelOwnedEsimInstallViewModel::back()

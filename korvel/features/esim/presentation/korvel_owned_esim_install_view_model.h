@@ -4,11 +4,14 @@
 #include "router/page_handle.h"
 #include "state/provider_container.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 namespace korvel {
 
@@ -32,14 +35,22 @@ class KorvelOwnedEsimInstallViewModel final : public QObject {
     Q_PROPERTY(QString sheetTitle READ sheetTitle NOTIFY changed)
     Q_PROPERTY(QString manualAddress READ manualAddress NOTIFY changed)
     Q_PROPERTY(QString manualCode READ manualCode NOTIFY changed)
+    Q_PROPERTY(QVariant qrPicture READ qrPictureValue NOTIFY changed)
+    Q_PROPERTY(bool qrPictureShown READ qrPictureShown NOTIFY changed)
+    Q_PROPERTY(int sheetCard READ sheetCard NOTIFY changed)
 
 public:
+    // The install card of the manual sheet: the LPA link's QR code, the QR sent as a picture, the
+    // note that this picture cannot be shown, or the SM-DP+ address and activation code.
+    enum SheetCard { LpaQr, QrPicture, QrUnavailable, ManualCode };
+    Q_ENUM(SheetCard)
+
     KorvelOwnedEsimInstallViewModel(ProviderContainer& container, PageHandle page, QString iccid,
                                     QObject* parent = nullptr);
     ~KorvelOwnedEsimInstallViewModel() override;
 
     [[nodiscard]] bool loading() const;
-    [[nodiscard]] bool loaded() const { return m_detail.hasValue() && m_valid; }
+    [[nodiscard]] bool loaded() const { return esim() != nullptr; }
     // The notice of an unknown ICCID or a failed load; empty otherwise.
     [[nodiscard]] QString noticeTitle() const;
     [[nodiscard]] QString noticeMessage() const;
@@ -50,6 +61,13 @@ public:
     [[nodiscard]] QString sheetTitle() const;
     [[nodiscard]] QString manualAddress() const;
     [[nodiscard]] QString manualCode() const;
+    // The QR sent as a picture; null when there is none or it cannot be shown.
+    [[nodiscard]] QImage qrPicture() const { return esim() && m_picture ? *m_picture : QImage(); }
+    // The same, for the page's picture item.
+    [[nodiscard]] QVariant qrPictureValue() const { return QVariant::fromValue(qrPicture()); }
+    // The install screen shows the picture only without an LPA link, and only a readable one.
+    [[nodiscard]] bool qrPictureShown() const { return lpa().isEmpty() && !qrPicture().isNull(); }
+    [[nodiscard]] int sheetCard() const;
 
     // Pops when there is a page to go back to, else shows the eSIM tab.
     Q_INVOKABLE void back();
@@ -69,6 +87,7 @@ private:
     std::shared_ptr<UrlLauncher> m_launcher;
     bool m_valid = false;
     AsyncValue<KorvelEsim> m_detail;
+    std::optional<QImage> m_picture;  // decoded once per answer
     ProviderSubscription m_subscription;
 };
 

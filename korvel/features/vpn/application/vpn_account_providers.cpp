@@ -83,7 +83,7 @@ const Provider<std::optional<QString>> magicLinkSessionAccessToken{
 
 const AsyncProvider<std::vector<MobileService>> myServicesProvider{
     QStringLiteral("myServicesProvider"), [](Ref ref) -> QCoro::Task<std::vector<MobileService>> {
-        const auto session = ref.watch(magicLinkSessionProvider);
+        const auto session = watchAccountSession(ref);
         if (!session->isSignedIn())
             co_return std::vector<MobileService>{};
         const auto client = ref.watch(mobileVpnClientProvider);
@@ -96,7 +96,7 @@ const AsyncProvider<std::vector<MobileService>> myServicesProvider{
 
 const AsyncProvider<Subscriptions> myVpnSubscriptionsProvider{
     QStringLiteral("myVpnSubscriptionsProvider"), [](Ref ref) -> QCoro::Task<Subscriptions> {
-        const auto session = ref.watch(magicLinkSessionProvider);
+        const auto session = watchAccountSession(ref);
         if (!session->isSignedIn())
             co_return Subscriptions{};
         const auto client = ref.watch(mobileVpnClientProvider);
@@ -130,7 +130,7 @@ const AsyncProvider<Subscriptions> myVpnSubscriptionsProvider{
 const AsyncProviderFamily<KorvelVpnConfig, QString> vpnConfigProvider{
     QStringLiteral("vpnConfigProvider"),
     [](Ref ref, QString subscriptionId) -> QCoro::Task<KorvelVpnConfig> {
-        const auto session = ref.watch(magicLinkSessionProvider);
+        const auto session = watchAccountSession(ref);
         const auto client = ref.watch(mobileVpnClientProvider);
         if (!session->isSignedIn())
             throw MobileVpnException(QStringLiteral("Not signed in"));
@@ -144,7 +144,7 @@ const AsyncProviderFamily<KorvelVpnConfig, QString> vpnConfigProvider{
 
 const AsyncProviderFamily<MobileSublink, qint64> serviceSublinkProvider{
     QStringLiteral("serviceSublinkProvider"), [](Ref ref, qint64 serviceId) -> QCoro::Task<MobileSublink> {
-        const auto session = ref.watch(magicLinkSessionProvider);
+        const auto session = watchAccountSession(ref);
         const auto client = ref.watch(mobileVpnClientProvider);
         const auto cache = ref.watch(remoteVpnCacheStoreProvider);
         if (!session->isSignedIn())
@@ -211,7 +211,7 @@ std::vector<vpn::VpnNode> parseLegacySublinkNodes(Ref ref, const std::vector<Mob
 
 const AsyncProvider<Nodes> sublinkServersProvider{
     QStringLiteral("sublinkServersProvider"), [](Ref ref) -> QCoro::Task<Nodes> {
-        const auto session = ref.watch(magicLinkSessionProvider);
+        const auto session = watchAccountSession(ref);
         const auto cache = ref.watch(remoteVpnCacheStoreProvider);
         const AsyncValue<std::vector<MobileService>> services = ref.watch(myServicesProvider);
         if (!session->isSignedIn())
@@ -244,7 +244,7 @@ const AsyncProvider<Nodes> sublinkServersProvider{
 const AsyncProvider<Nodes> accountShadowsocksNodesProvider{
     QStringLiteral("accountShadowsocksNodesProvider"),
     [](Ref ref) -> QCoro::Task<Nodes> {
-        const auto session = ref.watch(magicLinkSessionProvider);
+        const auto session = watchAccountSession(ref);
         if (!session->isSignedIn())
             co_return Nodes{};
         const auto client = ref.watch(appNodeApiClientProvider);
@@ -283,7 +283,7 @@ const AsyncProvider<Nodes> accountShadowsocksNodesProvider{
 
 const AsyncProvider<std::vector<MeVpnNode>> meVpnServersProvider{
     QStringLiteral("meVpnServersProvider"), [](Ref ref) -> QCoro::Task<std::vector<MeVpnNode>> {
-        const auto session = ref.watch(magicLinkSessionProvider);
+        const auto session = watchAccountSession(ref);
         if (!session->isSignedIn())
             co_return std::vector<MeVpnNode>{};
         const auto client = ref.watch(vpnClientProvider);
@@ -297,7 +297,7 @@ const AsyncProvider<std::vector<MeVpnNode>> meVpnServersProvider{
 
 const AsyncProvider<std::optional<VpnSummary>> vpnSummaryProvider{
     QStringLiteral("vpnSummaryProvider"), [](Ref ref) -> QCoro::Task<std::optional<VpnSummary>> {
-        const auto session = ref.watch(magicLinkSessionProvider);
+        const auto session = watchAccountSession(ref);
         if (!session->isSignedIn())
             co_return std::nullopt;
         const auto client = ref.watch(vpnClientProvider);
@@ -322,7 +322,7 @@ const AsyncProviderFamily<MeVpnProfile, QString> vpnProfileProvider{
 
 const AsyncProvider<VpnUsage> vpnUsageProvider{
     QStringLiteral("vpnUsageProvider"), [](Ref ref) -> QCoro::Task<VpnUsage> {
-        static_cast<void>(ref.watch(magicLinkSessionProvider));  // recomputed on each session change
+        watchAccountSession(ref);  // recomputed on each session change
         const auto client = ref.watch(vpnClientProvider);
         std::function<QCoro::Task<VpnUsage>(QString)> call = [client](QString token) {
             return client->getUsageCurrent(std::move(token));

@@ -2,6 +2,7 @@
 
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
+#include "util/backend_time.h"
 #include "vpn_errors.h"
 
 #include <QStringList>
@@ -57,7 +58,7 @@ LocalVpnNode LocalVpnNode::fromJson(const Json& object)
     const auto createdAtText = json::optionalText(object, {"createdAt"});
     if (!id || !label || !rawUri || !createdAtText)
         incomplete();
-    const auto createdAt = json::parseDateTime(*createdAtText);
+    const auto createdAt = parseBackendTimestamp(*createdAtText);
     if (!createdAt)
         incomplete();
     return {*id, *label, *rawUri, createdAt->toLocalTime()};

@@ -1,6 +1,7 @@
 #include "features/vpn/data/remote_vpn_cache_store.h"
 
 #include "platform/secure_store.h"
+#include "util/backend_time.h"
 #include "vpn_logging.h"
 
 #include <QLoggingCategory>
@@ -86,7 +87,7 @@ CachedRemoteVpnSnapshot CachedRemoteVpnSnapshot::fromJson(const Json& object)
     }
     snapshot.updatedAt = json::epoch();
     if (const auto it = object.find("updatedAt"); it != object.end() && it->is_string()) {
-        if (const auto parsed = json::parseDateTime(json::toQString(it->get<std::string>())))
+        if (const auto parsed = parseBackendTimestamp(json::toQString(it->get<std::string>())))
             snapshot.updatedAt = parsed->toLocalTime();
     }
     return snapshot;

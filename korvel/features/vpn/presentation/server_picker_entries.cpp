@@ -179,8 +179,9 @@ PickerSections buildPickerSections(const PickerInputs& in)
     out.local = filterLocalNodes(stored, in.query);
     out.account =
         in.account.hasValue() ? filterAccountNodes(in.account.value(), stored, in.query) : std::vector<vpn::VpnNode>();
+    // The account servers show only what their latest load gave: after a failure, the failure.
     const std::vector<MeVpnNode> noServers;
-    const std::vector<MeVpnNode>& allServers = in.korvel.hasValue() ? in.korvel.value() : noServers;
+    const std::vector<MeVpnNode>& allServers = in.korvel.latestData() ? *in.korvel.latestData() : noServers;
     out.korvel = filterMeServers(allServers, in.query);
 
     // The smart tile.
@@ -190,7 +191,7 @@ PickerSections buildPickerSections(const PickerInputs& in)
         smart.smart = Entry::Smart::server;
         smart.subtitle = texts.currentlyPlan(meNodeLabel(out.korvel.front()));
         smart.index = 0;
-    } else if (in.korvel.isLoading() && !in.korvel.hasValue()) {
+    } else if (in.korvel.isLoading() && !in.korvel.latestData()) {
         smart.smart = Entry::Smart::resolving;
         smart.subtitle = texts.resolvingBestServer();
     } else if (!in.signedIn) {

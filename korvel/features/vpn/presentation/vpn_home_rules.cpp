@@ -248,14 +248,16 @@ UsageBarView usageBarView(const AsyncValue<VpnUsage>& usage)
 {
     const auto& texts = l10n::tr().vpn.home;
     UsageBarView view;
-    if (!usage.hasValue()) {
+    // A failed reload shows the failure, not the last figures (they may be another account's).
+    const VpnUsage* latest = usage.latestData();
+    if (!latest) {
         view.failed = !usage.isLoading() && usage.hasError();
         view.left = texts.usageThisMonth()
             + (view.failed ? QStringLiteral(" · ") + texts.usageUnavailable() : QStringLiteral(" · …"));
         view.right = QStringLiteral("—");
         return view;
     }
-    const VpnUsage& u = usage.value();
+    const VpnUsage& u = *latest;
     view.left = texts.usageThisMonth() + QStringLiteral(" · ") + ui::byteCountLabel(u.bytesUsed) + QStringLiteral(" / ")
         + ui::byteCountLabel(u.bytesThrottleAt);
     view.ratio = u.progressRatio();

@@ -38,7 +38,8 @@ private:
 };
 
 // The rows of an asynchronous provider's data, following the provider for as long as the model
-// lives. A reload keeps the rows it had until new data arrives.
+// lives. A reload keeps the rows it had until new data arrives; a provider that drops its data
+// empties them.
 template<typename Row>
 class ProviderListModel final : public RowListModel<Row, AsyncListModel> {
 public:
@@ -54,6 +55,10 @@ public:
             if (value.hasValue() && (!value.isLoading() || !m_filled)) {
                 this->setRows(rows(value.value()));
                 m_filled = true;
+            } else if (!value.hasValue() && m_filled) {
+                // The provider dropped its data (another account's).
+                this->setRows({});
+                m_filled = false;
             }
             this->setState(AsyncState::of(value));
         };
