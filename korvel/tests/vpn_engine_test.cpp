@@ -70,6 +70,7 @@ public:
         if (m_waiting)
             std::exchange(m_waiting, nullptr).resume();
     }
+    [[nodiscard]] bool open() const { return bool(m_waiting); }
 
 private:
     Mode m_mode;
@@ -296,7 +297,9 @@ TEST_F(VpnEngineTest, AWatchdogsTimeOutLeavesANewerConnectAlone)
         ASSERT_TRUE(until([&] { return engine->snapshot().stage == S::disconnecting; }, 4s)) << "the watchdog stops it";
     }
     start(engine->connectByUri(kOtherLink, QStringLiteral("Osaka")));
-    until([] { return false; }, 100ms);
+    // The new connect goes on only once the first core has exited (killed after its grace).
+    ASSERT_TRUE(until([&] { return m_prompt->open(); }, 10s));
+    EXPECT_FALSE(processAlive(firstCore));
     m_prompt->approve();
     ASSERT_TRUE(until([&] { return m_done && engine->snapshot().stage == S::connected; }, 10s));
 
@@ -324,6 +327,32 @@ TEST_F(VpnEngineTest, CarriesTheCoresTrafficTotalsWhileConnected)
     EXPECT_EQ(engine->snapshot(), EngineSnapshot{});
     until([] { return false; }, 3s);
     EXPECT_EQ(engine->snapshot(), EngineSnapshot{}) << "no traffic reading after the disconnect";
+}
+
+TEST_F(VpnEngineTest, ARateSpansTheTimeSinceTheLastReadingWhenAPollIsSkipped)
+{
+    ScopedEnv mode("KORVEL_MIHOMO_STAND_IN", "traffic-step=1000:3000");
+    auto engine = makeEngine();
+    connect(*engine);
+    ASSERT_TRUE(until([&] { return engine->snapshot().uploadBytes >= 2000; }, 5s));
+    const qint64 before = engine->snapshot().uploadBytes;
+
+    // The core stalls: the next poll waits for it across the following tick, which is skipped.
+    const qint64 pid = readPid(workFolder());
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    m_clock.advance(1s);
+    m_clock.advance(1s);
+    ASSERT_EQ(::kill(pid_t(pid), SIGCONT), 0);
+    settle([&] { return engine->snapshot().uploadBytes > before; }, 5000);
+    ASSERT_EQ(engine->snapshot().uploadBytes, before + 1000) << "the stalled poll was answered";
+
+    // Two seconds since the stalled poll asked, with one core reading in between.
+    m_clock.advance(1s);
+    settle([&] { return engine->snapshot().uploadBytes > before + 1000; }, 5000);
+    ASSERT_EQ(engine->snapshot().uploadBytes, before + 2000);
+    EXPECT_EQ(engine->snapshot().uploadBps, 500);
+    EXPECT_EQ(engine->snapshot().downloadBps, 1500);
+    korvel::testing::wait(engine->disconnect(QStringLiteral("home_toggle")));
 }
 
 TEST_F(VpnEngineTest, QuittingTheApplicationStopsTheCore)

@@ -455,6 +455,8 @@ protected:
     std::vector<QString> probedIps{QStringLiteral("203.0.113.7")};
     int probes = 0;
     std::shared_ptr<AdministratorPrompt> prompt = std::make_shared<AdministratorPrompt>();
+    // When set, the core's real privilege checker in place of `prompt`.
+    std::function<std::shared_ptr<vpn::TunPrivilege>(const QString& core)> privilegeOf;
 
     // The loopback back end, the stand-in core and virtual time, then `more`.
     std::vector<Override> overrides(std::vector<Override> more = {})
@@ -469,8 +471,10 @@ protected:
             vpnDesktopEnvironmentProvider.overrideWithValue(vpn::DesktopVpnEnvironment{
                 .programFolder = root.filePath("bin"),
                 .workFolder = root.filePath("run/korvel-mihomo"),
-                .privilegeFor = [prompt =
-                                     prompt](const QString&) { return std::shared_ptr<vpn::TunPrivilege>(prompt); },
+                .privilegeFor =
+                    [this](const QString& core) {
+                        return privilegeOf ? privilegeOf(core) : std::shared_ptr<vpn::TunPrivilege>(prompt);
+                    },
             }),
             vpnSystemProbeProvider.overrideWithValue(VpnSystemProbe([this]() -> QCoro::Task<vpn::VpnSystemProbeReport> {
                 const QString ip = probedIps.at(std::min<std::size_t>(probes++, probedIps.size() - 1));
@@ -604,10 +608,12 @@ TEST_F(VpnHomeFlowTest, ACancelledServiceConnectNeverReachesTheEngine)
         const char* name;
         std::string held;
         bool subscriptionsFail;
+        bool fromNewPage;  // the home page was left (for the picker) and opened again before the cancel
     } cases[] = {
-        {"while the legacy link loads", "/api/me/vpn/sub", true},
-        {"while the subscriptions load", "/api/me/vpn", false},
-        {"while the configuration loads", "/api/me/vpn/config", false},
+        {"while the legacy link loads", "/api/me/vpn/sub", true, false},
+        {"while the subscriptions load", "/api/me/vpn", false, false},
+        {"while the configuration loads", "/api/me/vpn/config", false, false},
+        {"from a page opened since", "/api/me/vpn/config", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -620,18 +626,67 @@ TEST_F(VpnHomeFlowTest, ACancelledServiceConnectNeverReachesTheEngine)
                                    : ScriptedReply::json(200, subscriptions));
         answer("/api/me/vpn/config", ScriptedReply::json(200, config));
         answer("/api/me/vpn/sub", ScriptedReply::json(200, legacy));
+        app.backend.server.hold();
         container.invalidate(myVpnSubscriptionsProvider);
+        container.invalidate(vpnConfigProvider);
         activeServiceProvider.set(container, service("Germany Pro"));
         auto home = open();
         const int before = requests(c.held);
         home->toggle();
         ASSERT_TRUE(until([&] { return requests(c.held) > before; }, 3s));
         EXPECT_EQ(stage(), S::connecting);
+        if (c.fromNewPage) {
+            home.reset();
+            home = open();
+        }
         home->toggle();
         ASSERT_TRUE(until([&] { return stage() == S::idle; }));
         app.backend.server.release();
         until([] { return false; }, 3s);
         EXPECT_EQ(stage(), S::idle) << "the released step did not connect";
+        EXPECT_FALSE(coreStarted());
+    }
+}
+
+TEST_F(VpnHomeFlowTest, FailuresTheUserCanRemedyAreSaidUnderTheButton)
+{
+    const QString core = root.filePath("Resources/mihomo");
+    const QString folder = QFileInfo(QFileInfo(core).canonicalFilePath()).path();
+    const QString record = root.filePath("prompt.record");
+    // The real privilege checker with the prompt's `answer`; `userFolder` reads as a user's folder.
+    const auto checker = [&](const char* answer, const QString& userFolder = QString()) {
+        return [=](const QString& path) -> std::shared_ptr<vpn::TunPrivilege> {
+            return std::make_shared<vpn::LinuxTunPrivilege>(
+                path, QStringList{vpn::testing::binProgram("elevation_stand_in"), QLatin1String(answer), record},
+                [userFolder](const QString& entry) {
+                    return vpn::FileOwnership{entry == userFolder ? 1000u : 0u, 0755};
+                });
+        };
+    };
+    const auto& texts = l10n::tr().vpn.home.setup;
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<vpn::TunPrivilege>(const QString&)> privilege;
+        bool coreInstalled;
+        QString shown;
+    } cases[] = {
+        {"prompt dismissed", checker("deny"), true, texts.promptRefused()},
+        {"no prompt agent", checker("unavailable"), true, texts.noPromptAgent()},
+        {"approved without effect", checker("approve-noop"), true, QStringLiteral("Connection failed")},
+        {"core in a user's folder", checker("approve", folder), true, texts.notOwnedByRoot(folder)},
+        {"core missing", {}, false, texts.coreMissing(core)},
+    };
+    activeSublinkServerProvider.set(container, node("Tokyo"));
+    auto home = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        privilegeOf = c.privilege;
+        if (!c.coreInstalled)
+            ASSERT_TRUE(QFile::remove(core));
+        home->toggle();
+        ASSERT_TRUE(until([&] { return stage() == S::failed; }));
+        EXPECT_EQ(engine()->snapshot().error, QStringLiteral("Connection failed")) << "the engine's text stays";
+        EXPECT_EQ(home->errorText(), c.shown);
         EXPECT_FALSE(coreStarted());
     }
 }
@@ -851,9 +906,42 @@ TEST_F(VpnHomePageTest, ConnectedWithTheDeveloperElements)
     kit.gallery("vpn", "home", "day", false);
 }
 
+TEST_F(VpnHomePageTest, SaysUnderTheButtonWhatTheUserCanRemedy)
+{
+    const QString core = root.filePath("Resources/mihomo");
+    ASSERT_TRUE(QFile::remove(core));
+    activeSublinkServerProvider.set(container, node("Tokyo"));
+    kit.show("/home");
+    ASSERT_TRUE(kit.waitFor([this] { return viewModel() != nullptr; }));
+    kit.click(kit.find("vpnHome.toggle"));
+    ASSERT_TRUE(until([&] { return stage() == S::failed; }));
+    kit.settle();
+    const QString shown = l10n::tr().vpn.home.setup.coreMissing(core);
+    EXPECT_TRUE(kit.visibleTexts().contains(shown)) << kit.visibleTexts().join('|').toStdString();
+    kit.gallery("vpn", "home", "core-missing");
+}
+
 // The VPN tab through the whole app, the way a user goes: pick a server in the picker, connect
 // against the stand-in core, watch the graph move, disconnect.
-class VpnJourneyTest : public VpnHomeTest {};
+class VpnJourneyTest : public VpnHomeTest {
+protected:
+    // Clicks the picker's row titled `title` once it is listed.
+    static void pickInThePicker(testing::JourneyKit& kit, const QString& title)
+    {
+        int row = -1;
+        ASSERT_TRUE(kit.waitFor([&] {
+            const auto* picker = qobject_cast<KorvelLocationsViewModel*>(kit.viewModel());
+            if (!picker)
+                return false;
+            const auto& entries = picker->entries()->entries();
+            for (qsizetype i = 0; i < entries.size(); ++i)
+                if (entries[i].kind == PickerEntry::Kind::row && entries[i].title == title)
+                    row = int(i);
+            return row >= 0 && kit.find(QStringLiteral("locations.row.%1").arg(row)) != nullptr;
+        }));
+        kit.click(kit.find(QStringLiteral("locations.row.%1").arg(row)));
+    }
+};
 
 TEST_F(VpnJourneyTest, PicksAServerConnectsAndDisconnects)
 {
@@ -880,18 +968,7 @@ TEST_F(VpnJourneyTest, PicksAServerConnectsAndDisconnects)
     kit.type(QStringLiteral("tokyo"));
     EXPECT_EQ(kit.shownText(search), QStringLiteral("tokyo"));
     EXPECT_TRUE(search->isAncestorOf(kit.focusedItem()));
-    int tokyo = -1;
-    ASSERT_TRUE(kit.waitFor([&] {
-        const auto* picker = qobject_cast<KorvelLocationsViewModel*>(kit.viewModel());
-        if (!picker)
-            return false;
-        const auto& entries = picker->entries()->entries();
-        for (qsizetype i = 0; i < entries.size(); ++i)
-            if (entries[i].kind == PickerEntry::Kind::row && entries[i].title == QStringLiteral("Tokyo"))
-                tokyo = int(i);
-        return tokyo >= 0 && kit.find(QStringLiteral("locations.row.%1").arg(tokyo)) != nullptr;
-    }));
-    kit.click(kit.find(QStringLiteral("locations.row.%1").arg(tokyo)));
+    ASSERT_NO_FATAL_FAILURE(pickInThePicker(kit, QStringLiteral("Tokyo")));
     ASSERT_EQ(kit.router().location(), QStringLiteral("/home")) << "a pick closes the picker";
     ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("Tokyo")); }));
 
@@ -909,6 +986,83 @@ TEST_F(VpnJourneyTest, PicksAServerConnectsAndDisconnects)
     EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Connect")));
     const qint64 pid = vpn::testing::readPid(root.filePath("run/korvel-mihomo"));
     EXPECT_TRUE(pump([&] { return !vpn::testing::processAlive(pid); }, 6s)) << "the core is stopped";
+}
+
+// A service connect waits for its configuration while the user goes to the picker and back: a
+// Cancel there, or a server picked instead, ends it, whichever home page started it.
+TEST_F(VpnJourneyTest, AServiceConnectLeftForThePickerEndsOnCancelOrGivesWayToAPick)
+{
+    app.signIn();
+    const QString serviceLink = QStringLiteral(
+        "vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@service.example.net?sni=www.example.com#Frankfurt");
+    app.backend.server.on("GET", "/api/me/vpn", ScriptedReply::json(200, kSubscriptions.toStdString()));
+    enum class Then { cancel, pick };
+    for (const Then then : {Then::cancel, Then::pick}) {
+        SCOPED_TRACE(then == Then::cancel ? "cancel" : "pick");
+        ScriptedReply config = ScriptedReply::json(
+            200, R"({"subId":"s1","enabled":true,"uris":[")" + serviceLink.toStdString() + R"("]})");
+        config.holdHead = true;
+        app.backend.server.on("GET", "/api/me/vpn/config", config);
+        app.backend.server.hold();
+        testing::JourneyKit kit(overrides({accountShadowsocksNodesProvider.overrideWithValue({})}));
+        ProviderContainer& running = kit.app().container();
+        const auto core = running.read(v2rayEngineProvider);
+        const auto pump = [&](const std::function<bool()>& done, Duration limit = 13s) {
+            return vpn::testing::runVirtual(*clock, limit, done);
+        };
+        testing::wait(running.read(localVpnNodeStoreProvider)
+                          ->save(LocalVpnNode{QStringLiteral("n1"), QStringLiteral("Tokyo"), kVlessLink,
+                                              clock->currentDateTime()}));
+        // Each case starts from the service alone, nothing remembered.
+        testing::wait(clearActiveVpnSelection(running));
+        pump([] { return false; }, 0s);
+        activeSublinkServerProvider.set(running, std::nullopt);
+        activeServiceProvider.set(running, service("Germany Pro"));
+        ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("Germany Pro, DE")); }));
+
+        const int configs = requests("/api/me/vpn/config");
+        kit.click(kit.find("vpnHome.toggle"));
+        ASSERT_TRUE(pump([&] { return requests("/api/me/vpn/config") > configs; }, 3s));
+        EXPECT_EQ(core->snapshot().stage, S::connecting);
+
+        kit.click(kit.find("vpnHome.egress"));
+        ASSERT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
+        if (then == Then::cancel) {
+            kit.click(kit.find("locations.back"));
+            ASSERT_EQ(kit.router().location(), QStringLiteral("/home"));
+            ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(l10n::tr().common.cancel()); }));
+            kit.click(kit.find("vpnHome.toggle"));
+            ASSERT_TRUE(pump([&] { return core->snapshot().stage == S::idle; }));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(pickInThePicker(kit, QStringLiteral("Tokyo")));
+            ASSERT_EQ(kit.router().location(), QStringLiteral("/home"));
+            ASSERT_TRUE(pump([&] { return core->snapshot().stage == S::connected; }));
+        }
+
+        // The configuration arrives late; the attempt it belonged to has ended.
+        app.backend.server.release();
+        pump([] { return false; }, 5s);
+        const auto remembered = testing::wait(running.future(activeVpnSelectionProvider));
+        if (then == Then::cancel) {
+            EXPECT_EQ(core->snapshot().stage, S::idle);
+            EXPECT_FALSE(coreStarted()) << "the cancelled connect started a core";
+            EXPECT_EQ(remembered, std::nullopt);
+        } else {
+            EXPECT_EQ(core->snapshot().stage, S::connected);
+            EXPECT_EQ(core->snapshot().label, QStringLiteral("Tokyo"));
+            QFile configuration(root.filePath("run/korvel-mihomo/config.yaml"));
+            ASSERT_TRUE(configuration.open(QIODevice::ReadOnly));
+            const QByteArray written = configuration.readAll();
+            EXPECT_TRUE(written.contains("vless.example.net")) << "the picked server is what runs";
+            EXPECT_FALSE(written.contains("service.example.net"));
+            ASSERT_TRUE(remembered);
+            EXPECT_EQ(remembered->rawUri(), std::optional<QString>(kVlessLink)) << "and what is remembered";
+            kit.settle();
+            EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Tokyo")));
+            kit.click(kit.find("vpnHome.toggle"));
+            ASSERT_TRUE(pump([&] { return core->snapshot().stage == S::idle; }));
+        }
+    }
 }
 
 }  // namespace

@@ -2,18 +2,50 @@
 
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 namespace korvel::vpn {
 
+// A cause of a failed connect that the user can remedy on this machine, so a screen can name it
+// instead of a bare failure.
+struct SetupProblem {
+    enum class Kind {
+        // No executable core where it is expected.
+        coreMissing,
+        // The administrator prompt was dismissed.
+        promptRefused,
+        // No administrator prompt could be shown (no polkit agent, or no pkexec).
+        noPromptAgent,
+        // The core or a folder above it is not owned by root.
+        notOwnedByRoot,
+        // The core or a folder above it is writable by its group.
+        writableByGroup,
+        // The core or a folder above it is writable by other users.
+        writableByOthers,
+    };
+
+    Kind kind;
+    // The core's path; for the ownership kinds, the file or folder that is wrong.
+    QString path;
+
+    bool operator==(const SetupProblem&) const = default;
+};
+
 // Base of the VPN package's failures; `message()` is the text the user or the log sees.
 class VpnException : public std::runtime_error {
 public:
-    explicit VpnException(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit VpnException(const QString& message, std::optional<SetupProblem> problem = std::nullopt)
+        : std::runtime_error(message.toStdString()), m_message(message), m_problem(std::move(problem))
+    {
+    }
     [[nodiscard]] const QString& message() const { return m_message; }
+    // Set when the user can remedy the failure.
+    [[nodiscard]] const std::optional<SetupProblem>& setupProblem() const { return m_problem; }
 
 private:
     QString m_message;
+    std::optional<SetupProblem> m_problem;
 };
 
 // A share link (or what it converts into) cannot be used: the engine shows "Server link is invalid".

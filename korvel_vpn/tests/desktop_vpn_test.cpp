@@ -312,6 +312,71 @@ TEST_F(DesktopVpnTest, AConnectOvertakenWhileTheOldCoreStopsStartsNothing)
     }
 }
 
+TEST_F(DesktopVpnTest, ANewCoreStartsOnlyAfterTheStoppingOneHasExited)
+{
+    // The first core takes a while to tear down its tunnel after SIGTERM, holding its ports.
+    ScopedEnv mode("KORVEL_MIHOMO_STAND_IN", "slow-exit=600");
+    DesktopVpnBridge bridge(environment());
+    run(bridge.connect(kLink, recordStates()));
+    const qint64 firstPid = readPid(workFolder());
+
+    // Cancel, then connect again at once, while the first core is still stopping.
+    QCoro::Task<> stopping = bridge.disconnect();
+    start(bridge.connect(kOtherLink, recordStates()));
+    bool overlapped = false;
+    ASSERT_TRUE(runVirtual(m_clock, 13s, [&] {
+        overlapped = overlapped || (readPid(workFolder()) != firstPid && processAlive(firstPid));
+        return m_done;
+    }));
+    EXPECT_EQ(m_error, std::nullopt);
+    EXPECT_FALSE(overlapped) << "the second core started while the first still ran";
+    EXPECT_NE(readPid(workFolder()), firstPid);
+    EXPECT_TRUE(processAlive(readPid(workFolder())));
+    korvel::testing::wait(std::move(stopping));
+    korvel::testing::wait(bridge.disconnect());
+}
+
+TEST_F(DesktopVpnTest, ACoreThatCannotListenOnItsControlPortStartsAgainOnAnother)
+{
+    // Another program takes the drawn port after it was found free, for the first `taken` draws.
+    const struct {
+        int taken;
+        bool connects;
+    } cases[] = {{1, true}, {KorvelVpnDesktop::kListenTries - 1, true}, {KorvelVpnDesktop::kListenTries, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken);
+        static_cast<void>(states());
+        m_states.clear();
+        std::vector<std::unique_ptr<QTcpServer>> holders;
+        std::vector<int> drawn;
+        DesktopVpnEnvironment env = environment();
+        env.controllerPort = [&] {
+            const int port = MihomoSidecar::randomControllerPort();
+            drawn.push_back(port);
+            if (int(drawn.size()) <= c.taken) {
+                holders.push_back(std::make_unique<QTcpServer>());
+                EXPECT_TRUE(holders.back()->listen(QHostAddress(MihomoSidecar::kControllerHost), quint16(port)));
+            }
+            return port;
+        };
+        DesktopVpnBridge bridge(env);
+        start(bridge.connect(kLink, recordStates()));
+        // Each core that cannot listen exits at once; nobody waits ten seconds for it.
+        ASSERT_TRUE(runVirtual(m_clock, 3s, [&] { return m_done; }));
+        EXPECT_EQ(int(drawn.size()), std::min(c.taken + 1, KorvelVpnDesktop::kListenTries));
+        if (c.connects) {
+            EXPECT_EQ(m_error, std::nullopt);
+            EXPECT_EQ(states(), (std::vector{S::connecting, S::connected}));
+            EXPECT_EQ(coreArguments().value(5), QStringLiteral("127.0.0.1:%1").arg(drawn.back()));
+        } else {
+            EXPECT_EQ(m_error, KorvelVpnDesktop::kNotReady);
+            EXPECT_EQ(states(), (std::vector{S::connecting, S::disconnected}));
+        }
+        korvel::testing::wait(bridge.disconnect());
+        EXPECT_FALSE(processAlive(readPid(workFolder())));
+    }
+}
+
 TEST_F(DesktopVpnTest, DisconnectWhileThePromptIsOpenStartsNoCore)
 {
     auto prompt = std::make_shared<PendingPrompt>();
@@ -348,6 +413,7 @@ TEST_F(DesktopVpnTest, FailuresBeforeTheCoreRuns)
         ADD_FAILURE() << "connected";
     } catch (const ProcessException& error) {
         EXPECT_EQ(error.message(), "The VPN core is not installed: expected an executable at " + expected);
+        EXPECT_EQ(error.setupProblem(), (SetupProblem{SetupProblem::Kind::coreMissing, expected}));
     }
     EXPECT_EQ(states(), std::vector{S::connecting});
     EXPECT_EQ(missing.executablePath(), expected);

@@ -4,6 +4,7 @@
 //   answer: "approve"       run the program with its arguments, as pkexec would after approval
 //           "approve-noop"  exit 0 without running it
 //           "deny"          exit 126, as pkexec does when the user dismisses the prompt
+//           "unavailable"   exit 127, as pkexec does when no authentication agent can ask
 // The program and its arguments are written to the record file, each ended by a NUL byte.
 #include <cstring>
 #include <fstream>
@@ -13,7 +14,7 @@
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::cerr << "usage: elevation_stand_in approve|approve-noop|deny RECORD PROGRAM [ARGS...]\n";
+        std::cerr << "usage: elevation_stand_in approve|approve-noop|deny|unavailable RECORD PROGRAM [ARGS...]\n";
         return 2;
     }
     {
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     const std::string answer = argv[1];
     if (answer == "deny")
         return 126;
+    if (answer == "unavailable")
+        return 127;
     if (answer == "approve-noop")
         return 0;
     execv(argv[3], argv + 3);

@@ -162,6 +162,12 @@ void LoopbackServer::release()
     m_state->releasedChanged.notify_all();
 }
 
+void LoopbackServer::hold()
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->released = false;
+}
+
 std::vector<ReceivedRequest> LoopbackServer::received() const
 {
     std::lock_guard lock(m_state->mutex);

@@ -82,6 +82,8 @@ public:
     void on(const std::string& method, const std::string& path, ScriptedReply reply);
     // Lets every held answer go; from now on held scripts answer at once.
     void release();
+    // Held scripts hold their answers again, until the next release().
+    void hold();
     // From now on a request with a bearer token other than `token` gets `expired` in place of its
     // script, as a back end answers an access token that has run out. Requests without one are
     // answered as scripted.

@@ -11,11 +11,14 @@
 //   unauthorized          answer 401 even to the right secret
 //   not-ready=<n>         answer 503 to the first n authorised requests
 //   ignore-sigterm        stay alive on SIGTERM (SIGKILL still works)
+//   slow-exit=<ms>        on SIGTERM, keep serving (and holding the control port) for ms
+//                         milliseconds before exiting, as a core tearing down its tunnel does
 //   traffic-step=<u>:<d>  /connections totals grow by u and d bytes per request (default 1024:4096)
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -100,13 +103,15 @@ int main(int argc, char** argv)
     sigaddset(&terminate, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &terminate, nullptr);
     const bool ignoreTerm = options.count("ignore-sigterm") > 0;
-    std::thread([terminate, ignoreTerm, workFolder, configPath, pid] {
+    const int exitDelayMs = options.count("slow-exit") ? std::stoi(options.at("slow-exit")) : 0;
+    std::thread([terminate, ignoreTerm, exitDelayMs, workFolder, configPath, pid] {
         for (;;) {
             int signal = 0;
             sigwait(&terminate, &signal);
             if (ignoreTerm)
                 continue;
             writeFile(workFolder + "/stand-in-" + pid + ".term", readSecret(configPath));
+            std::this_thread::sleep_for(std::chrono::milliseconds(exitDelayMs));
             std::_Exit(0);
         }
     }).detach();
@@ -152,6 +157,12 @@ int main(int argc, char** argv)
         const nlohmann::ordered_json body{
             {"downloadTotal", downloadTotal}, {"uploadTotal", uploadTotal}, {"connections", nlohmann::json::array()}};
         response.set_content(body.dump(), "application/json");
+    });
+    // Like the real core, it never shares a port with another listener (the library's default
+    // would let two stand-ins take the same one).
+    server.set_socket_options([](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     if (!server.listen(host.c_str(), port)) {
         std::cerr << "mihomo_stand_in: cannot listen on " << control << "\n";

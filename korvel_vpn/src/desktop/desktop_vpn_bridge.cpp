@@ -10,7 +10,10 @@
 
 #include "util/redact.h"
 
+#include <QCoroSignal>
 #include <QPointer>
+
+#include <exception>
 
 namespace korvel::vpn {
 
@@ -41,6 +44,10 @@ QCoro::Task<> DesktopVpnBridge::connect(QString link, std::function<void(KorvelV
     QPointer guard(this);
     const quint64 request = ++m_requests;
     co_await stopCurrent();
+    if (!guard)
+        co_return;
+    // A disconnect that came just before may still be stopping its core.
+    co_await earlierCoresStopped();
     // A disconnect or a newer connect while the old core stopped has the last word: starting a
     // core now would leave one running that nobody owns.
     if (!guard || request != m_requests)
@@ -56,9 +63,10 @@ QCoro::Task<> DesktopVpnBridge::connect(QString link, std::function<void(KorvelV
     qCInfo(lcVpn).noquote() << "[desktop_vpn] configuration written for" << redactUri(parsed.rawUri());
 
     const QString executable = executablePath();
-    std::shared_ptr<KorvelVpnDesktop> desktop(
-        new KorvelVpnDesktop(folder, executable, m_environment.privilegeFor(executable), *m_environment.clock),
-        [](KorvelVpnDesktop* d) { d->deleteLater(); });
+    std::shared_ptr<KorvelVpnDesktop> desktop(new KorvelVpnDesktop(folder, executable,
+                                                                   m_environment.privilegeFor(executable),
+                                                                   *m_environment.clock, m_environment.controllerPort),
+                                              [](KorvelVpnDesktop* d) { d->deleteLater(); });
     m_current = desktop;
     if (onStates)
         onStates(*desktop);
@@ -73,8 +81,29 @@ QCoro::Task<> DesktopVpnBridge::disconnect()
 
 QCoro::Task<> DesktopVpnBridge::stopCurrent()
 {
-    if (auto previous = std::exchange(m_current, nullptr))
+    auto previous = std::exchange(m_current, nullptr);
+    if (!previous)
+        co_return;
+    QPointer guard(this);
+    ++m_stopping;
+    std::exception_ptr failure;
+    try {
         co_await previous->dispose();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (guard) {
+        --m_stopping;
+        Q_EMIT coreStopped();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> DesktopVpnBridge::earlierCoresStopped()
+{
+    while (m_stopping > 0)
+        co_await qCoro(this, &DesktopVpnBridge::coreStopped);
 }
 
 QCoro::Task<std::optional<TrafficTotals>> DesktopVpnBridge::trafficTotals()

@@ -25,6 +25,8 @@ struct DesktopVpnEnvironment {
     QString workFolder;
     std::function<std::shared_ptr<TunPrivilege>(const QString& executablePath)> privilegeFor =
         TunPrivilege::forCurrentPlatform;
+    // Gives each core's control port; none draws a random free one.
+    std::function<int()> controllerPort;
     Clock* clock = &Clock::system();
 };
 
@@ -37,11 +39,13 @@ public:
     ~DesktopVpnBridge() override;
     Q_DISABLE_COPY_MOVE(DesktopVpnBridge)
 
-    // Stops any earlier core, parses `link`, writes the configuration with a fresh secret, then
-    // connects a new controller. `onStates` gets that controller before it starts, so the caller
-    // sees every state from the first connecting on. A connect overtaken by a disconnect or another
-    // connect while the earlier core stops ends without starting anything. Throws FormatException for a link that
-    // cannot be used (before any process starts), FileException, ProcessException or StateException.
+    // Stops any earlier core and waits until every core stopped before has exited (it holds the
+    // tunnel and the local ports the next one needs), parses `link`, writes the configuration with
+    // a fresh secret, then connects a new controller. `onStates` gets that controller before it
+    // starts, so the caller sees every state from the first connecting on. A connect overtaken by a
+    // disconnect or another connect while the earlier core stops ends without starting anything.
+    // Throws FormatException for a link that cannot be used (before any process starts),
+    // FileException, ProcessException or StateException.
     [[nodiscard]] QCoro::Task<> connect(QString link, std::function<void(KorvelVpnDesktop&)> onStates);
     // Forgets the current controller at once and waits until its core is stopped.
     [[nodiscard]] QCoro::Task<> disconnect();
@@ -52,14 +56,22 @@ public:
     [[nodiscard]] QString workFolder() const;
     [[nodiscard]] QString configPath() const;
 
+Q_SIGNALS:
+    // A core that was being stopped has exited.
+    void coreStopped();
+
 private:
     // Forgets the current controller at once and waits until its core is stopped.
     [[nodiscard]] QCoro::Task<> stopCurrent();
+    // Completes once no earlier core is still stopping.
+    [[nodiscard]] QCoro::Task<> earlierCoresStopped();
 
     DesktopVpnEnvironment m_environment;
     std::shared_ptr<KorvelVpnDesktop> m_current;
     // Counts connects and disconnects, so a connect can tell whether it was overtaken.
     quint64 m_requests = 0;
+    // Controllers whose cores are still stopping.
+    int m_stopping = 0;
 };
 
 }  // namespace korvel::vpn

@@ -13,9 +13,9 @@
 namespace korvel::vpn {
 
 KorvelVpnDesktop::KorvelVpnDesktop(QString workFolder, QString executablePath, std::shared_ptr<TunPrivilege> privilege,
-                                   Clock& clock)
+                                   Clock& clock, std::function<int()> drawControllerPort)
     : m_workFolder(std::move(workFolder)), m_executablePath(std::move(executablePath)),
-      m_privilege(std::move(privilege)), m_clock(clock)
+      m_privilege(std::move(privilege)), m_clock(clock), m_drawControllerPort(std::move(drawControllerPort))
 {
 }
 
@@ -39,8 +39,17 @@ void KorvelVpnDesktop::publish(DesktopVpnState state)
 void KorvelVpnDesktop::handleSidecarExit(int)
 {
     // Nothing restarts the core: the tunnel stays reconnecting until the next disconnect or connect.
-    if (m_state == DesktopVpnState::connected)
+    if (m_state == DesktopVpnState::connected) {
         publish(DesktopVpnState::reconnecting);
+        return;
+    }
+    // A core that exits before it is ready while another program holds its control port could not
+    // listen there: the port was taken after it was found free. Waiting for readiness is pointless.
+    if (m_state == DesktopVpnState::connecting && m_sidecar && m_controller
+        && !MihomoSidecar::canListenOn(m_sidecar->controllerPort())) {
+        m_controlPortTaken = true;
+        m_controller->close();
+    }
 }
 
 QCoro::Task<> KorvelVpnDesktop::connect(QString configPath, QString secret)
@@ -51,7 +60,8 @@ QCoro::Task<> KorvelVpnDesktop::connect(QString configPath, QString secret)
     const QFileInfo core(m_executablePath);
     if (!core.isFile() || !core.isExecutable())
         throw ProcessException(QStringLiteral("The VPN core is not installed: expected an executable at ")
-                               + m_executablePath);
+                                   + m_executablePath,
+                               SetupProblem{SetupProblem::Kind::coreMissing, m_executablePath});
 
     const std::shared_ptr<TunPrivilege> privilege = m_privilege;
     PrivilegeStatus status = co_await privilege->check();
@@ -59,34 +69,44 @@ QCoro::Task<> KorvelVpnDesktop::connect(QString configPath, QString secret)
         status = co_await privilege->requestElevation();
     if (status == PrivilegeStatus::denied) {
         publish(DesktopVpnState::disconnected);
-        throw StateException(kPrivilegeDenied);
+        const std::optional<SetupProblem> cause = privilege->denialCause();
+        throw StateException(cause ? untrustedCoreText(*cause).value_or(kPrivilegeDenied) : kPrivilegeDenied, cause);
     }
     if (m_disposed)
         co_return;
 
-    auto sidecar = std::make_shared<MihomoSidecar>(
-        m_executablePath, m_workFolder, configPath, secret,
-        [guard = QPointer(this)](int exitCode) {
-            if (guard)
-                guard->handleSidecarExit(exitCode);
-        },
-        m_clock);
-    co_await sidecar->start();
-    if (m_disposed) {
-        co_await sidecar->stop();
-        co_return;
-    }
-    m_sidecar = sidecar;
+    for (int tries = 1;; ++tries) {
+        auto sidecar = std::make_shared<MihomoSidecar>(
+            m_executablePath, m_workFolder, configPath, secret,
+            [guard = QPointer(this)](int exitCode) {
+                if (guard)
+                    guard->handleSidecarExit(exitCode);
+            },
+            m_clock, m_drawControllerPort ? std::optional(m_drawControllerPort()) : std::nullopt);
+        co_await sidecar->start();
+        if (m_disposed) {
+            co_await sidecar->stop();
+            co_return;
+        }
+        m_sidecar = sidecar;
+        m_controlPortTaken = false;
 
-    auto controller = std::make_shared<MihomoController>(QLatin1String(MihomoSidecar::kControllerHost),
-                                                         sidecar->controllerPort(), secret, m_clock);
-    m_controller = controller;
-    const bool ready = co_await controller->waitUntilReady();
-    if (m_disposed)
-        co_return;
-    if (ready) {
-        publish(DesktopVpnState::connected);
-        co_return;
+        auto controller = std::make_shared<MihomoController>(QLatin1String(MihomoSidecar::kControllerHost),
+                                                             sidecar->controllerPort(), secret, m_clock);
+        m_controller = controller;
+        const bool ready = co_await controller->waitUntilReady();
+        if (m_disposed)
+            co_return;
+        if (ready) {
+            publish(DesktopVpnState::connected);
+            co_return;
+        }
+        if (!m_controlPortTaken || tries == kListenTries)
+            break;
+        qCWarning(lcVpn) << "[desktop_vpn] control port" << sidecar->controllerPort()
+                         << "was taken before the core could listen; drawing another";
+        m_controller.reset();
+        m_sidecar.reset();
     }
     co_await disconnect();
     throw StateException(kNotReady);

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,8 +29,13 @@ public:
         "administrator prompt to continue.");
     static inline const QString kNotReady = QStringLiteral("mihomo did not become ready (control plane unreachable)");
 
+    // How often a core is started again on a fresh control port when another program took the
+    // drawn one before the core could listen.
+    static constexpr int kListenTries = 3;
+
+    // `drawControllerPort` gives each core's control port; none draws a random free one.
     KorvelVpnDesktop(QString workFolder, QString executablePath, std::shared_ptr<TunPrivilege> privilege,
-                     Clock& clock = Clock::system());
+                     Clock& clock = Clock::system(), std::function<int()> drawControllerPort = {});
     ~KorvelVpnDesktop() override;
     Q_DISABLE_COPY_MOVE(KorvelVpnDesktop)
 
@@ -61,10 +67,13 @@ private:
     QString m_executablePath;
     std::shared_ptr<TunPrivilege> m_privilege;
     Clock& m_clock;
+    std::function<int()> m_drawControllerPort;
     DesktopVpnState m_state = DesktopVpnState::disconnected;
     std::shared_ptr<MihomoSidecar> m_sidecar;
     std::shared_ptr<MihomoController> m_controller;
     bool m_disposed = false;
+    // The running core exited before it was ready because its control port was taken.
+    bool m_controlPortTaken = false;
     bool m_streamClosed = false;
 };
 

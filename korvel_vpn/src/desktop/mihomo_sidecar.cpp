@@ -69,10 +69,10 @@ void MihomoSidecar::ProcessDeleter::operator()(QProcess* process) const
 }
 
 MihomoSidecar::MihomoSidecar(QString executablePath, QString workFolder, QString configPath, QString secret,
-                             ExitCallback onExit, Clock& clock)
+                             ExitCallback onExit, Clock& clock, std::optional<int> controllerPort)
     : m_executablePath(std::move(executablePath)), m_workFolder(std::move(workFolder)),
       m_configPath(std::move(configPath)), m_secret(std::move(secret)), m_onExit(std::move(onExit)), m_clock(clock),
-      m_controllerPort(randomControllerPort())
+      m_controllerPort(controllerPort ? *controllerPort : randomControllerPort())
 {
 }
 
@@ -92,11 +92,16 @@ int MihomoSidecar::randomControllerPort(QRandomGenerator& source)
     int port = 0;
     for (int draw = 0; draw < kDraws; ++draw) {
         port = 41000 + int(source.bounded(20000u));
-        QTcpServer probe;
-        if (probe.listen(QHostAddress(QLatin1String(kControllerHost)), quint16(port)))
+        if (canListenOn(port))
             break;
     }
     return port;
+}
+
+bool MihomoSidecar::canListenOn(int port)
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress(QLatin1String(kControllerHost)), quint16(port));
 }
 
 QString MihomoSidecar::pidFilePath() const
@@ -169,21 +174,28 @@ QCoro::Task<> MihomoSidecar::start()
         // Another start won the race while this one waited for the process to come up.
         throw StateException(QStringLiteral("mihomo sidecar already running"));
     }
-    QObject::connect(raw, &QProcess::finished, raw, [this, raw](int exitCode) {
-        if (m_process.get() != raw)
-            return;
-        ProcessPtr finished = std::move(m_process);
-        forgetPidFile(m_pid);
-        qCInfo(lcVpn) << "[desktop_vpn] mihomo exited with code" << exitCode;
-        if (m_onExit)
-            m_onExit(exitCode);
-    });
+    QObject::connect(raw, &QProcess::finished, raw, [this, raw](int exitCode) { onFinished(raw, exitCode); });
+    // A core that died while this start waited for it to come up has sent its finished signal already.
+    if (raw->state() == QProcess::NotRunning)
+        QMetaObject::invokeMethod(
+            raw, [this, raw] { onFinished(raw, raw->exitCode()); }, Qt::QueuedConnection);
     m_process = std::move(process);
     m_pid = raw->processId();
     QFile pidFile(pidFilePath());
     if (pidFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
         pidFile.write(QByteArray::number(m_pid));
     qCInfo(lcVpn) << "[desktop_vpn] mihomo started, pid" << raw->processId() << "control port" << m_controllerPort;
+}
+
+void MihomoSidecar::onFinished(QProcess* process, int exitCode)
+{
+    if (m_process.get() != process)
+        return;
+    ProcessPtr finished = std::move(m_process);
+    forgetPidFile(m_pid);
+    qCInfo(lcVpn) << "[desktop_vpn] mihomo exited with code" << exitCode;
+    if (m_onExit)
+        m_onExit(exitCode);
 }
 
 QCoro::Task<> MihomoSidecar::stop()

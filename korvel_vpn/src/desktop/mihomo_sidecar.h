@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QProcess;
 
@@ -21,9 +22,10 @@ public:
     static constexpr const char* kControllerHost = "127.0.0.1";
     static constexpr Duration kStopGrace = std::chrono::seconds(5);
 
-    // `onExit` hears of an exit that `stop` did not cause.
+    // `onExit` hears of an exit that `stop` did not cause. The control port is drawn at random
+    // unless one is given.
     MihomoSidecar(QString executablePath, QString workFolder, QString configPath, QString secret, ExitCallback onExit,
-                  Clock& clock = Clock::system());
+                  Clock& clock = Clock::system(), std::optional<int> controllerPort = std::nullopt);
     ~MihomoSidecar();
     Q_DISABLE_COPY_MOVE(MihomoSidecar)
 
@@ -49,11 +51,14 @@ public:
     // cannot take right now are skipped: the range overlaps the system's outgoing ports, and a
     // taken port would make the core exit at once.
     [[nodiscard]] static int randomControllerPort(QRandomGenerator& source = *QRandomGenerator::system());
+    // Whether a loopback listener can take `port` right now.
+    [[nodiscard]] static bool canListenOn(int port);
 
 private:
     [[nodiscard]] QString pidFilePath() const;
     [[nodiscard]] QCoro::Task<> stopLeftoverCore();
     void forgetPidFile(qint64 pid) const;
+    void onFinished(QProcess* process, int exitCode);
 
     struct ProcessDeleter {
         void operator()(QProcess* process) const;

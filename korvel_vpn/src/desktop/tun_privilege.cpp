@@ -4,12 +4,15 @@
 #include "vpn_logging.h"
 
 #include <QCoroProcess>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <cstdint>
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace korvel::vpn {
@@ -28,15 +31,64 @@ std::uint32_t littleEndian32(const unsigned char* bytes)
         | std::uint32_t(bytes[3]) << 24;
 }
 
+// pkexec's exit codes when the user dismissed its prompt, and when it could not ask at all (no
+// authentication agent, or not authorised).
+constexpr int kPromptDismissed = 126;
+constexpr int kPromptUnavailable = 127;
+
 }  // namespace
+
+std::optional<FileOwnership> readOwnership(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileOwnership{unsigned(status.st_uid), unsigned(status.st_mode & 07777)};
+}
+
+std::optional<SetupProblem> untrustedCorePath(const QString& corePath, const OwnershipReader& read)
+{
+    for (QString path = QDir::cleanPath(corePath);; path = QFileInfo(path).path()) {
+        const std::optional<FileOwnership> entry = read(path);
+        // What cannot be read cannot be shown to be root's alone.
+        if (!entry || entry->owner != 0)
+            return SetupProblem{SetupProblem::Kind::notOwnedByRoot, path};
+        if (entry->mode & S_IWOTH)
+            return SetupProblem{SetupProblem::Kind::writableByOthers, path};
+        if (entry->mode & S_IWGRP)
+            return SetupProblem{SetupProblem::Kind::writableByGroup, path};
+        if (path == QLatin1String("/"))
+            return std::nullopt;
+    }
+}
+
+std::optional<QString> untrustedCoreText(const SetupProblem& problem)
+{
+    const QString prefix = QStringLiteral("The VPN core cannot be given network rights: ") + problem.path;
+    switch (problem.kind) {
+    case SetupProblem::Kind::notOwnedByRoot:
+        return prefix + QStringLiteral(" is not owned by root");
+    case SetupProblem::Kind::writableByGroup:
+        return prefix + QStringLiteral(" is writable by its group");
+    case SetupProblem::Kind::writableByOthers:
+        return prefix + QStringLiteral(" is writable by other users");
+    case SetupProblem::Kind::coreMissing:
+    case SetupProblem::Kind::promptRefused:
+    case SetupProblem::Kind::noPromptAgent:
+        break;
+    }
+    return std::nullopt;
+}
 
 std::shared_ptr<TunPrivilege> TunPrivilege::forCurrentPlatform(const QString& executablePath)
 {
     return std::make_shared<LinuxTunPrivilege>(executablePath);
 }
 
-LinuxTunPrivilege::LinuxTunPrivilege(QString executablePath, QStringList elevationCommand)
-    : m_executablePath(std::move(executablePath)), m_elevationCommand(std::move(elevationCommand))
+LinuxTunPrivilege::LinuxTunPrivilege(QString executablePath, QStringList elevationCommand,
+                                     OwnershipReader readOwnership)
+    : m_executablePath(std::move(executablePath)), m_elevationCommand(std::move(elevationCommand)),
+      m_readOwnership(std::move(readOwnership))
 {
 }
 
@@ -66,26 +118,45 @@ QCoro::Task<PrivilegeStatus> LinuxTunPrivilege::check()
 
 QCoro::Task<PrivilegeStatus> LinuxTunPrivilege::requestElevation()
 {
+    m_denialCause.reset();
     if (hasTunCapabilities(m_executablePath))
         co_return PrivilegeStatus::granted;
 
+    // The capabilities go to the file itself, never through a link someone could point elsewhere.
+    const QString core = QFileInfo(m_executablePath).canonicalFilePath();
+    if (core.isEmpty()) {
+        m_denialCause = SetupProblem{SetupProblem::Kind::coreMissing, m_executablePath};
+        co_return PrivilegeStatus::denied;
+    }
+    if (auto untrusted = untrustedCorePath(core, m_readOwnership)) {
+        qCWarning(lcVpn).noquote() << "[desktop_vpn]" << untrustedCoreText(*untrusted).value_or(QString());
+        m_denialCause = std::move(untrusted);
+        co_return PrivilegeStatus::denied;
+    }
+
     QStringList arguments = m_elevationCommand.mid(1);
-    arguments << setcapProgram() << QString::fromLatin1(kCapabilities) << m_executablePath;
+    arguments << QStringLiteral("/bin/sh") << QStringLiteral("-c") << QLatin1String(kGrantScript)
+              << QStringLiteral("korvel-grant-core") << core << setcapProgram() << QLatin1String(kCapabilities);
     QProcess prompt;
     prompt.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     prompt.setStandardOutputFile(QProcess::nullDevice());
     qCInfo(lcVpn) << "[desktop_vpn] asking for the tunnel capabilities of the proxy core";
     if (!co_await startProcess(Clock::system(), &prompt, m_elevationCommand.value(0), arguments)) {
         qCWarning(lcVpn) << "[desktop_vpn] administrator prompt could not start:" << prompt.errorString();
+        m_denialCause = SetupProblem{SetupProblem::Kind::noPromptAgent, m_executablePath};
         co_return PrivilegeStatus::denied;
     }
     // The prompt stays open as long as the user needs: no limit.
     co_await qCoro(prompt).waitForFinished(-1);
     if (prompt.exitStatus() != QProcess::NormalExit || prompt.exitCode() != 0) {
         qCInfo(lcVpn) << "[desktop_vpn] administrator prompt refused, exit code" << prompt.exitCode();
+        if (prompt.exitStatus() == QProcess::NormalExit && prompt.exitCode() == kPromptDismissed)
+            m_denialCause = SetupProblem{SetupProblem::Kind::promptRefused, m_executablePath};
+        else if (prompt.exitStatus() == QProcess::NormalExit && prompt.exitCode() == kPromptUnavailable)
+            m_denialCause = SetupProblem{SetupProblem::Kind::noPromptAgent, m_executablePath};
         co_return PrivilegeStatus::denied;
     }
-    co_return hasTunCapabilities(m_executablePath) ? PrivilegeStatus::granted : PrivilegeStatus::denied;
+    co_return hasTunCapabilities(core) ? PrivilegeStatus::granted : PrivilegeStatus::denied;
 }
 
 }  // namespace korvel::vpn

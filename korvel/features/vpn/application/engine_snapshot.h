@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vpn_errors.h"
+
 #include <QString>
 
 #include <optional>
@@ -45,6 +47,9 @@ struct EngineSnapshot {
     std::optional<QString> duration;
     // Why the last connect failed (stage failed).
     std::optional<QString> error;
+    // With a failure the user can remedy on this machine (the core missing or not root's alone,
+    // the administrator prompt refused or unavailable): what it is. `error` stays the generic text.
+    std::optional<vpn::SetupProblem> setupProblem;
     // The display name of the server or service being connected.
     std::optional<QString> label;
     qint64 uploadBps = 0;
@@ -59,7 +64,7 @@ struct EngineSnapshot {
     [[nodiscard]] static EngineSnapshot plain(EngineStage stage, std::optional<QString> error = std::nullopt,
                                               std::optional<QString> label = std::nullopt);
 
-    // Keeps error and label; the packet counters go back to 0.
+    // Keeps error, setupProblem and label; the packet counters go back to 0.
     [[nodiscard]] EngineSnapshot copyWith(const EngineSnapshotChanges& changes) const;
 
     bool operator==(const EngineSnapshot&) const = default;

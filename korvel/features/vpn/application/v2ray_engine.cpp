@@ -41,6 +41,18 @@ EngineStage stageOf(vpn::DesktopVpnState state)
     return EngineStage::idle;
 }
 
+// What the user can remedy about a failed connect, when the failure says.
+std::optional<vpn::SetupProblem> setupProblemOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const vpn::VpnException& e) {
+        return e.setupProblem();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 // The routing mode and the older flag that earlier versions read (false only for full global).
 QCoro::Task<> writeRoutingMode(PreferencesStore& store, VpnRoutingMode mode)
 {
@@ -107,7 +119,7 @@ void V2rayEngine::publish(EngineSnapshot snapshot)
         m_watchdog.reset();
     if (snapshot.stage != EngineStage::connected) {
         m_trafficTimer.reset();
-        m_lastTotals.reset();
+        m_lastReading.reset();
         if (snapshot.latencyMs)
             snapshot = snapshot.copyWith({.clearLatency = true});
     } else if (!m_trafficTimer) {
@@ -172,6 +184,7 @@ QCoro::Task<> V2rayEngine::connectByUri(QString link, QString label)
     m_connectionLabel = label;
 
     std::optional<QString> failure;
+    std::optional<vpn::SetupProblem> problem;
     try {
         std::function<void(vpn::KorvelVpnDesktop&)> onStates = [this, guard,
                                                                 generation](vpn::KorvelVpnDesktop& desktop) {
@@ -190,13 +203,16 @@ QCoro::Task<> V2rayEngine::connectByUri(QString link, QString label)
         qCWarning(lcVpn).noquote() << "[desktop_vpn] connectByUri failed: " + errorTypeName(error) + QLatin1Char('\n')
                 + errorText(error);
         failure = QStringLiteral("Connection failed");
+        problem = setupProblemOf(error);
     }
     // A disconnect or a newer connect since then owns the snapshot now.
     if (!guard || !failure || generation != m_generation)
         co_return;
     // States the failing connect published on its way out must not land after the failure.
     cancelStateSubscription();
-    publish(EngineSnapshot::plain(EngineStage::failed, failure, m_connectionLabel));
+    EngineSnapshot failed = EngineSnapshot::plain(EngineStage::failed, failure, m_connectionLabel);
+    failed.setupProblem = std::move(problem);
+    publish(std::move(failed));
 }
 
 QCoro::Task<> V2rayEngine::connectByService(MobileService service, QString accessToken)
@@ -303,6 +319,7 @@ void V2rayEngine::pollTraffic()
 QCoro::Task<> V2rayEngine::runTrafficPoll(quint64 generation)
 {
     QPointer guard(this);
+    const TimePoint askedAt = m_clock.now();
     std::optional<vpn::TrafficTotals> totals;
     try {
         totals = co_await m_bridge.trafficTotals();
@@ -314,12 +331,18 @@ QCoro::Task<> V2rayEngine::runTrafficPoll(quint64 generation)
     m_trafficPollRunning = false;
     if (!totals || generation != m_generation || m_snapshot.stage != EngineStage::connected)
         co_return;
-    const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(kTrafficInterval).count();
-    const vpn::TrafficTotals previous = m_lastTotals.value_or(*totals);
-    m_lastTotals = totals;
+    // A tick is skipped while the poll before still waits for the core, and a timer may fire late:
+    // the rate is over the time that passed between the two readings, not over the nominal interval.
+    const TrafficReading reading{*totals, askedAt};
+    const TrafficReading previous = m_lastReading.value_or(reading);
+    m_lastReading = reading;
+    const qint64 elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(reading.at - previous.at).count();
+    const auto perSecond = [elapsedMs](qint64 now, qint64 before) -> qint64 {
+        return elapsedMs > 0 ? std::max<qint64>(0, now - before) * 1000 / elapsedMs : 0;
+    };
     publish(m_snapshot.copyWith({
-        .uploadBps = std::max<qint64>(0, totals->upload - previous.upload) / seconds,
-        .downloadBps = std::max<qint64>(0, totals->download - previous.download) / seconds,
+        .uploadBps = perSecond(totals->upload, previous.totals.upload),
+        .downloadBps = perSecond(totals->download, previous.totals.download),
         .uploadBytes = totals->upload,
         .downloadBytes = totals->download,
     }));

@@ -143,7 +143,12 @@ private:
     std::unique_ptr<TimerHandle> m_watchdog;
     std::unique_ptr<TimerHandle> m_trafficTimer;
     bool m_trafficPollRunning = false;
-    std::optional<vpn::TrafficTotals> m_lastTotals;
+    // The core's totals at the last poll, and when they were read.
+    struct TrafficReading {
+        vpn::TrafficTotals totals;
+        TimePoint at;
+    };
+    std::optional<TrafficReading> m_lastReading;
     // Moves on with every connect and disconnect, so a late outcome of an earlier one is ignored.
     quint64 m_generation = 0;
 

@@ -43,6 +43,9 @@ const Provider<std::shared_ptr<V2rayEngine>> v2rayEngineProvider{
 const Provider<EngineSnapshot> engineSnapshotProvider{
     QStringLiteral("engineSnapshotProvider"), [](Ref ref) { return ref.watch(v2rayEngineProvider)->snapshot(); }};
 
+const Provider<std::shared_ptr<VpnConnectAttempts>> vpnConnectAttemptsProvider{
+    QStringLiteral("vpnConnectAttemptsProvider"), [](Ref) { return std::make_shared<VpnConnectAttempts>(); }};
+
 const Provider<std::shared_ptr<VpnUsageReporter>> vpnUsageReporterProvider{
     QStringLiteral("vpnUsageReporterProvider"), [](Ref ref) {
         const std::shared_ptr<MagicLinkSession> session = ref.read(magicLinkSessionProvider);

@@ -2,6 +2,7 @@
 
 #include "features/vpn/application/engine_snapshot.h"
 #include "features/vpn/application/v2ray_engine.h"
+#include "features/vpn/application/vpn_connect_attempts.h"
 #include "features/vpn/application/vpn_usage_reporter.h"
 #include "state/provider_container.h"
 
@@ -16,6 +17,8 @@ extern const Provider<vpn::DesktopVpnEnvironment> vpnDesktopEnvironmentProvider;
 extern const Provider<std::shared_ptr<V2rayEngine>> v2rayEngineProvider;
 // The engine's current snapshot, recomputed on every engine change.
 extern const Provider<EngineSnapshot> engineSnapshotProvider;
+// The connect attempt of the VPN screens, kept for the run.
+extern const Provider<std::shared_ptr<VpnConnectAttempts>> vpnConnectAttemptsProvider;
 // The usage reporter, following the engine's snapshots from its first use on; kept for the run.
 extern const Provider<std::shared_ptr<VpnUsageReporter>> vpnUsageReporterProvider;
 

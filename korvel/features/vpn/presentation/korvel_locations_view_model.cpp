@@ -55,6 +55,16 @@ QCoro::Task<> allSettled(QCoro::Task<> a, QCoro::Task<> b, QCoro::Task<> c)
     co_await std::move(c);
 }
 
+// A pick changes what the VPN connects to: a connect still on its way to the old choice ends, and a
+// live tunnel moves to the new one.
+void switchToPick(ProviderContainer& container, const QString& link, const QString& label)
+{
+    container.read(vpnConnectAttemptsProvider)->end();
+    const auto engine = container.read(v2rayEngineProvider);
+    if (engine->isLive())
+        QCoro::connect(quietly(engine->switchServer(link, label)), engine.get(), [] {});
+}
+
 enum Role { kind = Qt::UserRole + 1, section, title, subtitle, badge, accent, selected, deletable, first, last, smart };
 
 QString kindName(PickerEntry::Kind kind)
@@ -291,13 +301,6 @@ void KorvelLocationsViewModel::pick(int row)
     }
 }
 
-void KorvelLocationsViewModel::switchIfLive(const QString& link, const QString& label)
-{
-    const auto engine = m_container.read(v2rayEngineProvider);
-    if (engine->isLive())
-        QCoro::connect(quietly(engine->switchServer(link, label)), engine.get(), [] {});
-}
-
 void KorvelLocationsViewModel::pickDev(DevTestServer server)
 {
     activeDevServerProvider.set(m_container, server);
@@ -305,7 +308,7 @@ void KorvelLocationsViewModel::pickDev(DevTestServer server)
     activeServiceProvider.set(m_container, std::nullopt);
     activeVpnNodeIdProvider.set(m_container, std::nullopt);
     activeSublinkServerProvider.set(m_container, std::nullopt);
-    switchIfLive(server.rawUri, server.name);
+    switchToPick(m_container, server.rawUri, server.name);
     m_page.close();
 }
 
@@ -316,7 +319,7 @@ void KorvelLocationsViewModel::pickNode(vpn::VpnNode node)
     activeServiceProvider.set(m_container, std::nullopt);
     activeDevServerProvider.set(m_container, std::nullopt);
     activeVpnNodeIdProvider.set(m_container, std::nullopt);
-    switchIfLive(node.rawUri(), node.name());
+    switchToPick(m_container, node.rawUri(), node.name());
     m_page.close();
 }
 
@@ -364,10 +367,7 @@ void KorvelLocationsViewModel::selectMeNode(MeVpnNode server)
                        activeServiceProvider.set(container, std::nullopt);
                        activeDevServerProvider.set(container, std::nullopt);
                        activeVpnNodeIdProvider.set(container, server.serverId);
-                       const auto live = container.read(v2rayEngineProvider);
-                       if (live->isLive())
-                           QCoro::connect(quietly(live->switchServer(node->rawUri(), meNodeLabel(server))), live.get(),
-                                          [] {});
+                       switchToPick(container, node->rawUri(), meNodeLabel(server));
                        if (alive)
                            m_page.close();
                    });

@@ -90,7 +90,6 @@ private:
     void pickDev(DevTestServer server);
     void pickNode(vpn::VpnNode node);
     void selectMeNode(MeVpnNode server);
-    void switchIfLive(const QString& link, const QString& label);
     template<typename K>
     void follow(const BasicProvider<K>& provider, std::function<void(const typename K::Value&)> take);
 

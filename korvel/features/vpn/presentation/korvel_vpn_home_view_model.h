@@ -87,7 +87,7 @@ public:
     [[nodiscard]] QString buttonLabel() const;
     [[nodiscard]] QString buttonVariant() const;
     [[nodiscard]] QString buttonIcon() const;
-    [[nodiscard]] QString errorText() const { return m_snapshot.error.value_or(QString()); }
+    [[nodiscard]] QString errorText() const { return homeErrorText(m_snapshot); }
     [[nodiscard]] bool showDay() const { return m_showDay; }
     void setShowDay(bool showDay);
     [[nodiscard]] QVariantList downSamples() const;

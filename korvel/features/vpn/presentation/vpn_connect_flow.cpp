@@ -16,15 +16,14 @@
 
 namespace korvel {
 
-// The current attempt's number, and whether the screen that started it is still shown.
-struct VpnConnectAttempts {
-    quint64 current = 0;
-    bool screenShown = true;
+// Whether the screen that started a connect is still shown: its snackbars need it.
+struct VpnConnectScreen {
+    bool shown = true;
     std::shared_ptr<ui::SnackbarQueue> snackbar;
 
     void notify(const QString& text) const
     {
-        if (screenShown)
+        if (shown)
             snackbar->show(text);
     }
 };
@@ -113,16 +112,16 @@ QCoro::Task<bool> connectTyped(ProviderContainer& container, MobileService servi
 }
 
 QCoro::Task<> connectService(ProviderContainer& container, std::shared_ptr<VpnConnectAttempts> attempts,
+                             VpnConnectAttempts::Id attempt, std::shared_ptr<const VpnConnectScreen> screen,
                              MobileService service, QString accessToken)
 {
-    const quint64 attempt = attempts->current;
-    const auto current = [attempts, attempt] { return attempts->current == attempt; };
+    const auto current = [attempts, attempt] { return attempts->isCurrent(attempt); };
     bool fallback = false;
     try {
         auto typed = connectTyped(container, service, current);
         fallback = co_await std::move(typed);
         if (fallback && current()) {
-            attempts->notify(l10n::tr().vpn.home.fallbackConnection());
+            screen->notify(l10n::tr().vpn.home.fallbackConnection());
             auto resolving = resolveCurrentServiceUri(container, service);
             const auto link = co_await std::move(resolving);
             if (link && !link->isEmpty() && current()) {
@@ -138,9 +137,9 @@ QCoro::Task<> connectService(ProviderContainer& container, std::shared_ptr<VpnCo
         const std::exception_ptr error = std::current_exception();
         if (current()) {
             // Ends the attempt now rather than leaving the button on "Cancel" until the time-out.
-            ++attempts->current;
+            attempts->end();
             detach(container.read(v2rayEngineProvider)->disconnect(QStringLiteral("home_connect_failed")));
-            attempts->notify(l10n::tr().vpn.home.connectFailed());
+            screen->notify(l10n::tr().vpn.home.connectFailed());
         }
         reportUncaughtError(error);
     }
@@ -150,14 +149,14 @@ QCoro::Task<> connectService(ProviderContainer& container, std::shared_ptr<VpnCo
 
 VpnConnectFlow::VpnConnectFlow(ProviderContainer& container, Router& router)
     : m_container(container), m_router(router), m_clock(container.read(clockProvider)),
-      m_attempts(std::make_shared<VpnConnectAttempts>())
+      m_attempts(container.read(vpnConnectAttemptsProvider)), m_screen(std::make_shared<VpnConnectScreen>())
 {
-    m_attempts->snackbar = container.read(snackbarQueueProvider);
+    m_screen->snackbar = container.read(snackbarQueueProvider);
 }
 
 VpnConnectFlow::~VpnConnectFlow()
 {
-    m_attempts->screenShown = false;
+    m_screen->shown = false;
 }
 
 void VpnConnectFlow::toggle(const VpnPicks& picks, EngineStage stage)
@@ -165,13 +164,14 @@ void VpnConnectFlow::toggle(const VpnPicks& picks, EngineStage stage)
     const std::shared_ptr<V2rayEngine> engine = m_container.read(v2rayEngineProvider);
     if (stage == EngineStage::connected || busy(stage)) {
         cancelTimeout();
-        ++m_attempts->current;
+        m_attempts->end();
         detach(clearActiveVpnSelection(m_container));
         detach(engine->disconnect(QStringLiteral("home_toggle")));
         return;
     }
+    // A link connect reaches the engine at once: it only ends a pending service connect.
     if (picks.node) {
-        ++m_attempts->current;
+        m_attempts->end();
         engine->markConnectingPreflight(picks.node->name());
         startTimeout();
         detach(persistActiveVpnSublinkSelection(m_container, *picks.node));
@@ -179,7 +179,7 @@ void VpnConnectFlow::toggle(const VpnPicks& picks, EngineStage stage)
         return;
     }
     if (picks.dev) {
-        ++m_attempts->current;
+        m_attempts->end();
         engine->markConnectingPreflight(picks.dev->name);
         startTimeout();
         detach(persistActiveVpnDevSelection(m_container, *picks.dev));
@@ -195,11 +195,11 @@ void VpnConnectFlow::toggle(const VpnPicks& picks, EngineStage stage)
         m_router.go(QStringLiteral("/onboard/welcome"));
         return;
     }
-    ++m_attempts->current;
+    const VpnConnectAttempts::Id attempt = m_attempts->begin();
     engine->markConnectingPreflight(picks.service->name);
     startTimeout();
     detach(persistActiveVpnServiceSelection(m_container, *picks.service));
-    detach(connectService(m_container, m_attempts, *picks.service, *token));
+    detach(connectService(m_container, m_attempts, attempt, m_screen, *picks.service, *token));
 }
 
 void VpnConnectFlow::onStage(EngineStage stage)
@@ -225,9 +225,9 @@ void VpnConnectFlow::onTimeout()
     const std::shared_ptr<V2rayEngine> engine = m_container.read(v2rayEngineProvider);
     if (!busy(engine->snapshot().stage))
         return;
-    ++m_attempts->current;
+    m_attempts->end();
     detach(engine->disconnect(QStringLiteral("home_connect_timeout")));
-    m_attempts->notify(l10n::tr().vpn.home.connectionTimedOut());
+    m_screen->notify(l10n::tr().vpn.home.connectionTimedOut());
 }
 
 }  // namespace korvel

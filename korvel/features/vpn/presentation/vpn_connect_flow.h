@@ -16,7 +16,8 @@ namespace korvel {
 
 class Router;
 
-struct VpnConnectAttempts;
+class VpnConnectAttempts;
+struct VpnConnectScreen;
 
 // What the server picker has picked, as the home screen's main button sees it.
 struct VpnPicks {
@@ -31,9 +32,10 @@ struct VpnPicks {
 //
 // A service connect reads the account's subscriptions and the chosen one's configuration before
 // it reaches the engine, and falls back to the legacy service connect on transport failures and
-// 502/503 answers. Each connect is one attempt: cancelling it (or giving up on it) ends the attempt,
-// and the steps of an ended attempt never reach the engine. A failure that is not a fall-back
-// case ends the attempt at once with its own message.
+// 502/503 answers. Each connect is one attempt of the run (VpnConnectAttempts): cancelling it, giving
+// up on it or picking another server in the picker ends it, on whichever page, and the steps of an
+// ended attempt never reach the engine. A failure that is not a fall-back case ends the attempt at
+// once with its own message.
 class VpnConnectFlow final {
 public:
     static constexpr Duration kConnectTimeout = std::chrono::seconds(15);
@@ -58,8 +60,9 @@ private:
     ProviderContainer& m_container;
     Router& m_router;
     std::shared_ptr<Clock> m_clock;
-    // Shared with the service connects that may outlive the screen.
     std::shared_ptr<VpnConnectAttempts> m_attempts;
+    // Shared with the service connects that may outlive the screen.
+    std::shared_ptr<VpnConnectScreen> m_screen;
     std::unique_ptr<TimerHandle> m_timeout;
 };
 

@@ -128,6 +128,29 @@ TypedRailOutcome typedRailOutcome(const std::exception_ptr& error)
     }
 }
 
+QString homeErrorText(const EngineSnapshot& snapshot)
+{
+    if (!snapshot.setupProblem)
+        return snapshot.error.value_or(QString());
+    const auto& texts = l10n::tr().vpn.home.setup;
+    const QString& path = snapshot.setupProblem->path;
+    switch (snapshot.setupProblem->kind) {
+    case vpn::SetupProblem::Kind::coreMissing:
+        return texts.coreMissing(path);
+    case vpn::SetupProblem::Kind::promptRefused:
+        return texts.promptRefused();
+    case vpn::SetupProblem::Kind::noPromptAgent:
+        return texts.noPromptAgent();
+    case vpn::SetupProblem::Kind::notOwnedByRoot:
+        return texts.notOwnedByRoot(path);
+    case vpn::SetupProblem::Kind::writableByGroup:
+        return texts.writableByGroup(path);
+    case vpn::SetupProblem::Kind::writableByOthers:
+        return texts.writableByOthers(path);
+    }
+    return snapshot.error.value_or(QString());
+}
+
 QString bestCity(const QString& label)
 {
     QStringList parts;

@@ -15,8 +15,10 @@
 
 // The decisions of the VPN home screen that need no window: which subscription a service connects
 // with, what a failed connect leads to, the egress place of a pick, and the texts of the timers,
-// the usage bar and the diagnostics drawer.
+// the usage bar and the diagnostics drawer, and the error line under the button.
 namespace korvel {
+
+struct EngineSnapshot;
 
 // The lower-case words of at least three letters a to z; anything else splits words.
 [[nodiscard]] QSet<QString> tokenize(const QString& text);
@@ -34,6 +36,10 @@ enum class TypedRailOutcome {
     surface,   // anything else: the attempt ends with its own error
 };
 [[nodiscard]] TypedRailOutcome typedRailOutcome(const std::exception_ptr& error);
+
+// The line under the main button: for a failure the user can remedy on this machine, what it is
+// (in the app's language); otherwise the engine's error text, "" without one.
+[[nodiscard]] QString homeErrorText(const EngineSnapshot& snapshot);
 
 // Where the current pick leaves the tunnel.
 struct VpnLocationView {
