@@ -906,6 +906,22 @@ TEST_F(VpnHomePageTest, ConnectedWithTheDeveloperElements)
     kit.gallery("vpn", "home", "day", false);
 }
 
+TEST_F(VpnHomePageTest, TheButtonReadsCancelWhileConnecting)
+{
+    // The administrator prompt stays open: the connect sits in connecting.
+    prompt->hold();
+    activeSublinkServerProvider.set(container, node("Tokyo"));
+    kit.show("/home");
+    ASSERT_TRUE(kit.waitFor([this] { return viewModel() != nullptr; }));
+    kit.click(kit.find("vpnHome.toggle"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(l10n::tr().common.cancel()); }))
+        << kit.visibleTexts().join('|').toStdString();
+    kit.click(kit.find("vpnHome.toggle"));
+    ASSERT_TRUE(until([&] { return stage() == S::idle; }));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("Connect")); }));
+    prompt->answer(vpn::PrivilegeStatus::denied);
+}
+
 TEST_F(VpnHomePageTest, SaysUnderTheButtonWhatTheUserCanRemedy)
 {
     const QString core = root.filePath("Resources/mihomo");
@@ -1030,7 +1046,8 @@ TEST_F(VpnJourneyTest, AServiceConnectLeftForThePickerEndsOnCancelOrGivesWayToAP
         if (then == Then::cancel) {
             kit.click(kit.find("locations.back"));
             ASSERT_EQ(kit.router().location(), QStringLiteral("/home"));
-            ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(l10n::tr().common.cancel()); }));
+            ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(l10n::tr().common.cancel()); }))
+                << stageName(core->snapshot().stage).toStdString() << " " << kit.visibleTexts().join('|').toStdString();
             kit.click(kit.find("vpnHome.toggle"));
             ASSERT_TRUE(pump([&] { return core->snapshot().stage == S::idle; }));
         } else {

@@ -294,14 +294,17 @@ void KorvelVpnHomeViewModel::openPicker()
 void KorvelVpnHomeViewModel::onSnapshot(const EngineSnapshot& snapshot)
 {
     const bool wasConnected = connected();
+    const bool wasConnecting = connecting();
     m_snapshot = snapshot;
     m_flow.onStage(snapshot.stage);
     if (wasConnected != connected()) {
         m_connectedAt = m_clock->currentDateTime();
         m_now = m_connectedAt;
         onConnectedChanged();
-        emit headlineChanged();
     }
+    // The button's label follows both flags ("Cancel" while connecting).
+    if (wasConnected != connected() || wasConnecting != connecting())
+        emit headlineChanged();
     if (m_drawer)
         m_drawer->setLatency(snapshot.latencyMs);
     emit snapshotChanged();
