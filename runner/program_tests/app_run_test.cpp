@@ -23,7 +23,7 @@ TEST(AppRunTest, StartsIntoTheAppRootAndTearsDownWhenTheWindowCloses)
     auto window = MainWindow::load(WindowDescription::fromResource());
     window->show();
     ASSERT_EQ(window->engineView()->runApp(QCoreApplication::applicationDirPath()), std::nullopt);
-    EXPECT_TRUE(rootTypeName(*window).startsWith("SplashPage")) << rootTypeName(*window).toStdString();
+    EXPECT_TRUE(rootTypeName(*window).startsWith("SplashFrame")) << rootTypeName(*window).toStdString();
 
     // Start-up talks to the keychain and the preferences file: run the loop until the root is in.
     QDeadlineTimer deadline(15000);

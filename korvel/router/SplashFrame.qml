@@ -1,0 +1,40 @@
+import QtQuick
+
+// The splash's drawing: a turning three-quarter ring on the dark ground. Only plain Qt Quick items
+// and no import of the design system, so the program's first frame loads nothing more; the ring
+// is a circle with one quarter covered by the ground.
+Rectangle {
+    id: frame
+
+    required property color accent
+
+    color: "#101014"
+
+    Item {
+        anchors.centerIn: parent
+        width: 32
+        height: 32
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: 1
+            radius: width / 2
+            color: "transparent"
+            border.width: 2
+            border.color: frame.accent
+        }
+
+        Rectangle {
+            width: parent.width / 2
+            height: parent.height / 2
+            color: frame.color
+        }
+
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 1000
+            loops: Animation.Infinite
+        }
+    }
+}
