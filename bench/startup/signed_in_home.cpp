@@ -2,29 +2,15 @@
 // back from the keychain, the back end on loopback, the home screen in a phone-sized window.
 // It prints "first-frame-ms <n>" on the home screen's first frame; then, on a "tabs" line on its
 // input, opens every tab's main screen once and prints "tabs-done"; it quits when its input closes.
-#include "affiliate_client.h"
-#include "agent_client.h"
-#include "api/service_client_providers.h"
 #include "api/shared_providers.h"
 #include "app/korvel_app.h"
 #include "app/startup_steps.h"
-#include "auth_client.h"
 #include "channel_hub.h"
-#include "drive_client.h"
-#include "esim_client.h"
-#include "features/auth/application/auth_providers.h"
-#include "features/push/application/push_providers.h"
-#include "features/settings/application/devices_providers.h"
-#include "features/settings/application/profile_providers.h"
-#include "features/vpn/application/vpn_account_providers.h"
-#include "mail_client.h"
 #include "platform/fonts.h"
 #include "platform/platform_providers.h"
 #include "router/route_table.h"
 #include "router/router.h"
-#include "tickets_client.h"
 #include "uncaught_errors.h"
-#include "vault_client.h"
 
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
@@ -37,8 +23,10 @@
 #include <QQuickWindow>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <unistd.h>
 
@@ -51,12 +39,6 @@ public:
     std::optional<QString> readString(const QString&) const override { return std::nullopt; }
     void writeString(const QString&, const QString&) override {}
 };
-
-template<typename Client>
-Override clientOn(const Provider<std::shared_ptr<Client>>& provider, const QUrl& base, HttpClient& transport)
-{
-    return provider.overrideWithValue(std::make_shared<Client>(base, transport));
-}
 
 void say(const char* line, qint64 ms)
 {
@@ -118,37 +100,16 @@ int main(int argc, char** argv)
         co_await switchToDeviceLocale(l10n::LocaleSettings::instance(), l10n::AppLocaleUtils::findDeviceLocale(),
                                       Clock::system());
         auto bundle = co_await restoreSignedInBundle(*keychain, {}, Clock::system());
-        auto restored =
-            bundle ? std::make_shared<const MobileAuthBundle>(std::move(*bundle)) : MagicLinkSession::Bundle{};
-        HttpClient& http = *transport;
-        app = std::make_unique<KorvelApp>(std::vector<Override>{
+        std::vector<Override> overrides{
             sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
             secureStoreProvider.overrideWithValue(keychain),
-            magicLinkSessionInstanceProvider.overrideWith([keychain, restored](Ref ref) {
-                auto client = ref.watch(magicLinkClientProvider);
-                auto session = std::shared_ptr<MagicLinkSession>(
-                    new MagicLinkSession(*keychain, client.get(), restored, Clock::system()),
-                    [client](MagicLinkSession* s) { delete s; });
-                if (restored)
-                    detach(session->probeFreshness());
-                return session;
-            }),
+            magicLinkSessionOverride(keychain, std::move(bundle), {}),
             channelMessengerProvider.overrideWithValue(messenger),
             apiHostResolverProvider.overrideWithValue(resolver),
             apiHttpClientProvider.overrideWithValue(transport),
-            clientOn(authClientProvider, base, http),
-            clientOn(esimClientProvider, base, http),
-            clientOn(devicesClientProvider, base, http),
-            clientOn(pushClientProvider, base, http),
-            clientOn(profileClientProvider, base, http),
-            clientOn(vpnClientProvider, base, http),
-            clientOn(ticketsClientProvider, base, http),
-            clientOn(affiliateClientProvider, base, http),
-            clientOn(driveClientProvider, base, http),
-            clientOn(agentClientProvider, base, http),
-            clientOn(vaultClientProvider, base, http),
-            clientOn(mailClientProvider, base, http),
-        });
+        };
+        std::ranges::move(serviceClientOverrides(base, *transport), std::back_inserter(overrides));
+        app = std::make_unique<KorvelApp>(std::move(overrides));
         root.reset(app->createRootItem(engine));
         if (!root) {
             QCoreApplication::exit(1);

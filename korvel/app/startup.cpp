@@ -1,41 +1,28 @@
 #include "app/startup.h"
 
-#include "affiliate_client.h"
-#include "agent_client.h"
-#include "api/service_client_providers.h"
 #include "api/shared_providers.h"
 #include "app/korvel_app.h"
 #include "app/qml_errors.h"
 #include "app/startup_steps.h"
-#include "auth_client.h"
 #include "dev_config.h"
-#include "drive_client.h"
-#include "esim_client.h"
-#include "features/auth/application/auth_providers.h"
-#include "features/auth/data/magic_link_auth_client.h"
 #include "features/billing/data/korvel_stripe_initializer.h"
-#include "features/push/application/push_providers.h"
-#include "features/settings/application/devices_providers.h"
-#include "features/settings/application/profile_providers.h"
-#include "features/vpn/application/vpn_account_providers.h"
 #include "korvel/engine/app_host.h"
-#include "mail_client.h"
 #include "platform/channel_names.h"
 #include "platform/channel_preferences_store.h"
 #include "platform/channel_secure_store.h"
 #include "platform/event_reporting.h"
 #include "platform/fonts.h"
 #include "platform/platform_providers.h"
-#include "tickets_client.h"
 #include "uncaught_errors.h"
-#include "vault_client.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QQuickItem>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 namespace korvel {
 namespace {
@@ -49,12 +36,6 @@ constexpr char kCrashReporterEndpoint[] = KORVEL_CRASH_REPORTER_ENDPOINT;
 constexpr char kAnalyticsEndpoint[] = KORVEL_ANALYTICS_ENDPOINT;
 
 constexpr char kLiveActivityKey[] = "korvel.live_activity.enabled";
-
-template<typename Client>
-Override clientOverride(const Provider<std::shared_ptr<Client>>& provider, const QUrl& base, HttpClient& transport)
-{
-    return provider.overrideWithValue(std::make_shared<Client>(base, transport));
-}
 
 }  // namespace
 
@@ -117,39 +98,19 @@ std::vector<Override> Startup::overrides(std::shared_ptr<PreferencesStore> prefe
     const QUrl base = m_resolver->current();
     HttpClient& transport = *m_transport;
     auto* reporter = m_crashReporter.get();
-    auto keychain = m_keychain;
-    auto restored = bundle ? std::make_shared<const MobileAuthBundle>(std::move(*bundle)) : MagicLinkSession::Bundle{};
-    return {
+    std::vector<Override> overrides{
         sharedPreferencesProvider.overrideWithValue(std::move(preferences)),
         secureStoreProvider.overrideWithValue(m_keychain),
-        magicLinkSessionInstanceProvider.overrideWith([keychain, restored, reporter](Ref ref) {
-            auto client = ref.watch(magicLinkClientProvider);
-            auto session = std::shared_ptr<MagicLinkSession>(
-                new MagicLinkSession(*keychain, client.get(), restored, Clock::system(),
-                                     [reporter](Breadcrumb crumb) { reporter->addBreadcrumb(std::move(crumb)); }),
-                [client](MagicLinkSession* s) { delete s; });
-            if (restored)
-                detach(session->probeFreshness());
-            return session;
-        }),
+        magicLinkSessionOverride(m_keychain, std::move(bundle),
+                                 [reporter](Breadcrumb crumb) { reporter->addBreadcrumb(std::move(crumb)); }),
         // Not owned: the engine's messenger outlives the container.
         channelMessengerProvider.overrideWithValue(
             std::shared_ptr<engine::ChannelMessenger>(std::shared_ptr<void>(), &m_host.messenger())),
         apiHostResolverProvider.overrideWithValue(m_resolver),
         apiHttpClientProvider.overrideWithValue(m_transport),
-        clientOverride(authClientProvider, base, transport),
-        clientOverride(esimClientProvider, base, transport),
-        clientOverride(devicesClientProvider, base, transport),
-        clientOverride(pushClientProvider, base, transport),
-        clientOverride(profileClientProvider, base, transport),
-        clientOverride(vpnClientProvider, base, transport),
-        clientOverride(ticketsClientProvider, base, transport),
-        clientOverride(affiliateClientProvider, base, transport),
-        clientOverride(driveClientProvider, base, transport),
-        clientOverride(agentClientProvider, base, transport),
-        clientOverride(vaultClientProvider, base, transport),
-        clientOverride(mailClientProvider, base, transport),
     };
+    std::ranges::move(serviceClientOverrides(base, transport), std::back_inserter(overrides));
+    return overrides;
 }
 
 void Startup::reportError(std::exception_ptr error)

@@ -1,10 +1,33 @@
 #include "app/startup_steps.h"
 
+#include "affiliate_client.h"
+#include "agent_client.h"
+#include "api/service_client_providers.h"
+#include "auth_client.h"
+#include "drive_client.h"
+#include "esim_client.h"
+#include "features/auth/application/auth_providers.h"
+#include "features/push/application/push_providers.h"
+#include "features/settings/application/devices_providers.h"
+#include "features/settings/application/profile_providers.h"
+#include "features/vpn/application/vpn_account_providers.h"
+#include "mail_client.h"
 #include "platform/method_channel.h"
+#include "tickets_client.h"
 #include "uncaught_errors.h"
 #include "util/timeout.h"
+#include "vault_client.h"
 
 namespace korvel {
+namespace {
+
+template<typename Client>
+Override clientOverride(const Provider<std::shared_ptr<Client>>& provider, const QUrl& base, HttpClient& transport)
+{
+    return provider.overrideWithValue(std::make_shared<Client>(base, transport));
+}
+
+}  // namespace
 
 QCoro::Task<> switchToDeviceLocale(l10n::LocaleSettings& settings, l10n::AppLocale locale, Clock& clock)
 {
@@ -36,6 +59,41 @@ QCoro::Task<> sendLiveActivityEnabled(const MethodChannel& channel, bool enabled
     } catch (const MissingPluginException&) {
     } catch (const PlatformException&) {
     }
+}
+
+Override magicLinkSessionOverride(std::shared_ptr<SecureStore> keychain, std::optional<MobileAuthBundle> restored,
+                                  MagicLinkSession::BreadcrumbSink breadcrumbs)
+{
+    auto bundle =
+        restored ? std::make_shared<const MobileAuthBundle>(std::move(*restored)) : MagicLinkSession::Bundle{};
+    return magicLinkSessionInstanceProvider.overrideWith(
+        [keychain = std::move(keychain), bundle, breadcrumbs = std::move(breadcrumbs)](Ref ref) {
+            auto client = ref.watch(magicLinkClientProvider);
+            auto session = std::shared_ptr<MagicLinkSession>(
+                new MagicLinkSession(*keychain, client.get(), bundle, Clock::system(), breadcrumbs),
+                [client](MagicLinkSession* s) { delete s; });
+            if (bundle)
+                detach(session->probeFreshness());
+            return session;
+        });
+}
+
+std::vector<Override> serviceClientOverrides(const QUrl& base, HttpClient& transport)
+{
+    return {
+        clientOverride(authClientProvider, base, transport),
+        clientOverride(esimClientProvider, base, transport),
+        clientOverride(devicesClientProvider, base, transport),
+        clientOverride(pushClientProvider, base, transport),
+        clientOverride(profileClientProvider, base, transport),
+        clientOverride(vpnClientProvider, base, transport),
+        clientOverride(ticketsClientProvider, base, transport),
+        clientOverride(affiliateClientProvider, base, transport),
+        clientOverride(driveClientProvider, base, transport),
+        clientOverride(agentClientProvider, base, transport),
+        clientOverride(vaultClientProvider, base, transport),
+        clientOverride(mailClientProvider, base, transport),
+    };
 }
 
 }  // namespace korvel

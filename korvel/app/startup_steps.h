@@ -2,6 +2,7 @@
 
 #include "features/auth/application/magic_link_session.h"
 #include "features/auth/data/mobile_auth_bundle.h"
+#include "state/provider.h"
 #include "util/clock.h"
 
 #include "app_locale_utils.h"
@@ -9,11 +10,16 @@
 
 #include <QCoroTask>
 
+#include <QUrl>
+
 #include <chrono>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace korvel {
 
+class HttpClient;
 class MethodChannel;
 
 inline constexpr Duration kLocaleSwitchLimit = std::chrono::seconds(2);
@@ -26,6 +32,14 @@ QCoro::Task<> switchToDeviceLocale(l10n::LocaleSettings& settings, l10n::AppLoca
 // The signed-in bundle from the keychain; a read slower than 10 seconds counts as signed out.
 QCoro::Task<std::optional<MobileAuthBundle>>
 restoreSignedInBundle(SecureStore& store, MagicLinkSession::BreadcrumbSink breadcrumbs, Clock& clock);
+
+// The session of the run, made with `restored` (from the keychain) and probed for freshness when
+// it holds one.
+Override magicLinkSessionOverride(std::shared_ptr<SecureStore> keychain, std::optional<MobileAuthBundle> restored,
+                                  MagicLinkSession::BreadcrumbSink breadcrumbs);
+
+// Every back-end client, each on `transport` with `base` as its first host.
+std::vector<Override> serviceClientOverrides(const QUrl& base, HttpClient& transport);
 
 // Mirrors the live-activity switch to its native side; a missing side or a platform error is
 // no failure.
