@@ -129,8 +129,9 @@ TEST(FormattersTest, MegabyteAmountsUseTheCataloguesUnits)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(megabytesLabel(c.mb, units), QString::fromUtf8(c.amount));
-        if (c.allowance)
+        if (c.allowance) {
             EXPECT_EQ(allowanceLabel(*c.mb, units), QLatin1String(c.allowance)) << *c.mb;
+        }
     }
 }
 
