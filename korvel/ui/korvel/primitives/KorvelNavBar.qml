@@ -27,6 +27,10 @@ Item {
         spacing: 0
 
         Item {
+            id: backButton
+
+            property Item ring: null
+
             // "<bar's name>.back", so a page's tests can find its back control.
             objectName: root.objectName !== "" ? root.objectName + ".back" : ""
             visible: root.showBack
@@ -37,6 +41,12 @@ Item {
             Keys.onReturnPressed: root.back()
             Keys.onEnterPressed: root.back()
             Keys.onSpacePressed: root.back()
+            // Every page opens with a bar: the focus mark is made the first time the chevron takes
+            // the focus.
+            onActiveFocusChanged: {
+                if (backButton.activeFocus && !backButton.ring)
+                    backButton.ring = root.ringPiece.createObject(backButton);
+            }
 
             Accessible.role: Accessible.Button
             Accessible.name: Tr.common.back
@@ -58,8 +68,6 @@ Item {
                 cursorShape: Qt.PointingHandCursor
                 onClicked: root.back()
             }
-
-            KorvelFocusRing {}
         }
 
         Item {
@@ -93,5 +101,9 @@ Item {
             visible: root.trailing === null
             implicitWidth: 40
         }
+    }
+
+    readonly property Component ringPiece: Component {
+        KorvelFocusRing {}
     }
 }

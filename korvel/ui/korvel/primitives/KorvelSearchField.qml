@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Layouts
 import Korvel
 
 // A one-line search field on the sunken surface: the search icon, the text with `hint` while it
 // is empty, and a clear control while it is not. `edited` reports each change the user makes
 // (clearing included); Enter emits `accepted`. Tab reaches the field and then the clear control.
+// Pages open with one, so its pieces are placed with anchors (mirrored with the layout).
 Rectangle {
     id: root
 
@@ -31,67 +31,70 @@ Rectangle {
         field.forceActiveFocus();
     }
 
+    // The text's edges: after the search icon; before the clear control while it shows.
+    readonly property real textStart: KorvelSizes.spaceMd + 16 + KorvelSizes.spaceSm
+    readonly property real textEnd: KorvelSizes.spaceXs + (clearLoader.visible ? clearLoader.width + KorvelSizes.spaceSm : 0)
+
     implicitWidth: 240
     implicitHeight: 44
     color: KorvelTheme.tokens.surfaceSunken
     border.width: fieldFocused ? KorvelSizes.focusRing : 1
     border.color: fieldFocused ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
 
-    RowLayout {
-        anchors.fill: parent
+    KorvelIcon {
+        anchors.left: parent.left
         anchors.leftMargin: KorvelSizes.spaceMd
+        anchors.verticalCenter: parent.verticalCenter
+        name: "search"
+        size: 16
+        color: root.KorvelTheme.tokens.inkMuted
+    }
+
+    TextInput {
+        id: field
+        anchors.left: parent.left
+        anchors.leftMargin: root.textStart
+        anchors.right: parent.right
+        anchors.rightMargin: root.textEnd
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.text
+        font: KorvelText.sansFont(KorvelSizes.textInput, 0)
+        color: root.KorvelTheme.tokens.ink
+        selectionColor: root.KorvelTheme.tokens.accent
+        selectedTextColor: root.KorvelTheme.tokens.onAccent
+        selectByMouse: true
+        clip: true
+        activeFocusOnTab: true
+        EnterKey.type: Qt.EnterKeySearch
+        Accessible.role: Accessible.EditableText
+        Accessible.name: root.hint
+        onTextChanged: root.take(text)
+        onAccepted: root.accepted(text)
+    }
+
+    KorvelLabel {
+        anchors.left: parent.left
+        anchors.leftMargin: root.textStart
+        anchors.right: parent.right
+        anchors.rightMargin: root.textEnd
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.text.length === 0
+        text: root.hint
+        size: KorvelSizes.textInput
+        letter: 0
+        color: root.KorvelTheme.tokens.inkFaint
+        elide: Text.ElideRight
+    }
+
+    // Made only while there is text to clear.
+    Loader {
+        id: clearLoader
+        anchors.right: parent.right
         anchors.rightMargin: KorvelSizes.spaceXs
-        spacing: KorvelSizes.spaceSm
-
-        KorvelIcon {
-            name: "search"
-            size: 16
-            color: root.KorvelTheme.tokens.inkMuted
-        }
-
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-
-            TextInput {
-                id: field
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.text
-                font: KorvelText.sansFont(KorvelSizes.textInput, 0)
-                color: root.KorvelTheme.tokens.ink
-                selectionColor: root.KorvelTheme.tokens.accent
-                selectedTextColor: root.KorvelTheme.tokens.onAccent
-                selectByMouse: true
-                clip: true
-                activeFocusOnTab: true
-                EnterKey.type: Qt.EnterKeySearch
-                Accessible.role: Accessible.EditableText
-                Accessible.name: root.hint
-                onTextChanged: root.take(text)
-                onAccepted: root.accepted(text)
-            }
-
-            KorvelLabel {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.text.length === 0
-                text: root.hint
-                size: KorvelSizes.textInput
-                letter: 0
-                color: root.KorvelTheme.tokens.inkFaint
-                elide: Text.ElideRight
-            }
-        }
-
-        // Made only while there is text to clear.
-        Loader {
-            active: root.text.length > 0
-            visible: active
-            sourceComponent: root.clearControl
-        }
+        anchors.verticalCenter: parent.verticalCenter
+        active: root.text.length > 0
+        visible: active
+        sourceComponent: root.clearControl
     }
 
     readonly property Component clearControl: Component {
