@@ -390,33 +390,31 @@ KorvelScaffold {
 
         implicitHeight: 36
 
-        // The title takes the width the count leaves, as a row with the usual spacing of 5.
-        KorvelLabel {
-            id: headerTitle
+        RowLayout {
             anchors.left: parent.left
-            anchors.leftMargin: KorvelSizes.spaceXl
-            anchors.right: headerCount.left
-            anchors.rightMargin: 5
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: KorvelSizes.spaceSm
-            text: header.title
-            mono: true
-            size: 9
-            letter: 0.18
-            weight: header.accent ? Font.DemiBold : Font.Normal
-            color: header.accent ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkMuted
-            elide: Text.ElideRight
-        }
-        KorvelLabel {
-            id: headerCount
             anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: KorvelSizes.spaceXl
             anchors.rightMargin: KorvelSizes.spaceXl
-            anchors.verticalCenter: headerTitle.verticalCenter
-            text: header.badge
-            mono: true
-            size: 9
-            letter: 0.18
-            color: KorvelTheme.tokens.inkMuted
+            anchors.bottomMargin: KorvelSizes.spaceSm
+
+            KorvelLabel {
+                Layout.fillWidth: true
+                text: header.title
+                mono: true
+                size: 9
+                letter: 0.18
+                weight: header.accent ? Font.DemiBold : Font.Normal
+                color: header.accent ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkMuted
+                elide: Text.ElideRight
+            }
+            KorvelLabel {
+                text: header.badge
+                mono: true
+                size: 9
+                letter: 0.18
+                color: KorvelTheme.tokens.inkMuted
+            }
         }
     }
 
