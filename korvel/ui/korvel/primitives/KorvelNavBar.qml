@@ -1,10 +1,14 @@
 import QtQuick
-import QtQuick.Layouts
 import Korvel
 
 // The top bar: a back chevron (with `showBack`; emits `back`), the centred title and an optional
 // trailing element; the side without an element keeps 40 pixels of space. Tab reaches the back
 // chevron, and Enter or Space goes back.
+//
+// Every page opens with a bar, so it places its three pieces itself rather than through a row
+// layout, on the same whole pixels a row layout would: within 8 pixels of side margin and 4 of top
+// and bottom, the leading piece at the start, the trailing one at the rounded place the rest
+// leaves it, the title between them, each centred on a whole pixel, mirrored with the layout.
 Item {
     id: root
 
@@ -14,93 +18,92 @@ Item {
 
     signal back()
 
-    implicitWidth: row.implicitWidth + 16
-    implicitHeight: Math.max(44, row.implicitHeight + 8)
+    // The inner box, the two sides' widths and where the trailing side starts in the box.
+    readonly property real innerWidth: root.width - 16
+    readonly property real innerHeight: Math.round(root.height - 8)
+    readonly property real leadingWidth: root.showBack ? 34 : 40
+    readonly property real trailingWidth: root.trailing ? trailingSlot.implicitWidth : 40
+    // A row layout gives a piece whole pixels: its size rounded up.
+    readonly property real trailingStart: Math.round(root.innerWidth - Math.ceil(root.trailingWidth))
+    readonly property bool mirrored: root.LayoutMirroring.enabled
 
-    RowLayout {
-        id: row
-        anchors.fill: parent
-        anchors.leftMargin: 8
-        anchors.rightMargin: 8
-        anchors.topMargin: 4
-        anchors.bottomMargin: 4
-        spacing: 0
+    // The top of a piece `height` high, centred in the inner box.
+    function centredTop(height: real): real {
+        return 4 + Math.round((root.innerHeight - Math.min(height, root.innerHeight)) / 2);
+    }
 
-        Item {
-            id: backButton
+    implicitWidth: root.leadingWidth + Math.ceil(root.trailingWidth) + 16
+    implicitHeight: Math.max(44, Math.max(root.showBack ? 34 : 0, Math.ceil(titleLabel.implicitHeight),
+                                          root.trailing ? Math.ceil(trailingSlot.implicitHeight) : 0) + 8)
 
-            property Item ring: null
+    Item {
+        id: backButton
 
-            // "<bar's name>.back", so a page's tests can find its back control.
-            objectName: root.objectName !== "" ? root.objectName + ".back" : ""
-            visible: root.showBack
-            implicitWidth: 34
-            implicitHeight: 34
+        property Item ring: null
 
-            activeFocusOnTab: root.showBack
-            Keys.onReturnPressed: root.back()
-            Keys.onEnterPressed: root.back()
-            Keys.onSpacePressed: root.back()
-            // Every page opens with a bar: the focus mark is made the first time the chevron takes
-            // the focus.
-            onActiveFocusChanged: {
-                if (backButton.activeFocus && !backButton.ring)
-                    backButton.ring = root.ringPiece.createObject(backButton);
-            }
+        // "<bar's name>.back", so a page's tests can find its back control.
+        objectName: root.objectName !== "" ? root.objectName + ".back" : ""
+        visible: root.showBack
+        x: root.mirrored ? 8 + root.innerWidth - 34 : 8
+        y: root.centredTop(34)
+        width: 34
+        height: Math.min(34, root.innerHeight)
 
-            Accessible.role: Accessible.Button
-            Accessible.name: Tr.common.back
-            Accessible.focusable: true
-            Accessible.onPressAction: root.back()
-
-            KorvelIcon {
-                id: backIcon
-
-                anchors.centerIn: parent
-                // Back points towards the leading edge: to the right in a mirrored layout.
-                name: backIcon.LayoutMirroring.enabled ? "chevRight" : "chevLeft"
-                size: 18
-                color: KorvelTheme.tokens.accent
-            }
-
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.back()
-            }
+        activeFocusOnTab: root.showBack
+        Keys.onReturnPressed: root.back()
+        Keys.onEnterPressed: root.back()
+        Keys.onSpacePressed: root.back()
+        // The focus mark is made the first time the chevron takes the focus.
+        onActiveFocusChanged: {
+            if (backButton.activeFocus && !backButton.ring)
+                backButton.ring = root.ringPiece.createObject(backButton);
         }
 
-        Item {
-            visible: !root.showBack
-            implicitWidth: 40
+        Accessible.role: Accessible.Button
+        Accessible.name: Tr.common.back
+        Accessible.focusable: true
+        Accessible.onPressAction: root.back()
+
+        KorvelIcon {
+            id: backIcon
+
+            anchors.centerIn: parent
+            // Back points towards the leading edge: to the right in a mirrored layout.
+            name: backIcon.LayoutMirroring.enabled ? "chevRight" : "chevLeft"
+            size: 18
+            color: KorvelTheme.tokens.accent
         }
 
-        Item {
-            Layout.fillWidth: true
-            implicitHeight: titleLabel.implicitHeight
-
-            KorvelLabel {
-                id: titleLabel
-                width: parent.width
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.title !== ""
-                horizontalAlignment: Text.AlignHCenter
-                text: root.title
-                size: KorvelSizes.textTitle
-                weight: Font.DemiBold
-                letter: -0.01
-                elide: Text.ElideRight
-            }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.back()
         }
+    }
 
-        KorvelSlot {
-            item: root.trailing
-        }
+    KorvelLabel {
+        id: titleLabel
 
-        Item {
-            visible: root.trailing === null
-            implicitWidth: 40
-        }
+        x: root.mirrored ? 8 + root.innerWidth - root.trailingStart : 8 + root.leadingWidth
+        y: root.centredTop(titleLabel.implicitHeight)
+        width: root.trailingStart - root.leadingWidth
+        visible: root.title !== ""
+        horizontalAlignment: Text.AlignHCenter
+        text: root.title
+        size: KorvelSizes.textTitle
+        weight: Font.DemiBold
+        letter: -0.01
+        elide: Text.ElideRight
+    }
+
+    KorvelSlot {
+        id: trailingSlot
+
+        x: root.mirrored ? 8 + root.innerWidth - root.trailingStart - trailingSlot.width : 8 + root.trailingStart
+        y: root.centredTop(Math.ceil(trailingSlot.implicitHeight))
+        width: Math.min(Math.ceil(trailingSlot.implicitWidth), Math.round(root.innerWidth - root.trailingStart))
+        height: Math.min(Math.ceil(trailingSlot.implicitHeight), root.innerHeight)
+        item: root.trailing
     }
 
     readonly property Component ringPiece: Component {

@@ -27,10 +27,20 @@ Item {
             refresh();
     }
 
-    KorvelSlot {
+    // Puts the list into its box, filling it.
+    function place() {
+        if (!root.flickable)
+            return;
+        root.flickable.parent = listBox;
+        root.flickable.anchors.fill = listBox;
+    }
+
+    onFlickableChanged: root.place()
+    Component.onCompleted: root.place()
+
+    Item {
+        id: listBox
         anchors.fill: parent
-        fill: true
-        item: root.flickable
     }
 
     Connections {

@@ -11,10 +11,21 @@ Rectangle {
     // The widest the content grows.
     property real contentMaxWidth: KorvelSizes.readingColumn
 
+    // Puts the content into its column, filling it.
+    function place() {
+        if (!root.child)
+            return;
+        root.child.parent = content;
+        root.child.anchors.fill = content;
+    }
+
     KorvelTheme.tokens: KorvelThemeProvider.tokens
     color: KorvelTheme.tokens.background
+    onChildChanged: root.place()
+    Component.onCompleted: root.place()
 
-    KorvelSlot {
+    Item {
+        id: content
         objectName: "scaffold.content"
 
         readonly property real maxWidth: root.contentMaxWidth
@@ -23,7 +34,5 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width, root.contentMaxWidth)
-        fill: true
-        item: root.child
     }
 }
