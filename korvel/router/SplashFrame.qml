@@ -1,8 +1,9 @@
 import QtQuick
 
-// The splash's drawing: a turning three-quarter ring on the dark ground. Only plain Qt Quick items
-// and no import of the design system, so the program's first frame loads nothing more; the ring
-// is a circle with one quarter covered by the ground.
+// The splash's drawing: a turning three-quarter ring on the dark ground. The App library draws it
+// as the program's first frame, before the application is loaded, so it takes only plain Qt Quick
+// items and no import of the design system; the ring is a circle with one quarter covered by the
+// ground.
 Rectangle {
     id: frame
 
