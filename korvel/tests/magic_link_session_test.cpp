@@ -7,6 +7,8 @@
 #include "kit/app/memory_secure_store.h"
 #include "kit/wait.h"
 
+#include <QCoroFuture>
+#include <QPromise>
 #include <gtest/gtest.h>
 
 namespace korvel {
@@ -84,6 +86,34 @@ TEST_F(MagicLinkSessionTest, TwoCallsMeetingA401ShareOneRefreshAndBothRepeat)
     EXPECT_EQ(notifications, 1);
     EXPECT_EQ(session.bundle()->tokens().refreshToken(), "r2");
     EXPECT_EQ(storedAccessToken(), "new");
+}
+
+// A call whose 401 arrives only after another call has refreshed and stored the new pair.
+TEST_F(MagicLinkSessionTest, A401ForAPairRenewedMeanwhileRepeatsWithTheNewPairWithoutASecondRefresh)
+{
+    server.on("POST", "/api/auth/refresh", ScriptedReply::json(200, R"({"access_token":"new","refresh_token":"r2"})"));
+    signInAs(bundleOf("u1", "old", "r1"));
+    FakeCall prompt{QStringLiteral("new"), {}};
+    QPromise<void> answer;
+    answer.start();
+    QStringList lateTokens;
+    auto late = [&](QString token) -> QCoro::Task<QString> {
+        lateTokens.append(token);
+        if (lateTokens.size() == 1)
+            co_await answer.future();
+        if (token != QLatin1String("new"))
+            throw KorvelApiException(Problem::fallback(401));
+        co_return QStringLiteral("ok with ") + token;
+    };
+
+    auto slow = withAutoRefresh<QString>(session, client, late);
+    EXPECT_EQ(testing::wait(withAutoRefresh<QString>(session, client, prompt.fn())), "ok with new");
+    answer.finish();
+    EXPECT_EQ(testing::wait(std::move(slow)), "ok with new");
+
+    EXPECT_EQ(requestsTo("/api/auth/refresh"), 1);
+    EXPECT_EQ(lateTokens, QStringList({"old", "new"}));
+    EXPECT_EQ(session.bundle()->tokens().refreshToken(), "r2");
 }
 
 TEST_F(MagicLinkSessionTest, RefusedRefreshSignsOutDeletesTheEntryAndRevokes)

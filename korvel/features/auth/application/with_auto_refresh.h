@@ -51,8 +51,9 @@ QCoro::Task<CallResult<T>> runAuthorized(std::function<QCoro::Task<T>(QString)> 
 }  // namespace detail
 
 // Runs an authenticated back-end call with the session's access token. On a 401 the token pair
-// is refreshed once for all calls waiting at that moment and the call is repeated once; a refresh
-// refused with 401 or 403 ends the session. Signed out, it fails with SignedOutException without
+// is refreshed once for all calls waiting at that moment (a call whose pair was renewed while it
+// ran takes the new one) and the call is repeated once; a refresh refused with 401 or 403 ends the
+// session. Signed out, it fails with SignedOutException without
 // calling.
 template<typename T>
 QCoro::Task<T> withAutoRefresh(MagicLinkSession& session, MagicLinkAuthClient& client,
@@ -82,8 +83,17 @@ QCoro::Task<T> withAutoRefresh(MagicLinkSession& session, MagicLinkAuthClient& c
     if (!isUnauthorized(failure))
         std::rethrow_exception(failure);
 
-    auto renewing = session.renewAfterUnauthorized(client);
-    const std::optional<MagicLinkSession::Renewal> renewal = co_await std::move(renewing);
+    // A 401 for a pair that has been renewed since the call began needs no refresh of its own (a
+    // second one would replace the pair under the calls already repeating with it): the call
+    // repeats with the current pair.
+    std::optional<MagicLinkSession::Renewal> renewal;
+    if (const MagicLinkSession::Bundle current = session.bundle();
+        current && current->userId() == started->userId() && current->tokens() != started->tokens()) {
+        renewal = MagicLinkSession::Renewal{current->tokens(), current};
+    } else {
+        auto renewing = session.renewAfterUnauthorized(client);
+        renewal = co_await std::move(renewing);
+    }
     if (!renewal)
         std::rethrow_exception(failure);
 
