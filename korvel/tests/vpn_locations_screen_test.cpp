@@ -6,6 +6,7 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
+#include "ui/korvel/korvel_text.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "signed_in_app.h"
@@ -14,8 +15,11 @@
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
+#include <QFont>
 #include <QQuickItem>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace korvel {
 namespace {
@@ -372,6 +376,17 @@ TEST_F(LocationsPageTest, PickingAnAccountServerResolvesItsLinkAndCloses)
     kit.router().push(QStringLiteral("/vpn/locations"));
     ASSERT_TRUE(kit.waitFor([this] { return viewModel() && row(QStringLiteral("Germany \u00b7 Berlin")) >= 0; }));
     EXPECT_TRUE(viewModel()->entries()->entries()[row(QStringLiteral("Germany \u00b7 Berlin"))].selected);
+    // The reopened list's lines get their roles one by one: the picked row still shows its check,
+    // and the local node its delete button rather than a notice.
+    ASSERT_TRUE(kit.waitFor([this] { return kit.find(QStringLiteral("locations.check")) != nullptr; }));
+    kit.settle();
+    EXPECT_NE(kit.find(QStringLiteral("locations.delete.%1").arg(row(QStringLiteral("My Tokyo")))), nullptr);
+    // A notice sets its title in the monospaced family; the row in the sans-serif one.
+    const QList<QQuickItem*> items = kit.page()->findChildren<QQuickItem*>();
+    EXPECT_FALSE(std::any_of(items.begin(), items.end(), [](const QQuickItem* item) {
+        return item->isVisible() && item->property("text").toString() == QStringLiteral("My Tokyo")
+            && item->property("font").value<QFont>().family() == QLatin1String(ui::KorvelText::kMonoFamily);
+    }));
     kit.gallery("vpn", "locations", "picked", false);
 }
 

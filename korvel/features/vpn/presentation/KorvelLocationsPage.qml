@@ -122,24 +122,28 @@ KorvelScaffold {
         property Item piece: null
         property Item check: null
         property Item ring: null
+        property bool complete: false
 
+        // The pieces are made from `kind` itself: they are made again when it changes, and
+        // `isRow` may not have followed it yet then.
         function makePiece() {
             if (line.piece)
                 line.piece.destroy();
-            const component = line.isRow ? (line.deletable ? root.deletePiece : null)
+            const isRow = line.kind === "row";
+            const component = isRow ? (line.deletable ? root.deletePiece : null)
                 : line.kind === "header" ? root.headerPiece
                 : line.kind === "smart" ? root.smartPiece
                 : line.kind === "spinner" ? root.spinnerPiece
                 : line.kind === "empty" ? root.emptyPiece
                 : line.kind === "errorNotice" ? root.errorPiece
                 : root.noticePiece;
-            line.piece = component ? component.createObject(line.isRow ? row : line, { entry: line }) : null;
+            line.piece = component ? component.createObject(isRow ? row : line, { entry: line }) : null;
         }
 
         function makeCheck() {
             if (line.check)
                 line.check.destroy();
-            line.check = line.isRow && line.selected ? root.checkPiece.createObject(row, { title: titleText }) : null;
+            line.check = line.kind === "row" && line.selected ? root.checkPiece.createObject(row, { title: titleText }) : null;
         }
 
         function makePieces() {
@@ -149,10 +153,24 @@ KorvelScaffold {
 
         width: ListView.view ? ListView.view.width : 0
         implicitHeight: line.isRow ? 56 : line.piece ? line.piece.implicitHeight : 0
-        Component.onCompleted: line.makePieces()
-        onKindChanged: line.makePieces()
-        onDeletableChanged: line.makePiece()
-        onSelectedChanged: line.makeCheck()
+        // The roles arrive one by one while the line is made, each announcing its change: the
+        // pieces are made once the line has them all, and again as they change after.
+        Component.onCompleted: {
+            line.complete = true;
+            line.makePieces();
+        }
+        onKindChanged: {
+            if (line.complete)
+                line.makePieces();
+        }
+        onDeletableChanged: {
+            if (line.complete)
+                line.makePiece();
+        }
+        onSelectedChanged: {
+            if (line.complete)
+                line.makeCheck();
+        }
 
         // The server row: its part of the section's box, which reaches one pixel over the line
         // above so that neighbouring lines share the hairline between them.
