@@ -2,22 +2,27 @@
 
 # ccache, set up here rather than in the caller's environment so that every build folder (scripts,
 # IDEs, plain cmake --build) hashes the same way: paths below the source folder count relative to
-# it, so a second clone or worktree hits the same cache. A precompiled header differs byte for byte
-# between two build folders, so every file compiled with one misses the cache in any folder but
-# its own; with ccache present they are off by default (they save only a few percent of a cold
-# build, while a warm cache saves nearly all of it).
+# it, so a second clone or worktree hits the same cache. Precompiled headers halve the time a cold
+# build spends reading headers; the launcher gives each one a checksum of its inputs, which ccache
+# hashes instead of the header, as a header differs byte for byte between two builds of it.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(korvel_launcher env
     CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
     CCACHE_NOHASHDIR=true
-    CCACHE_SLOPPINESS=pch_defines,time_macros
-    ${CCACHE_PROGRAM})
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    CCACHE_PCH_EXTSUM=true
+    ${CMAKE_CURRENT_LIST_DIR}/compile-launcher ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${korvel_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${korvel_launcher})
-  option(KORVEL_PCH "Precompiled headers" OFF)
-else()
-  option(KORVEL_PCH "Precompiled headers" ON)
+endif()
+option(KORVEL_PCH "Precompiled headers" ON)
+
+# GCC collects its garbage whenever its heap grows by a third past a few hundred megabytes; with
+# the thresholds raised it collects about once a compile, which saves an eighth of the time for a
+# sixth more memory per compile.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-expand=400 --param=ggc-min-heapsize=1048576)
 endif()
 
 # lld links the large test programs several times faster than the default linker.
