@@ -19,18 +19,13 @@ constexpr char kCatalogue[] = R"({"plans":[
    "data_label":"3 GB","validity_days":7,"amount_cents":900,"price_display":"$9.00"}]})";
 constexpr char kEsim[] = R"({"iccid":"8988247000001234567","state":"pending","country":"JP",
   "planName":"Japan 7 Days 3GB","dataLabel":"3 GB","lpa":"LPA:1$smdp.example$CODE-1"})";
-const std::string kEsimPath = "/api/me/esim/8988247000001234567";
+const std::string kIccid = "8988247000001234567";
+const std::string kEsimPath = "/api/me/esim/" + kIccid;
 
 // The catalogue and one owned eSIM with its usage and top-ups, for a user signed in as u1.
 void serveOneOwnedEsim(testing::SignedInApp& app)
 {
-    app.backend.server.on("GET", "/api/esim/catalog", testing::ScriptedReply::json(200, kCatalogue));
-    app.backend.server.on("GET", "/api/me/esim",
-                          testing::ScriptedReply::json(200, std::string(R"({"data":[)") + kEsim + "]}"));
-    app.backend.server.on("GET", kEsimPath,
-                          testing::ScriptedReply::json(200, std::string(R"({"data":)") + kEsim + "}"));
-    app.backend.server.on("GET", kEsimPath + "/usage", testing::ScriptedReply::json(200, R"({"data":{}})"));
-    app.backend.server.on("GET", kEsimPath + "/topups", testing::ScriptedReply::json(200, R"({"data":[]})"));
+    testing::EsimScreens::serveOwnedEsim(app.backend.server, kCatalogue, kEsim, kIccid);
     testing::EsimScreens::serveFlags(app.backend.server);
     app.signIn();
 }

@@ -78,6 +78,19 @@ struct EsimScreens {
         return bytes.toStdString();
     }
 
+    // The catalogue and one owned eSIM (`esim`, whose ICCID is `iccid`) with no usage and no
+    // top-ups.
+    static void serveOwnedEsim(LoopbackServer& server, const char* catalogue, const std::string& esim,
+                               const std::string& iccid)
+    {
+        const std::string path = "/api/me/esim/" + iccid;
+        server.on("GET", "/api/esim/catalog", ScriptedReply::json(200, catalogue));
+        server.on("GET", "/api/me/esim", ScriptedReply::json(200, R"({"data":[)" + esim + "]}"));
+        server.on("GET", path, ScriptedReply::json(200, R"({"data":)" + esim + "}"));
+        server.on("GET", path + "/usage", ScriptedReply::json(200, R"({"data":{}})"));
+        server.on("GET", path + "/topups", ScriptedReply::json(200, R"({"data":[]})"));
+    }
+
     void catalogue(ScriptedReply reply) { app.backend.server.on("GET", "/api/esim/catalog", std::move(reply)); }
     void owned(ScriptedReply reply) { app.backend.server.on("GET", "/api/me/esim", std::move(reply)); }
 

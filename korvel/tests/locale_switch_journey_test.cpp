@@ -20,7 +20,6 @@ constexpr char kCatalogue[] = R"({"plans":[
    "data_label":"5 GB","validity_days":30,"amount_cents":1200,"price_display":"$12.00"}]})";
 constexpr char kEsim[] = R"({"iccid":"8988247000001234567","state":"pending","country":"DE",
   "planName":"Germany 7 Days 3GB","dataLabel":"3 GB","lpa":"LPA:1$smdp.example$CODE-1"})";
-const std::string kEsimPath = "/api/me/esim/8988247000001234567";
 
 // The texts on screen of each open area, by the tab that shows it.
 using AreaTexts = std::map<int, QStringList>;
@@ -31,16 +30,10 @@ class OpenAreas {
 public:
     OpenAreas()
     {
-        app.backend.server.on("GET", "/api/esim/catalog", testing::ScriptedReply::json(200, kCatalogue));
+        testing::EsimScreens::serveOwnedEsim(app.backend.server, kCatalogue, kEsim, "8988247000001234567");
         app.backend.server.on(
             "GET", "/w160/de.png",
             testing::ScriptedReply{200, {{"Content-Type", "image/png"}}, testing::EsimScreens::flagPng()});
-        app.backend.server.on("GET", "/api/me/esim",
-                              testing::ScriptedReply::json(200, std::string(R"({"data":[)") + kEsim + "]}"));
-        app.backend.server.on("GET", kEsimPath,
-                              testing::ScriptedReply::json(200, std::string(R"({"data":)") + kEsim + "}"));
-        app.backend.server.on("GET", kEsimPath + "/usage", testing::ScriptedReply::json(200, R"({"data":{}})"));
-        app.backend.server.on("GET", kEsimPath + "/topups", testing::ScriptedReply::json(200, R"({"data":[]})"));
         app.signIn();
         kit = std::make_unique<testing::JourneyKit>(app.overrides({
             esimClientProvider.overrideWithValue(
