@@ -161,6 +161,17 @@ protected:
         return until([&] { return !browser->opened.isEmpty(); }) ? result : nullptr;
     }
 
+    // Scripts the token endpoint with an ID token for the waiting request's nonce and brings the
+    // browser back from the consent page with a code; returns that token.
+    std::string comeBackWithCode()
+    {
+        std::string token = idTokenWith(browser->nonce().toLatin1());
+        provider.on("POST", "/token", testing::ScriptedReply::json(200, R"({"id_token":")" + token + R"("})"));
+        browser->answer = StandInBrowser::Answer::Code;
+        testing::wait(browser->launch(browser->opened));
+        return token;
+    }
+
     // Runs the event loop until `condition` holds, for at most five seconds of real time (the
     // loopback answers take real time; the sign-in's own time limit runs on the fake clock).
     bool until(const std::function<bool()>& condition)
@@ -186,10 +197,7 @@ TEST_F(GoogleSignInTest, ReturnsTheIdTokenForTheCodeAndItsVerifier)
     browser->answer = StandInBrowser::Answer::Never;
     const auto result = start(*google);
     ASSERT_TRUE(until([&] { return !browser->opened.isEmpty(); }));
-    const std::string token = idTokenWith(browser->nonce().toLatin1());
-    provider.on("POST", "/token", testing::ScriptedReply::json(200, R"({"id_token":")" + token + R"("})"));
-    browser->answer = StandInBrowser::Answer::Code;
-    testing::wait(browser->launch(browser->opened));
+    const std::string token = comeBackWithCode();
     ASSERT_TRUE(until([&] { return result->done; }));
     EXPECT_EQ(result->idToken, QString::fromStdString(token));
     EXPECT_EQ(result->failure, QString());
@@ -374,10 +382,7 @@ TEST_F(GoogleSignInTest, StrayRequestsToTheRedirectDoNotEndTheSignIn)
     QCoreApplication::processEvents();
     EXPECT_FALSE(result->done) << result->failure.toStdString();
 
-    const std::string token = idTokenWith(browser->nonce().toLatin1());
-    provider.on("POST", "/token", testing::ScriptedReply::json(200, R"({"id_token":")" + token + R"("})"));
-    browser->answer = StandInBrowser::Answer::Code;
-    testing::wait(browser->launch(browser->opened));
+    const std::string token = comeBackWithCode();
     ASSERT_TRUE(until([&] { return result->done; }));
     EXPECT_EQ(result->idToken, QString::fromStdString(token));
 }
