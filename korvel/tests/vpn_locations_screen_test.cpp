@@ -378,7 +378,11 @@ TEST_F(LocationsPageTest, PickingAnAccountServerResolvesItsLinkAndCloses)
     EXPECT_TRUE(viewModel()->entries()->entries()[row(QStringLiteral("Germany \u00b7 Berlin"))].selected);
     // The reopened list's lines get their roles one by one: the picked row still shows its check,
     // and the local node its delete button rather than a notice.
-    ASSERT_TRUE(kit.waitFor([this] { return kit.find(QStringLiteral("locations.check")) != nullptr; }));
+    ASSERT_TRUE(kit.waitFor([this] {
+        const QQuickItem* picked =
+            kit.find(QStringLiteral("locations.row.%1").arg(row(QStringLiteral("Germany \u00b7 Berlin"))));
+        return picked && picked->property("selected").toBool();
+    }));
     kit.settle();
     EXPECT_NE(kit.find(QStringLiteral("locations.delete.%1").arg(row(QStringLiteral("My Tokyo")))), nullptr);
     // A notice sets its title in the monospaced family; the row in the sans-serif one.

@@ -87,22 +87,12 @@ KorvelScaffold {
         Line {}
     }
 
-    // The server row's text styles and colours, resolved once for the whole list rather than
-    // by every item of every row.
-    readonly property font badgeFont: KorvelText.monoFont(8, NaN, Font.DemiBold)
-    readonly property font titleFont: KorvelText.sansFont(14, NaN, Font.Medium)
-    readonly property font subtitleFont: KorvelText.monoFont(10)
-    readonly property color ink: KorvelTheme.tokens.ink
-    readonly property color inkMuted: KorvelTheme.tokens.inkMuted
-    readonly property color accent: KorvelTheme.tokens.accent
-    readonly property color surface: KorvelTheme.tokens.surface
-    readonly property color hairline: KorvelTheme.tokens.hairline
-    readonly property color pickedSurface: Qt.tint(root.surface, Qt.alpha(root.accent, KorvelTheme.tokens.dark ? 0.08 : 0.06))
+    readonly property bool mirrored: root.LayoutMirroring.enabled
 
-    // One line of the list. A list may hold a thousand servers, so a server row is drawn by the
-    // line itself with as few items as it needs. The rest is made only where it is needed: the
-    // piece of a line of another kind (which reads the line's roles through its `entry`), a
-    // local node's delete button, the picked row's check and a row's focus mark.
+    // One line of the list. A list may hold a thousand servers, so a server row is one drawn
+    // item. The rest is made only where it is needed: the piece of a line of another kind (which
+    // reads the line's roles through its `entry`), a local node's delete button and a row's focus
+    // mark.
     component Line: Item {
         id: line
 
@@ -120,7 +110,6 @@ KorvelScaffold {
 
         readonly property bool isRow: line.kind === "row"
         property Item piece: null
-        property Item check: null
         property Item ring: null
         property bool complete: false
 
@@ -140,41 +129,26 @@ KorvelScaffold {
             line.piece = component ? component.createObject(isRow ? row : line, { entry: line }) : null;
         }
 
-        function makeCheck() {
-            if (line.check)
-                line.check.destroy();
-            line.check = line.kind === "row" && line.selected ? root.checkPiece.createObject(row, { title: titleText }) : null;
-        }
-
-        function makePieces() {
-            line.makePiece();
-            line.makeCheck();
-        }
-
         width: ListView.view ? ListView.view.width : 0
         implicitHeight: line.isRow ? 56 : line.piece ? line.piece.implicitHeight : 0
         // The roles arrive one by one while the line is made, each announcing its change: the
         // pieces are made once the line has them all, and again as they change after.
         Component.onCompleted: {
             line.complete = true;
-            line.makePieces();
+            line.makePiece();
         }
         onKindChanged: {
             if (line.complete)
-                line.makePieces();
+                line.makePiece();
         }
         onDeletableChanged: {
             if (line.complete)
                 line.makePiece();
         }
-        onSelectedChanged: {
-            if (line.complete)
-                line.makeCheck();
-        }
 
         // The server row: its part of the section's box, which reaches one pixel over the line
         // above so that neighbouring lines share the hairline between them.
-        Rectangle {
+        VpnServerRow {
             id: row
 
             function pick() {
@@ -187,10 +161,16 @@ KorvelScaffold {
             y: line.first ? 0 : -1
             width: line.width - 2 * KorvelSizes.spaceXl
             height: line.height - row.y
-            color: line.selected ? root.pickedSurface : root.surface
-            border.width: 1
-            border.color: root.hairline
+            lineHeight: line.height
+            mirrored: root.mirrored
+            badge: line.badge
+            accentBadge: line.accent
+            title: line.title
+            subtitle: line.subtitle
+            selected: line.selected
+            deletable: line.deletable
             activeFocusOnTab: line.isRow
+            onClicked: row.pick()
             Accessible.role: Accessible.Button
             Accessible.name: line.title
             Accessible.onPressAction: row.pick()
@@ -198,65 +178,10 @@ KorvelScaffold {
             Keys.onEnterPressed: row.pick()
             Keys.onSpacePressed: row.pick()
 
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: row.pick()
-            }
-
             // The focus mark is made the first time the row takes the focus.
             onActiveFocusChanged: {
                 if (row.activeFocus && !line.ring)
                     line.ring = root.ringPiece.createObject(row);
-            }
-
-            Rectangle {
-                id: badgeBox
-                anchors.left: parent.left
-                anchors.leftMargin: KorvelSizes.inset
-                y: (line.height - badgeBox.height) / 2 - row.y
-                width: Math.max(44, badgeText.implicitWidth + 2 * KorvelSizes.spaceXs)
-                height: badgeText.implicitHeight + KorvelSizes.spaceXs
-                color: "transparent"
-                border.width: 1
-                border.color: line.accent ? root.accent : root.inkMuted
-
-                KorvelLabel {
-                    id: badgeText
-                    anchors.centerIn: parent
-                    text: line.badge
-                    font: root.badgeFont
-                    color: badgeBox.border.color
-                }
-            }
-
-            // The title, with the check just after its text when the row is picked, over the
-            // subtitle; the two together centred in the line.
-            KorvelLabel {
-                id: titleText
-                anchors.left: badgeBox.right
-                anchors.leftMargin: KorvelSizes.spaceMd
-                anchors.right: parent.right
-                anchors.rightMargin: KorvelSizes.inset + (line.deletable ? 28 + KorvelSizes.spaceMd : 0)
-                    + (line.selected ? 12 + KorvelSizes.spaceXs : 0)
-                y: (line.height - titleText.implicitHeight
-                    - (line.subtitle !== "" ? KorvelSizes.spaceXxs + subtitleText.implicitHeight : 0)) / 2 - row.y
-                text: line.title
-                font: root.titleFont
-                color: root.ink
-                elide: Text.ElideRight
-            }
-            KorvelLabel {
-                id: subtitleText
-                anchors.left: titleText.left
-                anchors.right: parent.right
-                anchors.rightMargin: KorvelSizes.inset + (line.deletable ? 28 + KorvelSizes.spaceMd : 0)
-                y: titleText.y + titleText.implicitHeight + KorvelSizes.spaceXxs
-                visible: line.subtitle !== ""
-                text: line.subtitle
-                font: root.subtitleFont
-                color: root.inkMuted
-                elide: Text.ElideRight
             }
         }
     }
@@ -272,23 +197,6 @@ KorvelScaffold {
 
     readonly property Component deletePiece: Component {
         DeleteButton {}
-    }
-
-    // The check just after a picked row's title.
-    readonly property Component checkPiece: Component {
-        KorvelIcon {
-            id: check
-
-            property KorvelLabel title: null
-
-            objectName: "locations.check"
-            anchors.left: check.title ? check.title.left : undefined
-            anchors.leftMargin: check.title ? check.title.contentWidth + KorvelSizes.spaceXs : 0
-            anchors.verticalCenter: check.title ? check.title.verticalCenter : undefined
-            name: "check"
-            size: 12
-            color: KorvelTheme.tokens.accent
-        }
     }
 
     readonly property Component ringPiece: Component {

@@ -1,0 +1,120 @@
+#include "features/vpn/presentation/vpn_server_row.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvel {
+namespace {
+
+constexpr int kWidth = 350;
+constexpr int kHeight = 56;
+// Where a row's texts start: the badge's minimum width after the inset, and the gap after it.
+constexpr int kTextStart = 14 + 44 + 12;
+
+// Whether `a` is within a few steps of `b` on every channel.
+bool near(const QColor& a, const QColor& b)
+{
+    constexpr int kSteps = 40;
+    return std::abs(a.red() - b.red()) < kSteps && std::abs(a.green() - b.green()) < kSteps
+        && std::abs(a.blue() - b.blue()) < kSteps;
+}
+
+// The box around the drawn pixels near `colour`.
+QRect pixelsNear(VpnServerRow& row, const QColor& colour)
+{
+    QImage picture(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(row.fillColor());
+    QPainter painter(&picture);
+    row.paint(&painter);
+    painter.end();
+    QRect found;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (near(picture.pixelColor(x, y), colour))
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
+// Rows made as the page makes them, under the theme of their engine.
+class VpnServerRowTest : public ::testing::Test {
+protected:
+    VpnServerRowTest() { m_engine.addImportPath(QStringLiteral("qrc:/")); }
+
+    std::unique_ptr<VpnServerRow> row(const QString& title, bool selected, bool mirrored, bool deletable)
+    {
+        QQmlComponent component(&m_engine);
+        component.setData(QByteArrayLiteral("import Korvel\nVpnServerRow { width: 350; height: 56 }"), QUrl());
+        std::unique_ptr<VpnServerRow> made(qobject_cast<VpnServerRow*>(component.create()));
+        EXPECT_TRUE(made) << component.errorString().toStdString();
+        made->setBadge(QStringLiteral("SS"));
+        made->setTitle(title);
+        made->setSubtitle(QStringLiteral("tokyo.example.com:8388"));
+        made->setSelected(selected);
+        made->setMirrored(mirrored);
+        made->setDeletable(deletable);
+        return made;
+    }
+
+private:
+    QQmlEngine m_engine;
+};
+
+// The check of a picked row follows its title's text, a short gap after it, and stays clear of the
+// badge and of a delete button at the trailing edge, however long the title; mirrored, all of it
+// runs from the right.
+TEST_F(VpnServerRowTest, APickedRowsCheckFollowsItsTitle)
+{
+    const QString longTitle = QStringLiteral("A server with a name far too long for one line of the picker");
+    for (const bool mirrored : {false, true}) {
+        for (const bool deletable : {false, true}) {
+            for (const QString& title : {QStringLiteral("My Tokyo"), longTitle}) {
+                const auto picked = row(title, true, mirrored, deletable);
+                const QRect check = picked->checkBox().toAlignedRect();
+                const QRect accent = pixelsNear(*picked, picked->tokens().accent());
+                const QRect ink = pixelsNear(*picked, picked->tokens().ink());
+                const int end = kWidth - 14 - (deletable ? 40 : 0);
+                const auto where = ::testing::Message() << title.toStdString() << " mirrored " << mirrored
+                                                        << " deletable " << deletable;
+                ASSERT_FALSE(accent.isEmpty()) << where;
+                ASSERT_FALSE(ink.isEmpty()) << where;
+                EXPECT_TRUE(check.contains(accent)) << "the check is drawn where it is placed; " << where;
+                if (mirrored) {
+                    EXPECT_GE(check.left(), kWidth - end) << where;
+                    EXPECT_LE(check.right(), kWidth - kTextStart) << where;
+                    EXPECT_NEAR(ink.left() - check.right(), 5, 3) << where;
+                } else {
+                    EXPECT_GE(check.left(), kTextStart) << where;
+                    EXPECT_LE(check.right(), end) << where;
+                    EXPECT_NEAR(check.left() - ink.right(), 5, 3) << where;
+                }
+                EXPECT_TRUE(picked->drawnTexts().contains(title)) << "the whole title is the row's text";
+            }
+        }
+    }
+}
+
+// A picked row is tinted with the accent and shows its check; picked no more, it is the plain
+// surface again with no check.
+TEST_F(VpnServerRowTest, PickingTintsTheRow)
+{
+    const auto server = row(QStringLiteral("My Tokyo"), true, false, false);
+    const QColor surface = server->tokens().surface();
+    EXPECT_NE(server->fillColor(), surface);
+    EXPECT_FALSE(server->checkBox().isEmpty());
+
+    server->setSelected(false);
+    EXPECT_EQ(server->fillColor(), surface);
+    EXPECT_TRUE(server->checkBox().isEmpty());
+    EXPECT_TRUE(pixelsNear(*server, server->tokens().accent()).isEmpty());
+}
+
+}  // namespace
+}  // namespace korvel
