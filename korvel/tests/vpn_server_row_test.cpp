@@ -81,8 +81,8 @@ TEST_F(VpnServerRowTest, APickedRowsCheckFollowsItsTitle)
                 const QRect accent = pixelsNear(*picked, picked->tokens().accent());
                 const QRect ink = pixelsNear(*picked, picked->tokens().ink());
                 const int end = kWidth - 14 - (deletable ? 40 : 0);
-                const auto where = ::testing::Message() << title.toStdString() << " mirrored " << mirrored
-                                                        << " deletable " << deletable;
+                const auto where = ::testing::Message()
+                    << title.toStdString() << " mirrored " << mirrored << " deletable " << deletable;
                 ASSERT_FALSE(accent.isEmpty()) << where;
                 ASSERT_FALSE(ink.isEmpty()) << where;
                 EXPECT_TRUE(check.contains(accent)) << "the check is drawn where it is placed; " << where;

@@ -113,7 +113,7 @@ void EsimMarketRow::paint(QPainter* painter)
     const RowFonts& fonts = rowFonts();
     const qreal w = width();
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
-    ui::paintCardBorder(*painter, size(), colours.hairline());
+    ui::paintCardBorder(*painter, size(), ui::cardHairline(colours));
     if (!m_emoji.isEmpty())
         ui::KorvelEmoji::draw(*painter, placed(m_emojiBox).topLeft(), m_emoji, kEmoji, ratio);
     m_titleLine.draw(*painter, fonts.title, colours.ink(), w, mirrored());

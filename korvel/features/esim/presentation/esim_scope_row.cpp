@@ -261,7 +261,7 @@ void EsimScopeRow::paintCard(QPainter& painter, const ui::KorvelTokens& colours)
     const CardFonts& fonts = cardFonts();
     const qreal w = width();
     const qreal h = height();
-    ui::paintCardBorder(painter, size(), colours.hairline());
+    ui::paintCardBorder(painter, size(), ui::cardHairline(colours));
     // The best-value rule is on the left in either direction.
     if (m_content.bestValue)
         painter.fillRect(QRectF(0, 0, 3, h), colours.accent());

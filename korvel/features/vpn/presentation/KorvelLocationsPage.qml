@@ -305,6 +305,8 @@ KorvelScaffold {
         }
     }
 
+    // A section's header: its name, cut to fit, and the count at the trailing edge, on the line's
+    // bottom. Placed on whole pixels, as a row layout would place them.
     component SectionHeader: Item {
         id: header
 
@@ -316,34 +318,38 @@ KorvelScaffold {
 
         implicitHeight: 36
 
-        RowLayout {
-            anchors.left: parent.left
+        KorvelLabel {
+            id: headerCount
             anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.leftMargin: KorvelSizes.spaceXl
             anchors.rightMargin: KorvelSizes.spaceXl
+            anchors.bottom: parent.bottom
             anchors.bottomMargin: KorvelSizes.spaceSm
-
-            KorvelLabel {
-                Layout.fillWidth: true
-                text: header.title
-                mono: true
-                size: 9
-                letter: 0.18
-                weight: header.accent ? Font.DemiBold : Font.Normal
-                color: header.accent ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkMuted
-                elide: Text.ElideRight
-            }
-            KorvelLabel {
-                text: header.badge
-                mono: true
-                size: 9
-                letter: 0.18
-                color: KorvelTheme.tokens.inkMuted
-            }
+            width: Math.ceil(headerCount.implicitWidth)
+            text: header.badge
+            mono: true
+            size: 9
+            letter: 0.18
+            color: KorvelTheme.tokens.inkMuted
+        }
+        KorvelLabel {
+            anchors.left: parent.left
+            anchors.leftMargin: KorvelSizes.spaceXl
+            anchors.right: headerCount.left
+            anchors.rightMargin: 5
+            anchors.bottom: headerCount.bottom
+            text: header.title
+            mono: true
+            size: 9
+            letter: 0.18
+            weight: header.accent ? Font.DemiBold : Font.Normal
+            color: header.accent ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkMuted
+            elide: Text.ElideRight
         }
     }
 
+    // The smart tile: the zap in its circle, the title over the subtitle, and at the trailing
+    // edge what its face needs (a chevron, a spinner or the sign-in chip), made only for that
+    // face; all centred on the height.
     component SmartTile: Box {
         id: tile
 
@@ -351,10 +357,23 @@ KorvelScaffold {
         readonly property string subtitle: tile.entry ? tile.entry.subtitle : ""
         readonly property string smart: tile.entry ? tile.entry.smart : ""
         readonly property bool tappable: smart === "server"
+        property Item trailing: null
+        property Item ring: null
+        property bool complete: false
 
         function activate() {
             if (tile.tappable)
                 root.viewModel.pick(tile.index);
+        }
+
+        function makeTrailing() {
+            if (tile.trailing)
+                tile.trailing.destroy();
+            const component = tile.smart === "server" ? root.chevronPiece
+                : tile.smart === "resolving" ? root.tileSpinnerPiece
+                : tile.smart === "signedOut" ? root.signInPiece
+                : null;
+            tile.trailing = component ? component.createObject(tile) : null;
         }
 
         objectName: "locations.smart"
@@ -366,6 +385,19 @@ KorvelScaffold {
         Keys.onReturnPressed: tile.activate()
         Keys.onEnterPressed: tile.activate()
         Keys.onSpacePressed: tile.activate()
+        Component.onCompleted: {
+            tile.complete = true;
+            tile.makeTrailing();
+        }
+        onSmartChanged: {
+            if (tile.complete)
+                tile.makeTrailing();
+        }
+        // The focus mark is made the first time the tile takes the focus.
+        onActiveFocusChanged: {
+            if (tile.activeFocus && !tile.ring)
+                tile.ring = root.ringPiece.createObject(tile);
+        }
 
         MouseArea {
             anchors.fill: parent
@@ -374,95 +406,111 @@ KorvelScaffold {
             onClicked: tile.activate()
         }
 
-        RowLayout {
-            anchors.fill: parent
+        Rectangle {
+            id: zap
+            anchors.left: parent.left
             anchors.leftMargin: KorvelSizes.inset
-            anchors.rightMargin: KorvelSizes.inset
-            spacing: KorvelSizes.spaceMd
-
-            Rectangle {
-                implicitWidth: 28
-                implicitHeight: 28
-                radius: 14
-                color: tile.tappable ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkFaint
-                KorvelIcon {
-                    anchors.centerIn: parent
-                    name: "zap"
-                    size: 14
-                    color: "#FFFFFF"
-                }
-            }
-
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: KorvelSizes.spaceXxs
-                KorvelLabel {
-                    Layout.fillWidth: true
-                    text: tile.title
-                    size: 14
-                    weight: Font.Medium
-                    color: tile.tappable ? KorvelTheme.tokens.ink : KorvelTheme.tokens.inkMuted
-                    elide: Text.ElideRight
-                }
-                KorvelLabel {
-                    Layout.fillWidth: true
-                    text: tile.subtitle
-                    mono: true
-                    size: 11
-                    color: KorvelTheme.tokens.inkMuted
-                    elide: Text.ElideRight
-                }
-            }
-
+            anchors.verticalCenter: parent.verticalCenter
+            width: 28
+            height: 28
+            radius: 14
+            color: tile.tappable ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkFaint
             KorvelIcon {
-                visible: tile.smart === "server"
-                name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
+                anchors.centerIn: parent
+                name: "zap"
                 size: 14
-                color: KorvelTheme.tokens.inkMuted
-            }
-            KorvelSpinner {
-                visible: tile.smart === "resolving"
-                Layout.preferredWidth: 14
-                Layout.preferredHeight: 14
-            }
-            Item {
-                id: cta
-                objectName: "locations.signIn"
-                visible: tile.smart === "signedOut"
-                implicitWidth: ctaLabel.implicitWidth + 2 * KorvelSizes.spaceSm
-                implicitHeight: ctaLabel.implicitHeight + 2 * KorvelSizes.spaceXs
-                activeFocusOnTab: visible
-                Accessible.role: Accessible.Button
-                Accessible.name: ctaLabel.text
-                Accessible.onPressAction: root.viewModel.signIn()
-                Keys.onReturnPressed: root.viewModel.signIn()
-                Keys.onEnterPressed: root.viewModel.signIn()
-                Keys.onSpacePressed: root.viewModel.signIn()
-
-                Rectangle {
-                    anchors.fill: parent
-                    color: "transparent"
-                    border.width: 1
-                    border.color: KorvelTheme.tokens.accent
-                    radius: KorvelSizes.radiusSm
-                }
-                KorvelLabel {
-                    id: ctaLabel
-                    anchors.centerIn: parent
-                    text: Tr.vpn.locations.signIn
-                    mono: true
-                    size: KorvelSizes.textMeta
-                    color: KorvelTheme.tokens.accent
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.viewModel.signIn()
-                }
-                KorvelFocusRing {}
+                color: "#FFFFFF"
             }
         }
-        KorvelFocusRing {}
+
+        KorvelLabel {
+            id: tileTitle
+            anchors.left: zap.right
+            anchors.leftMargin: KorvelSizes.spaceMd
+            anchors.right: parent.right
+            anchors.rightMargin: KorvelSizes.inset + (tile.trailing ? tile.trailing.width + KorvelSizes.spaceMd : 0)
+            y: Math.round((tile.height - tileTitle.implicitHeight - KorvelSizes.spaceXxs - tileSubtitle.implicitHeight) / 2)
+            text: tile.title
+            size: 14
+            weight: Font.Medium
+            color: tile.tappable ? KorvelTheme.tokens.ink : KorvelTheme.tokens.inkMuted
+            elide: Text.ElideRight
+        }
+        KorvelLabel {
+            id: tileSubtitle
+            anchors.left: tileTitle.left
+            anchors.right: tileTitle.right
+            y: tileTitle.y + tileTitle.implicitHeight + KorvelSizes.spaceXxs
+            text: tile.subtitle
+            mono: true
+            size: 11
+            color: KorvelTheme.tokens.inkMuted
+            elide: Text.ElideRight
+        }
+    }
+
+    // The smart tile's trailing pieces, one per face.
+    readonly property Component chevronPiece: Component {
+        KorvelIcon {
+            anchors.right: parent.right
+            anchors.rightMargin: KorvelSizes.inset
+            anchors.verticalCenter: parent.verticalCenter
+            name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
+            size: 14
+            color: KorvelTheme.tokens.inkMuted
+        }
+    }
+
+    readonly property Component tileSpinnerPiece: Component {
+        KorvelSpinner {
+            anchors.right: parent.right
+            anchors.rightMargin: KorvelSizes.inset
+            anchors.verticalCenter: parent.verticalCenter
+            width: 14
+            height: 14
+        }
+    }
+
+    readonly property Component signInPiece: Component {
+        Item {
+            id: cta
+            objectName: "locations.signIn"
+            anchors.right: parent.right
+            anchors.rightMargin: KorvelSizes.inset
+            // Centred as a row layout centres it: half pixels down.
+            y: Math.round((parent.height - cta.height) / 2)
+            width: ctaLabel.implicitWidth + 2 * KorvelSizes.spaceSm
+            height: ctaLabel.implicitHeight + 2 * KorvelSizes.spaceXs
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: ctaLabel.text
+            Accessible.onPressAction: root.viewModel.signIn()
+            Keys.onReturnPressed: root.viewModel.signIn()
+            Keys.onEnterPressed: root.viewModel.signIn()
+            Keys.onSpacePressed: root.viewModel.signIn()
+
+            Rectangle {
+                anchors.fill: parent
+                color: "transparent"
+                border.width: 1
+                border.color: KorvelTheme.tokens.accent
+                radius: KorvelSizes.radiusSm
+            }
+            KorvelLabel {
+                id: ctaLabel
+                anchors.centerIn: parent
+                text: Tr.vpn.locations.signIn
+                mono: true
+                size: KorvelSizes.textMeta
+                color: KorvelTheme.tokens.accent
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.viewModel.signIn()
+            }
+            KorvelFocusRing {}
+        }
     }
 
     // The delete button of a local node's row, made only for the rows that have one.

@@ -5,7 +5,9 @@
 #include "gen/translations.h"
 #include "vpn_errors.h"
 
+#include <QHash>
 #include <QSet>
+#include <QStringBuilder>
 
 #include <initializer_list>
 
@@ -142,7 +144,7 @@ QString meNodeLabel(const MeVpnNode& server)
     const QString region = server.region.value_or(QString()).trimmed();
     const QString city = server.city.value_or(QString()).trimmed();
     if (!region.isEmpty() && !city.isEmpty())
-        return region + kDot + city;
+        return region % kDot % city;
     if (!region.isEmpty())
         return region;
     if (!city.isEmpty())
@@ -297,15 +299,21 @@ PickerSections buildPickerSections(const PickerInputs& in)
         entries.append(single(Entry::Kind::empty, Entry::Section::korvel,
                               allServers.empty() ? texts.noSublinkServers() : texts.noServersMatch(in.query)));
     } else {
+        // A list can hold a thousand servers over a handful of protocols: each badge is made once.
+        QHash<QString, QString> badges;
+        entries.reserve(entries.size() + qsizetype(out.korvel.size()) + 1);
         for (int i = 0; i < int(out.korvel.size()); ++i) {
             const MeVpnNode& server = out.korvel[i];
             const QString protocol = server.protocol.value_or(QString());
+            auto badge = badges.constFind(protocol);
+            if (badge == badges.cend())
+                badge = badges.insert(protocol, protocol.isEmpty() ? QStringLiteral("\u2014") : protocol.toUpper());
             entries.append({.kind = Entry::Kind::row,
                             .section = Entry::Section::korvel,
                             .index = i,
                             .title = meNodeLabel(server),
                             .subtitle = server.serverId,
-                            .badge = protocol.isEmpty() ? QStringLiteral("\u2014") : protocol.toUpper(),
+                            .badge = *badge,
                             .selected = in.pickedServerId && *in.pickedServerId == server.serverId});
         }
     }

@@ -61,7 +61,8 @@ void paintFrame(QPainter& painter, const QRectF& box, const QColor& colour)
 
 VpnServerRow::VpnServerRow(QQuickItem* parent) : DrawnRow(parent) {}
 
-template <typename T> void VpnServerRow::set(T& field, const T& value)
+template<typename T>
+void VpnServerRow::set(T& field, const T& value)
 {
     if (field == value)
         return;
@@ -167,7 +168,8 @@ void VpnServerRow::relayout()
     const QSizeF badgeText = m_badgeLine.box.size();
     const QSizeF badge(std::max(kBadgeMinWidth, badgeText.width() + 2 * KorvelSizes::kSpaceXs),
                        badgeText.height() + KorvelSizes::kSpaceXs);
-    m_badgeBox = QRectF(QPointF(kInset, (line - badge.height()) / 2 + reach), badge);
+    // On whole pixels, half pixels down, as the scene places a plain box: its border stays sharp.
+    m_badgeBox = QRectF(QPointF(kInset, std::floor((line - badge.height()) / 2 + 0.5) + reach), badge);
     m_badgeLine.box.moveTopLeft(m_badgeBox.topLeft()
                                 + QPointF(std::round((badge.width() - badgeText.width()) / 2),
                                           std::round((badge.height() - badgeText.height()) / 2)));
@@ -176,10 +178,10 @@ void VpnServerRow::relayout()
     const qreal end = width() - kInset - (m_deletable ? kDeleteButton : 0);
     const qreal titleWidth = std::max<qreal>(0, end - (m_selected ? kCheck + KorvelSizes::kSpaceXs : 0) - left);
     m_titleLine = shapedLine(m_title, fonts.title, titleWidth);
-    m_subtitleLine = m_subtitle.isEmpty() ? ui::ShapedLine{} : shapedLine(m_subtitle, fonts.subtitle,
-                                                                          std::max<qreal>(0, end - left));
-    const qreal texts = m_titleLine.box.height()
-        + (m_subtitle.isEmpty() ? 0 : KorvelSizes::kSpaceXxs + m_subtitleLine.box.height());
+    m_subtitleLine = m_subtitle.isEmpty() ? ui::ShapedLine{}
+                                          : shapedLine(m_subtitle, fonts.subtitle, std::max<qreal>(0, end - left));
+    const qreal texts =
+        m_titleLine.box.height() + (m_subtitle.isEmpty() ? 0 : KorvelSizes::kSpaceXxs + m_subtitleLine.box.height());
     m_titleLine.box.moveTopLeft(QPointF(left, (line - texts) / 2 + reach));
     m_subtitleLine.box.moveTopLeft(QPointF(left, m_titleLine.box.bottom() + KorvelSizes::kSpaceXxs));
 
@@ -195,15 +197,16 @@ void VpnServerRow::paint(QPainter* painter)
     const RowFonts& fonts = rowFonts();
     const qreal w = width();
     const QColor badge = m_accentBadge ? colours.accent() : colours.inkMuted();
-    ui::paintCardBorder(*painter, size(), colours.hairline());
+    ui::paintCardBorder(*painter, size(), ui::cardHairline(colours));
     paintFrame(*painter, placed(m_badgeBox), badge);
     m_badgeLine.draw(*painter, fonts.badge, badge, w, mirrored());
     m_titleLine.draw(*painter, fonts.title, colours.ink(), w, mirrored());
     m_subtitleLine.draw(*painter, fonts.subtitle, colours.inkMuted(), w, mirrored());
     if (!m_check.isEmpty()) {
         const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
-        painter->drawImage(checkBox(), ui::iconPicture(ui::KorvelIconName::check, colours.accent(),
-                                                       ui::KorvelIcon::kStroke, kCheck, ratio));
+        painter->drawImage(
+            checkBox(),
+            ui::iconPicture(ui::KorvelIconName::check, colours.accent(), ui::KorvelIcon::kStroke, kCheck, ratio));
     }
 }
 

@@ -65,7 +65,8 @@ protected:
     void applyTokens() override;
 
 private:
-    template <typename T> void set(T& field, const T& value);
+    template<typename T>
+    void set(T& field, const T& value);
     void relayout();
 
     QString m_badge;

@@ -48,4 +48,14 @@ void paintCardBorder(QPainter& painter, const QSizeF& size, const QColor& colour
         painter.fillRect(edge, colour);
 }
 
+QColor cardHairline(const KorvelTokens& tokens)
+{
+    // In whole 8-bit steps, premultiplied, as the scene lays one colour over another.
+    const QColor line = tokens.hairline();
+    const QColor page = tokens.background();
+    const int a = line.alpha();
+    const auto over = [a](int top, int below) { return qRound(top * a / 255.0) + qRound(below * (255 - a) / 255.0); };
+    return QColor(over(line.red(), page.red()), over(line.green(), page.green()), over(line.blue(), page.blue()));
+}
+
 }  // namespace korvel::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/korvel/korvel_tokens.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -28,5 +30,10 @@ struct ShapedLine {
 
 // The card's one-pixel border, as four strips: a stroked outline costs far more per card.
 void paintCardBorder(QPainter& painter, const QSizeF& size, const QColor& colour);
+
+// The hairline of a card as it shows on the page. The hairline is translucent and a drawn card
+// paints its border over its own opaque surface, so it is laid over the page's background first,
+// as a card of plain items shows it.
+[[nodiscard]] QColor cardHairline(const KorvelTokens& tokens);
 
 }  // namespace korvel::ui
