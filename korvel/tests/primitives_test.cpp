@@ -59,6 +59,19 @@ TEST(PrimitivesTest, LayoutAndBehaviourOfTheBuildingBlocks)
         {"a disabled button is dimmed", "KorvelBtn { label: 'Go'; disabled: true; property var probe: opacity }", 0.45},
         {"the navigation bar is at least 44 high", "KorvelNavBar { title: 'T'; property var probe: implicitHeight }",
          44.0},
+        {"the navigation bar's trailing element sits at its end, centred",
+         "KorvelNavBar { width: 300; height: implicitHeight; title: 'T'; trailing: Item { width: 30; height: 20 }\n"
+         "property var probe: trailing.x * 1000 + trailing.y }",
+         262012.0},
+        {"mirrored, at its start",
+         "KorvelNavBar { width: 300; height: implicitHeight; title: 'T'; trailing: Item { width: 30; height: 20 }\n"
+         "LayoutMirroring.enabled: true; property var probe: trailing.x * 1000 + trailing.y }",
+         8012.0},
+        {"a trailing element given later is placed too",
+         "KorvelNavBar { id: bar; width: 300; height: implicitHeight; title: 'T'\n"
+         "property Item late: Item { width: 30; height: 20 }\n"
+         "Component.onCompleted: bar.trailing = late; property var probe: trailing ? trailing.x * 1000 + trailing.y : -1 }",
+         262012.0},
         {"the home indicator is 22 high", "KorvelHomeIndicator { property var probe: implicitHeight }", 22.0},
         {"the hourly chart is 160 high", "KorvelHourlyTrafficChart { property var probe: height }", 160.0},
         {"the ribbon is laid out at 300 by 60",

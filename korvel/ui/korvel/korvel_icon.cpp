@@ -2,6 +2,7 @@
 
 #include "ui/korvel/ui_log.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QQmlInfo>
 
@@ -215,6 +216,25 @@ Glyph glyph(KorvelIconName name)
     return g;
 }
 
+// A few hundred small pictures at most: the glyphs in the sizes and colours the pages use.
+constexpr qsizetype kIconCacheKilobytes = 2048;
+
+// What an icon's picture depends on.
+struct IconLook {
+    KorvelIconName name;
+    QRgb color;
+    qreal stroke;
+    qreal box;
+    qreal devicePixelRatio;
+
+    friend bool operator==(const IconLook&, const IconLook&) = default;
+};
+
+size_t qHash(const IconLook& look, size_t seed = 0)
+{
+    return qHashMulti(seed, int(look.name), look.color, look.stroke, look.box, look.devicePixelRatio);
+}
+
 // Reads SVG path data: command letters and the numbers after them, parted by blanks or commas.
 class PathReader {
 public:
@@ -426,16 +446,15 @@ void paintIcon(QPainter& painter, KorvelIconName name, const QColor& color, qrea
 
 QImage iconPicture(KorvelIconName name, const QColor& color, qreal stroke, qreal box, qreal devicePixelRatio)
 {
-    const QString key = QStringLiteral("icon:%1:%2:%3:%4")
-                            .arg(int(name))
-                            .arg(box, 0, 'f', 2)
-                            .arg(color.rgba(), 0, 16)
-                            .arg(stroke, 0, 'f', 2);
-    return SharedPictureItem::sharedPicture(key, devicePixelRatio, [&] {
-        return SharedPictureItem::paintedPicture(QSizeF(box, box), devicePixelRatio, [&](QPainter& painter) {
-            paintIcon(painter, name, color, stroke, box);
-        });
-    });
+    // Every page shows icons, so the look is looked up by its numbers rather than by a key text.
+    const IconLook look{name, color.rgba(), stroke, box, devicePixelRatio};
+    static QCache<IconLook, QImage> pictures(kIconCacheKilobytes);
+    if (const QImage* kept = pictures.object(look))
+        return *kept;
+    const QImage drawn = SharedPictureItem::paintedPicture(
+        QSizeF(box, box), devicePixelRatio, [&](QPainter& painter) { paintIcon(painter, name, color, stroke, box); });
+    pictures.insert(look, new QImage(drawn), qMax<qsizetype>(1, drawn.sizeInBytes() / 1024));
+    return drawn;
 }
 
 KorvelIcon::KorvelIcon(QQuickItem* parent) : SharedPictureItem(parent)

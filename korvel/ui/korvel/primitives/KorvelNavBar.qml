@@ -22,7 +22,7 @@ Item {
     readonly property real innerWidth: root.width - 16
     readonly property real innerHeight: Math.round(root.height - 8)
     readonly property real leadingWidth: root.showBack ? 34 : 40
-    readonly property real trailingWidth: root.trailing ? trailingSlot.implicitWidth : 40
+    readonly property real trailingWidth: root.trailing ? root.trailing.width : 40
     // A row layout gives a piece whole pixels: its size rounded up.
     readonly property real trailingStart: Math.round(root.innerWidth - Math.ceil(root.trailingWidth))
     readonly property bool mirrored: root.LayoutMirroring.enabled
@@ -32,9 +32,26 @@ Item {
         return 4 + Math.round((root.innerHeight - Math.min(height, root.innerHeight)) / 2);
     }
 
+    // Puts the trailing element at the end of the bar, at its own size. Most bars have none, so
+    // there is no slot item to hold it.
+    function placeTrailing() {
+        const item = root.trailing;
+        if (!item)
+            return;
+        item.parent = root;
+        item.x = Qt.binding(() => {
+            const room = Math.min(Math.ceil(item.width), Math.round(root.innerWidth - root.trailingStart));
+            return root.mirrored ? 8 + root.innerWidth - root.trailingStart - room : 8 + root.trailingStart;
+        });
+        item.y = Qt.binding(() => root.centredTop(Math.ceil(item.height)));
+    }
+
+    onTrailingChanged: root.placeTrailing()
+    Component.onCompleted: root.placeTrailing()
+
     implicitWidth: root.leadingWidth + Math.ceil(root.trailingWidth) + 16
-    implicitHeight: Math.max(44, Math.max(root.showBack ? 34 : 0, Math.ceil(titleLabel.implicitHeight),
-                                          root.trailing ? Math.ceil(trailingSlot.implicitHeight) : 0) + 8)
+    implicitHeight: Math.max(44, Math.max(root.showBack ? 34 : 0, Math.ceil(titleLabel.height),
+                                          root.trailing ? Math.ceil(root.trailing.height) : 0) + 8)
 
     Item {
         id: backButton
@@ -69,9 +86,9 @@ Item {
 
             anchors.centerIn: parent
             // Back points towards the leading edge: to the right in a mirrored layout.
-            name: backIcon.LayoutMirroring.enabled ? "chevRight" : "chevLeft"
+            name: root.mirrored ? "chevRight" : "chevLeft"
             size: 18
-            color: KorvelTheme.tokens.accent
+            color: root.KorvelTheme.tokens.accent
         }
 
         MouseArea {
@@ -85,7 +102,7 @@ Item {
         id: titleLabel
 
         x: root.mirrored ? 8 + root.innerWidth - root.trailingStart : 8 + root.leadingWidth
-        y: root.centredTop(titleLabel.implicitHeight)
+        y: root.centredTop(titleLabel.height)
         width: root.trailingStart - root.leadingWidth
         visible: root.title !== ""
         horizontalAlignment: Text.AlignHCenter
@@ -94,16 +111,7 @@ Item {
         weight: Font.DemiBold
         letter: -0.01
         elide: Text.ElideRight
-    }
-
-    KorvelSlot {
-        id: trailingSlot
-
-        x: root.mirrored ? 8 + root.innerWidth - root.trailingStart - trailingSlot.width : 8 + root.trailingStart
-        y: root.centredTop(Math.ceil(trailingSlot.implicitHeight))
-        width: Math.min(Math.ceil(trailingSlot.implicitWidth), Math.round(root.innerWidth - root.trailingStart))
-        height: Math.min(Math.ceil(trailingSlot.implicitHeight), root.innerHeight)
-        item: root.trailing
+        color: root.KorvelTheme.tokens.ink
     }
 
     readonly property Component ringPiece: Component {
