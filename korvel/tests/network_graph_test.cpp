@@ -120,9 +120,9 @@ TEST(NetworkGraphTest, ConnectedDrawsClampedSeriesInsideThePlot)
     EXPECT_LT(accentAbovePlot, 200);
 }
 
-// The painter keeps the unchanging part of the graph between frames: a frame drawn with it must
-// be exactly the frame a fresh painter draws, also right after the scale, the number of samples,
-// the colour set or the state changed.
+// The painter keeps the parts of the graph that did not change between frames: a frame drawn with
+// it must be exactly the frame a fresh painter draws, also right after the samples, the scale, the
+// number of samples, the colour set or the state changed.
 TEST(NetworkGraphTest, AReusedPainterDrawsWhatAFreshOneDraws)
 {
     const struct {
@@ -134,6 +134,7 @@ TEST(NetworkGraphTest, AReusedPainterDrawsWhatAFreshOneDraws)
     } frames[] = {
         {"first frame", 50000, 40, true, true},
         {"same state, next frame", 50000, 40, true, true},
+        {"new samples at the same scale", 52000, 40, true, true},
         {"a higher peak changes the scale", 900000, 40, true, true},
         {"the unit changes to bytes", 500, 40, true, true},
         {"fewer samples relabel the time axis", 500, 12, true, true},

@@ -1,30 +1,37 @@
 #include "ui/korvel/widgets/canvas_text.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 namespace korvel::ui {
 
-qreal runsWidth(const QPainter& painter, const QList<TextRun>& runs)
+TextRow::TextRow(const QPainter& painter, const QList<TextRun>& runs)
 {
-    qreal width = 0;
-    for (const TextRun& run : runs)
-        width += QFontMetricsF(run.style.font, painter.device()).horizontalAdvance(run.text);
-    return width;
+    m_runs.reserve(runs.size());
+    for (const TextRun& run : runs) {
+        auto layout = std::make_unique<QTextLayout>(run.text, run.style.font, painter.device());
+        layout->beginLayout();
+        const QTextLine line = layout->createLine();
+        layout->endLayout();
+        m_width += line.horizontalAdvance();
+        m_ascent = std::max(m_ascent, line.ascent());
+        m_runs.push_back({std::move(layout), run.style.color, line.ascent()});
+    }
+}
+
+void TextRow::draw(QPainter& painter, QPointF topLeft) const
+{
+    qreal x = topLeft.x();
+    for (const Laid& run : m_runs) {
+        painter.setPen(run.color);
+        // Each run's line sits with its own ascent above the shared baseline.
+        run.layout->draw(&painter, {x, topLeft.y() + m_ascent - run.ascent});
+        x += run.layout->lineAt(0).horizontalAdvance();
+    }
 }
 
 void drawRuns(QPainter& painter, const QList<TextRun>& runs, QPointF topLeft)
 {
-    qreal ascent = 0;
-    for (const TextRun& run : runs)
-        ascent = std::max(ascent, QFontMetricsF(run.style.font, painter.device()).ascent());
-    qreal x = topLeft.x();
-    for (const TextRun& run : runs) {
-        painter.setFont(run.style.font);
-        painter.setPen(run.style.color);
-        painter.drawText(QPointF(x, topLeft.y() + ascent), run.text);
-        x += QFontMetricsF(run.style.font, painter.device()).horizontalAdvance(run.text);
-    }
+    TextRow(painter, runs).draw(painter, topLeft);
 }
 
 }  // namespace korvel::ui

@@ -4,6 +4,10 @@
 
 #include <QPointF>
 #include <QString>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -15,8 +19,28 @@ struct TextRun {
     KorvelTextStyle style;
 };
 
-// The width of `runs` laid out in a row on `painter`'s device.
-[[nodiscard]] qreal runsWidth(const QPainter& painter, const QList<TextRun>& runs);
+// `runs` laid out once in a row on `painter`'s device, on a shared baseline: shaping is most of
+// what drawing a short text costs, so a row measured and then drawn shapes each run once.
+class TextRow final {
+public:
+    TextRow(const QPainter& painter, const QList<TextRun>& runs);
+
+    [[nodiscard]] qreal width() const { return m_width; }
+    // Draws the row with its top left corner at `topLeft`.
+    void draw(QPainter& painter, QPointF topLeft) const;
+
+private:
+    struct Laid {
+        std::unique_ptr<QTextLayout> layout;
+        QColor color;
+        qreal ascent;
+    };
+
+    std::vector<Laid> m_runs;
+    qreal m_width = 0;
+    qreal m_ascent = 0;
+};
+
 // Draws `runs` in a row on a shared baseline, with the line's top left corner at `topLeft`.
 void drawRuns(QPainter& painter, const QList<TextRun>& runs, QPointF topLeft);
 

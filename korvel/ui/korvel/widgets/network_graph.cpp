@@ -28,6 +28,13 @@ KorvelTextStyle axisStyle(const KorvelTokens& tokens)
     return KorvelText::mono(tokens.inkMuted(), 8, {.letter = 0.08});
 }
 
+// Draws `runs` with the line's top right corner at `topRight`.
+void drawRunsEndingAt(QPainter& painter, const QList<TextRun>& runs, QPointF topRight)
+{
+    const TextRow row(painter, runs);
+    row.draw(painter, {topRight.x() - row.width(), topRight.y()});
+}
+
 void dashedHorizontal(QPainter& painter, qreal left, qreal right, qreal y, qreal dash, qreal period)
 {
     for (qreal x = left; x < right; x += period)
@@ -46,7 +53,7 @@ void paintCaptions(QPainter& painter, QSizeF size, const KorvelTokens& tokens)
     const KorvelTextStyle caption = KorvelText::mono(tokens.inkMuted(), 9, {.letter = 0.18});
     drawRuns(painter, {{QStringLiteral("DOWNLINK"), caption}}, {28, 4});
     const QList<TextRun> upCaption{{QStringLiteral("UPLINK"), caption}};
-    drawRuns(painter, upCaption, {size.width() - 8 - runsWidth(painter, upCaption), 4});
+    drawRunsEndingAt(painter, upCaption, {size.width() - 8, 4});
 }
 
 // The readout values under the captions: the newest sample of each direction, or "—" when not
@@ -68,31 +75,37 @@ void paintReadouts(QPainter& painter, QSizeF size, const KorvelTokens& tokens, b
     };
     drawRuns(painter, valueRuns(lastDown, QColor::fromRgba(kAccent)), {28, 17});
     const QList<TextRun> upValue = valueRuns(lastUp, tokens.positive());
-    drawRuns(painter, upValue, {size.width() - 8 - runsWidth(painter, upValue), 17});
+    drawRunsEndingAt(painter, upValue, {size.width() - 8, 17});
 }
 
-void paintGrid(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens,
-               const NetworkGraphAnimation& animation)
+void paintGridLines(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens)
+{
+    const qreal cy = plot.center().y();
+    const qreal hh = plot.height() / 2;
+    painter.setPen(QPen(grey(tokens, 0.18), 1));
+    painter.drawLine(QLineF(plot.left(), cy, plot.right(), cy));
+    painter.setPen(QPen(grey(tokens, 0.06), 1));
+    for (int i = 1; i <= 4; ++i) {
+        const qreal b = i / 4.0 * hh;
+        dashedHorizontal(painter, plot.left(), plot.right(), cy - b, 2, 5);
+        dashedHorizontal(painter, plot.left(), plot.right(), cy + b, 2, 5);
+    }
+}
+
+// The scale labels left of the plot, which stand clear of the lines.
+void paintGridLabels(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens,
+                     const NetworkGraphAnimation& animation)
 {
     const qreal cy = plot.center().y();
     const qreal hh = plot.height() / 2;
     const KorvelTextStyle label = axisStyle(tokens);
     for (int i = 0; i <= 4; ++i) {
-        const qreal b = i / 4.0 * hh;
-        if (i == 0) {
-            painter.setPen(QPen(grey(tokens, 0.18), 1));
-            painter.drawLine(QLineF(plot.left(), cy, plot.right(), cy));
-        } else {
-            painter.setPen(QPen(grey(tokens, 0.06), 1));
-            dashedHorizontal(painter, plot.left(), plot.right(), cy - b, 2, 5);
-            dashedHorizontal(painter, plot.left(), plot.right(), cy + b, 2, 5);
-        }
         const QList<TextRun> runs{{QString::number(gridLabel(animation.shown(), i)), label}};
-        drawRuns(painter, runs, {kLabelRight - runsWidth(painter, runs), cy - b - 4});
+        drawRunsEndingAt(painter, runs, {kLabelRight, cy - i / 4.0 * hh - 4});
     }
     const QList<TextRun> unit{{QString::fromLatin1(animation.unit().name).toUpper(),
                                KorvelText::mono(tokens.inkMuted(), 7, {.letter = 0.16})}};
-    drawRuns(painter, unit, {kLabelRight - runsWidth(painter, unit), 28});
+    drawRunsEndingAt(painter, unit, {kLabelRight, 28});
 }
 
 void paintTimeAxis(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens, int sampleCount)
@@ -102,10 +115,9 @@ void paintTimeAxis(QPainter& painter, const QRectF& plot, const KorvelTokens& to
         const qreal x = plot.left() + i / 4.0 * plot.width();
         painter.setPen(QPen(grey(tokens, 0.18), 1));
         painter.drawLine(QLineF(x, plot.bottom(), x, plot.bottom() + 3));
-        const QList<TextRun> runs{{timeAxisLabel(i, sampleCount), label}};
-        const qreal width = runsWidth(painter, runs);
-        const qreal left = i == 0 ? x : (i == 4 ? x - width : x - width / 2);
-        drawRuns(painter, runs, {left, plot.bottom() + 4});
+        const TextRow row(painter, {{timeAxisLabel(i, sampleCount), label}});
+        const qreal left = i == 0 ? x : (i == 4 ? x - row.width() : x - row.width() / 2);
+        row.draw(painter, {left, plot.bottom() + 4});
     }
 }
 
@@ -137,16 +149,19 @@ void paintOneSeries(QPainter& painter, const QRectF& plot, const QList<qreal>& s
     painter.strokePath(line, QPen(color, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
+// The dotted line at the newest samples.
+void paintNowLine(QPainter& painter, const QRectF& plot)
+{
+    painter.setPen(QPen(withOpacity(QColor::fromRgba(kAccent), 0.35), 0.8));
+    for (qreal y = plot.top(); y < plot.bottom(); y += 3)
+        painter.drawLine(QLineF(plot.right(), y, plot.right(), std::min(y + 1, plot.bottom())));
+}
+
+// The pulsing dots at the newest samples.
 void paintNowMarkers(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens, const QList<qreal>& down,
                      const QList<qreal>& up, const NetworkGraphAnimation& animation)
 {
-    if (down.isEmpty() || up.isEmpty())
-        return;
     const QColor accent = QColor::fromRgba(kAccent);
-    painter.setPen(QPen(withOpacity(accent, 0.35), 0.8));
-    for (qreal y = plot.top(); y < plot.bottom(); y += 3)
-        painter.drawLine(QLineF(plot.right(), y, plot.right(), std::min(y + 1, plot.bottom())));
-
     const qreal cy = plot.center().y();
     const qreal hh = plot.height() / 2;
     const qreal pulse = std::sin(animation.t() * 3) * 0.4 + 1;
@@ -177,19 +192,16 @@ void paintScanlineGlow(QPainter& painter, const QRectF& plot, const NetworkGraph
     painter.fillRect(lit, glow);
 }
 
-void paintDisconnected(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens,
-                       const NetworkGraphAnimation& animation)
+void paintNoSignal(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens,
+                   const NetworkGraphAnimation& animation)
 {
-    painter.setPen(QPen(withOpacity(tokens.danger(), 0.5), 1.2));
-    dashedHorizontal(painter, plot.left(), plot.right(), plot.bottom() - 1, 3, 7);
-
     const qreal opacity = std::clamp(std::sin(animation.t() * 2.5) * 0.15 + 0.5, 0.0, 1.0);
     const QList<TextRun> runs{
         {QStringLiteral("NO SIGNAL"),
          KorvelText::mono(withOpacity(tokens.danger(), opacity), 10, {.letter = 0.24, .weight = 600})}};
     const QFontMetricsF metrics(runs.first().style.font, painter.device());
-    drawRuns(painter, runs,
-             {plot.center().x() - runsWidth(painter, runs) / 2, plot.center().y() - metrics.height() / 2});
+    const TextRow row(painter, runs);
+    row.draw(painter, {plot.center().x() - row.width() / 2, plot.center().y() - metrics.height() / 2});
 }
 
 }  // namespace
@@ -276,62 +288,104 @@ void NetworkGraphAnimation::tick(double elapsedSeconds)
 
 namespace {
 
-// What changes only with the colour set, the shown scale or the number of samples: the captions,
-// the plot's ground, its grid and its time axis.
-void paintBackdrop(QPainter& painter, QSizeF size, const KorvelTokens& tokens, const NetworkGraphAnimation& animation,
-                   int sampleCount)
+// What changes only with the colour set or the number of samples: the captions, the plot's
+// ground, its grid lines and its time axis.
+void paintGround(QPainter& painter, QSizeF size, const KorvelTokens& tokens, int sampleCount)
 {
     const QRectF plot = graphPlot(size);
     paintCaptions(painter, size, tokens);
     painter.fillRect(plot, grey(tokens, 0.015));
-    paintGrid(painter, plot, tokens, animation);
+    paintGridLines(painter, plot, tokens);
     paintTimeAxis(painter, plot, tokens, sampleCount);
 }
 
-// What moves from frame to frame: the readouts, the series with their markers and glow, or the
-// disconnected baseline.
-void paintLive(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected, const QList<qreal>& down,
-               const QList<qreal>& up, const NetworkGraphAnimation& animation)
+// What changes with the samples or the shown scale: the series and the line at the newest
+// samples, or the disconnected baseline.
+void paintSeries(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens, bool connected,
+                 const QList<qreal>& down, const QList<qreal>& up, const NetworkGraphAnimation& animation)
 {
-    const QRectF plot = graphPlot(size);
-    paintReadouts(painter, size, tokens, connected, down, up, animation);
-    if (connected) {
-        painter.save();
-        painter.setClipRect(plot);
-        paintOneSeries(painter, plot, up, false, tokens.positive(), 1.5, animation);
-        paintOneSeries(painter, plot, down, true, QColor::fromRgba(kAccent), 1.8, animation);
-        painter.restore();
-        paintNowMarkers(painter, plot, tokens, down, up, animation);
-        paintScanlineGlow(painter, plot, animation);
-    } else {
-        paintDisconnected(painter, plot, tokens, animation);
+    if (!connected) {
+        painter.setPen(QPen(withOpacity(tokens.danger(), 0.5), 1.2));
+        dashedHorizontal(painter, plot.left(), plot.right(), plot.bottom() - 1, 3, 7);
+        return;
     }
+    painter.save();
+    painter.setClipRect(plot);
+    paintOneSeries(painter, plot, up, false, tokens.positive(), 1.5, animation);
+    paintOneSeries(painter, plot, down, true, QColor::fromRgba(kAccent), 1.8, animation);
+    painter.restore();
+    if (!down.isEmpty() && !up.isEmpty())
+        paintNowLine(painter, plot);
+}
+
+// Copies `from` into `to`, into the pixels `to` has when they fit.
+void copyImage(QImage& to, const QImage& from)
+{
+    if (to.size() != from.size() || to.format() != from.format() || !to.isDetached()) {
+        to = from.copy();
+        return;
+    }
+    to.setDevicePixelRatio(from.devicePixelRatio());
+    std::copy_n(from.constBits(), from.sizeInBytes(), to.bits());
 }
 
 }  // namespace
+
+template<typename Key>
+template<typename Draw>
+bool GraphLayer<Key>::update(const Key& key, const QImage& under, bool underChanged, Draw&& draw)
+{
+    if (!underChanged && m_key == key)
+        return false;
+    copyImage(m_image, under);
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    m_key = key;
+    return true;
+}
 
 void NetworkGraphPainter::paint(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected,
                                 const QList<qreal>& down, const QList<qreal>& up,
                                 const NetworkGraphAnimation& animation)
 {
-    // The backdrop is drawn at the painter's own pixel density, so that reusing it is exact.
+    // The layers are drawn at the painter's own pixel density, so that reusing them is exact.
     const qreal scale = painter.deviceTransform().m11();
+    const QRectF plot = graphPlot(size);
+    const double divisor = animation.unit().divisor;
     const int sampleCount = int(std::max(down.size(), up.size()));
-    const Backdrop wanted{(size * scale).toSize(), tokens.mode(), animation.shown(), animation.unit().divisor,
-                          sampleCount};
-    if (m_drawn != wanted) {
-        m_backdrop = QImage(wanted.pixels, QImage::Format_ARGB32_Premultiplied);
-        m_backdrop.setDevicePixelRatio(scale);
-        m_backdrop.fill(Qt::transparent);
-        QPainter backdrop(&m_backdrop);
-        backdrop.setRenderHint(QPainter::Antialiasing);
-        paintBackdrop(backdrop, size, tokens, animation, sampleCount);
-        m_drawn = wanted;
+    const Ground ground{size, (size * scale).toSize(), tokens.mode(), sampleCount};
+    bool changed = false;
+    if (!m_ground.drawnFor(ground)) {
+        QImage clear(ground.pixels, QImage::Format_ARGB32_Premultiplied);
+        clear.setDevicePixelRatio(scale);
+        clear.fill(Qt::transparent);
+        changed =
+            m_ground.update(ground, clear, true, [&](QPainter& on) { paintGround(on, size, tokens, sampleCount); });
     }
+    Labels labels{{}, divisor};
+    for (int i = 0; i <= 4; ++i)
+        labels.grid[i] = gridLabel(animation.shown(), i);
+    changed = m_labels.update(labels, m_ground.image(), changed,
+                              [&](QPainter& on) { paintGridLabels(on, plot, tokens, animation); });
+    m_samples.update({connected, down, up, animation.shown(), divisor}, m_labels.image(), changed, [&](QPainter& on) {
+        paintReadouts(on, size, tokens, connected, down, up, animation);
+        paintSeries(on, plot, tokens, connected, down, up, animation);
+    });
+
     painter.save();
-    painter.drawImage(QPointF(0, 0), m_backdrop);
+    // The layers are drawn pixel for pixel: without smoothing, the raster engine blends them in one
+    // pass rather than span by span.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QPointF(0, 0), m_samples.image());
     painter.setRenderHint(QPainter::Antialiasing);
-    paintLive(painter, size, tokens, connected, down, up, animation);
+    if (!connected) {
+        paintNoSignal(painter, plot, tokens, animation);
+    } else {
+        if (!down.isEmpty() && !up.isEmpty())
+            paintNowMarkers(painter, plot, tokens, down, up, animation);
+        paintScanlineGlow(painter, plot, animation);
+    }
     painter.restore();
 }
 

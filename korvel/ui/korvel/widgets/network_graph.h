@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <optional>
 
 class QPainter;
@@ -70,28 +71,63 @@ private:
     ThroughputUnit m_unit = kBytesPerSecond;
 };
 
+// One image of part of the graph, drawn anew only when what it shows changes: over a copy of the
+// layer under it, so that a change below draws this one anew as well.
+template<typename Key>
+class GraphLayer {
+public:
+    // Draws the layer with `draw` over `under` when `key` differs from the last one or `underChanged`;
+    // says whether it did.
+    template<typename Draw>
+    bool update(const Key& key, const QImage& under, bool underChanged, Draw&& draw);
+    [[nodiscard]] bool drawnFor(const Key& key) const { return m_key == key; }
+    [[nodiscard]] const QImage& image() const { return m_image; }
+
+private:
+    std::optional<Key> m_key;
+    QImage m_image;
+};
+
 // Paints frames of the live throughput graph into a `size` area at the painter's origin. A
-// connected graph repaints on every displayed frame, so what changes only with the colour set,
-// the shown scale or the number of samples (captions, the plot's ground, grid and time axis) is
-// drawn once into an image and reused while those stay the same.
+// connected graph repaints on every displayed frame, but most of it changes less often: the
+// captions, ground, grid lines and time axis only with the colour set or the number of samples,
+// the scale labels with the shown scale, and the readouts and series with the samples or the
+// scale. Each of these is a layer drawn over a copy of the one before and reused while it stays
+// the same, so a frame in which only the pulse moves draws the top layer, the now markers and the
+// glow.
 class NetworkGraphPainter final {
 public:
     void paint(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected, const QList<qreal>& down,
                const QList<qreal>& up, const NetworkGraphAnimation& animation);
 
 private:
-    struct Backdrop {
+    struct Ground {
+        QSizeF size;
         QSize pixels;
         KorvelMode mode;
-        double shown;
-        double divisor;
         int sampleCount;
 
-        friend bool operator==(const Backdrop&, const Backdrop&) = default;
+        friend bool operator==(const Ground&, const Ground&) = default;
+    };
+    struct Labels {
+        std::array<int, 5> grid;
+        double divisor;
+
+        friend bool operator==(const Labels&, const Labels&) = default;
+    };
+    struct Samples {
+        bool connected;
+        QList<qreal> down;
+        QList<qreal> up;
+        double shown;
+        double divisor;
+
+        friend bool operator==(const Samples&, const Samples&) = default;
     };
 
-    std::optional<Backdrop> m_drawn;
-    QImage m_backdrop;
+    GraphLayer<Ground> m_ground;
+    GraphLayer<Labels> m_labels;
+    GraphLayer<Samples> m_samples;
 };
 
 // The painter of KorvelNetworkGraph: draws the samples it is given and advances by `tick`, which
