@@ -394,6 +394,24 @@ TEST_F(LocationsPageTest, PickingAnAccountServerResolvesItsLinkAndCloses)
     kit.gallery("vpn", "locations", "picked", false);
 }
 
+// A row that has the keyboard focus is picked with Return, Enter or Space, as with a click.
+TEST_F(LocationsPageTest, AFocusedRowIsPickedByKeyboard)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        activeSublinkServerProvider.set(container, std::nullopt);
+        open();
+        QQuickItem* tokyo = nullptr;
+        ASSERT_TRUE(kit.waitFor([&] {
+            tokyo = kit.find(QStringLiteral("locations.row.%1").arg(row(QStringLiteral("My Tokyo"))));
+            return tokyo != nullptr;
+        })) << key;
+        tokyo->forceActiveFocus(Qt::TabFocusReason);
+        kit.press(key);
+        ASSERT_TRUE(kit.waitFor([this] { return kit.router().location() == QStringLiteral("/home"); })) << key;
+        EXPECT_EQ(container.read(activeSublinkServerProvider.provider())->rawUri(), kSsTokyo) << key;
+    }
+}
+
 TEST_F(LocationsPageTest, AnAccountServerWhoseLinkCannotBeUsedStaysUnpicked)
 {
     const struct {

@@ -116,5 +116,21 @@ TEST_F(VpnServerRowTest, PickingTintsTheRow)
     EXPECT_TRUE(pixelsNear(*server, server->tokens().accent()).isEmpty());
 }
 
+// A line of another kind holds the piece the page puts in it: it draws nothing, shows no text and
+// lets clicks through to that piece.
+TEST_F(VpnServerRowTest, ALineOfAnotherKindDrawsNothing)
+{
+    const auto line = row(QStringLiteral("MY SERVERS"), true, false, false);
+    line->setServer(false);
+    EXPECT_FALSE(line->flags().testFlag(QQuickItem::ItemHasContents));
+    EXPECT_EQ(line->acceptedMouseButtons(), Qt::NoButton);
+    EXPECT_TRUE(line->drawnTexts().isEmpty());
+
+    line->setServer(true);
+    EXPECT_TRUE(line->flags().testFlag(QQuickItem::ItemHasContents));
+    EXPECT_EQ(line->acceptedMouseButtons(), Qt::LeftButton);
+    EXPECT_TRUE(line->drawnTexts().contains(QStringLiteral("MY SERVERS")));
+}
+
 }  // namespace
 }  // namespace korvel

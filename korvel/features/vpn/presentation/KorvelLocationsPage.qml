@@ -89,48 +89,62 @@ KorvelScaffold {
 
     readonly property bool mirrored: root.LayoutMirroring.enabled
 
-    // One line of the list. A list may hold a thousand servers, so a server row is one drawn
-    // item. The rest is made only where it is needed: the piece of a line of another kind (which
-    // reads the line's roles through its `entry`), a local node's delete button and a row's focus
-    // mark.
-    component Line: Item {
+    // One line of the list: a server's row is the line itself, drawn by one item, as a list may
+    // hold a thousand servers. The rest is made only where it is needed: the piece of a line of
+    // another kind (which reads the line's roles through its `entry`), a local node's delete
+    // button and a row's focus mark.
+    component Line: VpnServerRow {
         id: line
 
         required property int index
         required property string kind
-        required property string title
-        required property string subtitle
-        required property string badge
-        required property bool accent
-        required property bool selected
-        required property bool deletable
-        required property bool first
         required property bool last
         required property string smart
+        required title
+        required subtitle
+        required badge
+        required accent
+        required selected
+        required deletable
+        required first
 
-        readonly property bool isRow: line.kind === "row"
         property Item piece: null
         property Item ring: null
         property bool complete: false
 
+        function pick() {
+            if (line.server)
+                root.viewModel.pick(line.index);
+        }
+
         // The pieces are made from `kind` itself: they are made again when it changes, and
-        // `isRow` may not have followed it yet then.
+        // `server` may not have followed it yet then.
         function makePiece() {
             if (line.piece)
                 line.piece.destroy();
-            const isRow = line.kind === "row";
-            const component = isRow ? (line.deletable ? root.deletePiece : null)
+            const component = line.kind === "row" ? (line.deletable ? root.deletePiece : null)
                 : line.kind === "header" ? root.headerPiece
                 : line.kind === "smart" ? root.smartPiece
                 : line.kind === "spinner" ? root.spinnerPiece
                 : line.kind === "empty" ? root.emptyPiece
                 : line.kind === "errorNotice" ? root.errorPiece
                 : root.noticePiece;
-            line.piece = component ? component.createObject(isRow ? row : line, { entry: line }) : null;
+            line.piece = component ? component.createObject(line, { entry: line }) : null;
         }
 
-        width: ListView.view ? ListView.view.width : 0
-        implicitHeight: line.isRow ? 56 : line.piece ? line.piece.implicitHeight : 0
+        server: line.kind === "row"
+        objectName: line.server ? "locations.row." + line.index : ""
+        x: KorvelSizes.spaceXl
+        width: ListView.view ? ListView.view.width - 2 * KorvelSizes.spaceXl : 0
+        implicitHeight: line.server ? 56 : line.piece ? line.piece.implicitHeight : 0
+        mirrored: root.mirrored
+        activeFocusOnTab: line.server
+        onClicked: line.pick()
+        Accessible.role: Accessible.Button
+        Accessible.name: line.title
+        Accessible.ignored: !line.server
+        Accessible.onPressAction: line.pick()
+
         // The roles arrive one by one while the line is made, each announcing its change: the
         // pieces are made once the line has them all, and again as they change after.
         Component.onCompleted: {
@@ -145,44 +159,10 @@ KorvelScaffold {
             if (line.complete)
                 line.makePiece();
         }
-
-        // The server row: its part of the section's box, which reaches one pixel over the line
-        // above so that neighbouring lines share the hairline between them.
-        VpnServerRow {
-            id: row
-
-            function pick() {
-                root.viewModel.pick(line.index);
-            }
-
-            objectName: line.isRow ? "locations.row." + line.index : ""
-            visible: line.isRow
-            x: KorvelSizes.spaceXl
-            y: line.first ? 0 : -1
-            width: line.width - 2 * KorvelSizes.spaceXl
-            height: line.height - row.y
-            lineHeight: line.height
-            mirrored: root.mirrored
-            badge: line.badge
-            accentBadge: line.accent
-            title: line.title
-            subtitle: line.subtitle
-            selected: line.selected
-            deletable: line.deletable
-            activeFocusOnTab: line.isRow
-            onClicked: row.pick()
-            Accessible.role: Accessible.Button
-            Accessible.name: line.title
-            Accessible.onPressAction: row.pick()
-            Keys.onReturnPressed: row.pick()
-            Keys.onEnterPressed: row.pick()
-            Keys.onSpacePressed: row.pick()
-
-            // The focus mark is made the first time the row takes the focus.
-            onActiveFocusChanged: {
-                if (row.activeFocus && !line.ring)
-                    line.ring = root.ringPiece.createObject(row);
-            }
+        // The focus mark is made the first time the row takes the focus.
+        onActiveFocusChanged: {
+            if (line.activeFocus && !line.ring)
+                line.ring = root.ringPiece.createObject(line);
         }
     }
 
@@ -289,8 +269,7 @@ KorvelScaffold {
 
         // The line of the list this piece draws.
         property Line entry: null
-        x: KorvelSizes.spaceXl
-        width: box.entry ? box.entry.width - 2 * KorvelSizes.spaceXl : 0
+        width: box.entry ? box.entry.width : 0
         readonly property int index: box.entry ? box.entry.index : -1
         readonly property bool first: box.entry ? box.entry.first : true
         readonly property bool last: box.entry ? box.entry.last : true
@@ -321,7 +300,6 @@ KorvelScaffold {
         KorvelLabel {
             id: headerCount
             anchors.right: parent.right
-            anchors.rightMargin: KorvelSizes.spaceXl
             anchors.bottom: parent.bottom
             anchors.bottomMargin: KorvelSizes.spaceSm
             width: Math.ceil(headerCount.implicitWidth)
@@ -333,7 +311,6 @@ KorvelScaffold {
         }
         KorvelLabel {
             anchors.left: parent.left
-            anchors.leftMargin: KorvelSizes.spaceXl
             anchors.right: headerCount.left
             anchors.rightMargin: 5
             anchors.bottom: headerCount.bottom
@@ -524,8 +501,6 @@ KorvelScaffold {
         anchors.right: parent ? parent.right : undefined
         anchors.rightMargin: KorvelSizes.inset
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-        // The row reaches one pixel over the line above; centre in the line.
-        anchors.verticalCenterOffset: parent ? -parent.y / 2 : 0
         implicitWidth: 28
         implicitHeight: 28
         activeFocusOnTab: true

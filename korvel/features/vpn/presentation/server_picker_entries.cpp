@@ -129,6 +129,8 @@ std::vector<vpn::VpnNode> filterAccountNodes(const std::vector<vpn::VpnNode>& no
 
 std::vector<MeVpnNode> filterMeServers(const std::vector<MeVpnNode>& servers, const QString& query)
 {
+    if (query.isEmpty())
+        return servers;
     std::vector<MeVpnNode> kept;
     const QString lowered = query.toLower();
     for (const MeVpnNode& server : servers)

@@ -5,6 +5,7 @@
 #include "ui/korvel/korvel_text.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QQuickWindow>
 
@@ -71,14 +72,23 @@ void VpnServerRow::set(T& field, const T& value)
     emit changed();
 }
 
+void VpnServerRow::setServer(bool server)
+{
+    if (server == m_server)
+        return;
+    setCard(server);
+    setFlag(ItemHasContents, server);
+    set(m_server, server);
+}
+
 void VpnServerRow::setBadge(const QString& badge)
 {
     set(m_badge, badge);
 }
 
-void VpnServerRow::setAccentBadge(bool accent)
+void VpnServerRow::setAccent(bool accent)
 {
-    set(m_accentBadge, accent);
+    set(m_accent, accent);
 }
 
 void VpnServerRow::setTitle(const QString& title)
@@ -105,13 +115,15 @@ void VpnServerRow::setDeletable(bool deletable)
     set(m_deletable, deletable);
 }
 
-void VpnServerRow::setLineHeight(qreal height)
+void VpnServerRow::setFirst(bool first)
 {
-    set(m_lineHeight, height);
+    set(m_first, first);
 }
 
 QStringList VpnServerRow::drawnTexts() const
 {
+    if (!m_server)
+        return {};
     QStringList texts{m_badge, m_title};
     if (!m_subtitle.isEmpty())
         texts.append(m_subtitle);
@@ -140,7 +152,7 @@ void VpnServerRow::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
 void VpnServerRow::applyTokens()
 {
     DrawnRow::applyTokens();
-    if (!m_selected)
+    if (!m_server || !m_selected)
         return;
     const ui::KorvelTokens colours = tokens();
     const qreal tint = colours.isDark() ? 0.08 : 0.06;
@@ -151,25 +163,34 @@ void VpnServerRow::applyTokens()
                                   float(accent.blueF() * tint + surface.blueF() * (1 - tint)), surface.alphaF()));
 }
 
+void VpnServerRow::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (m_server && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    DrawnRow::keyPressEvent(event);
+}
+
 // The badge `inset` in from the leading edge and centred on the line; the title `spaceMd` after
 // it over the subtitle, the two centred on the line together. Both end `inset` before the
 // trailing edge, before the delete button too when there is one; the title also leaves room for
 // the check, which sits `spaceXs` after its text. Whole pixels where a label would have them.
 void VpnServerRow::relayout()
 {
-    if (!isComponentComplete() || width() <= 0 || height() <= 0)
+    if (!m_server || !isComponentComplete() || width() <= 0 || height() <= 0)
         return;
     const RowFonts& fonts = rowFonts();
-    const qreal line = m_lineHeight > 0 ? m_lineHeight : height();
-    // How far the row reaches over the line above.
-    const qreal reach = height() - line;
+    const qreal line = height();
 
     m_badgeLine = shapedLine(m_badge, fonts.badge);
     const QSizeF badgeText = m_badgeLine.box.size();
     const QSizeF badge(std::max(kBadgeMinWidth, badgeText.width() + 2 * KorvelSizes::kSpaceXs),
                        badgeText.height() + KorvelSizes::kSpaceXs);
     // On whole pixels, half pixels down, as the scene places a plain box: its border stays sharp.
-    m_badgeBox = QRectF(QPointF(kInset, std::floor((line - badge.height()) / 2 + 0.5) + reach), badge);
+    m_badgeBox = QRectF(QPointF(kInset, std::floor((line - badge.height()) / 2 + 0.5)), badge);
     m_badgeLine.box.moveTopLeft(m_badgeBox.topLeft()
                                 + QPointF(std::round((badge.width() - badgeText.width()) / 2),
                                           std::round((badge.height() - badgeText.height()) / 2)));
@@ -182,7 +203,7 @@ void VpnServerRow::relayout()
                                           : shapedLine(m_subtitle, fonts.subtitle, std::max<qreal>(0, end - left));
     const qreal texts =
         m_titleLine.box.height() + (m_subtitle.isEmpty() ? 0 : KorvelSizes::kSpaceXxs + m_subtitleLine.box.height());
-    m_titleLine.box.moveTopLeft(QPointF(left, (line - texts) / 2 + reach));
+    m_titleLine.box.moveTopLeft(QPointF(left, (line - texts) / 2));
     m_subtitleLine.box.moveTopLeft(QPointF(left, m_titleLine.box.bottom() + KorvelSizes::kSpaceXxs));
 
     m_check = m_selected ? QRectF(left + m_titleLine.text.size().width() + KorvelSizes::kSpaceXs,
@@ -196,8 +217,12 @@ void VpnServerRow::paint(QPainter* painter)
     const ui::KorvelTokens colours = tokens();
     const RowFonts& fonts = rowFonts();
     const qreal w = width();
-    const QColor badge = m_accentBadge ? colours.accent() : colours.inkMuted();
-    ui::paintCardBorder(*painter, size(), ui::cardHairline(colours));
+    const QColor badge = m_accent ? colours.accent() : colours.inkMuted();
+    // Below another line, the border starts on that line's bottom edge, above this one.
+    const qreal above = m_first ? 0 : 1;
+    painter->translate(0, -above);
+    ui::paintCardBorder(*painter, size() + QSizeF(0, above), ui::cardHairline(colours));
+    painter->translate(0, above);
     paintFrame(*painter, placed(m_badgeBox), badge);
     m_badgeLine.draw(*painter, fonts.badge, badge, w, mirrored());
     m_titleLine.draw(*painter, fonts.title, colours.ink(), w, mirrored());
