@@ -299,12 +299,14 @@ Item {
 
 constexpr const char* kControlsPage = R"(
 Column {
+    property int backs: 0
     property int taps: 0
     property int rowTaps: 0
     property string acceptedText
     property string searched
     property int selected: -1
 
+    KorvelNavBar { objectName: "bar"; width: 400; title: "Page"; showBack: true; onBack: backs++ }
     KorvelBtn { objectName: "first"; label: "First"; onTap: taps++ }
     KorvelBtn { objectName: "off"; label: "Off"; disabled: true; onTap: taps += 100 }
     KorvelInput { objectName: "input"; width: 400; label: "Email"; onAccepted: text => acceptedText = text }
@@ -319,9 +321,9 @@ Column {
 TEST_F(ScreenKitTest, TabVisitsEveryEnabledControlInOrderAndEnterOrSpaceActivates)
 {
     ASSERT_TRUE(load(kControlsPage));
-    EXPECT_EQ(tabThrough(9),
-              (QStringList{"first", "input", "row", "search", "tabBar.tab0", "tabBar.tab1", "tabBar.tab2",
-                           "tabBar.tab3", "first"}));
+    EXPECT_EQ(tabThrough(10),
+              (QStringList{"bar.back", "first", "input", "row", "search", "tabBar.tab0", "tabBar.tab1", "tabBar.tab2",
+                           "tabBar.tab3", "bar.back"}));
     EXPECT_EQ(tabThrough(2, Qt::ShiftModifier), (QStringList{"tabBar.tab3", "tabBar.tab2"}));
 
     // The focused control shows the ring; the others do not.
@@ -336,15 +338,22 @@ TEST_F(ScreenKitTest, TabVisitsEveryEnabledControlInOrderAndEnterOrSpaceActivate
         QVariant expected;
     };
     const Case cases[] = {
-        {"first", Qt::Key_Return, "taps", 1},          {"first", Qt::Key_Space, "taps", 2},
-        {"first", Qt::Key_Enter, "taps", 3},           {"row", Qt::Key_Space, "rowTaps", 1},
-        {"row", Qt::Key_Return, "rowTaps", 2},         {"tabBar.tab2", Qt::Key_Return, "selected", 2},
+        {"bar.back", Qt::Key_Return, "backs", 1},
+        {"bar.back", Qt::Key_Space, "backs", 2},
+        {"bar.back", Qt::Key_Enter, "backs", 3},
+        {"first", Qt::Key_Return, "taps", 1},
+        {"first", Qt::Key_Space, "taps", 2},
+        {"first", Qt::Key_Enter, "taps", 3},
+        {"row", Qt::Key_Space, "rowTaps", 1},
+        {"row", Qt::Key_Return, "rowTaps", 2},
+        {"tabBar.tab2", Qt::Key_Return, "selected", 2},
         {"tabBar.tab1", Qt::Key_Space, "selected", 1},
     };
     for (const Case& c : cases) {
-        qobject_cast<QQuickItem*>(object(c.control))->forceActiveFocus(Qt::TabFocusReason);
-        if (QLatin1String(c.control) == QLatin1String("first"))
-            EXPECT_TRUE(ring(first)->isVisible());
+        auto* control = qobject_cast<QQuickItem*>(object(c.control));
+        control->forceActiveFocus(Qt::TabFocusReason);
+        if (QLatin1String(c.control) == QLatin1String("first") || QLatin1String(c.control) == QLatin1String("bar.back"))
+            EXPECT_TRUE(ring(control)->isVisible()) << c.control;
         key(c.key);
         EXPECT_EQ(prop(c.property), c.expected) << c.control << " " << c.key;
     }
@@ -381,9 +390,9 @@ TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
         QAccessible::Role role;
         const char* name;
     } cases[] = {
-        {"first", QAccessible::Button, "First"},          {"row", QAccessible::Button, "Devices"},
-        {"static", QAccessible::ListItem, "Version"},     {"chip", QAccessible::StaticText, "This device"},
-        {"tabBar.tab0", QAccessible::PageTab, "VPN tab"},
+        {"bar.back", QAccessible::Button, "Back"},        {"first", QAccessible::Button, "First"},
+        {"row", QAccessible::Button, "Devices"},          {"static", QAccessible::ListItem, "Version"},
+        {"chip", QAccessible::StaticText, "This device"}, {"tabBar.tab0", QAccessible::PageTab, "VPN tab"},
     };
     for (const auto& c : cases) {
         QAccessibleInterface* face = interfaceOf(c.control);

@@ -481,6 +481,7 @@ void KorvelIcon::setBoxSize(qreal size)
     m_size = size;
     setImplicitSize(size, size);
     emit sizeChanged();
+    repicture();
 }
 
 void KorvelIcon::setColor(const QColor& color)
@@ -504,7 +505,11 @@ void KorvelIcon::setStroke(qreal stroke)
 QImage KorvelIcon::picture(qreal devicePixelRatio) const
 {
     // The glyph fills the item's width, as wide as the layout makes it.
-    const qreal box = width();
+    return glyphPicture(width(), devicePixelRatio);
+}
+
+QImage KorvelIcon::glyphPicture(qreal box, qreal devicePixelRatio) const
+{
     if (!m_glyph || box <= 0)
         return {};
     return iconPicture(*m_glyph, m_color, m_stroke, box, devicePixelRatio);

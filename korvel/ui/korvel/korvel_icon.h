@@ -74,6 +74,8 @@ signals:
 protected:
     [[nodiscard]] QImage picture(qreal devicePixelRatio) const override;
     [[nodiscard]] QRectF pictureRect(const QImage& picture) const override;
+    // The glyph in the current look, `box` pixels square; null without a known glyph.
+    [[nodiscard]] QImage glyphPicture(qreal box, qreal devicePixelRatio) const;
 
 private:
     QString m_name;

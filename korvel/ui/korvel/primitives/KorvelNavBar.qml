@@ -53,7 +53,7 @@ Item {
     implicitHeight: Math.max(44, Math.max(root.showBack ? 34 : 0, Math.ceil(titleLabel.height),
                                           root.trailing ? Math.ceil(root.trailing.height) : 0) + 8)
 
-    Item {
+    TappableIcon {
         id: backButton
 
         property Item ring: null
@@ -65,11 +65,13 @@ Item {
         y: root.centredTop(34)
         width: 34
         height: Math.min(34, root.innerHeight)
+        // Back points towards the leading edge: to the right in a mirrored layout.
+        name: root.mirrored ? "chevRight" : "chevLeft"
+        size: 18
+        color: root.KorvelTheme.tokens.accent
 
         activeFocusOnTab: root.showBack
-        Keys.onReturnPressed: root.back()
-        Keys.onEnterPressed: root.back()
-        Keys.onSpacePressed: root.back()
+        onTapped: root.back()
         // The focus mark is made the first time the chevron takes the focus.
         onActiveFocusChanged: {
             if (backButton.activeFocus && !backButton.ring)
@@ -80,22 +82,6 @@ Item {
         Accessible.name: Tr.common.back
         Accessible.focusable: true
         Accessible.onPressAction: root.back()
-
-        KorvelIcon {
-            id: backIcon
-
-            anchors.centerIn: parent
-            // Back points towards the leading edge: to the right in a mirrored layout.
-            name: root.mirrored ? "chevRight" : "chevLeft"
-            size: 18
-            color: root.KorvelTheme.tokens.accent
-        }
-
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.back()
-        }
     }
 
     KorvelLabel {
