@@ -9,6 +9,8 @@ TextRow::TextRow(const QPainter& painter, const QList<TextRun>& runs)
     m_runs.reserve(runs.size());
     for (const TextRun& run : runs) {
         auto layout = std::make_unique<QTextLayout>(run.text, run.style.font, painter.device());
+        // Keeps the glyphs shaped for the width for the drawing.
+        layout->setCacheEnabled(true);
         layout->beginLayout();
         const QTextLine line = layout->createLine();
         layout->endLayout();
