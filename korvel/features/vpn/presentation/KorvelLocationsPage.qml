@@ -93,20 +93,11 @@ KorvelScaffold {
     // hold a thousand servers. The rest is made only where it is needed: the piece of a line of
     // another kind (which reads the line's roles through its `entry`), a local node's delete
     // button and a row's focus mark.
-    component Line: VpnServerRow {
+    component Line: PickerLine {
         id: line
 
         required property int index
-        required property string kind
-        required property bool last
-        required property string smart
-        required title
-        required subtitle
-        required badge
-        required accent
-        required selected
-        required deletable
-        required first
+        required content
 
         property Item piece: null
         property Item ring: null
@@ -117,8 +108,6 @@ KorvelScaffold {
                 root.viewModel.pick(line.index);
         }
 
-        // The pieces are made from `kind` itself: they are made again when it changes, and
-        // `server` may not have followed it yet then.
         function makePiece() {
             if (line.piece)
                 line.piece.destroy();
@@ -132,7 +121,6 @@ KorvelScaffold {
             line.piece = component ? component.createObject(line, { entry: line }) : null;
         }
 
-        server: line.kind === "row"
         objectName: line.server ? "locations.row." + line.index : ""
         x: KorvelSizes.spaceXl
         width: ListView.view ? ListView.view.width - 2 * KorvelSizes.spaceXl : 0
@@ -145,8 +133,8 @@ KorvelScaffold {
         Accessible.ignored: !line.server
         Accessible.onPressAction: line.pick()
 
-        // The roles arrive one by one while the line is made, each announcing its change: the
-        // pieces are made once the line has them all, and again as they change after.
+        // The piece is made once the line is complete, and again when the line's kind or its
+        // delete button changes.
         Component.onCompleted: {
             line.complete = true;
             line.makePiece();

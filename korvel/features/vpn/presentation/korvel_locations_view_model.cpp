@@ -7,6 +7,7 @@
 #include "features/vpn/application/vpn_account_providers.h"
 #include "features/vpn/application/vpn_engine_providers.h"
 #include "features/vpn/application/vpn_selection_providers.h"
+#include "features/vpn/presentation/picker_line.h"
 #include "gen/locale_switch.h"
 #include "router/router.h"
 #include "router/screen_record.h"
@@ -65,7 +66,7 @@ void switchToPick(ProviderContainer& container, const QString& link, const QStri
         QCoro::connect(quietly(engine->switchServer(link, label)), engine.get(), [] {});
 }
 
-enum Role { kind = Qt::UserRole + 1, section, title, subtitle, badge, accent, selected, deletable, first, last, smart };
+constexpr int kContentRole = Qt::UserRole + 1;
 
 QString kindName(PickerEntry::Kind kind)
 {
@@ -131,41 +132,24 @@ QVariant PickerEntriesModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const PickerEntry& entry = m_entries[index.row()];
-    switch (role) {
-    case Role::kind:
-        return kindName(entry.kind);
-    case Role::section:
-        return int(entry.section);
-    case Role::title:
-        return entry.title;
-    case Role::subtitle:
-        return entry.subtitle;
-    case Role::badge:
-        return entry.badge;
-    case Role::accent:
-        return entry.accent;
-    case Role::selected:
-        return entry.selected;
-    case Role::deletable:
-        return entry.deletable;
-    case Role::first:
-        return entry.first;
-    case Role::last:
-        return entry.last;
-    case Role::smart:
-        return smartName(entry.smart);
-    default:
+    if (role != kContentRole)
         return {};
-    }
+    const PickerEntry& entry = m_entries[index.row()];
+    return QVariant::fromValue(PickerLineContent{.kind = kindName(entry.kind),
+                                                 .title = entry.title,
+                                                 .subtitle = entry.subtitle,
+                                                 .badge = entry.badge,
+                                                 .accent = entry.accent,
+                                                 .selected = entry.selected,
+                                                 .deletable = entry.deletable,
+                                                 .first = entry.first,
+                                                 .last = entry.last,
+                                                 .smart = smartName(entry.smart)});
 }
 
 QHash<int, QByteArray> PickerEntriesModel::roleNames() const
 {
-    return {{Role::kind, "kind"},         {Role::section, "section"},     {Role::title, "title"},
-            {Role::subtitle, "subtitle"}, {Role::badge, "badge"},         {Role::accent, "accent"},
-            {Role::selected, "selected"}, {Role::deletable, "deletable"}, {Role::first, "first"},
-            {Role::last, "last"},         {Role::smart, "smart"}};
+    return {{kContentRole, "content"}};
 }
 
 template<typename K>

@@ -1,5 +1,6 @@
 #include "ui/korvel/primitives/painted_card.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 
@@ -11,9 +12,14 @@ QStaticText shapedText(const QString& text, const QFont& font)
 {
     // Lists show the same texts row after row (validities, carriers, prices, tags) and build their
     // rows again as they scroll back in: each text is shaped once per font. Bounded, as a
-    // catalogue brings texts of its own; kept for the whole run, past the fonts' own teardown.
+    // catalogue brings texts of its own; kept for the whole run, past the fonts' own teardown, and
+    // dropped when the fonts change, as a font then may draw with other glyphs.
     constexpr qsizetype kKept = 2048;
-    static auto* const shapes = new QHash<std::pair<QFont, QString>, QStaticText>;
+    static auto* const shapes = [] {
+        auto* made = new QHash<std::pair<QFont, QString>, QStaticText>;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [made] { made->clear(); });
+        return made;
+    }();
     std::pair key{font, text};
     if (const auto shape = shapes->constFind(key); shape != shapes->cend())
         return *shape;

@@ -1,5 +1,8 @@
-#include "features/vpn/presentation/vpn_server_row.h"
+#include "features/vpn/presentation/picker_line.h"
+#include "platform/fonts.h"
+#include "ui/korvel/korvel_text.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QQmlComponent>
@@ -26,7 +29,7 @@ bool near(const QColor& a, const QColor& b)
 }
 
 // The box around the drawn pixels near `colour`.
-QRect pixelsNear(VpnServerRow& row, const QColor& colour)
+QRect pixelsNear(PickerLine& row, const QColor& colour)
 {
     QImage picture(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     picture.fill(row.fillColor());
@@ -44,22 +47,23 @@ QRect pixelsNear(VpnServerRow& row, const QColor& colour)
 }
 
 // Rows made as the page makes them, under the theme of their engine.
-class VpnServerRowTest : public ::testing::Test {
+class PickerLineTest : public ::testing::Test {
 protected:
-    VpnServerRowTest() { m_engine.addImportPath(QStringLiteral("qrc:/")); }
+    PickerLineTest() { m_engine.addImportPath(QStringLiteral("qrc:/")); }
 
-    std::unique_ptr<VpnServerRow> row(const QString& title, bool selected, bool mirrored, bool deletable)
+    std::unique_ptr<PickerLine> row(const QString& title, bool selected, bool mirrored, bool deletable)
     {
         QQmlComponent component(&m_engine);
-        component.setData(QByteArrayLiteral("import Korvel\nVpnServerRow { width: 350; height: 56 }"), QUrl());
-        std::unique_ptr<VpnServerRow> made(qobject_cast<VpnServerRow*>(component.create()));
+        component.setData(QByteArrayLiteral("import Korvel\nPickerLine { width: 350; height: 56 }"), QUrl());
+        std::unique_ptr<PickerLine> made(qobject_cast<PickerLine*>(component.create()));
         EXPECT_TRUE(made) << component.errorString().toStdString();
-        made->setBadge(QStringLiteral("SS"));
-        made->setTitle(title);
-        made->setSubtitle(QStringLiteral("tokyo.example.com:8388"));
-        made->setSelected(selected);
+        made->setContent({.kind = QStringLiteral("row"),
+                          .title = title,
+                          .subtitle = QStringLiteral("tokyo.example.com:8388"),
+                          .badge = QStringLiteral("SS"),
+                          .selected = selected,
+                          .deletable = deletable});
         made->setMirrored(mirrored);
-        made->setDeletable(deletable);
         return made;
     }
 
@@ -70,7 +74,7 @@ private:
 // The check of a picked row follows its title's text, a short gap after it, and stays clear of the
 // badge and of a delete button at the trailing edge, however long the title; mirrored, all of it
 // runs from the right.
-TEST_F(VpnServerRowTest, APickedRowsCheckFollowsItsTitle)
+TEST_F(PickerLineTest, APickedRowsCheckFollowsItsTitle)
 {
     const QString longTitle = QStringLiteral("A server with a name far too long for one line of the picker");
     for (const bool mirrored : {false, true}) {
@@ -103,33 +107,53 @@ TEST_F(VpnServerRowTest, APickedRowsCheckFollowsItsTitle)
 
 // A picked row is tinted with the accent and shows its check; picked no more, it is the plain
 // surface again with no check.
-TEST_F(VpnServerRowTest, PickingTintsTheRow)
+TEST_F(PickerLineTest, PickingTintsTheRow)
 {
     const auto server = row(QStringLiteral("My Tokyo"), true, false, false);
     const QColor surface = server->tokens().surface();
     EXPECT_NE(server->fillColor(), surface);
     EXPECT_FALSE(server->checkBox().isEmpty());
 
-    server->setSelected(false);
+    PickerLineContent unpicked = server->content();
+    unpicked.selected = false;
+    server->setContent(unpicked);
     EXPECT_EQ(server->fillColor(), surface);
     EXPECT_TRUE(server->checkBox().isEmpty());
     EXPECT_TRUE(pixelsNear(*server, server->tokens().accent()).isEmpty());
 }
 
 // A line of another kind holds the piece the page puts in it: it draws nothing, shows no text and
-// lets clicks through to that piece.
-TEST_F(VpnServerRowTest, ALineOfAnotherKindDrawsNothing)
+// lets clicks through to that piece; made a server's row again, it is one.
+TEST_F(PickerLineTest, ALineOfAnotherKindDrawsNothing)
 {
     const auto line = row(QStringLiteral("MY SERVERS"), true, false, false);
-    line->setServer(false);
+    const PickerLineContent server = line->content();
+    PickerLineContent header = server;
+    header.kind = QStringLiteral("header");
+    line->setContent(header);
     EXPECT_FALSE(line->flags().testFlag(QQuickItem::ItemHasContents));
     EXPECT_EQ(line->acceptedMouseButtons(), Qt::NoButton);
     EXPECT_TRUE(line->drawnTexts().isEmpty());
+    EXPECT_EQ(line->fillColor(), QColor(Qt::transparent));
 
-    line->setServer(true);
+    line->setContent(server);
     EXPECT_TRUE(line->flags().testFlag(QQuickItem::ItemHasContents));
     EXPECT_EQ(line->acceptedMouseButtons(), Qt::LeftButton);
     EXPECT_TRUE(line->drawnTexts().contains(QStringLiteral("MY SERVERS")));
+    EXPECT_NE(line->fillColor(), QColor(Qt::transparent));
+}
+
+// Texts shaped before the app's own fonts are loaded are shaped again once they are: a row drawn
+// after draws in them, not in what stood in for them before.
+TEST_F(PickerLineTest, RowsDrawInFontsLoadedAfterTheirTextsWereShaped)
+{
+    const QString title = QStringLiteral("Singapore · Marina Bay Financial Centre");
+    static_cast<void>(pixelsNear(*row(title, false, false, false), Qt::black));
+    loadBundledFonts();
+    const auto after = row(title, false, false, false);
+    const QFont font = ui::KorvelText::sans({}, 14, {.weight = QFont::Medium}).font;
+    const QRect ink = pixelsNear(*after, after->tokens().ink());
+    EXPECT_NEAR(ink.width(), QFontMetricsF(font).horizontalAdvance(title), 3);
 }
 
 }  // namespace

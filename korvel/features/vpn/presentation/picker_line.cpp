@@ -1,4 +1,4 @@
-#include "features/vpn/presentation/vpn_server_row.h"
+#include "features/vpn/presentation/picker_line.h"
 
 #include "ui/korvel/korvel_icon.h"
 #include "ui/korvel/korvel_sizes.h"
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace korvel {
 namespace {
@@ -60,88 +61,49 @@ void paintFrame(QPainter& painter, const QRectF& box, const QColor& colour)
 
 }  // namespace
 
-VpnServerRow::VpnServerRow(QQuickItem* parent) : DrawnRow(parent) {}
+PickerLine::PickerLine(QQuickItem* parent) : DrawnRow(parent) {}
 
-template<typename T>
-void VpnServerRow::set(T& field, const T& value)
+void PickerLine::setContent(const PickerLineContent& content)
 {
-    if (field == value)
+    if (content == m_content)
         return;
-    field = value;
-    relayout();
-    emit changed();
-}
-
-void VpnServerRow::setServer(bool server)
-{
-    if (server == m_server)
-        return;
-    setCard(server);
-    setFlag(ItemHasContents, server);
-    set(m_server, server);
-}
-
-void VpnServerRow::setBadge(const QString& badge)
-{
-    set(m_badge, badge);
-}
-
-void VpnServerRow::setAccent(bool accent)
-{
-    set(m_accent, accent);
-}
-
-void VpnServerRow::setTitle(const QString& title)
-{
-    set(m_title, title);
-}
-
-void VpnServerRow::setSubtitle(const QString& subtitle)
-{
-    set(m_subtitle, subtitle);
-}
-
-void VpnServerRow::setSelected(bool selected)
-{
-    if (selected == m_selected)
-        return;
-    set(m_selected, selected);
+    const PickerLineContent was = std::exchange(m_content, content);
+    if (server() != (was.kind == QLatin1String("row"))) {
+        setCard(server());
+        setFlag(ItemHasContents, server());
+    }
     if (isComponentComplete())
         applyTokens();
+    relayout();
+    emit contentChanged();
+    if (content.kind != was.kind)
+        emit kindChanged();
+    if (content.deletable != was.deletable)
+        emit deletableChanged();
 }
 
-void VpnServerRow::setDeletable(bool deletable)
+QStringList PickerLine::drawnTexts() const
 {
-    set(m_deletable, deletable);
-}
-
-void VpnServerRow::setFirst(bool first)
-{
-    set(m_first, first);
-}
-
-QStringList VpnServerRow::drawnTexts() const
-{
-    if (!m_server)
+    if (!server())
         return {};
-    QStringList texts{m_badge, m_title};
-    if (!m_subtitle.isEmpty())
-        texts.append(m_subtitle);
+    QStringList texts{m_content.badge, m_content.title};
+    if (!m_content.subtitle.isEmpty())
+        texts.append(m_content.subtitle);
     return texts;
 }
 
-QRectF VpnServerRow::checkBox() const
+QRectF PickerLine::checkBox() const
 {
     return m_check.isEmpty() ? QRectF() : placed(m_check);
 }
 
-void VpnServerRow::componentComplete()
+void PickerLine::componentComplete()
 {
     DrawnRow::componentComplete();
     relayout();
 }
 
-void VpnServerRow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+void PickerLine::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     DrawnRow::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
@@ -149,10 +111,10 @@ void VpnServerRow::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
 }
 
 // A picked row is the surface tinted with the accent, more strongly on the dark tokens.
-void VpnServerRow::applyTokens()
+void PickerLine::applyTokens()
 {
     DrawnRow::applyTokens();
-    if (!m_server || !m_selected)
+    if (!server() || !m_content.selected)
         return;
     const ui::KorvelTokens colours = tokens();
     const qreal tint = colours.isDark() ? 0.08 : 0.06;
@@ -163,10 +125,10 @@ void VpnServerRow::applyTokens()
                                   float(accent.blueF() * tint + surface.blueF() * (1 - tint)), surface.alphaF()));
 }
 
-void VpnServerRow::keyPressEvent(QKeyEvent* event)
+void PickerLine::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if (m_server && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    if (server() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
         event->accept();
         emit clicked();
         return;
@@ -178,14 +140,14 @@ void VpnServerRow::keyPressEvent(QKeyEvent* event)
 // it over the subtitle, the two centred on the line together. Both end `inset` before the
 // trailing edge, before the delete button too when there is one; the title also leaves room for
 // the check, which sits `spaceXs` after its text. Whole pixels where a label would have them.
-void VpnServerRow::relayout()
+void PickerLine::relayout()
 {
-    if (!m_server || !isComponentComplete() || width() <= 0 || height() <= 0)
+    if (!server() || !isComponentComplete() || width() <= 0 || height() <= 0)
         return;
     const RowFonts& fonts = rowFonts();
     const qreal line = height();
 
-    m_badgeLine = shapedLine(m_badge, fonts.badge);
+    m_badgeLine = shapedLine(m_content.badge, fonts.badge);
     const QSizeF badgeText = m_badgeLine.box.size();
     const QSizeF badge(std::max(kBadgeMinWidth, badgeText.width() + 2 * KorvelSizes::kSpaceXs),
                        badgeText.height() + KorvelSizes::kSpaceXs);
@@ -196,30 +158,31 @@ void VpnServerRow::relayout()
                                           std::round((badge.height() - badgeText.height()) / 2)));
 
     const qreal left = m_badgeBox.right() + KorvelSizes::kSpaceMd;
-    const qreal end = width() - kInset - (m_deletable ? kDeleteButton : 0);
-    const qreal titleWidth = std::max<qreal>(0, end - (m_selected ? kCheck + KorvelSizes::kSpaceXs : 0) - left);
-    m_titleLine = shapedLine(m_title, fonts.title, titleWidth);
-    m_subtitleLine = m_subtitle.isEmpty() ? ui::ShapedLine{}
-                                          : shapedLine(m_subtitle, fonts.subtitle, std::max<qreal>(0, end - left));
-    const qreal texts =
-        m_titleLine.box.height() + (m_subtitle.isEmpty() ? 0 : KorvelSizes::kSpaceXxs + m_subtitleLine.box.height());
+    const qreal end = width() - kInset - (m_content.deletable ? kDeleteButton : 0);
+    const qreal titleWidth = std::max<qreal>(0, end - (m_content.selected ? kCheck + KorvelSizes::kSpaceXs : 0) - left);
+    m_titleLine = shapedLine(m_content.title, fonts.title, titleWidth);
+    m_subtitleLine = m_content.subtitle.isEmpty()
+        ? ui::ShapedLine{}
+        : shapedLine(m_content.subtitle, fonts.subtitle, std::max<qreal>(0, end - left));
+    const qreal texts = m_titleLine.box.height()
+        + (m_content.subtitle.isEmpty() ? 0 : KorvelSizes::kSpaceXxs + m_subtitleLine.box.height());
     m_titleLine.box.moveTopLeft(QPointF(left, (line - texts) / 2));
     m_subtitleLine.box.moveTopLeft(QPointF(left, m_titleLine.box.bottom() + KorvelSizes::kSpaceXxs));
 
-    m_check = m_selected ? QRectF(left + m_titleLine.text.size().width() + KorvelSizes::kSpaceXs,
-                                  std::round(m_titleLine.box.center().y() - kCheck / 2), kCheck, kCheck)
-                         : QRectF();
+    m_check = m_content.selected ? QRectF(left + m_titleLine.text.size().width() + KorvelSizes::kSpaceXs,
+                                          std::round(m_titleLine.box.center().y() - kCheck / 2), kCheck, kCheck)
+                                 : QRectF();
     update();
 }
 
-void VpnServerRow::paint(QPainter* painter)
+void PickerLine::paint(QPainter* painter)
 {
     const ui::KorvelTokens colours = tokens();
     const RowFonts& fonts = rowFonts();
     const qreal w = width();
-    const QColor badge = m_accent ? colours.accent() : colours.inkMuted();
+    const QColor badge = m_content.accent ? colours.accent() : colours.inkMuted();
     // Below another line, the border starts on that line's bottom edge, above this one.
-    const qreal above = m_first ? 0 : 1;
+    const qreal above = m_content.first ? 0 : 1;
     painter->translate(0, -above);
     ui::paintCardBorder(*painter, size() + QSizeF(0, above), ui::cardHairline(colours));
     painter->translate(0, above);

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ui/korvel/primitives/drawn_row.h"
+#include "ui/korvel/primitives/painted_card.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace korvel {
+
+// What one line of the server picker shows, as one value: a list line takes it in one step
+// rather than a role at a time. `kind` and `smart` are the names the page reads ("row",
+// "header", …; "server", "resolving", …). For a header, `badge` is its count and `accent` its
+// colour; for a row, its badge and the badge's colour.
+struct PickerLineContent {
+    Q_GADGET
+    QML_VALUE_TYPE(pickerLineContent)
+
+public:
+    QString kind;
+    QString title;
+    QString subtitle;
+    QString badge;
+    bool accent = false;
+    bool selected = false;
+    bool deletable = false;
+    bool first = true;
+    bool last = true;
+    QString smart;
+
+    friend bool operator==(const PickerLineContent&, const PickerLineContent&) = default;
+};
+
+// A line of the server picker. A server's line (`kind` "row") is a card holding the badge (its
+// text in a thin box, in the accent colour or muted), the title with a check just after it while
+// picked, and the subtitle under it, the two together centred on the line; a picked row is tinted
+// with the accent. A list can hold a thousand servers, so one item lays out and draws the whole
+// row; a local node's delete button sits over its trailing edge, which the texts leave free. A
+// line of another kind draws nothing and only holds the piece the page puts in it, which reads the
+// line's content through its properties.
+// A section's lines share the hairline between them: a line below another (not `first`) leaves
+// its top edge to the one above.
+// Not final: QML derives from the types it creates. The base is spelled in full: Qt 6.4's type
+// registrar links a QML type to its base only by the base's qualified name.
+class PickerLine : public korvel::ui::DrawnRow {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_DISABLE_COPY_MOVE(PickerLine)
+    Q_PROPERTY(korvel::PickerLineContent content READ content WRITE setContent NOTIFY contentChanged)
+    Q_PROPERTY(QString kind READ kind NOTIFY kindChanged)
+    Q_PROPERTY(bool server READ server NOTIFY kindChanged)
+    Q_PROPERTY(bool deletable READ deletable NOTIFY deletableChanged)
+    Q_PROPERTY(QString title READ title NOTIFY contentChanged)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY contentChanged)
+    Q_PROPERTY(QString badge READ badge NOTIFY contentChanged)
+    Q_PROPERTY(bool accent READ accent NOTIFY contentChanged)
+    Q_PROPERTY(bool selected READ selected NOTIFY contentChanged)
+    Q_PROPERTY(bool first READ first NOTIFY contentChanged)
+    Q_PROPERTY(bool last READ last NOTIFY contentChanged)
+    Q_PROPERTY(QString smart READ smart NOTIFY contentChanged)
+    Q_PROPERTY(QStringList drawnTexts READ drawnTexts NOTIFY contentChanged)
+
+public:
+    explicit PickerLine(QQuickItem* parent = nullptr);
+
+    [[nodiscard]] const PickerLineContent& content() const { return m_content; }
+    void setContent(const PickerLineContent& content);
+
+    [[nodiscard]] QString kind() const { return m_content.kind; }
+    [[nodiscard]] bool server() const { return m_content.kind == QLatin1String("row"); }
+    [[nodiscard]] bool deletable() const { return m_content.deletable; }
+    [[nodiscard]] QString title() const { return m_content.title; }
+    [[nodiscard]] QString subtitle() const { return m_content.subtitle; }
+    [[nodiscard]] QString badge() const { return m_content.badge; }
+    [[nodiscard]] bool accent() const { return m_content.accent; }
+    [[nodiscard]] bool selected() const { return m_content.selected; }
+    [[nodiscard]] bool first() const { return m_content.first; }
+    [[nodiscard]] bool last() const { return m_content.last; }
+    [[nodiscard]] QString smart() const { return m_content.smart; }
+    // Every text a server's row shows, whole, in reading order; none for another kind of line.
+    [[nodiscard]] QStringList drawnTexts() const;
+    // Where the check is drawn, in the row's own coordinates (mirrored with it); empty while the
+    // row is not picked.
+    [[nodiscard]] QRectF checkBox() const;
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void contentChanged();
+    void kindChanged();
+    void deletableChanged();
+
+protected:
+    void componentComplete() override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void applyTokens() override;
+    // Enter, Return and Space pick a server's row, as a click does.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void relayout();
+
+    PickerLineContent m_content{.kind = QStringLiteral("row")};
+
+    QRectF m_badgeBox;
+    ui::ShapedLine m_badgeLine;
+    ui::ShapedLine m_titleLine;
+    ui::ShapedLine m_subtitleLine;
+    QRectF m_check;
+};
+
+}  // namespace korvel
