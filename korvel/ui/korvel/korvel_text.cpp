@@ -60,6 +60,13 @@ QFont KorvelText::sansFont(qreal size, qreal letter, int weight) const
     return sans({}, size, {.letter = std::isnan(letter) ? std::nullopt : std::optional(letter), .weight = weight}).font;
 }
 
+QFont KorvelText::labelFont(bool mono, qreal size, qreal letter, int weight, bool italic) const
+{
+    QFont font = mono ? monoFont(size, letter, weight) : sansFont(size, letter, weight);
+    font.setItalic(italic);
+    return font;
+}
+
 QFont KorvelText::wordmarkInitialFont() const
 {
     return makeFont({QStringLiteral("SystematicTT"), QString::fromLatin1(kMonoFamily), QStringLiteral("monospace")},

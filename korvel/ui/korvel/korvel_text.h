@@ -55,6 +55,9 @@ public:
     Q_INVOKABLE [[nodiscard]] QFont sansFont(qreal size, qreal letter = std::numeric_limits<qreal>::quiet_NaN(),
                                              int weight = 400) const;
 
+    // A label's font: the mono or the sans family, italic or upright.
+    Q_INVOKABLE [[nodiscard]] QFont labelFont(bool mono, qreal size, qreal letter, int weight, bool italic) const;
+
     // The wordmark's two fonts, each with its own fallback families.
     Q_INVOKABLE [[nodiscard]] QFont wordmarkInitialFont() const;
     Q_INVOKABLE [[nodiscard]] QFont wordmarkFont() const;

@@ -19,11 +19,7 @@ Text {
     textFormat: Text.PlainText
     horizontalAlignment: Text.AlignLeft
     color: KorvelTheme.tokens.ink
-    font: {
-        const style = mono ? KorvelText.monoFont(size, letter, weight) : KorvelText.sansFont(size, letter, weight);
-        style.italic = italic;
-        return style;
-    }
+    font: KorvelText.labelFont(mono, size, letter, weight, italic)
     lineHeightMode: lineHeightFactor > 0 ? Text.FixedHeight : Text.ProportionalHeight
     lineHeight: lineHeightFactor > 0 ? lineHeightFactor * size : 1
 }

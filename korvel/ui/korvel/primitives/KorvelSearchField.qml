@@ -31,9 +31,27 @@ Rectangle {
         field.forceActiveFocus();
     }
 
+    // The clear control is made while there is text to clear, and taken out as the text empties.
+    property Item clearItem: null
+
+    function showClear() {
+        const wanted = root.text.length > 0;
+        if (wanted && !root.clearItem) {
+            root.clearItem = root.clearControl.createObject(root);
+        } else if (!wanted && root.clearItem) {
+            const gone = root.clearItem;
+            root.clearItem = null;
+            gone.visible = false;
+            gone.destroy();
+        }
+    }
+
+    onTextChanged: root.showClear()
+    Component.onCompleted: root.showClear()
+
     // The text's edges: after the search icon; before the clear control while it shows.
     readonly property real textStart: KorvelSizes.spaceMd + 16 + KorvelSizes.spaceSm
-    readonly property real textEnd: KorvelSizes.spaceXs + (clearLoader.visible ? clearLoader.width + KorvelSizes.spaceSm : 0)
+    readonly property real textEnd: KorvelSizes.spaceXs + (root.clearItem ? root.clearItem.width + KorvelSizes.spaceSm : 0)
 
     implicitWidth: 240
     implicitHeight: 44
@@ -86,21 +104,13 @@ Rectangle {
         elide: Text.ElideRight
     }
 
-    // Made only while there is text to clear.
-    Loader {
-        id: clearLoader
-        anchors.right: parent.right
-        anchors.rightMargin: KorvelSizes.spaceXs
-        anchors.verticalCenter: parent.verticalCenter
-        active: root.text.length > 0
-        visible: active
-        sourceComponent: root.clearControl
-    }
-
     readonly property Component clearControl: Component {
         Item {
             id: clear
             objectName: "searchField.clear"
+            anchors.right: parent.right
+            anchors.rightMargin: KorvelSizes.spaceXs
+            anchors.verticalCenter: parent.verticalCenter
             implicitWidth: 36
             implicitHeight: 36
 
