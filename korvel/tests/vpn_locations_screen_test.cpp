@@ -16,6 +16,7 @@
 #include "kit/fake_clock.h"
 
 #include <QFont>
+#include <QImage>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -489,6 +490,23 @@ TEST_F(LocationsPageTest, SignedOutTheSmartTileOffersSignIn)
     kit.gallery("vpn", "locations", "signed-out");
     kit.click(kit.find(QStringLiteral("locations.signIn")));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/onboard/welcome"));
+}
+
+// The list scrolls under the search field: its lines are cut at the list's top edge and draw
+// nothing over what sits above it.
+TEST_F(LocationsPageTest, AScrolledListDrawsOnlyInsideItself)
+{
+    open();
+    auto* list = kit.find(QStringLiteral("locations.list"));
+    ASSERT_NE(list, nullptr);
+    const int top = qRound(list->mapToScene(QPointF()).y());
+    const QImage still = kit.render(false);
+    list->setProperty("contentY", list->property("contentY").toReal() + 100);
+    kit.settle();
+    const QImage scrolled = kit.render(false);
+    EXPECT_EQ(scrolled.copy(0, 0, scrolled.width(), top), still.copy(0, 0, still.width(), top));
+    EXPECT_NE(scrolled.copy(0, top, scrolled.width(), scrolled.height() - top),
+              still.copy(0, top, still.width(), still.height() - top));
 }
 
 TEST_F(LocationsPageTest, EveryControlIsReachableByTab)

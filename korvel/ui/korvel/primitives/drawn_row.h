@@ -38,6 +38,8 @@ protected:
     void applyTokens() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Under the software renderer, the row draws straight into the frame.
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
     bool m_card = true;
