@@ -17,6 +17,7 @@ namespace {
 using Entry = PickerEntry;
 
 const QString kDot = QStringLiteral(" \u00b7 ");
+const QString kNoProtocol;
 
 bool matches(const QString& lowered, std::initializer_list<QString> fields)
 {
@@ -143,14 +144,15 @@ std::vector<MeVpnNode> filterMeServers(const std::vector<MeVpnNode>& servers, co
 
 QString meNodeLabel(const MeVpnNode& server)
 {
-    const QString region = server.region.value_or(QString()).trimmed();
-    const QString city = server.city.value_or(QString()).trimmed();
+    // Views of the trimmed parts: a list of a thousand servers copies nothing but the label.
+    const QStringView region = server.region ? QStringView(*server.region).trimmed() : QStringView();
+    const QStringView city = server.city ? QStringView(*server.city).trimmed() : QStringView();
     if (!region.isEmpty() && !city.isEmpty())
         return region % kDot % city;
     if (!region.isEmpty())
-        return region;
+        return region.toString();
     if (!city.isEmpty())
-        return city;
+        return city.toString();
     return server.serverId;
 }
 
@@ -306,7 +308,7 @@ PickerSections buildPickerSections(const PickerInputs& in)
         entries.reserve(entries.size() + qsizetype(out.korvel.size()) + 1);
         for (int i = 0; i < int(out.korvel.size()); ++i) {
             const MeVpnNode& server = out.korvel[i];
-            const QString protocol = server.protocol.value_or(QString());
+            const QString& protocol = server.protocol ? *server.protocol : kNoProtocol;
             auto badge = badges.constFind(protocol);
             if (badge == badges.cend())
                 badge = badges.insert(protocol, protocol.isEmpty() ? QStringLiteral("\u2014") : protocol.toUpper());
