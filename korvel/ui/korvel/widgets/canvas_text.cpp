@@ -8,7 +8,7 @@ TextRow::TextRow(const QPainter& painter, const QList<TextRun>& runs)
 {
     m_runs.reserve(runs.size());
     for (const TextRun& run : runs) {
-        auto layout = std::make_unique<QTextLayout>(run.text, run.style.font, painter.device());
+        auto layout = std::make_shared<QTextLayout>(run.text, run.style.font, painter.device());
         // Keeps the glyphs shaped for the width for the drawing.
         layout->setCacheEnabled(true);
         layout->beginLayout();
@@ -18,6 +18,15 @@ TextRow::TextRow(const QPainter& painter, const QList<TextRun>& runs)
         m_ascent = std::max(m_ascent, line.ascent());
         m_runs.push_back({std::move(layout), run.style.color, line.ascent()});
     }
+}
+
+TextRow TextRow::followedBy(const TextRow& next) const
+{
+    TextRow row = *this;
+    row.m_runs.insert(row.m_runs.end(), next.m_runs.begin(), next.m_runs.end());
+    row.m_width += next.m_width;
+    row.m_ascent = std::max(m_ascent, next.m_ascent);
+    return row;
 }
 
 void TextRow::draw(QPainter& painter, QPointF topLeft) const

@@ -26,12 +26,16 @@ public:
     TextRow(const QPainter& painter, const QList<TextRun>& runs);
 
     [[nodiscard]] qreal width() const { return m_width; }
+    // This row with `next` after it on the shared baseline; both rows' runs are kept as laid out.
+    [[nodiscard]] TextRow followedBy(const TextRow& next) const;
     // Draws the row with its top left corner at `topLeft`.
     void draw(QPainter& painter, QPointF topLeft) const;
 
 private:
+    TextRow() = default;
+
     struct Laid {
-        std::unique_ptr<QTextLayout> layout;
+        std::shared_ptr<const QTextLayout> layout;
         QColor color;
         qreal ascent;
     };

@@ -56,26 +56,22 @@ void paintCaptions(QPainter& painter, QSizeF size, const KorvelTokens& tokens)
     drawRunsEndingAt(painter, upCaption, {size.width() - 8, 4});
 }
 
-// The readout values under the captions: the newest sample of each direction, or "—" when not
-// connected.
+// The readout values under the captions, each followed by `unit`: the newest sample of each
+// direction, or "—" when not connected.
 void paintReadouts(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected, const QList<qreal>& down,
-                   const QList<qreal>& up, const NetworkGraphAnimation& animation)
+                   const QList<qreal>& up, const NetworkGraphAnimation& animation, const TextRow& unit)
 {
-    const qreal lastDown = down.isEmpty() ? 0 : down.last();
-    const qreal lastUp = up.isEmpty() ? 0 : up.last();
-    const auto valueRuns = [&](qreal value, const QColor& color) {
-        const QColor shown = connected ? color : tokens.inkMuted();
-        QList<TextRun> runs{{connected ? formatThroughput(value, animation.unit()) : QStringLiteral("\u2014"),
-                             KorvelText::mono(shown, 14, {.letter = 0.04, .weight = 600})}};
-        if (connected) {
-            runs.append({u' ' + QString::fromLatin1(animation.unit().name),
-                         KorvelText::mono(tokens.inkMuted(), 9, {.letter = 0.1})});
-        }
-        return runs;
+    const auto readout = [&](const QList<qreal>& samples, const QColor& color) {
+        const KorvelTextOptions value{.letter = 0.04, .weight = 600};
+        if (!connected)
+            return TextRow(painter, {{QStringLiteral("\u2014"), KorvelText::mono(tokens.inkMuted(), 14, value)}});
+        const qreal newest = samples.isEmpty() ? 0 : samples.last();
+        return TextRow(painter, {{formatThroughput(newest, animation.unit()), KorvelText::mono(color, 14, value)}})
+            .followedBy(unit);
     };
-    drawRuns(painter, valueRuns(lastDown, QColor::fromRgba(kAccent)), {28, 17});
-    const QList<TextRun> upValue = valueRuns(lastUp, tokens.positive());
-    drawRunsEndingAt(painter, upValue, {size.width() - 8, 17});
+    readout(down, QColor::fromRgba(kAccent)).draw(painter, {28, 17});
+    const TextRow upRow = readout(up, tokens.positive());
+    upRow.draw(painter, {size.width() - 8 - upRow.width(), 17});
 }
 
 void paintGridLines(QPainter& painter, const QRectF& plot, const KorvelTokens& tokens)
@@ -345,6 +341,18 @@ bool GraphLayer<Key>::update(const Key& key, const QImage& under, bool underChan
     return true;
 }
 
+const TextRow& NetworkGraphPainter::unitRow(const QPainter& painter, const KorvelTokens& tokens,
+                                            const NetworkGraphAnimation& animation, qreal scale)
+{
+    const Unit key{animation.unit().divisor, tokens.mode(), scale};
+    if (!m_unit || m_unit->first != key) {
+        const QList<TextRun> runs{{u' ' + QString::fromLatin1(animation.unit().name),
+                                   KorvelText::mono(tokens.inkMuted(), 9, {.letter = 0.1})}};
+        m_unit.emplace(key, TextRow(painter, runs));
+    }
+    return m_unit->second;
+}
+
 void NetworkGraphPainter::paint(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected,
                                 const QList<qreal>& down, const QList<qreal>& up,
                                 const NetworkGraphAnimation& animation)
@@ -369,7 +377,7 @@ void NetworkGraphPainter::paint(QPainter& painter, QSizeF size, const KorvelToke
     changed = m_labels.update(labels, m_ground.image(), changed,
                               [&](QPainter& on) { paintGridLabels(on, plot, tokens, animation); });
     m_samples.update({connected, down, up, animation.shown(), divisor}, m_labels.image(), changed, [&](QPainter& on) {
-        paintReadouts(on, size, tokens, connected, down, up, animation);
+        paintReadouts(on, size, tokens, connected, down, up, animation, unitRow(on, tokens, animation, scale));
         paintSeries(on, plot, tokens, connected, down, up, animation);
     });
 

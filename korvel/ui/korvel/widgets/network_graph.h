@@ -2,6 +2,7 @@
 
 #include "ui/korvel/korvel_tokens.h"
 #include "ui/korvel/themed_painted_item.h"
+#include "ui/korvel/widgets/canvas_text.h"
 
 #include <QImage>
 #include <QList>
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -125,9 +127,23 @@ private:
         friend bool operator==(const Samples&, const Samples&) = default;
     };
 
+    // The readouts' unit: laid out once for each unit, colour set and pixel density rather than
+    // with every new sample, as shaping is most of what drawing the readouts costs.
+    struct Unit {
+        double divisor;
+        KorvelMode mode;
+        qreal scale;
+
+        friend bool operator==(const Unit&, const Unit&) = default;
+    };
+
+    const TextRow& unitRow(const QPainter& painter, const KorvelTokens& tokens, const NetworkGraphAnimation& animation,
+                           qreal scale);
+
     GraphLayer<Ground> m_ground;
     GraphLayer<Labels> m_labels;
     GraphLayer<Samples> m_samples;
+    std::optional<std::pair<Unit, TextRow>> m_unit;
 };
 
 // The painter of KorvelNetworkGraph: draws the samples it is given and advances by `tick`, which
