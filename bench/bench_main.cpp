@@ -2,19 +2,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr std::string_view kFloorSuffix = "_Floor";
 
-// Passes every report on to the usual display and keeps the mean real time per iteration of each
-// benchmark, so the main can set each `BM_X` against its floor `BM_X_Floor`.
+// Passes every report on to the usual display and keeps the real time per iteration of each run
+// of each benchmark, so the main can set the median of each `BM_X` against its floor's
+// `BM_X_Floor`.
 class PairingReporter final : public benchmark::BenchmarkReporter {
 public:
     PairingReporter() : m_display(benchmark::CreateDefaultDisplayReporter()) {}
@@ -28,9 +31,8 @@ public:
         for (const auto& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
-            auto& [seconds, count] = m_times[run.benchmark_name()];
-            seconds += run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            ++count;
+            m_times[run.benchmark_name()].push_back(run.GetAdjustedRealTime()
+                                                    / benchmark::GetTimeUnitMultiplier(run.time_unit));
         }
     }
 
@@ -46,17 +48,22 @@ public:
             const auto floor = m_times.find(function + std::string(kFloorSuffix) + rest);
             if (floor == m_times.end())
                 continue;
-            const double ratio = mean(measured) / mean(floor->second);
+            const double ratio = median(measured) / median(floor->second);
             const std::string label = function.starts_with("BM_") ? function.substr(3) : function;
             std::cout << label << rest << ": " << std::fixed << std::setprecision(2) << ratio << " x floor\n";
         }
     }
 
 private:
-    static double mean(const std::pair<double, int>& total) { return total.first / total.second; }
+    static double median(std::vector<double> times)
+    {
+        std::sort(times.begin(), times.end());
+        const std::size_t middle = times.size() / 2;
+        return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    }
 
     std::unique_ptr<benchmark::BenchmarkReporter> m_display;
-    std::map<std::string, std::pair<double, int>> m_times;  // total seconds per iteration, runs
+    std::map<std::string, std::vector<double>> m_times;  // seconds per iteration, each run
 };
 
 }  // namespace
@@ -67,8 +74,21 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // A shared machine has slow spells: unless told otherwise, each benchmark runs five times,
+    // interleaved with the others in a random order, and the ratios set medians against each other.
+    std::vector<char*> arguments(argv, argv + argc);
+    const bool repeated = std::any_of(arguments.begin(), arguments.end(), [](const char* argument) {
+        return std::string_view(argument).starts_with("--benchmark_repetitions");
+    });
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    if (!repeated) {
+        arguments.push_back(repetitions.data());
+        arguments.push_back(interleaving.data());
+    }
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     PairingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

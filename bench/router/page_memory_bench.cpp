@@ -193,6 +193,6 @@ void BM_PageStackMemory(benchmark::State& state)
     else if (left.strayPages + left.strayViewModels + left.straySheets > 0)
         state.SkipWithError("closed pages leave objects alive");
 }
-BENCHMARK(BM_PageStackMemory)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PageStackMemory)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
 
 }  // namespace
