@@ -5,10 +5,10 @@
 #include "gen/translations.h"
 #include "vpn_errors.h"
 
-#include <QHash>
 #include <QSet>
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace korvel {
@@ -303,21 +303,25 @@ PickerSections buildPickerSections(const PickerInputs& in)
         entries.append(single(Entry::Kind::empty, Entry::Section::korvel,
                               allServers.empty() ? texts.noSublinkServers() : texts.noServersMatch(in.query)));
     } else {
-        // A list can hold a thousand servers over a handful of protocols: each badge is made once.
-        QHash<QString, QString> badges;
+        // A list can hold a thousand servers over a handful of protocols: each badge is made once,
+        // and found again by a look along the few made so far.
+        QList<std::pair<QString, QString>> badges;
         entries.reserve(entries.size() + qsizetype(out.korvel.size()) + 1);
         for (int i = 0; i < int(out.korvel.size()); ++i) {
             const MeVpnNode& server = out.korvel[i];
             const QString& protocol = server.protocol ? *server.protocol : kNoProtocol;
-            auto badge = badges.constFind(protocol);
-            if (badge == badges.cend())
-                badge = badges.insert(protocol, protocol.isEmpty() ? QStringLiteral("\u2014") : protocol.toUpper());
+            auto badge = std::find_if(badges.cbegin(), badges.cend(),
+                                      [&protocol](const auto& made) { return made.first == protocol; });
+            if (badge == badges.cend()) {
+                badges.append({protocol, protocol.isEmpty() ? QStringLiteral("\u2014") : protocol.toUpper()});
+                badge = badges.cend() - 1;
+            }
             entries.append({.kind = Entry::Kind::row,
                             .section = Entry::Section::korvel,
                             .index = i,
                             .title = meNodeLabel(server),
                             .subtitle = server.serverId,
-                            .badge = *badge,
+                            .badge = badge->second,
                             .selected = in.pickedServerId && *in.pickedServerId == server.serverId});
         }
     }
