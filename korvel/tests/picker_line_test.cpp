@@ -57,7 +57,7 @@ protected:
         component.setData(QByteArrayLiteral("import Korvel\nPickerLine { width: 350; height: 56 }"), QUrl());
         std::unique_ptr<PickerLine> made(qobject_cast<PickerLine*>(component.create()));
         EXPECT_TRUE(made) << component.errorString().toStdString();
-        made->setContent({.kind = QStringLiteral("row"),
+        made->setContent({.kind = PickerEntry::Kind::row,
                           .title = title,
                           .subtitle = QStringLiteral("tokyo.example.com:8388"),
                           .badge = QStringLiteral("SS"),
@@ -114,7 +114,7 @@ TEST_F(PickerLineTest, PickingTintsTheRow)
     EXPECT_NE(server->fillColor(), surface);
     EXPECT_FALSE(server->checkBox().isEmpty());
 
-    PickerLineContent unpicked = server->content();
+    PickerEntry unpicked = server->content();
     unpicked.selected = false;
     server->setContent(unpicked);
     EXPECT_EQ(server->fillColor(), surface);
@@ -127,9 +127,9 @@ TEST_F(PickerLineTest, PickingTintsTheRow)
 TEST_F(PickerLineTest, ALineOfAnotherKindDrawsNothing)
 {
     const auto line = row(QStringLiteral("MY SERVERS"), true, false, false);
-    const PickerLineContent server = line->content();
-    PickerLineContent header = server;
-    header.kind = QStringLiteral("header");
+    const PickerEntry server = line->content();
+    PickerEntry header = server;
+    header.kind = PickerEntry::Kind::header;
     line->setContent(header);
     EXPECT_FALSE(line->flags().testFlag(QQuickItem::ItemHasContents));
     EXPECT_EQ(line->acceptedMouseButtons(), Qt::NoButton);

@@ -7,7 +7,6 @@
 #include "features/vpn/application/vpn_account_providers.h"
 #include "features/vpn/application/vpn_engine_providers.h"
 #include "features/vpn/application/vpn_selection_providers.h"
-#include "features/vpn/presentation/picker_line.h"
 #include "gen/locale_switch.h"
 #include "router/router.h"
 #include "router/screen_record.h"
@@ -68,42 +67,6 @@ void switchToPick(ProviderContainer& container, const QString& link, const QStri
 
 constexpr int kContentRole = Qt::UserRole + 1;
 
-QString kindName(PickerEntry::Kind kind)
-{
-    switch (kind) {
-    case PickerEntry::Kind::header:
-        return QStringLiteral("header");
-    case PickerEntry::Kind::smart:
-        return QStringLiteral("smart");
-    case PickerEntry::Kind::row:
-        return QStringLiteral("row");
-    case PickerEntry::Kind::spinner:
-        return QStringLiteral("spinner");
-    case PickerEntry::Kind::empty:
-        return QStringLiteral("empty");
-    case PickerEntry::Kind::notice:
-        return QStringLiteral("notice");
-    case PickerEntry::Kind::errorNotice:
-        return QStringLiteral("errorNotice");
-    }
-    return {};
-}
-
-QString smartName(PickerEntry::Smart smart)
-{
-    switch (smart) {
-    case PickerEntry::Smart::server:
-        return QStringLiteral("server");
-    case PickerEntry::Smart::resolving:
-        return QStringLiteral("resolving");
-    case PickerEntry::Smart::signedOut:
-        return QStringLiteral("signedOut");
-    case PickerEntry::Smart::idle:
-        return QStringLiteral("idle");
-    }
-    return {};
-}
-
 }  // namespace
 
 void PickerEntriesModel::setEntries(QList<PickerEntry> entries)
@@ -134,17 +97,7 @@ QVariant PickerEntriesModel::data(const QModelIndex& index, int role) const
         return {};
     if (role != kContentRole)
         return {};
-    const PickerEntry& entry = m_entries[index.row()];
-    return QVariant::fromValue(PickerLineContent{.kind = kindName(entry.kind),
-                                                 .title = entry.title,
-                                                 .subtitle = entry.subtitle,
-                                                 .badge = entry.badge,
-                                                 .accent = entry.accent,
-                                                 .selected = entry.selected,
-                                                 .deletable = entry.deletable,
-                                                 .first = entry.first,
-                                                 .last = entry.last,
-                                                 .smart = smartName(entry.smart)});
+    return QVariant::fromValue(m_entries[index.row()]);
 }
 
 QHash<int, QByteArray> PickerEntriesModel::roleNames() const

@@ -59,16 +59,52 @@ void paintFrame(QPainter& painter, const QRectF& box, const QColor& colour)
     painter.restore();
 }
 
+QString kindName(PickerEntry::Kind kind)
+{
+    switch (kind) {
+    case PickerEntry::Kind::header:
+        return QStringLiteral("header");
+    case PickerEntry::Kind::smart:
+        return QStringLiteral("smart");
+    case PickerEntry::Kind::row:
+        return QStringLiteral("row");
+    case PickerEntry::Kind::spinner:
+        return QStringLiteral("spinner");
+    case PickerEntry::Kind::empty:
+        return QStringLiteral("empty");
+    case PickerEntry::Kind::notice:
+        return QStringLiteral("notice");
+    case PickerEntry::Kind::errorNotice:
+        return QStringLiteral("errorNotice");
+    }
+    return {};
+}
+
+QString smartName(PickerEntry::Smart smart)
+{
+    switch (smart) {
+    case PickerEntry::Smart::server:
+        return QStringLiteral("server");
+    case PickerEntry::Smart::resolving:
+        return QStringLiteral("resolving");
+    case PickerEntry::Smart::signedOut:
+        return QStringLiteral("signedOut");
+    case PickerEntry::Smart::idle:
+        return QStringLiteral("idle");
+    }
+    return {};
+}
+
 }  // namespace
 
 PickerLine::PickerLine(QQuickItem* parent) : DrawnRow(parent) {}
 
-void PickerLine::setContent(const PickerLineContent& content)
+void PickerLine::setContent(const PickerEntry& content)
 {
     if (content == m_content)
         return;
-    const PickerLineContent was = std::exchange(m_content, content);
-    if (server() != (was.kind == QLatin1String("row"))) {
+    const PickerEntry was = std::exchange(m_content, content);
+    if (server() != (was.kind == PickerEntry::Kind::row)) {
         setCard(server());
         setFlag(ItemHasContents, server());
     }
@@ -80,6 +116,16 @@ void PickerLine::setContent(const PickerLineContent& content)
         emit kindChanged();
     if (content.deletable != was.deletable)
         emit deletableChanged();
+}
+
+QString PickerLine::kind() const
+{
+    return kindName(m_content.kind);
+}
+
+QString PickerLine::smart() const
+{
+    return smartName(m_content.smart);
 }
 
 QStringList PickerLine::drawnTexts() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/vpn/presentation/server_picker_entries.h"
 #include "ui/korvel/primitives/drawn_row.h"
 #include "ui/korvel/primitives/painted_card.h"
 
@@ -9,30 +10,7 @@
 
 namespace korvel {
 
-// What one line of the server picker shows, as one value: a list line takes it in one step
-// rather than a role at a time. `kind` and `smart` are the names the page reads ("row",
-// "header", …; "server", "resolving", …). For a header, `badge` is its count and `accent` its
-// colour; for a row, its badge and the badge's colour.
-struct PickerLineContent {
-    Q_GADGET
-    QML_VALUE_TYPE(pickerLineContent)
-
-public:
-    QString kind;
-    QString title;
-    QString subtitle;
-    QString badge;
-    bool accent = false;
-    bool selected = false;
-    bool deletable = false;
-    bool first = true;
-    bool last = true;
-    QString smart;
-
-    friend bool operator==(const PickerLineContent&, const PickerLineContent&) = default;
-};
-
-// A line of the server picker. A server's line (`kind` "row") is a card holding the badge (its
+// A line of the server picker. A server's line (a row) is a card holding the badge (its
 // text in a thin box, in the accent colour or muted), the title with a check just after it while
 // picked, and the subtitle under it, the two together centred on the line; a picked row is tinted
 // with the accent. A list can hold a thousand servers, so one item lays out and draws the whole
@@ -47,7 +25,7 @@ class PickerLine : public korvel::ui::DrawnRow {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(PickerLine)
-    Q_PROPERTY(korvel::PickerLineContent content READ content WRITE setContent NOTIFY contentChanged)
+    Q_PROPERTY(korvel::PickerEntry content READ content WRITE setContent NOTIFY contentChanged)
     Q_PROPERTY(QString kind READ kind NOTIFY kindChanged)
     Q_PROPERTY(bool server READ server NOTIFY kindChanged)
     Q_PROPERTY(bool deletable READ deletable NOTIFY deletableChanged)
@@ -64,11 +42,12 @@ class PickerLine : public korvel::ui::DrawnRow {
 public:
     explicit PickerLine(QQuickItem* parent = nullptr);
 
-    [[nodiscard]] const PickerLineContent& content() const { return m_content; }
-    void setContent(const PickerLineContent& content);
+    [[nodiscard]] const PickerEntry& content() const { return m_content; }
+    void setContent(const PickerEntry& content);
 
-    [[nodiscard]] QString kind() const { return m_content.kind; }
-    [[nodiscard]] bool server() const { return m_content.kind == QLatin1String("row"); }
+    // The names the page reads: "row", "header", … and "server", "resolving", ….
+    [[nodiscard]] QString kind() const;
+    [[nodiscard]] bool server() const { return m_content.kind == PickerEntry::Kind::row; }
     [[nodiscard]] bool deletable() const { return m_content.deletable; }
     [[nodiscard]] QString title() const { return m_content.title; }
     [[nodiscard]] QString subtitle() const { return m_content.subtitle; }
@@ -77,7 +56,7 @@ public:
     [[nodiscard]] bool selected() const { return m_content.selected; }
     [[nodiscard]] bool first() const { return m_content.first; }
     [[nodiscard]] bool last() const { return m_content.last; }
-    [[nodiscard]] QString smart() const { return m_content.smart; }
+    [[nodiscard]] QString smart() const;
     // Every text a server's row shows, whole, in reading order; none for another kind of line.
     [[nodiscard]] QStringList drawnTexts() const;
     // Where the check is drawn, in the row's own coordinates (mirrored with it); empty while the
@@ -101,7 +80,7 @@ protected:
 private:
     void relayout();
 
-    PickerLineContent m_content{.kind = QStringLiteral("row")};
+    PickerEntry m_content{.kind = PickerEntry::Kind::row};
 
     QRectF m_badgeBox;
     ui::ShapedLine m_badgeLine;

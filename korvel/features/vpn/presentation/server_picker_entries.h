@@ -7,7 +7,9 @@
 #include "state/async_value.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <exception>
 #include <optional>
@@ -47,8 +49,12 @@ struct ErrorNoticeCopy {
 [[nodiscard]] QString meNodeLabel(const MeVpnNode& server);
 [[nodiscard]] ErrorNoticeCopy mapServicesError(std::exception_ptr error);
 
-// One line of the picker's list.
+// One line of the picker's list; a list line takes it as one value.
 struct PickerEntry {
+    Q_GADGET
+    QML_VALUE_TYPE(pickerEntry)
+
+public:
     enum class Kind { header, smart, row, spinner, empty, notice, errorNotice };
     enum class Section { smart, dev, local, account, korvel };
     // The smart tile's faces.
