@@ -74,18 +74,16 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    // A shared machine has slow spells: unless told otherwise, each benchmark runs five times,
-    // interleaved with the others in a random order, and the ratios set medians against each other.
+    // A shared machine has slow spells: unless told otherwise, each benchmark runs five times and
+    // the ratios set medians against each other. The runs of one benchmark follow each other: run
+    // between the others', a page's runs would pay for what the others left to collect.
     std::vector<char*> arguments(argv, argv + argc);
     const bool repeated = std::any_of(arguments.begin(), arguments.end(), [](const char* argument) {
         return std::string_view(argument).starts_with("--benchmark_repetitions");
     });
     std::string repetitions = "--benchmark_repetitions=5";
-    std::string interleaving = "--benchmark_enable_random_interleaving=true";
-    if (!repeated) {
+    if (!repeated)
         arguments.push_back(repetitions.data());
-        arguments.push_back(interleaving.data());
-    }
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
