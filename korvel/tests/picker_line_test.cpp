@@ -1,4 +1,5 @@
 #include "features/vpn/presentation/picker_line.h"
+#include "kit/app/render_item.h"
 #include "platform/fonts.h"
 #include "ui/korvel/korvel_text.h"
 
@@ -7,6 +8,7 @@
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,8 @@ protected:
         made->setMirrored(mirrored);
         return made;
     }
+
+    QQmlEngine& engine() { return m_engine; }
 
 private:
     QQmlEngine m_engine;
@@ -141,6 +145,37 @@ TEST_F(PickerLineTest, ALineOfAnotherKindDrawsNothing)
     EXPECT_EQ(line->acceptedMouseButtons(), Qt::LeftButton);
     EXPECT_TRUE(line->drawnTexts().contains(QStringLiteral("MY SERVERS")));
     EXPECT_NE(line->fillColor(), QColor(Qt::transparent));
+}
+
+// On the page, a drawn row's border is the colour of a plain card's: the translucent hairline over
+// the page's background, not over the row's own surface.
+TEST_F(PickerLineTest, ARowsBorderIsAPlainCardsBorder)
+{
+    QQmlComponent component(&engine());
+    component.setData(QByteArrayLiteral(R"(
+import QtQuick
+import Korvel
+Rectangle {
+    color: KorvelTheme.tokens.background
+    Rectangle {
+        x: 20; y: 20; width: 300; height: 56
+        color: KorvelTheme.tokens.surface
+        border.width: 1
+        border.color: KorvelTheme.tokens.hairline
+    }
+    PickerLine {
+        objectName: "row"
+        x: 20; y: 100; width: 300; height: 56
+    }
+}
+)"),
+                      QUrl());
+    const std::unique_ptr<QQuickItem> scene(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(scene) << component.errorString().toStdString();
+    const QImage picture = testing::renderItem(*scene, QSize(340, 180));
+    EXPECT_EQ(picture.pixelColor(150, 20), picture.pixelColor(150, 100)) << "top edges";
+    EXPECT_EQ(picture.pixelColor(20, 40), picture.pixelColor(20, 120)) << "leading edges";
+    EXPECT_NE(picture.pixelColor(150, 100), picture.pixelColor(150, 101)) << "the row has a border";
 }
 
 // Texts shaped before the app's own fonts are loaded are shaped again once they are: a row drawn
