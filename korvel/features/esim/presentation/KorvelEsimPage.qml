@@ -701,9 +701,6 @@ KorvelScaffold {
             }
             Keys.onTabPressed: event => (row.ListView.view as KorvelLazyList).stepFocus(row.index, (event.modifiers & Qt.ShiftModifier) === 0)
             Keys.onBacktabPressed: (row.ListView.view as KorvelLazyList).stepFocus(row.index, false)
-            Keys.onReturnPressed: root.viewModel.openBrowse(row.location)
-            Keys.onEnterPressed: root.viewModel.openBrowse(row.location)
-            Keys.onSpacePressed: root.viewModel.openBrowse(row.location)
             Accessible.role: Accessible.Button
             Accessible.name: row.title
             Accessible.onPressAction: root.viewModel.openBrowse(row.location)

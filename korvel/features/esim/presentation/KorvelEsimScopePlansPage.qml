@@ -270,9 +270,6 @@ KorvelScaffold {
         }
         Keys.onTabPressed: event => list.stepFocus(item.index, (event.modifiers & Qt.ShiftModifier) === 0)
         Keys.onBacktabPressed: list.stepFocus(item.index, false)
-        Keys.onReturnPressed: root.viewModel.openPlan(item.planId)
-        Keys.onEnterPressed: root.viewModel.openPlan(item.planId)
-        Keys.onSpacePressed: root.viewModel.openPlan(item.planId)
         Accessible.role: item.section ? Accessible.StaticText : Accessible.Button
         Accessible.name: item.accessibleName
         Accessible.description: item.badgesText

@@ -5,7 +5,6 @@
 #include "ui/korvel/korvel_text.h"
 
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QQuickWindow>
 
@@ -169,17 +168,6 @@ void PickerLine::applyTokens()
     setFillColor(QColor::fromRgbF(float(accent.redF() * tint + surface.redF() * (1 - tint)),
                                   float(accent.greenF() * tint + surface.greenF() * (1 - tint)),
                                   float(accent.blueF() * tint + surface.blueF() * (1 - tint)), surface.alphaF()));
-}
-
-void PickerLine::keyPressEvent(QKeyEvent* event)
-{
-    const int key = event->key();
-    if (server() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        event->accept();
-        emit clicked();
-        return;
-    }
-    DrawnRow::keyPressEvent(event);
 }
 
 // The badge `inset` in from the leading edge and centred on the line; the title `spaceMd` after

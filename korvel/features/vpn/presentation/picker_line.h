@@ -74,8 +74,6 @@ protected:
     void componentComplete() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void applyTokens() override;
-    // Enter, Return and Space pick a server's row, as a click does.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void relayout();

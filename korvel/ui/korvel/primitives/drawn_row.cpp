@@ -1,5 +1,7 @@
 #include "ui/korvel/primitives/drawn_row.h"
 
+#include "ui/korvel/primitives/activation_keys.h"
+
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -113,6 +115,16 @@ QSGNode* DrawnRow::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data)
         return old;
     }
     return new DirectNode(this);
+}
+
+void DrawnRow::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_card || !isActivationKey(*event)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit clicked();
 }
 
 void DrawnRow::mousePressEvent(QMouseEvent* event)

@@ -9,7 +9,8 @@ namespace korvel::ui {
 
 // The base of list rows that lay out and draw themselves in one item, for lists that can run to
 // hundreds of rows. A row drawn as a card is opaque on the `surface` colour and takes taps and
-// clicks, emitting `clicked`; any other row is text on the page. `mirrored` is bound to the
+// clicks, and Enter, Return or Space while it has the keyboard focus, emitting `clicked`; any
+// other row is text on the page. `mirrored` is bound to the
 // layout's mirroring. The base is spelled in full: Qt 6.4's type registrar links a QML type to
 // its base only by the base's qualified name.
 class DrawnRow : public korvel::ui::ThemedPaintedItem {
@@ -36,6 +37,7 @@ protected:
 
     void componentComplete() override;
     void applyTokens() override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     // Under the software renderer, the row draws straight into the frame.

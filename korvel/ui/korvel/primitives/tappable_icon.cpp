@@ -1,7 +1,8 @@
 #include "ui/korvel/primitives/tappable_icon.h"
 
+#include "ui/korvel/primitives/activation_keys.h"
+
 #include <QCursor>
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace korvel::ui {
@@ -35,8 +36,7 @@ QRectF TappableIcon::pictureRect(const QImage& picture) const
 
 void TappableIcon::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) {
+    if (!isActivationKey(*event)) {
         event->ignore();
         return;
     }
