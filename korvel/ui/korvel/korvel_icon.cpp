@@ -2,7 +2,6 @@
 
 #include "ui/korvel/ui_log.h"
 
-#include <QCache>
 #include <QPainter>
 #include <QQmlInfo>
 
@@ -448,13 +447,12 @@ QImage iconPicture(KorvelIconName name, const QColor& color, qreal stroke, qreal
 {
     // Every page shows icons, so the look is looked up by its numbers rather than by a key text.
     const IconLook look{name, color.rgba(), stroke, box, devicePixelRatio};
-    static QCache<IconLook, QImage> pictures(kIconCacheKilobytes);
-    if (const QImage* kept = pictures.object(look))
-        return *kept;
-    const QImage drawn = SharedPictureItem::paintedPicture(
-        QSizeF(box, box), devicePixelRatio, [&](QPainter& painter) { paintIcon(painter, name, color, stroke, box); });
-    pictures.insert(look, new QImage(drawn), qMax<qsizetype>(1, drawn.sizeInBytes() / 1024));
-    return drawn;
+    static PictureCache<IconLook> pictures(kIconCacheKilobytes);
+    return pictures.picture(look, [&] {
+        return SharedPictureItem::paintedPicture(QSizeF(box, box), devicePixelRatio, [&](QPainter& painter) {
+            paintIcon(painter, name, color, stroke, box);
+        });
+    });
 }
 
 KorvelIcon::KorvelIcon(QQuickItem* parent) : SharedPictureItem(parent)

@@ -1,6 +1,5 @@
 #include "ui/korvel/shared_picture_item.h"
 
-#include <QCache>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -22,13 +21,8 @@ SharedPictureItem::SharedPictureItem(QQuickItem* parent) : QQuickItem(parent)
 
 QImage SharedPictureItem::sharedPicture(const QString& key, qreal devicePixelRatio, const std::function<QImage()>& draw)
 {
-    static QCache<QString, QImage> pictures(kCacheKilobytes);
-    const QString k = key + QLatin1Char('@') + QString::number(devicePixelRatio, 'f', 2);
-    if (const QImage* kept = pictures.object(k))
-        return *kept;
-    const QImage drawn = draw();
-    pictures.insert(k, new QImage(drawn), qMax<qsizetype>(1, drawn.sizeInBytes() / 1024));
-    return drawn;
+    static PictureCache<QString> pictures(kCacheKilobytes);
+    return pictures.picture(key + QLatin1Char('@') + QString::number(devicePixelRatio, 'f', 2), draw);
 }
 
 QImage SharedPictureItem::paintedPicture(const QSizeF& logicalSize, qreal devicePixelRatio,

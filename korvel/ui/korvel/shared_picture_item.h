@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCache>
 #include <QImage>
 #include <QQuickItem>
 #include <QRectF>
@@ -11,6 +12,27 @@
 class QPainter;
 
 namespace korvel::ui {
+
+// Pictures kept by their look, `Key`, up to `kilobytes` in all; the least used go first.
+template<typename Key>
+class PictureCache final {
+public:
+    explicit PictureCache(qsizetype kilobytes) : m_pictures(kilobytes) {}
+
+    // The picture kept under `key`, drawn by `draw` the first time it is asked for.
+    template<typename Draw>
+    [[nodiscard]] QImage picture(const Key& key, const Draw& draw)
+    {
+        if (const QImage* kept = m_pictures.object(key))
+            return *kept;
+        const QImage drawn = draw();
+        m_pictures.insert(key, new QImage(drawn), qMax<qsizetype>(1, drawn.sizeInBytes() / 1024));
+        return drawn;
+    }
+
+private:
+    QCache<Key, QImage> m_pictures;
+};
 
 // An item that shows one small picture which every item of the same look shares: the picture is
 // drawn once per look and pixel ratio and kept, so a list of many rows draws it once, not once
