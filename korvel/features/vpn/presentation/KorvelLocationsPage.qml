@@ -91,7 +91,7 @@ KorvelScaffold {
 
     // One line of the list: a server's row is the line itself, drawn by one item, as a list may
     // hold a thousand servers. The rest is made only where it is needed: the piece of a line of
-    // another kind (which reads the line's roles through its `entry`), a local node's delete
+    // another kind (which reads the line's content through its `entry`), a local node's delete
     // button and a row's focus mark.
     component Line: PickerLine {
         id: line
