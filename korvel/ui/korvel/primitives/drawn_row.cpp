@@ -1,60 +1,12 @@
 #include "ui/korvel/primitives/drawn_row.h"
 
 #include "ui/korvel/primitives/activation_keys.h"
+#include "ui/korvel/primitives/direct_paint_node.h"
 
 #include <QCursor>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPointer>
-#include <QQuickWindow>
-#include <QSGRenderNode>
-#include <QSGRendererInterface>
-#include <QThread>
 
 namespace korvel::ui {
-namespace {
-
-// Draws its row straight into the frame. The software renderer would otherwise draw each row
-// into a picture of its own, copy that picture once more as it paints it and then copy it into
-// the frame, which for a list of rows costs more than the drawing. The renderer sets the clip and
-// the row's place; the row paints on the thread that renders it, so only where that is its own.
-class DirectNode final : public QSGRenderNode {
-public:
-    explicit DirectNode(DrawnRow* row) : m_row(row) {}
-
-    void render(const RenderState*) override
-    {
-        QQuickWindow* window = m_row ? m_row->window() : nullptr;
-        auto* painter = window ? static_cast<QPainter*>(
-                            window->rendererInterface()->getResource(window, QSGRendererInterface::PainterResource))
-                               : nullptr;
-        if (!painter)
-            return;
-        painter->save();
-        painter->setTransform(matrix()->toTransform(), true);
-        painter->setOpacity(inheritedOpacity());
-        painter->setRenderHint(QPainter::Antialiasing, m_row->antialiasing());
-        const QColor fill = m_row->fillColor();
-        if (fill.alpha() > 0)
-            painter->fillRect(QRectF(QPointF(), m_row->size()), fill);
-        m_row->paint(painter);
-        painter->restore();
-    }
-
-    [[nodiscard]] StateFlags changedStates() const override { return {}; }
-
-    [[nodiscard]] RenderingFlags flags() const override
-    {
-        return m_row && m_row->opaquePainting() ? BoundedRectRendering | OpaqueRendering : BoundedRectRendering;
-    }
-
-    [[nodiscard]] QRectF rect() const override { return m_row ? QRectF(QPointF(), m_row->size()) : QRectF(); }
-
-private:
-    QPointer<DrawnRow> m_row;
-};
-
-}  // namespace
 
 DrawnRow::DrawnRow(QQuickItem* parent) : ThemedPaintedItem(parent)
 {
@@ -106,15 +58,9 @@ void DrawnRow::applyTokens()
 
 QSGNode* DrawnRow::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data)
 {
-    const bool direct = window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software
-        && QThread::currentThread() == thread();
-    if (!direct)
-        return ThemedPaintedItem::updatePaintNode(old, data);
-    if (old) {
-        old->markDirty(QSGNode::DirtyMaterial);
-        return old;
-    }
-    return new DirectNode(this);
+    if (QSGNode* direct = directPaintNode(*this, old))
+        return direct;
+    return ThemedPaintedItem::updatePaintNode(old, data);
 }
 
 void DrawnRow::keyPressEvent(QKeyEvent* event)
