@@ -37,18 +37,6 @@ const RowFonts& rowFonts()
     return *fonts;
 }
 
-// A label's line: its text shaped, cut with an ellipsis to `width` (when there is one), in a box
-// of the label's whole-pixel size.
-ui::ShapedLine shapedLine(const QString& text, const QFont& font, qreal width = -1)
-{
-    const QFontMetricsF metrics(font);
-    QStaticText shaped = ui::shapedText(text, font);
-    if (width >= 0 && shaped.size().width() > width)
-        shaped = ui::shapedText(metrics.elidedText(text, Qt::ElideRight, width), font);
-    const qreal natural = std::ceil(shaped.size().width());
-    return {shaped, QRectF(0, 0, width >= 0 ? width : natural, std::ceil(metrics.height()))};
-}
-
 // A thin box's border, as four strips.
 void paintFrame(QPainter& painter, const QRectF& box, const QColor& colour)
 {
@@ -181,7 +169,7 @@ void PickerLine::relayout()
     const RowFonts& fonts = rowFonts();
     const qreal line = height();
 
-    m_badgeLine = shapedLine(m_content.badge, fonts.badge);
+    m_badgeLine = ui::shapedLine(m_content.badge, fonts.badge);
     const QSizeF badgeText = m_badgeLine.box.size();
     const QSizeF badge(std::max(kBadgeMinWidth, badgeText.width() + 2 * KorvelSizes::kSpaceXs),
                        badgeText.height() + KorvelSizes::kSpaceXs);
@@ -194,10 +182,10 @@ void PickerLine::relayout()
     const qreal left = m_badgeBox.right() + KorvelSizes::kSpaceMd;
     const qreal end = width() - kInset - (m_content.deletable ? kDeleteButton : 0);
     const qreal titleWidth = std::max<qreal>(0, end - (m_content.selected ? kCheck + KorvelSizes::kSpaceXs : 0) - left);
-    m_titleLine = shapedLine(m_content.title, fonts.title, titleWidth);
+    m_titleLine = ui::shapedLine(m_content.title, fonts.title, titleWidth);
     m_subtitleLine = m_content.subtitle.isEmpty()
         ? ui::ShapedLine{}
-        : shapedLine(m_content.subtitle, fonts.subtitle, std::max<qreal>(0, end - left));
+        : ui::shapedLine(m_content.subtitle, fonts.subtitle, std::max<qreal>(0, end - left));
     const qreal texts = m_titleLine.box.height()
         + (m_content.subtitle.isEmpty() ? 0 : KorvelSizes::kSpaceXxs + m_subtitleLine.box.height());
     m_titleLine.box.moveTopLeft(QPointF(left, (line - texts) / 2));

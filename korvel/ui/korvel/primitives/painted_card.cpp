@@ -1,9 +1,11 @@
 #include "ui/korvel/primitives/painted_card.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 
+#include <cmath>
 #include <utility>
 
 namespace korvel::ui {
@@ -30,6 +32,16 @@ QStaticText shapedText(const QString& text, const QFont& font)
     shaped.prepare(QTransform(), font);
     shapes->insert(std::move(key), shaped);
     return shaped;
+}
+
+ShapedLine shapedLine(const QString& text, const QFont& font, qreal width)
+{
+    const QFontMetricsF metrics(font);
+    QStaticText shaped = shapedText(text, font);
+    if (width >= 0 && shaped.size().width() > width)
+        shaped = shapedText(metrics.elidedText(text, Qt::ElideRight, width), font);
+    const qreal natural = std::ceil(shaped.size().width());
+    return {shaped, QRectF(0, 0, width >= 0 ? width : natural, std::ceil(metrics.height()))};
 }
 
 void ShapedLine::draw(QPainter& painter, const QFont& font, const QColor& colour, qreal width, bool mirrored) const

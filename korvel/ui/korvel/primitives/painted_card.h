@@ -28,6 +28,10 @@ struct ShapedLine {
     void draw(QPainter& painter, const QFont& font, const QColor& colour, qreal width, bool mirrored) const;
 };
 
+// A label's line: `text` shaped, cut with an ellipsis to `width` (when there is one), in a box of
+// the label's whole-pixel size, as a label of the same font would lay it out.
+[[nodiscard]] ShapedLine shapedLine(const QString& text, const QFont& font, qreal width = -1);
+
 // The card's one-pixel border, as four strips: a stroked outline costs far more per card.
 void paintCardBorder(QPainter& painter, const QSizeF& size, const QColor& colour);
 
