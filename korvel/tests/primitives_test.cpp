@@ -72,6 +72,10 @@ TEST(PrimitivesTest, LayoutAndBehaviourOfTheBuildingBlocks)
          "property Item late: Item { width: 30; height: 20 }\n"
          "Component.onCompleted: bar.trailing = late; property var probe: trailing ? trailing.x * 1000 + trailing.y : -1 }",
          262012.0},
+        {"a bar without back leaves its chevron hidden and out of the Tab order",
+         "KorvelNavBar { objectName: 'bar'; title: 'T'; property Item chevron: children[0]\n"
+         "property var probe: chevron.objectName + (chevron.visible || chevron.activeFocusOnTab) }",
+         QStringLiteral("bar.backfalse")},
         {"the home indicator is 22 high", "KorvelHomeIndicator { property var probe: implicitHeight }", 22.0},
         {"the hourly chart is 160 high", "KorvelHourlyTrafficChart { property var probe: height }", 160.0},
         {"the ribbon is laid out at 300 by 60",

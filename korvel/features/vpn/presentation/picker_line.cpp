@@ -4,7 +4,6 @@
 #include "ui/korvel/korvel_sizes.h"
 #include "ui/korvel/korvel_text.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QQuickWindow>
 
