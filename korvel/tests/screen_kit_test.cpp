@@ -1,4 +1,5 @@
 #include "kit/app/virtual_frames.h"
+#include "ui/korvel/korvel_sizes.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,25 @@ protected:
     }
     QVariant prop(const char* name) const { return root->property(name); }
 
+    // Touchpad scrolling over the page as X11 delivers it: pixel deltas without gesture phases.
+    void touchpadScroll(int pixels)
+    {
+        const QPointF at(200, 300);
+        QWheelEvent event(at, window->mapToGlobal(at), QPoint(0, pixels), QPoint(0, pixels), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized, &touchpad);
+        event.setTimestamp(wheelTime += 16);
+        QCoreApplication::sendEvent(window.get(), &event);
+        step(1);
+    }
+
+    const QPointingDevice touchpad{QStringLiteral("test touchpad"),
+                                   4242,
+                                   QInputDevice::DeviceType::TouchPad,
+                                   QPointingDevice::PointerType::Finger,
+                                   QInputDevice::Capability::Position | QInputDevice::Capability::PixelScroll,
+                                   2,
+                                   3};
+    ulong wheelTime = 1000;
     testing::VirtualFrames frames;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
@@ -470,31 +491,17 @@ TEST_F(ScreenKitTest, PullToRefreshFiresOnADragPastTheTopAndOnF5OrCtrlR)
 TEST_F(ScreenKitTest, PullToRefreshFiresOnTouchpadScrollingPastTheTop)
 {
     ASSERT_TRUE(load(kPullPage));
-    const QPointingDevice touchpad(QStringLiteral("test touchpad"), 4242, QInputDevice::DeviceType::TouchPad,
-                                   QPointingDevice::PointerType::Finger,
-                                   QInputDevice::Capability::Position | QInputDevice::Capability::PixelScroll, 2, 3);
-    ulong timestamp = 1000;
-    auto send = [&](int pixels, Qt::ScrollPhase phase) {
-        const QPointF at(200, 300);
-        QWheelEvent event(at, window->mapToGlobal(at), QPoint(0, pixels), QPoint(0, pixels), Qt::NoButton,
-                          Qt::NoModifier, phase, false, Qt::MouseEventNotSynthesized, &touchpad);
-        event.setTimestamp(timestamp += 16);
-        QCoreApplication::sendEvent(window.get(), &event);
-        step(1);
-    };
-    // As X11 delivers touchpad scrolling: pixel deltas without gesture phases.
-    auto scroll = [&](int pixels) { send(pixels, Qt::NoScrollPhase); };
     auto* list = object("list");
     auto refreshes = [&] { return prop("refreshes").toInt(); };
 
     // The list still scrolls by the touchpad, and below its top scrolling up only scrolls.
     for (int i = 0; i < 5; ++i)
-        scroll(-40);
+        touchpadScroll(-40);
     step();
     const qreal scrolled = list->property("contentY").toReal();
     EXPECT_GT(scrolled, 100);
     for (int i = 0; i < 3; ++i)
-        scroll(20);
+        touchpadScroll(20);
     step();
     EXPECT_LT(list->property("contentY").toReal(), scrolled);
     EXPECT_EQ(refreshes(), 0);
@@ -503,10 +510,180 @@ TEST_F(ScreenKitTest, PullToRefreshFiresOnTouchpadScrollingPastTheTop)
     list->setProperty("contentY", 0);
     step();
     for (int i = 0; i < 3; ++i)
-        scroll(20);
+        touchpadScroll(20);
     EXPECT_EQ(refreshes(), 0);
-    scroll(20);
+    touchpadScroll(20);
     EXPECT_EQ(refreshes(), 1);
+}
+
+// Two pulls on one page, as two pages of a stack are: only a shown, enabled one answers the keys.
+constexpr const char* kTwoPullsPage = R"(
+Item {
+    property int firstRefreshes: 0
+    property int secondRefreshes: 0
+    property alias first: first
+    property alias second: second
+    KorvelPullToRefresh {
+        id: first
+        anchors.fill: parent
+        onRefresh: firstRefreshes++
+        ListView {}
+    }
+    Item {
+        id: secondPage
+        objectName: "secondPage"
+        anchors.fill: parent
+        visible: false
+        KorvelPullToRefresh {
+            id: second
+            anchors.fill: parent
+            onRefresh: secondRefreshes++
+            ListView {}
+        }
+    }
+}
+)";
+
+TEST_F(ScreenKitTest, PullToRefreshKeysReachOnlyAShownEnabledPull)
+{
+    ASSERT_TRUE(load(kTwoPullsPage));
+    auto* first = prop("first").value<QObject*>();
+    auto* second = prop("second").value<QObject*>();
+    auto* secondPage = object("secondPage");
+    const struct {
+        const char* name;
+        bool firstShown, firstEnabled, secondPageShown, secondEnabled;
+        int firstRefreshes, secondRefreshes;
+    } cases[] = {
+        {"the first page on top", true, true, false, true, 1, 0},
+        {"the second page on top", false, true, true, true, 0, 1},
+        {"the second page on top, its pull disabled", false, true, true, false, 0, 0},
+        {"both hidden", false, true, false, true, 0, 0},
+        {"the first page on top again", true, true, false, true, 1, 0},
+    };
+    for (const auto& c : cases) {
+        first->setProperty("visible", c.firstShown);
+        first->setProperty("enabled", c.firstEnabled);
+        secondPage->setProperty("visible", c.secondPageShown);
+        second->setProperty("enabled", c.secondEnabled);
+        root->setProperty("firstRefreshes", 0);
+        root->setProperty("secondRefreshes", 0);
+        step(2);
+        key(Qt::Key_F5);
+        EXPECT_EQ(prop("firstRefreshes").toInt(), c.firstRefreshes) << c.name;
+        EXPECT_EQ(prop("secondRefreshes").toInt(), c.secondRefreshes) << c.name;
+        key(Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(prop("firstRefreshes").toInt(), 2 * c.firstRefreshes) << c.name;
+        EXPECT_EQ(prop("secondRefreshes").toInt(), 2 * c.secondRefreshes) << c.name;
+    }
+}
+
+TEST_F(ScreenKitTest, PullToRefreshKeysFollowThePullToAnotherWindow)
+{
+    ASSERT_TRUE(load(kPullPage));
+    auto refreshes = [&] { return prop("refreshes").toInt(); };
+    QQuickWindow other;
+    other.resize(400, 700);
+    root->setParentItem(other.contentItem());
+    other.show();
+    other.requestActivate();
+    for (int i = 0; i < 100 && QGuiApplication::focusWindow() != &other; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), &other);
+
+    QTest::keyClick(&other, Qt::Key_F5);
+    EXPECT_EQ(refreshes(), 1);
+    window->requestActivate();
+    for (int i = 0; i < 100 && QGuiApplication::focusWindow() != window.get(); ++i)
+        QCoreApplication::processEvents();
+    key(Qt::Key_F5);
+    EXPECT_EQ(refreshes(), 1);
+    root->setParentItem(nullptr);
+}
+
+TEST_F(ScreenKitTest, PullToRefreshFiresOncePerPullPastTheThreshold)
+{
+    const struct {
+        const char* name;
+        std::function<void()> pull;
+        int refreshes;
+    } cases[] = {
+        {"a long drag down", [this] { drag(QPoint(200, 100), QPoint(200, 500)); }, 1},
+        {"a short drag down", [this] { drag(QPoint(200, 100), QPoint(200, 140)); }, 0},
+        {"a drag up", [this] { drag(QPoint(200, 600), QPoint(200, 200)); }, 0},
+        {"touchpad scrolling past the threshold",
+         [this] {
+             for (int i = 0; i < 5; ++i)
+                 touchpadScroll(20);
+         },
+         1},
+        {"touchpad scrolling short of the threshold",
+         [this] {
+             for (int i = 0; i < 3; ++i)
+                 touchpadScroll(20);
+         },
+         0},
+        {"touchpad scrolling broken by a scroll down",
+         [this] {
+             touchpadScroll(20);
+             touchpadScroll(20);
+             touchpadScroll(-1);
+             touchpadScroll(20);
+             touchpadScroll(20);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(load(kPullPage));
+        c.pull();
+        step();
+        EXPECT_EQ(prop("refreshes").toInt(), c.refreshes) << c.name;
+    }
+}
+
+TEST_F(ScreenKitTest, PullToRefreshSpinnerComesWithThePullAndGoesWithIt)
+{
+    ASSERT_TRUE(load(kPullPage));
+    auto* pull = qobject_cast<QQuickItem*>(object("pull"));
+    const auto spinner = [&] { return findItem(window->contentItem(), QLatin1String("pullToRefresh.spinner")); };
+    // How opaque an item shows within `outer`, whatever items stand between them.
+    const auto opacityIn = [](QQuickItem* outer, QQuickItem* item) {
+        qreal opacity = 1;
+        for (; item && item != outer; item = item->parentItem())
+            opacity *= item->opacity();
+        return opacity;
+    };
+    ASSERT_FALSE(spinner());
+
+    // It slides down and fades in as the touchpad pulls, centred over the list.
+    const qreal threshold = pull->property("threshold").toReal();
+    for (const int pulled : {20, 40, 60}) {
+        touchpadScroll(20);
+        EXPECT_EQ(pull->property("pull").toReal(), pulled);
+        QQuickItem* shown = spinner();
+        ASSERT_TRUE(shown) << pulled;
+        EXPECT_EQ(shown->mapToItem(pull, QPointF()),
+                  QPointF((pull->width() - shown->width()) / 2, KorvelSizes::spaceMd() + pulled - threshold))
+            << pulled;
+        EXPECT_DOUBLE_EQ(opacityIn(pull, shown), pulled / threshold) << pulled;
+        EXPECT_FALSE(shown->property("running").toBool()) << pulled;
+    }
+    // Scrolling back down ends the pull, and the spinner goes.
+    touchpadScroll(-1);
+    EXPECT_EQ(pull->property("pull").toReal(), 0);
+    EXPECT_FALSE(spinner());
+
+    // While refreshing it stands in place, fully shown and turning.
+    pull->setProperty("refreshing", true);
+    step(2);
+    QQuickItem* turning = spinner();
+    ASSERT_TRUE(turning);
+    EXPECT_EQ(turning->mapToItem(pull, QPointF()).y(), KorvelSizes::spaceMd());
+    EXPECT_EQ(opacityIn(pull, turning), 1);
+    EXPECT_TRUE(turning->property("running").toBool());
+    pull->setProperty("refreshing", false);
+    step(2);
+    EXPECT_FALSE(spinner());
 }
 
 }  // namespace

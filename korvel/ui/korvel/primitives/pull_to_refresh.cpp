@@ -1,0 +1,225 @@
+#include "ui/korvel/primitives/pull_to_refresh.h"
+
+#include "ui/korvel/korvel_sizes.h"
+#include "ui/korvel/primitives/touchpad_overscroll.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickWindow>
+#include <QShortcut>
+
+#include <algorithm>
+
+namespace korvel::ui {
+namespace {
+
+// The middle of a length as a centred anchor takes it: on a whole pixel for a whole length.
+qreal middle(qreal length)
+{
+    const int whole = int(length);
+    return whole % 2 != 0 ? (length + 1) / 2 : length / 2;
+}
+
+// The spinner's component, compiled once per engine and kept by it.
+QQmlComponent& spinnerComponent(QQmlEngine& engine)
+{
+    static const QString name = QStringLiteral("pullToRefresh.spinnerComponent");
+    if (auto* kept = engine.findChild<QQmlComponent*>(name, Qt::FindDirectChildrenOnly))
+        return *kept;
+    auto* component =
+        new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/Korvel/ui/korvel/primitives/KorvelSpinner.qml")), &engine);
+    component->setObjectName(name);
+    return *component;
+}
+
+}  // namespace
+
+KorvelPullToRefresh::KorvelPullToRefresh(QQuickItem* parent) : QQuickItem(parent)
+{
+    setClip(true);
+}
+
+KorvelPullToRefresh::~KorvelPullToRefresh()
+{
+    delete m_shortcut;
+}
+
+void KorvelPullToRefresh::setFlickable(QQuickItem* flickable)
+{
+    if (flickable == m_flickable)
+        return;
+    if (flickable && !flickable->inherits("QQuickFlickable")) {
+        qmlWarning(this) << "holds a Flickable or a ListView, not a " << flickable->metaObject()->className();
+        return;
+    }
+    if (m_flickable) {
+        m_flickable->removeEventFilter(this);
+        disconnect(m_flickable, nullptr, this, nullptr);
+    }
+    m_flickable = flickable;
+    if (flickable) {
+        flickable->setParentItem(this);
+        if (m_spinner)
+            flickable->stackBefore(m_spinner);
+        flickable->setPosition(QPointF());
+        flickable->setSize(size());
+        flickable->installEventFilter(this);
+        connect(flickable, SIGNAL(draggingChanged()), this, SLOT(listDraggingChanged()));
+        connect(flickable, SIGNAL(atYBeginningChanged()), this, SLOT(listAtYBeginningChanged()));
+        connect(flickable, SIGNAL(verticalOvershootChanged()), this, SLOT(updatePull()));
+    }
+    updatePull();
+    emit flickableChanged();
+}
+
+void KorvelPullToRefresh::setRefreshing(bool refreshing)
+{
+    if (refreshing == m_refreshing)
+        return;
+    m_refreshing = refreshing;
+    if (m_spinner)
+        m_spinner->setProperty("running", refreshing);
+    updateSpinner();
+    emit refreshingChanged();
+}
+
+void KorvelPullToRefresh::setThreshold(qreal threshold)
+{
+    if (qFuzzyCompare(threshold, m_threshold))
+        return;
+    m_threshold = threshold;
+    placeSpinner();
+    emit thresholdChanged();
+}
+
+bool KorvelPullToRefresh::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_flickable)
+        return false;
+    // A touchpad reports pixel deltas: past the top they add up until the threshold.
+    if (const std::optional<qreal> pixels = touchpadOverscroll(*event, *m_flickable)) {
+        if (*pixels > 0) {
+            setWheelPull(m_wheelPull + *pixels);
+            if (m_wheelPull >= m_threshold)
+                trigger();
+        } else {
+            setWheelPull(0);
+        }
+    }
+    return false;
+}
+
+void KorvelPullToRefresh::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (m_flickable)
+        m_flickable->setSize(newGeometry.size());
+    placeSpinner();
+}
+
+void KorvelPullToRefresh::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange || change == ItemVisibleHasChanged || change == ItemEnabledHasChanged)
+        updateShortcut(change == ItemSceneChange ? value.window : window());
+}
+
+void KorvelPullToRefresh::listDraggingChanged()
+{
+    if (!m_flickable->property("dragging").toBool() && -m_flickable->property("verticalOvershoot").toReal() >= m_threshold)
+        trigger();
+}
+
+void KorvelPullToRefresh::listAtYBeginningChanged()
+{
+    if (!m_flickable->property("atYBeginning").toBool())
+        setWheelPull(0);
+}
+
+void KorvelPullToRefresh::updatePull()
+{
+    const qreal pull =
+        m_flickable ? std::max({-m_flickable->property("verticalOvershoot").toReal(), m_wheelPull, qreal(0)}) : 0;
+    if (pull == m_pull)
+        return;
+    m_pull = pull;
+    updateSpinner();
+    emit pullChanged();
+}
+
+void KorvelPullToRefresh::trigger()
+{
+    setWheelPull(0);
+    if (!m_refreshing)
+        emit refresh();
+}
+
+void KorvelPullToRefresh::setWheelPull(qreal pixels)
+{
+    if (pixels == m_wheelPull)
+        return;
+    m_wheelPull = pixels;
+    updatePull();
+}
+
+// Only a shown, enabled pull answers the keys, so of the pages in a stack only the one on top does.
+void KorvelPullToRefresh::updateShortcut(QQuickWindow* shownIn)
+{
+    const bool answers = shownIn && isVisible() && isEnabled();
+    if (!m_shortcut) {
+        if (!answers)
+            return;
+        m_shortcut = new QShortcut(shownIn);
+        m_shortcut->setKeys({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
+        connect(m_shortcut, &QShortcut::activated, this, &KorvelPullToRefresh::trigger);
+    } else if (!shownIn) {
+        delete m_shortcut;
+        return;
+    } else if (m_shortcut->parent() != shownIn) {
+        m_shortcut->setParent(shownIn);
+    }
+    m_shortcut->setEnabled(answers);
+}
+
+void KorvelPullToRefresh::updateSpinner()
+{
+    const bool shows = m_refreshing || m_pull > 0;
+    if (!shows && m_spinner) {
+        m_spinner->setParentItem(nullptr);
+        m_spinner->deleteLater();
+        m_spinner = nullptr;
+    } else if (shows && !m_spinner) {
+        QQmlEngine* engine = qmlEngine(this);
+        if (!engine)
+            return;
+        QQmlComponent& component = spinnerComponent(*engine);
+        QObject* made = component.beginCreate(qmlContext(this));
+        m_spinner = qobject_cast<QQuickItem*>(made);
+        if (!m_spinner) {
+            qmlWarning(this) << "no spinner: " << component.errorString();
+            delete made;
+            return;
+        }
+        m_spinner->setObjectName(QStringLiteral("pullToRefresh.spinner"));
+        m_spinner->setParent(this);
+        m_spinner->setParentItem(this);
+        QQmlProperty::write(m_spinner, QStringLiteral("running"), m_refreshing);
+        component.completeCreate();
+    }
+    placeSpinner();
+}
+
+// The spinner slides down into place and fades in as the pull grows to the threshold, and stays
+// in place while the refresh runs.
+void KorvelPullToRefresh::placeSpinner()
+{
+    if (!m_spinner)
+        return;
+    const qreal shown = m_threshold > 0 ? std::min(m_pull / m_threshold, qreal(1)) : 1;
+    m_spinner->setX(middle(width()) - middle(m_spinner->width()));
+    m_spinner->setY(KorvelSizes::spaceMd() + (m_refreshing ? 0 : std::min(m_pull, m_threshold) - m_threshold));
+    m_spinner->setOpacity(m_refreshing ? 1 : shown);
+}
+
+}  // namespace korvel::ui
