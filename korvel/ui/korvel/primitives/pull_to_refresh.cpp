@@ -127,7 +127,8 @@ void KorvelPullToRefresh::itemChange(ItemChange change, const ItemChangeData& va
 
 void KorvelPullToRefresh::listDraggingChanged()
 {
-    if (!m_flickable->property("dragging").toBool() && -m_flickable->property("verticalOvershoot").toReal() >= m_threshold)
+    if (!m_flickable->property("dragging").toBool()
+        && -m_flickable->property("verticalOvershoot").toReal() >= m_threshold)
         trigger();
 }
 
