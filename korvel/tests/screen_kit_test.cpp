@@ -1,5 +1,8 @@
 #include "kit/app/virtual_frames.h"
 #include "ui/korvel/korvel_sizes.h"
+#include "ui/korvel/korvel_theme.h"
+#include "ui/korvel/primitives/painted_card.h"
+#include "ui/korvel/primitives/search_field_frame.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -400,6 +403,74 @@ TEST_F(ScreenKitTest, TabVisitsEveryEnabledControlInOrderAndEnterOrSpaceActivate
     key(Qt::Key_Space);
     EXPECT_EQ(object("search")->property("text").toString(), QString());
     EXPECT_EQ(focused(), QStringLiteral("search"));
+}
+
+// The search field draws its hint at the text's place, from the leading edge, only while the text
+// is empty, and its glyph before it; the field sits in the same place. Its border is a hairline,
+// and the focus ring's width in the accent while the field has the keyboard focus.
+TEST_F(ScreenKitTest, SearchFieldsHintFollowsTheTextAndTheLayoutAndItsBorderTheFocus)
+{
+    const struct {
+        const char* name;
+        bool mirrored;
+        const char* text;
+        bool focused;
+    } cases[] = {
+        {"empty", false, "", false},          {"empty, mirrored", true, "", false},
+        {"with text", false, "japan", false}, {"with text, mirrored", true, "japan", false},
+        {"focused", false, "", true},         {"focused with text, mirrored", true, "japan", true},
+    };
+    constexpr int kWidth = 400;
+    // After the glyph: its inset, its 16 pixels and the gap after it.
+    constexpr int kTextStart = KorvelSizes::kSpaceMd + 16 + KorvelSizes::kSpaceSm;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray page = QByteArray("Item { LayoutMirroring.enabled: ") + (c.mirrored ? "true" : "false")
+            + "; LayoutMirroring.childrenInherit: true\n"
+              "KorvelSearchField { objectName: 'search'; width: 400; hint: 'Search countries'; text: '"
+            + c.text + "' } }";
+        ASSERT_TRUE(load(page.constData()));
+        auto* search = qobject_cast<SearchFieldFrame*>(object("search"));
+        ASSERT_TRUE(search);
+        if (c.focused)
+            QMetaObject::invokeMethod(search, "focusField");
+        step(2);
+        EXPECT_EQ(search->property("fieldFocused").toBool(), c.focused);
+
+        const bool empty = QLatin1String(c.text).isEmpty();
+        EXPECT_EQ(search->drawnTexts(), empty ? QStringList{"Search countries"} : QStringList{});
+        const auto leading = [&](const QRectF& box) { return c.mirrored ? kWidth - box.right() : box.left(); };
+        EXPECT_EQ(search->hintBox().isEmpty(), !empty);
+        if (empty)
+            EXPECT_EQ(leading(search->hintBox()), kTextStart);
+        EXPECT_EQ(leading(QRectF(search->field()->position(), search->field()->size())), kTextStart);
+
+        const QImage frame = window->grabWindow();
+        const KorvelTokens tokens = KorvelTheme::attachedTo(search)->tokens();
+        const int middle = int(search->height() / 2);
+        const QColor border = c.focused ? tokens.accent() : cardHairline(tokens);
+        const int ring = c.focused ? KorvelSizes::kFocusRing : 1;
+        for (const int x : {0, ring - 1, kWidth - ring, kWidth - 1})
+            EXPECT_EQ(frame.pixelColor(x, middle), border) << x;
+        EXPECT_EQ(frame.pixelColor(ring, middle + 10), tokens.surfaceSunken());
+
+        // How many pixels other than the surface lie between `from` and `to`, from the leading edge.
+        const auto drawn = [&](int from, int to) {
+            int count = 0;
+            for (int y = 4; y < int(search->height()) - 4; ++y) {
+                for (int x = from; x < to; ++x)
+                    count += frame.pixelColor(c.mirrored ? kWidth - 1 - x : x, y) != tokens.surfaceSunken();
+            }
+            return count;
+        };
+        // The glyph at the leading edge; while the text is empty, the hint after it and nothing at
+        // the trailing end.
+        EXPECT_GT(drawn(KorvelSizes::kSpaceMd, kTextStart), 0);
+        if (empty) {
+            EXPECT_GT(drawn(kTextStart, kTextStart + 60), 0);
+            EXPECT_EQ(drawn(kTextStart + 160, kWidth - 4), 0);
+        }
+    }
 }
 
 TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)

@@ -4,15 +4,12 @@ import Korvel
 // A one-line search field on the sunken surface: the search icon, the text with `hint` while it
 // is empty, and a clear control while it is not. `edited` reports each change the user makes
 // (clearing included); Enter emits `accepted`. Tab reaches the field and then the clear control.
-// Pages open with one, so its pieces are placed with anchors (mirrored with the layout).
-Rectangle {
+// Pages open with one, so the frame draws the surface, border, icon and hint itself and gives the
+// field its font, colours, text and place; only the field and the clear control are items.
+SearchFieldFrame {
     id: root
 
-    property string text
-    property string hint
     property string clearLabel: Tr.common.clear
-
-    readonly property bool fieldFocused: field.activeFocus
 
     signal edited(string text)
     signal accepted(string text)
@@ -31,55 +28,11 @@ Rectangle {
         field.forceActiveFocus();
     }
 
-    // The clear control is made while there is text to clear, and taken out as the text empties.
-    property Item clearItem: null
-
-    function showClear() {
-        const wanted = root.text.length > 0;
-        if (wanted && !root.clearItem) {
-            root.clearItem = root.clearControl.createObject(root);
-        } else if (!wanted && root.clearItem) {
-            const gone = root.clearItem;
-            root.clearItem = null;
-            gone.visible = false;
-            gone.destroy();
-        }
-    }
-
-    onTextChanged: root.showClear()
-    Component.onCompleted: root.showClear()
-
-    // The text's edges: after the search icon; before the clear control while it shows.
-    readonly property real textStart: KorvelSizes.spaceMd + 16 + KorvelSizes.spaceSm
-    readonly property real textEnd: KorvelSizes.spaceXs + (root.clearItem ? root.clearItem.width + KorvelSizes.spaceSm : 0)
-
-    implicitWidth: 240
-    implicitHeight: 44
-    color: KorvelTheme.tokens.surfaceSunken
-    border.width: fieldFocused ? KorvelSizes.focusRing : 1
-    border.color: fieldFocused ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
-
-    KorvelIcon {
-        anchors.left: parent.left
-        anchors.leftMargin: KorvelSizes.spaceMd
-        anchors.verticalCenter: parent.verticalCenter
-        name: "search"
-        size: 16
-        color: root.KorvelTheme.tokens.inkMuted
-    }
+    mirrored: root.LayoutMirroring.enabled
+    field: field
 
     TextInput {
         id: field
-        anchors.left: parent.left
-        anchors.leftMargin: root.textStart
-        anchors.right: parent.right
-        anchors.rightMargin: root.textEnd
-        anchors.verticalCenter: parent.verticalCenter
-        text: root.text
-        font: KorvelText.sansFont(KorvelSizes.textInput, 0)
-        color: root.KorvelTheme.tokens.ink
-        selectionColor: root.KorvelTheme.tokens.accent
-        selectedTextColor: root.KorvelTheme.tokens.onAccent
         selectByMouse: true
         clip: true
         activeFocusOnTab: true
@@ -90,21 +43,8 @@ Rectangle {
         onAccepted: root.accepted(text)
     }
 
-    KorvelLabel {
-        anchors.left: parent.left
-        anchors.leftMargin: root.textStart
-        anchors.right: parent.right
-        anchors.rightMargin: root.textEnd
-        anchors.verticalCenter: parent.verticalCenter
-        visible: root.text.length === 0
-        text: root.hint
-        size: KorvelSizes.textInput
-        letter: 0
-        color: root.KorvelTheme.tokens.inkFaint
-        elide: Text.ElideRight
-    }
-
-    readonly property Component clearControl: Component {
+    // Made while there is text to clear, and taken out as the text empties.
+    clearControl: Component {
         Item {
             id: clear
             objectName: "searchField.clear"

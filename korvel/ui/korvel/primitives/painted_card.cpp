@@ -57,12 +57,13 @@ void ShapedLine::draw(QPainter& painter, const QFont& font, const QColor& colour
                            text);
 }
 
-void paintCardBorder(QPainter& painter, const QSizeF& size, const QColor& colour)
+void paintCardBorder(QPainter& painter, const QSizeF& size, const QColor& colour, qreal thickness)
 {
     const qreal w = size.width();
     const qreal h = size.height();
+    const qreal t = thickness;
     for (const QRectF& edge :
-         {QRectF(0, 0, w, 1), QRectF(0, h - 1, w, 1), QRectF(0, 1, 1, h - 2), QRectF(w - 1, 1, 1, h - 2)})
+         {QRectF(0, 0, w, t), QRectF(0, h - t, w, t), QRectF(0, t, t, h - 2 * t), QRectF(w - t, t, t, h - 2 * t)})
         painter.fillRect(edge, colour);
 }
 

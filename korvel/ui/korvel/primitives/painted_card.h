@@ -32,8 +32,9 @@ struct ShapedLine {
 // the label's whole-pixel size, as a label of the same font would lay it out.
 [[nodiscard]] ShapedLine shapedLine(const QString& text, const QFont& font, qreal width = -1);
 
-// The card's one-pixel border, as four strips: a stroked outline costs far more per card.
-void paintCardBorder(QPainter& painter, const QSizeF& size, const QColor& colour);
+// The card's border, `thickness` pixels wide inside its edges, as four strips: a stroked outline
+// costs far more per card.
+void paintCardBorder(QPainter& painter, const QSizeF& size, const QColor& colour, qreal thickness = 1);
 
 // The hairline of a card as it shows on the page. The hairline is translucent and a drawn card
 // paints its border over its own opaque surface, so it is laid over the page's background first,

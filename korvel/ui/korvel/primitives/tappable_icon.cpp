@@ -1,22 +1,12 @@
 #include "ui/korvel/primitives/tappable_icon.h"
 
 #include "ui/korvel/primitives/activation_keys.h"
+#include "ui/korvel/primitives/anchored_middle.h"
 
 #include <QCursor>
 #include <QMouseEvent>
 
 namespace korvel::ui {
-namespace {
-
-// The middle of a length as a centred anchor takes it: on a whole pixel for a whole length.
-qreal middle(qreal length)
-{
-    const int whole = int(length);
-    return whole % 2 != 0 ? (length + 1) / 2 : length / 2;
-}
-
-}  // namespace
-
 TappableIcon::TappableIcon(QQuickItem* parent) : KorvelIcon(parent)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
@@ -30,7 +20,8 @@ QImage TappableIcon::picture(qreal devicePixelRatio) const
 
 QRectF TappableIcon::pictureRect(const QImage& picture) const
 {
-    return {QPointF(middle(width()) - middle(boxSize()), middle(height()) - middle(boxSize())),
+    return {QPointF(anchoredMiddle(width()) - anchoredMiddle(boxSize()),
+                    anchoredMiddle(height()) - anchoredMiddle(boxSize())),
             picture.deviceIndependentSize()};
 }
 

@@ -1,0 +1,232 @@
+#include "ui/korvel/primitives/search_field_frame.h"
+
+#include "ui/korvel/korvel_icon.h"
+#include "ui/korvel/korvel_sizes.h"
+#include "ui/korvel/korvel_text.h"
+#include "ui/korvel/primitives/anchored_middle.h"
+#include "ui/korvel/primitives/direct_paint_node.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvel::ui {
+namespace {
+
+constexpr qreal kWidth = 240;
+constexpr qreal kHeight = 44;
+constexpr qreal kGlyph = 16;
+// The text starts after the glyph.
+constexpr qreal kTextStart = KorvelSizes::kSpaceMd + kGlyph + KorvelSizes::kSpaceSm;
+
+// The text's font, the hint's and the field's: made once, as every field uses it.
+const QFont& textFont()
+{
+    static const auto* const font = new QFont(KorvelText::sans({}, KorvelSizes::kTextInput, {.letter = 0}).font);
+    return *font;
+}
+
+}  // namespace
+
+SearchFieldFrame::SearchFieldFrame(QQuickItem* parent) : ThemedPaintedItem(parent)
+{
+    setOpaquePainting(true);
+    setImplicitSize(kWidth, kHeight);
+}
+
+void SearchFieldFrame::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    const bool wasEmpty = m_text.isEmpty();
+    m_text = text;
+    if (m_field)
+        m_field->setProperty("text", m_text);
+    emit textChanged();
+    if (m_complete)
+        showClear();
+    if (wasEmpty != m_text.isEmpty()) {
+        update();
+        emit drawnTextsChanged();
+    }
+}
+
+void SearchFieldFrame::setHint(const QString& hint)
+{
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    relayout();
+    emit hintChanged();
+    if (m_text.isEmpty())
+        emit drawnTextsChanged();
+}
+
+void SearchFieldFrame::setMirrored(bool mirrored)
+{
+    if (mirrored == m_mirrored)
+        return;
+    m_mirrored = mirrored;
+    placeField();
+    update();
+    emit mirroredChanged();
+}
+
+void SearchFieldFrame::setField(QQuickItem* field)
+{
+    if (field == m_field)
+        return;
+    if (m_field)
+        m_field->disconnect(this);
+    m_field = field;
+    if (m_field) {
+        m_field->setProperty("font", textFont());
+        if (!m_text.isEmpty())
+            m_field->setProperty("text", m_text);
+        // A line in a taller fallback font grows the field, which stays centred.
+        connect(m_field, &QQuickItem::heightChanged, this, &SearchFieldFrame::placeField);
+        connect(m_field, &QQuickItem::activeFocusChanged, this, [this] {
+            update();
+            emit fieldFocusedChanged();
+        });
+        if (m_complete)
+            applyTokens();
+    }
+    placeField();
+    emit fieldChanged();
+}
+
+void SearchFieldFrame::setClearControl(QQmlComponent* control)
+{
+    if (control == m_clearControl)
+        return;
+    m_clearControl = control;
+    emit clearControlChanged();
+}
+
+QStringList SearchFieldFrame::drawnTexts() const
+{
+    if (!m_text.isEmpty() || m_hint.isEmpty())
+        return {};
+    return {m_hint};
+}
+
+QRectF SearchFieldFrame::hintBox() const
+{
+    return m_text.isEmpty() ? placed(m_hintLine.box) : QRectF();
+}
+
+void SearchFieldFrame::componentComplete()
+{
+    ThemedPaintedItem::componentComplete();
+    m_complete = true;
+    applyTokens();
+    showClear();
+}
+
+void SearchFieldFrame::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    ThemedPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        relayout();
+}
+
+void SearchFieldFrame::applyTokens()
+{
+    const KorvelTokens colours = tokens();
+    setFillColor(colours.surfaceSunken());
+    if (m_field) {
+        m_field->setProperty("color", colours.ink());
+        m_field->setProperty("selectionColor", colours.accent());
+        m_field->setProperty("selectedTextColor", colours.onAccent());
+    }
+    update();
+}
+
+QSGNode* SearchFieldFrame::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data)
+{
+    if (QSGNode* direct = directPaintNode(*this, old))
+        return direct;
+    return ThemedPaintedItem::updatePaintNode(old, data);
+}
+
+// The clear control is made while there is text to clear, and taken out as the text empties; the
+// text makes room for it.
+void SearchFieldFrame::showClear()
+{
+    const bool wanted = !m_text.isEmpty() && m_clearControl;
+    if (wanted && !m_clear) {
+        QObject* made = m_clearControl->beginCreate(m_clearControl->creationContext());
+        m_clear = qobject_cast<QQuickItem*>(made);
+        if (made) {
+            made->setParent(this);
+            if (m_clear)
+                m_clear->setParentItem(this);
+        }
+        m_clearControl->completeCreate();
+    } else if (!wanted && m_clear) {
+        QQuickItem* gone = m_clear;
+        m_clear = nullptr;
+        gone->setVisible(false);
+        gone->deleteLater();
+    }
+    relayout();
+}
+
+QRectF SearchFieldFrame::placed(QRectF box) const
+{
+    if (m_mirrored)
+        box.moveLeft(width() - box.right());
+    return box;
+}
+
+QRectF SearchFieldFrame::textBand(qreal height) const
+{
+    const qreal end = KorvelSizes::kSpaceXs + (m_clear ? m_clear->width() + KorvelSizes::kSpaceSm : 0);
+    return {kTextStart, anchoredMiddle(this->height()) - anchoredMiddle(height),
+            std::max<qreal>(0, width() - kTextStart - end), height};
+}
+
+// The hint in the text's place, in a box of a label's whole-pixel height, centred as the field is.
+void SearchFieldFrame::relayout()
+{
+    if (!m_complete)
+        return;
+    placeField();
+    const QFont& font = textFont();
+    const QRectF band = textBand(std::ceil(QFontMetricsF(font).height()));
+    QStaticText shaped = shapedText(m_hint, font);
+    if (shaped.size().width() > band.width())
+        shaped = shapedText(QFontMetricsF(font).elidedText(m_hint, Qt::ElideRight, band.width()), font);
+    m_hintLine = {shaped, band};
+    update();
+}
+
+void SearchFieldFrame::placeField()
+{
+    if (!m_field || !m_complete)
+        return;
+    const QRectF band = placed(textBand(m_field->height()));
+    m_field->setX(band.x());
+    m_field->setY(band.y());
+    m_field->setWidth(band.width());
+}
+
+void SearchFieldFrame::paint(QPainter* painter)
+{
+    const KorvelTokens colours = tokens();
+    const bool focused = fieldFocused();
+    paintCardBorder(*painter, size(), focused ? colours.accent() : cardHairline(colours),
+                    focused ? KorvelSizes::kFocusRing : 1);
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
+    const QRectF glyph(KorvelSizes::kSpaceMd, anchoredMiddle(height()) - anchoredMiddle(kGlyph), kGlyph, kGlyph);
+    painter->drawImage(placed(glyph), iconPicture(KorvelIconName::search, colours.inkMuted(), KorvelIcon::kStroke,
+                                                  kGlyph, ratio));
+    if (m_text.isEmpty())
+        m_hintLine.draw(*painter, textFont(), colours.inkFaint(), width(), m_mirrored);
+}
+
+}  // namespace korvel::ui
