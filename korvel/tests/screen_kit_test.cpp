@@ -630,6 +630,8 @@ TEST_F(ScreenKitTest, PullToRefreshKeysReachOnlyAShownEnabledPull)
         {"the second page on top", false, true, true, true, 0, 1},
         {"the second page on top, its pull disabled", false, true, true, false, 0, 0},
         {"both hidden", false, true, false, true, 0, 0},
+        // Two shown pulls would both take the keys: neither may refresh on the other's behalf.
+        {"both shown", true, true, true, true, 0, 0},
         {"the first page on top again", true, true, false, true, 1, 0},
     };
     for (const auto& c : cases) {

@@ -1,17 +1,26 @@
 #include "ui/korvel/primitives/pull_to_refresh.h"
 
 #include "ui/korvel/korvel_sizes.h"
+#include "ui/korvel/primitives/refresh_keys.h"
 #include "ui/korvel/primitives/touchpad_overscroll.h"
 
+#include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickWindow>
-#include <QShortcut>
 
 #include <algorithm>
 
 namespace korvel::ui {
+
+// What the item reads and follows of a Flickable, looked up once by the names of its QML interface.
+struct FlickableFace {
+    QMetaProperty dragging;
+    QMetaProperty atYBeginning;
+    QMetaProperty verticalOvershoot;
+};
+
 namespace {
 
 // The middle of a length as a centred anchor takes it: on a whole pixel for a whole length.
@@ -33,6 +42,22 @@ QQmlComponent& spinnerComponent(QQmlEngine& engine)
     return *component;
 }
 
+// The face of `item`'s class, or null when it is no Flickable.
+const FlickableFace* faceOf(const QQuickItem& item)
+{
+    const QMetaObject* type = item.metaObject();
+    while (type && qstrcmp(type->className(), "QQuickFlickable") != 0)
+        type = type->superClass();
+    if (!type)
+        return nullptr;
+    static const FlickableFace face{
+        type->property(type->indexOfProperty("dragging")),
+        type->property(type->indexOfProperty("atYBeginning")),
+        type->property(type->indexOfProperty("verticalOvershoot")),
+    };
+    return &face;
+}
+
 }  // namespace
 
 KorvelPullToRefresh::KorvelPullToRefresh(QQuickItem* parent) : QQuickItem(parent)
@@ -42,14 +67,16 @@ KorvelPullToRefresh::KorvelPullToRefresh(QQuickItem* parent) : QQuickItem(parent
 
 KorvelPullToRefresh::~KorvelPullToRefresh()
 {
-    delete m_shortcut;
+    if (m_keysWindow)
+        RefreshKeys::of(*m_keysWindow).leave(this);
 }
 
 void KorvelPullToRefresh::setFlickable(QQuickItem* flickable)
 {
     if (flickable == m_flickable)
         return;
-    if (flickable && !flickable->inherits("QQuickFlickable")) {
+    const FlickableFace* face = flickable ? faceOf(*flickable) : nullptr;
+    if (flickable && !face) {
         qmlWarning(this) << "holds a Flickable or a ListView, not a " << flickable->metaObject()->className();
         return;
     }
@@ -58,6 +85,7 @@ void KorvelPullToRefresh::setFlickable(QQuickItem* flickable)
         disconnect(m_flickable, nullptr, this, nullptr);
     }
     m_flickable = flickable;
+    m_face = face;
     if (flickable) {
         flickable->setParentItem(this);
         if (m_spinner)
@@ -65,9 +93,13 @@ void KorvelPullToRefresh::setFlickable(QQuickItem* flickable)
         flickable->setPosition(QPointF());
         flickable->setSize(size());
         flickable->installEventFilter(this);
-        connect(flickable, SIGNAL(draggingChanged()), this, SLOT(listDraggingChanged()));
-        connect(flickable, SIGNAL(atYBeginningChanged()), this, SLOT(listAtYBeginningChanged()));
-        connect(flickable, SIGNAL(verticalOvershootChanged()), this, SLOT(updatePull()));
+        // By index: a connection by signature or by QMetaMethod costs more than the rest of the item.
+        static const int draggingChanged = staticMetaObject.indexOfSlot("listDraggingChanged()");
+        static const int atYBeginningChanged = staticMetaObject.indexOfSlot("listAtYBeginningChanged()");
+        static const int overshootChanged = staticMetaObject.indexOfSlot("updatePull()");
+        QMetaObject::connect(flickable, face->dragging.notifySignalIndex(), this, draggingChanged);
+        QMetaObject::connect(flickable, face->atYBeginning.notifySignalIndex(), this, atYBeginningChanged);
+        QMetaObject::connect(flickable, face->verticalOvershoot.notifySignalIndex(), this, overshootChanged);
     }
     updatePull();
     emit flickableChanged();
@@ -122,31 +154,34 @@ void KorvelPullToRefresh::itemChange(ItemChange change, const ItemChangeData& va
 {
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange || change == ItemVisibleHasChanged || change == ItemEnabledHasChanged)
-        updateShortcut(change == ItemSceneChange ? value.window : window());
+        updateKeys(change == ItemSceneChange ? value.window : window());
 }
 
 void KorvelPullToRefresh::listDraggingChanged()
 {
-    if (!m_flickable->property("dragging").toBool()
-        && -m_flickable->property("verticalOvershoot").toReal() >= m_threshold)
+    if (!m_face->dragging.read(m_flickable).toBool() && -overshoot() >= m_threshold)
         trigger();
 }
 
 void KorvelPullToRefresh::listAtYBeginningChanged()
 {
-    if (!m_flickable->property("atYBeginning").toBool())
+    if (!m_face->atYBeginning.read(m_flickable).toBool())
         setWheelPull(0);
 }
 
 void KorvelPullToRefresh::updatePull()
 {
-    const qreal pull =
-        m_flickable ? std::max({-m_flickable->property("verticalOvershoot").toReal(), m_wheelPull, qreal(0)}) : 0;
+    const qreal pull = m_flickable ? std::max({-overshoot(), m_wheelPull, qreal(0)}) : 0;
     if (pull == m_pull)
         return;
     m_pull = pull;
     updateSpinner();
     emit pullChanged();
+}
+
+qreal KorvelPullToRefresh::overshoot() const
+{
+    return m_face->verticalOvershoot.read(m_flickable).toReal();
 }
 
 void KorvelPullToRefresh::trigger()
@@ -165,22 +200,16 @@ void KorvelPullToRefresh::setWheelPull(qreal pixels)
 }
 
 // Only a shown, enabled pull answers the keys, so of the pages in a stack only the one on top does.
-void KorvelPullToRefresh::updateShortcut(QQuickWindow* shownIn)
+void KorvelPullToRefresh::updateKeys(QQuickWindow* shownIn)
 {
-    const bool answers = shownIn && isVisible() && isEnabled();
-    if (!m_shortcut) {
-        if (!answers)
-            return;
-        m_shortcut = new QShortcut(shownIn);
-        m_shortcut->setKeys({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)});
-        connect(m_shortcut, &QShortcut::activated, this, &KorvelPullToRefresh::trigger);
-    } else if (!shownIn) {
-        delete m_shortcut;
+    QQuickWindow* answersIn = shownIn && isVisible() && isEnabled() ? shownIn : nullptr;
+    if (answersIn == m_keysWindow)
         return;
-    } else if (m_shortcut->parent() != shownIn) {
-        m_shortcut->setParent(shownIn);
-    }
-    m_shortcut->setEnabled(answers);
+    if (m_keysWindow)
+        RefreshKeys::of(*m_keysWindow).leave(this);
+    m_keysWindow = answersIn;
+    if (answersIn)
+        RefreshKeys::of(*answersIn).join(this);
 }
 
 void KorvelPullToRefresh::updateSpinner()

@@ -4,9 +4,11 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-class QShortcut;
+class QQuickWindow;
 
 namespace korvel::ui {
+
+struct FlickableFace;
 
 // Pull to refresh around one Flickable or ListView (its child, which it fills and clips): pulling
 // the list down past its top by `threshold` pixels with the mouse, or scrolling on past the top
@@ -41,6 +43,9 @@ public:
     // How far the list is pulled past its top, by dragging or by the touchpad.
     [[nodiscard]] qreal pull() const { return m_pull; }
 
+    // Emits `refresh` unless one runs, as a pull past the threshold does.
+    void trigger();
+
 signals:
     void flickableChanged();
     void refreshingChanged();
@@ -60,14 +65,17 @@ private slots:
     void updatePull();
 
 private:
-    void trigger();
+    // How far the list is past its top (negative) or its bottom.
+    [[nodiscard]] qreal overshoot() const;
     void setWheelPull(qreal pixels);
-    void updateShortcut(QQuickWindow* shownIn);
+    void updateKeys(QQuickWindow* shownIn);
     void updateSpinner();
     void placeSpinner();
 
     QPointer<QQuickItem> m_flickable;
-    QPointer<QShortcut> m_shortcut;
+    const FlickableFace* m_face = nullptr;
+    // The window whose F5 and Ctrl+R the pull answers.
+    QPointer<QQuickWindow> m_keysWindow;
     QPointer<QQuickItem> m_spinner;
     bool m_refreshing = false;
     qreal m_threshold = 64;
