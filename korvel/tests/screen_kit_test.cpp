@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -406,29 +407,30 @@ TEST_F(ScreenKitTest, TabVisitsEveryEnabledControlInOrderAndEnterOrSpaceActivate
 }
 
 // The search field draws its hint at the text's place, from the leading edge, only while the text
-// is empty, and its glyph before it; the field sits in the same place. Its border is a hairline,
-// and the focus ring's width in the accent while the field has the keyboard focus.
+// is empty, cut with an ellipsis where the field is too narrow for it, and its glyph before it;
+// the field sits in the same place. Its border is a hairline, and the focus ring's width in the
+// accent while the field has the keyboard focus.
 TEST_F(ScreenKitTest, SearchFieldsHintFollowsTheTextAndTheLayoutAndItsBorderTheFocus)
 {
     const struct {
         const char* name;
+        int width;
         bool mirrored;
         const char* text;
         bool focused;
     } cases[] = {
-        {"empty", false, "", false},          {"empty, mirrored", true, "", false},
-        {"with text", false, "japan", false}, {"with text, mirrored", true, "japan", false},
-        {"focused", false, "", true},         {"focused with text, mirrored", true, "japan", true},
+        {"empty", 400, false, "", false},          {"empty, mirrored", 400, true, "", false},
+        {"narrow", 120, false, "", false},         {"narrow, mirrored", 120, true, "", false},
+        {"with text", 400, false, "japan", false}, {"with text, mirrored", 400, true, "japan", false},
+        {"focused", 400, false, "", true},         {"focused with text, mirrored", 400, true, "japan", true},
     };
-    constexpr int kWidth = 400;
     // After the glyph: its inset, its 16 pixels and the gap after it.
     constexpr int kTextStart = KorvelSizes::kSpaceMd + 16 + KorvelSizes::kSpaceSm;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray page = QByteArray("Item { LayoutMirroring.enabled: ") + (c.mirrored ? "true" : "false")
-            + "; LayoutMirroring.childrenInherit: true\n"
-              "KorvelSearchField { objectName: 'search'; width: 400; hint: 'Search countries'; text: '"
-            + c.text + "' } }";
+            + "; LayoutMirroring.childrenInherit: true\nKorvelSearchField { objectName: 'search'; width: "
+            + QByteArray::number(c.width) + "; hint: 'Search countries'; text: '" + c.text + "' } }";
         ASSERT_TRUE(load(page.constData()));
         auto* search = qobject_cast<SearchFieldFrame*>(object("search"));
         ASSERT_TRUE(search);
@@ -439,10 +441,11 @@ TEST_F(ScreenKitTest, SearchFieldsHintFollowsTheTextAndTheLayoutAndItsBorderTheF
 
         const bool empty = QLatin1String(c.text).isEmpty();
         EXPECT_EQ(search->drawnTexts(), empty ? QStringList{"Search countries"} : QStringList{});
-        const auto leading = [&](const QRectF& box) { return c.mirrored ? kWidth - box.right() : box.left(); };
-        EXPECT_EQ(search->hintBox().isEmpty(), !empty);
+        const auto leading = [&](const QRectF& box) { return c.mirrored ? c.width - box.right() : box.left(); };
+        const QRectF hint = search->hintBox();
+        EXPECT_EQ(hint.isEmpty(), !empty);
         if (empty)
-            EXPECT_EQ(leading(search->hintBox()), kTextStart);
+            EXPECT_EQ(leading(hint), kTextStart);
         EXPECT_EQ(leading(QRectF(search->field()->position(), search->field()->size())), kTextStart);
 
         const QImage frame = window->grabWindow();
@@ -450,7 +453,7 @@ TEST_F(ScreenKitTest, SearchFieldsHintFollowsTheTextAndTheLayoutAndItsBorderTheF
         const int middle = int(search->height() / 2);
         const QColor border = c.focused ? tokens.accent() : cardHairline(tokens);
         const int ring = c.focused ? KorvelSizes::kFocusRing : 1;
-        for (const int x : {0, ring - 1, kWidth - ring, kWidth - 1})
+        for (const int x : {0, ring - 1, c.width - ring, c.width - 1})
             EXPECT_EQ(frame.pixelColor(x, middle), border) << x;
         EXPECT_EQ(frame.pixelColor(ring, middle + 10), tokens.surfaceSunken());
 
@@ -459,16 +462,17 @@ TEST_F(ScreenKitTest, SearchFieldsHintFollowsTheTextAndTheLayoutAndItsBorderTheF
             int count = 0;
             for (int y = 4; y < int(search->height()) - 4; ++y) {
                 for (int x = from; x < to; ++x)
-                    count += frame.pixelColor(c.mirrored ? kWidth - 1 - x : x, y) != tokens.surfaceSunken();
+                    count += frame.pixelColor(c.mirrored ? c.width - 1 - x : x, y) != tokens.surfaceSunken();
             }
             return count;
         };
-        // The glyph at the leading edge; while the text is empty, the hint after it and nothing at
-        // the trailing end.
+        // The glyph at the leading edge; while the text is empty, the hint after it, within its
+        // box, and nothing at the trailing end.
         EXPECT_GT(drawn(KorvelSizes::kSpaceMd, kTextStart), 0);
         if (empty) {
-            EXPECT_GT(drawn(kTextStart, kTextStart + 60), 0);
-            EXPECT_EQ(drawn(kTextStart + 160, kWidth - 4), 0);
+            EXPECT_GT(drawn(kTextStart, kTextStart + 40), 0);
+            EXPECT_EQ(drawn(int(std::ceil(leading(hint) + hint.width())), c.width - ring), 0);
+            EXPECT_EQ(drawn(kTextStart + 160, c.width - 4), 0);
         }
     }
 }

@@ -22,8 +22,8 @@ constexpr qreal kChevron = 18;
 
 const QFont& titleFont()
 {
-    static const auto* const font = new QFont(KorvelText().labelFont(false, KorvelSizes::kTextTitle, -0.01,
-                                                                     QFont::DemiBold, false));
+    static const auto* const font =
+        new QFont(KorvelText().labelFont(false, KorvelSizes::kTextTitle, -0.01, QFont::DemiBold, false));
     return *font;
 }
 
@@ -149,10 +149,9 @@ void NavBarFrame::arrange()
     const qreal leading = m_showBack ? kBack : kEmptySide;
     const qreal trailingWidth = m_trailing ? std::ceil(m_trailing->width()) : kEmptySide;
     setImplicitWidth(leading + trailingWidth + 2 * kSide);
-    setImplicitHeight(std::max(kMinHeight,
-                               std::max({m_showBack ? kBack : 0, titleHeight,
-                                         m_trailing ? std::ceil(m_trailing->height()) : 0})
-                                   + 2 * kEnd));
+    setImplicitHeight(std::max(
+        kMinHeight,
+        std::max({m_showBack ? kBack : 0, titleHeight, m_trailing ? std::ceil(m_trailing->height()) : 0}) + 2 * kEnd));
 
     // A row layout gives a piece whole pixels: its size rounded up.
     const qreal inner = width() - 2 * kSide;

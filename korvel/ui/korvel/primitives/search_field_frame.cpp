@@ -7,6 +7,7 @@
 #include "ui/korvel/primitives/direct_paint_node.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QQuickWindow>
 
@@ -22,11 +23,24 @@ constexpr qreal kGlyph = 16;
 // The text starts after the glyph.
 constexpr qreal kTextStart = KorvelSizes::kSpaceMd + kGlyph + KorvelSizes::kSpaceSm;
 
-// The text's font, the hint's and the field's: made once, as every field uses it.
-const QFont& textFont()
+// The text's font, the hint's and the field's, and the height of a label's line in it in whole
+// pixels: made once, as every field uses them, and measured again when the fonts change.
+struct TextFont {
+    QFont font = KorvelText::sans({}, KorvelSizes::kTextInput, {.letter = 0}).font;
+    qreal lineHeight = measure();
+
+    [[nodiscard]] qreal measure() const { return std::ceil(QFontMetricsF(font).height()); }
+};
+
+const TextFont& textFont()
 {
-    static const auto* const font = new QFont(KorvelText::sans({}, KorvelSizes::kTextInput, {.letter = 0}).font);
-    return *font;
+    static auto* const made = [] {
+        auto* text = new TextFont;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged,
+                         [text] { text->lineHeight = text->measure(); });
+        return text;
+    }();
+    return *made;
 }
 
 }  // namespace
@@ -83,7 +97,7 @@ void SearchFieldFrame::setField(QQuickItem* field)
         m_field->disconnect(this);
     m_field = field;
     if (m_field) {
-        m_field->setProperty("font", textFont());
+        m_field->setProperty("font", textFont().font);
         if (!m_text.isEmpty())
             m_field->setProperty("text", m_text);
         // A line in a taller fallback font grows the field, which stays centred.
@@ -114,9 +128,10 @@ QStringList SearchFieldFrame::drawnTexts() const
     return {m_hint};
 }
 
+// In the text's place, a label's whole-pixel height, centred as the field is.
 QRectF SearchFieldFrame::hintBox() const
 {
-    return m_text.isEmpty() ? placed(m_hintLine.box) : QRectF();
+    return m_text.isEmpty() ? placed(textBand(textFont().lineHeight)) : QRectF();
 }
 
 void SearchFieldFrame::componentComplete()
@@ -190,18 +205,11 @@ QRectF SearchFieldFrame::textBand(qreal height) const
             std::max<qreal>(0, width() - kTextStart - end), height};
 }
 
-// The hint in the text's place, in a box of a label's whole-pixel height, centred as the field is.
 void SearchFieldFrame::relayout()
 {
     if (!m_complete)
         return;
     placeField();
-    const QFont& font = textFont();
-    const QRectF band = textBand(std::ceil(QFontMetricsF(font).height()));
-    QStaticText shaped = shapedText(m_hint, font);
-    if (shaped.size().width() > band.width())
-        shaped = shapedText(QFontMetricsF(font).elidedText(m_hint, Qt::ElideRight, band.width()), font);
-    m_hintLine = {shaped, band};
     update();
 }
 
@@ -215,6 +223,19 @@ void SearchFieldFrame::placeField()
     m_field->setWidth(band.width());
 }
 
+// Laid out as it is drawn, once the layout has settled the frame's size: the hint is shaped whole
+// once, and cut with an ellipsis only while its place is too narrow for it.
+ShapedLine SearchFieldFrame::hintLine()
+{
+    const TextFont& text = textFont();
+    if (m_wholeHint.text() != m_hint)
+        m_wholeHint = shapedText(m_hint, text.font);
+    const QRectF band = textBand(text.lineHeight);
+    if (m_wholeHint.size().width() <= band.width())
+        return {m_wholeHint, band};
+    return {shapedText(QFontMetricsF(text.font).elidedText(m_hint, Qt::ElideRight, band.width()), text.font), band};
+}
+
 void SearchFieldFrame::paint(QPainter* painter)
 {
     const KorvelTokens colours = tokens();
@@ -223,10 +244,10 @@ void SearchFieldFrame::paint(QPainter* painter)
                     focused ? KorvelSizes::kFocusRing : 1);
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
     const QRectF glyph(KorvelSizes::kSpaceMd, anchoredMiddle(height()) - anchoredMiddle(kGlyph), kGlyph, kGlyph);
-    painter->drawImage(placed(glyph), iconPicture(KorvelIconName::search, colours.inkMuted(), KorvelIcon::kStroke,
-                                                  kGlyph, ratio));
+    painter->drawImage(placed(glyph),
+                       iconPicture(KorvelIconName::search, colours.inkMuted(), KorvelIcon::kStroke, kGlyph, ratio));
     if (m_text.isEmpty())
-        m_hintLine.draw(*painter, textFont(), colours.inkFaint(), width(), m_mirrored);
+        hintLine().draw(*painter, textFont().font, colours.inkFaint(), width(), m_mirrored);
 }
 
 }  // namespace korvel::ui

@@ -77,6 +77,7 @@ private:
     [[nodiscard]] QRectF placed(QRectF box) const;
     // Where the text runs, from its leading edge, in left-to-right coordinates.
     [[nodiscard]] QRectF textBand(qreal height) const;
+    [[nodiscard]] ShapedLine hintLine();
 
     // Laid out from the end of its making on, not before.
     bool m_complete = false;
@@ -86,7 +87,7 @@ private:
     QPointer<QQuickItem> m_field;
     QPointer<QQmlComponent> m_clearControl;
     QPointer<QQuickItem> m_clear;
-    ShapedLine m_hintLine;
+    QStaticText m_wholeHint;
 };
 
 }  // namespace korvel::ui
