@@ -45,9 +45,11 @@ const TextFont& textFont()
 
 }  // namespace
 
+// Not marked opaque, though it paints every pixel: under the software renderer, the page's
+// background behind an opaque item is filled through a clip that leaves the item out, which costs
+// far more than filling under it.
 SearchFieldFrame::SearchFieldFrame(QQuickItem* parent) : ThemedPaintedItem(parent)
 {
-    setOpaquePainting(true);
     setImplicitSize(kWidth, kHeight);
 }
 
