@@ -11,9 +11,6 @@ NavBarFrame {
     mirrored: root.LayoutMirroring.enabled
     backButton: backButton
 
-    Accessible.role: Accessible.StaticText
-    Accessible.name: root.title
-
     TappableIcon {
         id: backButton
 

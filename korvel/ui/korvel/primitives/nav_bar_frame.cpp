@@ -173,9 +173,16 @@ void NavBarFrame::arrange()
         const qreal room = std::min(std::ceil(m_trailing->width()), std::round(inner - trailingStart));
         m_trailing->setPosition(QPointF(placedX(trailingStart, room), centredTop(std::ceil(m_trailing->height()))));
     }
-    const qreal titleWidth = trailingStart - leading;
-    m_titleLine = m_title.isEmpty() ? ShapedLine{} : shapedLine(m_title, titleFont(), std::max<qreal>(0, titleWidth));
-    m_titleLine.box.moveTopLeft(QPointF(kSide + leading, centredTop(titleHeight)));
+    m_titleBox =
+        QRectF(kSide + leading, centredTop(titleHeight), std::max<qreal>(0, trailingStart - leading), titleHeight);
+    // The title is shaped, and cut to its room, once the bar has settled in this frame.
+    polish();
+}
+
+void NavBarFrame::updatePolish()
+{
+    m_titleLine = m_title.isEmpty() ? ShapedLine{} : shapedLine(m_title, titleFont(), m_titleBox.width());
+    m_titleLine.box = m_titleBox;
     update();
 }
 

@@ -59,6 +59,7 @@ protected:
     void componentComplete() override;
     void applyTokens() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void updatePolish() override;
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
@@ -72,7 +73,8 @@ private:
     bool m_mirrored = false;
     QPointer<QQuickItem> m_trailing;
     QPointer<TappableIcon> m_back;
-    // The title, and where it is drawn in left-to-right coordinates.
+    // Where the title goes in left-to-right coordinates, and the title as drawn there.
+    QRectF m_titleBox;
     ShapedLine m_titleLine;
 };
 
