@@ -2,6 +2,7 @@
 
 #include "service_client_fixture.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -219,6 +220,53 @@ TEST_F(DriveTransferTest, UploadErrorsCarryTheMostSpecificMessage)
     }
 }
 
+TEST_F(DriveTransferTest, UploadAnswersAreReadHoweverTheyComeAndWhenever)
+{
+    const QByteArray detail = R"({"error": {"message": "too big"}})";
+    const struct {
+        const char* name;
+        bool beforeTheBody;  // answered as soon as the request's head is in
+        QByteArray answer;
+    } cases[] = {
+        {"in chunks", false,
+         "HTTP/1.1 413 Too Large\r\nTransfer-Encoding: chunked\r\n\r\n" + QByteArray::number(detail.size(), 16) + "\r\n"
+             + detail + "\r\n0\r\n\r\n"},
+        {"before the body is in", true,
+         "HTTP/1.1 413 Too Large\r\nContent-Length: " + QByteArray::number(detail.size()) + "\r\n\r\n" + detail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawServer recorder(false);
+        auto sending = client.uploadBytes(UploadTicket{recorder.url("/upload").toString(), "POST", "file"},
+                                          QByteArray(8 << 20, 'x'), "f");
+        if (c.beforeTheBody)
+            ASSERT_TRUE(spinUntil([&] { return recorder.raw().contains("\r\n\r\n"); }));
+        else
+            ASSERT_TRUE(recorder.waitForRequest());
+        recorder.write(c.answer);
+        const auto error = failureOf<KorvelApiException>(std::move(sending));
+        ASSERT_TRUE(error) << "an answer, not a network failure";
+        EXPECT_EQ(error->problem().status, 413);
+        EXPECT_EQ(error->problem().detail, "too big");
+    }
+}
+
+TEST_F(DriveTransferTest, AFileOfUnknownSizeIsRefused)
+{
+    // A pipe's bytes cannot be counted before they are sent.
+    class Pipe final : public QBuffer {
+    public:
+        bool isSequential() const override { return true; }
+    };
+    auto pipe = std::make_unique<Pipe>();
+    pipe->setData("bytes");
+    pipe->open(QIODevice::ReadOnly);
+    const auto error = failureOf<KorvelTransportException>(client.uploadFrom(ticket(), std::move(pipe), "f"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(), "upload refused: the file's size is not known");
+    EXPECT_TRUE(storage.received().empty());
+}
+
 TEST_F(DriveTransferTest, DownloadFetchesTheTicketHostWithoutHeaders)
 {
     storage.on("GET", "/blob",
@@ -287,6 +335,21 @@ TEST_F(DriveTransferTest, ATransferFailsOnlyAfterTheIdleLimitWithoutProgress)
     ASSERT_TRUE(timeout);
     EXPECT_EQ(timeout->message(), "timeout downloading");
     EXPECT_TRUE(timeout->cause());
+}
+
+TEST_F(DriveTransferTest, AnUploadWhoseAnswerNeverComesStopsAtTheIdleLimit)
+{
+    ScriptedReply held = ScriptedReply::json(201, "{}");
+    held.holdHead = true;
+    storage.on("POST", "/upload", held);
+
+    auto sending = client.uploadBytes(ticket(), "x", "f");
+    ASSERT_TRUE(storage.waitForRequests(1));
+    clock.advance(30s);
+    const auto timeout = failureOf<KorvelTransportException>(std::move(sending));
+    ASSERT_TRUE(timeout);
+    EXPECT_EQ(timeout->message(), "timeout uploading");
+    storage.release();
 }
 
 TEST_F(DriveTransferTest, MovingBytesRestartTheIdleLimit)
