@@ -1,6 +1,10 @@
+#include "kit/app/memory_preferences_store.h"
 #include "kit/app/virtual_frames.h"
+#include "kit/wait.h"
 #include "ui/korvel/korvel_sizes.h"
 #include "ui/korvel/korvel_theme.h"
+#include "ui/korvel/korvel_theme_controller.h"
+#include "ui/korvel/korvel_theme_provider.h"
 #include "ui/korvel/primitives/painted_card.h"
 #include "ui/korvel/primitives/search_field_frame.h"
 
@@ -761,6 +765,60 @@ TEST_F(ScreenKitTest, PullToRefreshSpinnerComesWithThePullAndGoesWithIt)
     pull->setProperty("refreshing", false);
     step(2);
     EXPECT_FALSE(spinner());
+}
+
+// A page frame whose content is one surface-coloured box.
+constexpr const char* kScaffoldPage = R"(
+KorvelScaffold {
+    contentMaxWidth: 300
+    Rectangle {
+        objectName: "inner"
+        color: KorvelTheme.tokens.surface
+    }
+}
+)";
+
+TEST_F(ScreenKitTest, ScaffoldFillsThePageWithTheChosenSetsBackgroundAndHoldsTheSetForItsContent)
+{
+    testing::MemoryPreferencesStore store({{"korvel.theme.mode", QStringLiteral("light")}});
+    KorvelThemeController controller(store);
+    KorvelThemeProvider::of(engine)->setController(&controller);
+    ASSERT_TRUE(load(kScaffoldPage));
+    for (const KorvelMode mode : {KorvelMode::dark, KorvelMode::light}) {
+        testing::wait(controller.setMode(mode));
+        step(2);
+        const KorvelTokens tokens = mode == KorvelMode::dark ? KorvelTokens::dark() : KorvelTokens::light();
+        const QImage frame = window->grabWindow();
+        // Beside the column and below it, the page; in the column, the content in the same set.
+        EXPECT_EQ(frame.pixelColor(10, 10), tokens.background()) << int(mode);
+        EXPECT_EQ(frame.pixelColor(390, 690), tokens.background()) << int(mode);
+        EXPECT_EQ(frame.pixelColor(200, 350), tokens.surface()) << int(mode);
+    }
+}
+
+TEST_F(ScreenKitTest, ScaffoldKeepsItsContentInACentredColumn)
+{
+    ASSERT_TRUE(load(kScaffoldPage));
+    auto* inner = qobject_cast<QQuickItem*>(object("inner"));
+    const struct {
+        qreal pageWidth, maxWidth;
+        QRectF content;
+    } cases[] = {
+        {400, 300, {50, 0, 300, 700}},
+        {400, 600, {0, 0, 400, 700}},
+        // On odd widths the column keeps to whole pixels, as centred items do.
+        {401, 300, {51, 0, 300, 700}},
+        {1001, 600, {201, 0, 600, 700}},
+        {1000, 601, {199, 0, 601, 700}},
+        {300, 300, {0, 0, 300, 700}},
+    };
+    for (const auto& c : cases) {
+        root->setWidth(c.pageWidth);
+        root->setProperty("contentMaxWidth", c.maxWidth);
+        step(2);
+        EXPECT_EQ(inner->mapRectToItem(root.get(), inner->boundingRect()), c.content)
+            << c.pageWidth << " " << c.maxWidth;
+    }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace korvel::ui {
 
 // The inherited holder of the resolved colour set, read and written as an attached property:
 //
-//     KorvelScaffold { KorvelTheme.tokens: KorvelThemeProvider.tokens }   // a holder
+//     KorvelShellPage { KorvelTheme.tokens: KorvelThemeProvider.tokens }  // a holder
 //     Rectangle { color: KorvelTheme.tokens.surface }                      // a dependant
 //
 // An item that sets `tokens` holds them for every item below it; an item that only reads them

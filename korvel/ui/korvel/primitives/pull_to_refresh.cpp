@@ -1,6 +1,7 @@
 #include "ui/korvel/primitives/pull_to_refresh.h"
 
 #include "ui/korvel/korvel_sizes.h"
+#include "ui/korvel/primitives/anchored_middle.h"
 #include "ui/korvel/primitives/refresh_keys.h"
 #include "ui/korvel/primitives/touchpad_overscroll.h"
 
@@ -22,13 +23,6 @@ struct FlickableFace {
 };
 
 namespace {
-
-// The middle of a length as a centred anchor takes it: on a whole pixel for a whole length.
-qreal middle(qreal length)
-{
-    const int whole = int(length);
-    return whole % 2 != 0 ? (length + 1) / 2 : length / 2;
-}
 
 // The spinner's component, compiled once per engine and kept by it.
 QQmlComponent& spinnerComponent(QQmlEngine& engine)
@@ -247,7 +241,7 @@ void KorvelPullToRefresh::placeSpinner()
     if (!m_spinner)
         return;
     const qreal shown = m_threshold > 0 ? std::min(m_pull / m_threshold, qreal(1)) : 1;
-    m_spinner->setX(middle(width()) - middle(m_spinner->width()));
+    m_spinner->setX(anchoredMiddle(width()) - anchoredMiddle(m_spinner->width()));
     m_spinner->setY(KorvelSizes::spaceMd() + (m_refreshing ? 0 : std::min(m_pull, m_threshold) - m_threshold));
     m_spinner->setOpacity(m_refreshing ? 1 : shown);
 }

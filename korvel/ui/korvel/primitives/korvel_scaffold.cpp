@@ -1,0 +1,107 @@
+#include "ui/korvel/primitives/korvel_scaffold.h"
+
+#include "ui/korvel/korvel_theme.h"
+#include "ui/korvel/korvel_theme_provider.h"
+#include "ui/korvel/primitives/anchored_middle.h"
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGRectangleNode>
+
+#include <algorithm>
+
+namespace korvel::ui {
+
+ScaffoldColumn::ScaffoldColumn(QQuickItem* parent) : QQuickItem(parent)
+{
+    setObjectName(QStringLiteral("scaffold.content"));
+}
+
+void ScaffoldColumn::setMaxWidth(qreal maxWidth)
+{
+    if (maxWidth == m_maxWidth)
+        return;
+    m_maxWidth = maxWidth;
+    emit maxWidthChanged();
+}
+
+KorvelScaffold::KorvelScaffold(QQuickItem* parent) : QQuickItem(parent), m_column(new ScaffoldColumn(this))
+{
+    setFlag(ItemHasContents);
+}
+
+void KorvelScaffold::setChild(QQuickItem* child)
+{
+    if (child == m_child)
+        return;
+    m_child = child;
+    if (child) {
+        child->setParentItem(m_column);
+        child->setPosition(QPointF());
+        child->setSize(m_column->size());
+    }
+    emit childChanged();
+}
+
+void KorvelScaffold::setContentMaxWidth(qreal width)
+{
+    if (width == m_column->maxWidth())
+        return;
+    m_column->setMaxWidth(width);
+    place();
+    emit contentMaxWidthChanged();
+}
+
+void KorvelScaffold::classBegin()
+{
+    QQuickItem::classBegin();
+    holdTokens();
+}
+
+void KorvelScaffold::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    place();
+    update();
+}
+
+QSGNode* KorvelScaffold::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data)
+{
+    Q_UNUSED(data)
+    if (width() <= 0 || height() <= 0) {
+        delete old;
+        return nullptr;
+    }
+    auto* node = static_cast<QSGRectangleNode*>(old);
+    if (!node)
+        node = window()->createRectangleNode();
+    node->setRect(boundingRect());
+    node->setColor(m_theme ? m_theme->tokens().background() : KorvelTokens::light().background());
+    return node;
+}
+
+// The scaffold holds the engine's resolved set and follows it.
+void KorvelScaffold::holdTokens()
+{
+    QQmlEngine* engine = qmlEngine(this);
+    if (!engine)
+        return;
+    KorvelThemeProvider* provider = KorvelThemeProvider::of(*engine);
+    m_theme = KorvelTheme::attachedTo(this);
+    m_theme->setTokens(provider->tokens());
+    connect(provider, &KorvelThemeProvider::tokensChanged, m_theme,
+            [theme = m_theme, provider] { theme->setTokens(provider->tokens()); });
+    connect(m_theme, &KorvelTheme::tokensChanged, this, &QQuickItem::update);
+}
+
+// The column is centred as a centred anchor would place it, and the child fills it.
+void KorvelScaffold::place()
+{
+    const qreal columnWidth = std::min(width(), m_column->maxWidth());
+    m_column->setPosition(QPointF(anchoredMiddle(width()) - anchoredMiddle(columnWidth), 0));
+    m_column->setSize(QSizeF(columnWidth, height()));
+    if (m_child)
+        m_child->setSize(m_column->size());
+}
+
+}  // namespace korvel::ui
