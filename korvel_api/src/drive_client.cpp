@@ -1,19 +1,17 @@
 #include "drive_client.h"
 
 #include "errors.h"
-#include "streamed_upload.h"
 #include "util/timeout.h"
 
 #include <QBuffer>
 #include <QCoroNetworkReply>
-#include <QCoroSignal>
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QRandomGenerator>
 
 namespace korvel {
 namespace {
@@ -126,15 +124,14 @@ QUrl DriveTransfer::checkedUrl(const QString& text, const char* purpose) const
     return url;
 }
 
-template<typename Transfer, typename Reported>
-QCoro::Task<bool> DriveTransfer::finishOrStall(Transfer* transfer, Reported reported, TransferControl* control)
+QCoro::Task<bool> DriveTransfer::finishOrStall(QNetworkReply* reply, TransferControl* control)
 {
     struct Watch {
         bool stalled = false;
         std::unique_ptr<TimerHandle> deadline;
     };
     auto watch = std::make_shared<Watch>();
-    QPointer<Transfer> guarded(transfer);
+    QPointer<QNetworkReply> guarded(reply);
     std::weak_ptr<Watch> weakWatch = watch;
     auto arm = [this, watch, weakWatch, guarded] {
         watch->deadline = m_clock.singleShot(m_idleTimeout, [weakWatch, guarded] {
@@ -156,15 +153,19 @@ QCoro::Task<bool> DriveTransfer::finishOrStall(Transfer* transfer, Reported repo
     };
     arm();
     QObject progress;
-    QObject::connect(transfer, &Transfer::uploadProgress, &progress, arm);
-    QObject::connect(transfer, &Transfer::downloadProgress, &progress, arm);
-    QObject::connect(transfer, &Transfer::metaDataChanged, &progress, arm);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &progress, arm);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &progress, arm);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &progress, arm);
     if (control) {
         // Qt ends some transfers with a (0, 0) report, which would read as starting over.
-        QObject::connect(transfer, reported, &progress, [control](qint64 done, qint64 total) {
+        const auto report = [control](qint64 done, qint64 total) {
             if (done != 0 || total != 0)
                 control->report(done, total);
-        });
+        };
+        if (reply->operation() == QNetworkAccessManager::GetOperation)
+            QObject::connect(reply, &QNetworkReply::downloadProgress, &progress, report);
+        else
+            QObject::connect(reply, &QNetworkReply::uploadProgress, &progress, report);
         // Like a stall, the cancel aborts from the event loop.
         control->m_abort = [guarded] {
             QMetaObject::invokeMethod(
@@ -176,8 +177,8 @@ QCoro::Task<bool> DriveTransfer::finishOrStall(Transfer* transfer, Reported repo
                 Qt::QueuedConnection);
         };
     }
-    if (!transfer->isFinished())
-        co_await qCoro(transfer, &Transfer::finished);
+    if (!reply->isFinished())
+        co_await qCoro(reply).waitForFinished();
     if (control)
         control->m_abort = nullptr;
     watch->deadline.reset();
@@ -203,33 +204,33 @@ QCoro::Task<> DriveTransfer::upload(UploadTicket ticket, std::unique_ptr<QIODevi
     if (control && control->isCancelled())
         throw TransferCancelled();
 
-    // The form is written here rather than by Qt, as the body streams past Qt's network access.
-    if (body->isSequential())
-        throw KorvelTransportException(QStringLiteral("upload refused: the file's size is not known"));
-    const QByteArray boundary = "korvel-" + QByteArray::number(QRandomGenerator::system()->generate64(), 36)
-        + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-    const QByteArray lead = "--" + boundary
-        + "\r\nContent-Disposition: form-data; name=" + quotedParameter(ticket.field)
-        + "; filename=" + quotedParameter(fileName) + "\r\nContent-Type: application/octet-stream\r\n\r\n";
-    const QByteArray trail = "\r\n--" + boundary + "--\r\n";
-    // Not sent again anywhere: for an upload a redirect status is the answer.
-    StreamedUpload sending(
-        url, method, {{"Accept", "application/json"}, {"Content-Type", "multipart/form-data; boundary=" + boundary}},
-        lead, *body, trail);
+    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   "form-data; name=" + quotedParameter(ticket.field) + "; filename=" + quotedParameter(fileName));
+    part.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+    part.setBodyDevice(body.get());
+    body.release()->setParent(form);
+    form->append(part);
 
-    const bool stalled = co_await finishOrStall(&sending, &StreamedUpload::uploadProgress, control.get());
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "application/json");
+    // Only reads follow redirects; for an upload the redirect status is the answer.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    ReplyPtr reply(method == "PUT" ? m_network->put(request, form) : m_network->post(request, form));
+    form->setParent(reply.get());
+
+    const bool stalled = co_await finishOrStall(reply.get(), control.get());
     if (control && control->isCancelled())
         throw TransferCancelled();
     if (stalled)
         throw KorvelTransportException("timeout uploading", std::make_exception_ptr(TimeoutError("upload stalled")));
-    const int status = sending.status();
-    if (status == 0) {
-        throw KorvelTransportException("network error uploading",
-                                       std::make_exception_ptr(NetworkError(sending.errorString().toStdString())));
-    }
+    const int status = httpStatus(*reply);
+    if (status == 0)
+        throw KorvelTransportException("network error uploading", networkFailure(*reply));
     if (status < 200 || status > 299) {
         throw KorvelApiException(
-            transferProblem("upload HTTP ", status, "drive.upload_failed", uploadErrorMessage(sending.answerBody())));
+            transferProblem("upload HTTP ", status, "drive.upload_failed", uploadErrorMessage(reply->readAll())));
     }
 }
 
@@ -273,7 +274,7 @@ QCoro::Task<qint64> DriveTransfer::download(QString urlText, QIODevice& sink, st
     QObject draining;
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &draining, drain);
 
-    const bool stalled = co_await finishOrStall(reply.get(), &QNetworkReply::downloadProgress, control.get());
+    const bool stalled = co_await finishOrStall(reply.get(), control.get());
     drain();
     if (control && control->isCancelled())
         throw TransferCancelled();

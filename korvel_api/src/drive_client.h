@@ -78,11 +78,10 @@ public:
 
 private:
     [[nodiscard]] QUrl checkedUrl(const QString& text, const char* purpose) const;
-    // Waits until `transfer` (a QNetworkReply or a StreamedUpload) finishes, reporting its
-    // `reported` progress signal to `control` and letting it abort; true when it was aborted
-    // because nothing moved for too long.
-    template<typename Transfer, typename Reported>
-    [[nodiscard]] QCoro::Task<bool> finishOrStall(Transfer* transfer, Reported reported, TransferControl* control);
+    // Waits until `reply` finishes, reporting its progress (the bytes sent, or for a GET the bytes
+    // received) to `control` and letting it abort;
+    // true when it was aborted because nothing moved for too long.
+    [[nodiscard]] QCoro::Task<bool> finishOrStall(QNetworkReply* reply, TransferControl* control);
 
     Clock& m_clock;
     QStringList m_allowedSchemes;

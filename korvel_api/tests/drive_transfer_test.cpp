@@ -2,7 +2,6 @@
 
 #include "service_client_fixture.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -251,22 +250,6 @@ TEST_F(DriveTransferTest, UploadAnswersAreReadHoweverTheyComeAndWhenever)
     }
 }
 
-TEST_F(DriveTransferTest, AFileOfUnknownSizeIsRefused)
-{
-    // A pipe's bytes cannot be counted before they are sent.
-    class Pipe final : public QBuffer {
-    public:
-        bool isSequential() const override { return true; }
-    };
-    auto pipe = std::make_unique<Pipe>();
-    pipe->setData("bytes");
-    pipe->open(QIODevice::ReadOnly);
-    const auto error = failureOf<KorvelTransportException>(client.uploadFrom(ticket(), std::move(pipe), "f"));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->message(), "upload refused: the file's size is not known");
-    EXPECT_TRUE(storage.received().empty());
-}
-
 TEST_F(DriveTransferTest, DownloadFetchesTheTicketHostWithoutHeaders)
 {
     storage.on("GET", "/blob",
@@ -337,21 +320,6 @@ TEST_F(DriveTransferTest, ATransferFailsOnlyAfterTheIdleLimitWithoutProgress)
     EXPECT_TRUE(timeout->cause());
 }
 
-TEST_F(DriveTransferTest, AnUploadWhoseAnswerNeverComesStopsAtTheIdleLimit)
-{
-    ScriptedReply held = ScriptedReply::json(201, "{}");
-    held.holdHead = true;
-    storage.on("POST", "/upload", held);
-
-    auto sending = client.uploadBytes(ticket(), "x", "f");
-    ASSERT_TRUE(storage.waitForRequests(1));
-    clock.advance(30s);
-    const auto timeout = failureOf<KorvelTransportException>(std::move(sending));
-    ASSERT_TRUE(timeout);
-    EXPECT_EQ(timeout->message(), "timeout uploading");
-    storage.release();
-}
-
 TEST_F(DriveTransferTest, MovingBytesRestartTheIdleLimit)
 {
     ArmCountingClock counting(clock);
@@ -379,6 +347,21 @@ TEST_F(DriveTransferTest, UnreachableHostIsANetworkError)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(), "network error uploading");
     EXPECT_TRUE(error->cause());
+}
+
+TEST_F(DriveTransferTest, AnUploadWhoseAnswerNeverComesStopsAtTheIdleLimit)
+{
+    ScriptedReply held = ScriptedReply::json(201, "{}");
+    held.holdHead = true;
+    storage.on("POST", "/upload", held);
+
+    auto sending = client.uploadBytes(ticket(), "x", "f");
+    ASSERT_TRUE(storage.waitForRequests(1));
+    clock.advance(30s);
+    const auto timeout = failureOf<KorvelTransportException>(std::move(sending));
+    ASSERT_TRUE(timeout);
+    EXPECT_EQ(timeout->message(), "timeout uploading");
+    storage.release();
 }
 
 }  // namespace
