@@ -13,6 +13,7 @@
 #include <QPointingDevice>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -765,6 +766,20 @@ TEST_F(ScreenKitTest, PullToRefreshSpinnerComesWithThePullAndGoesWithIt)
     pull->setProperty("refreshing", false);
     step(2);
     EXPECT_FALSE(spinner());
+}
+
+TEST_F(ScreenKitTest, PullToRefreshRefusesAChildThatIsNoListWithAWarning)
+{
+    QStringList warnings;
+    QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError>& errors) {
+        for (const QQmlError& error : errors)
+            warnings.append(error.description());
+    });
+    ASSERT_TRUE(load("KorvelPullToRefresh { Item {} }"));
+    EXPECT_EQ(root->property("flickable").value<QQuickItem*>(), nullptr);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.front().contains(QLatin1String("holds a Flickable or a ListView, not a QQuickItem")))
+        << warnings.front().toStdString();
 }
 
 // A page frame whose content is one surface-coloured box.
