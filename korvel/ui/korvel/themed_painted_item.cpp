@@ -1,6 +1,7 @@
 #include "ui/korvel/themed_painted_item.h"
 
 #include "ui/korvel/korvel_theme.h"
+#include "ui/korvel/primitives/direct_paint_node.h"
 
 namespace korvel::ui {
 
@@ -18,6 +19,13 @@ void ThemedPaintedItem::componentComplete()
 {
     QQuickPaintedItem::componentComplete();
     theme();
+}
+
+QSGNode* ThemedPaintedItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data)
+{
+    if (QSGNode* direct = m_paintsDirectly ? directPaintNode(*this, old) : nullptr)
+        return direct;
+    return QQuickPaintedItem::updatePaintNode(old, data);
 }
 
 KorvelTheme* ThemedPaintedItem::theme()

@@ -26,11 +26,16 @@ protected:
     void componentComplete() override;
     // Takes a new colour set in; repaints by default.
     virtual void applyTokens() { update(); }
+    // Under the software renderer, paints straight into the frame rather than through a picture
+    // of its own: for small items built often (list rows, page chrome).
+    void setPaintsDirectly(bool direct) { m_paintsDirectly = direct; }
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
     KorvelTheme* theme();
 
     QPointer<KorvelTheme> m_theme;
+    bool m_paintsDirectly = false;
 };
 
 }  // namespace korvel::ui

@@ -1,7 +1,6 @@
 #include "ui/korvel/primitives/drawn_row.h"
 
 #include "ui/korvel/primitives/activation_keys.h"
-#include "ui/korvel/primitives/direct_paint_node.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -11,6 +10,7 @@ namespace korvel::ui {
 DrawnRow::DrawnRow(QQuickItem* parent) : ThemedPaintedItem(parent)
 {
     setOpaquePainting(true);
+    setPaintsDirectly(true);
     setAcceptedMouseButtons(Qt::LeftButton);
     setCursor(QCursor(Qt::PointingHandCursor));
 }
@@ -54,13 +54,6 @@ void DrawnRow::applyTokens()
 {
     setFillColor(m_card ? tokens().surface() : QColor(Qt::transparent));
     update();
-}
-
-QSGNode* DrawnRow::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data)
-{
-    if (QSGNode* direct = directPaintNode(*this, old))
-        return direct;
-    return ThemedPaintedItem::updatePaintNode(old, data);
 }
 
 void DrawnRow::keyPressEvent(QKeyEvent* event)

@@ -2,7 +2,6 @@
 
 #include "ui/korvel/korvel_sizes.h"
 #include "ui/korvel/korvel_text.h"
-#include "ui/korvel/primitives/direct_paint_node.h"
 #include "ui/korvel/primitives/tappable_icon.h"
 
 #include <QPainter>
@@ -31,7 +30,7 @@ const QFont& titleFont()
 
 NavBarFrame::NavBarFrame(QQuickItem* parent) : ThemedPaintedItem(parent)
 {
-    setFlag(ItemHasContents);
+    setPaintsDirectly(true);
     connect(this, &QObject::objectNameChanged, this, &NavBarFrame::nameBack);
 }
 
@@ -198,13 +197,6 @@ void NavBarFrame::paint(QPainter* painter)
     painter->setPen(tokens().ink());
     painter->drawStaticText(QPointF(box.left() + (box.width() - m_titleLine.text.size().width()) / 2, box.top()),
                             m_titleLine.text);
-}
-
-QSGNode* NavBarFrame::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data)
-{
-    if (QSGNode* direct = directPaintNode(*this, old))
-        return direct;
-    return ThemedPaintedItem::updatePaintNode(old, data);
 }
 
 }  // namespace korvel::ui

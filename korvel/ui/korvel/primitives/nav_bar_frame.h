@@ -60,7 +60,6 @@ protected:
     void applyTokens() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void updatePolish() override;
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
     // Sizes the bar and puts its pieces in place.

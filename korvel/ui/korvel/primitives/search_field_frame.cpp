@@ -4,7 +4,6 @@
 #include "ui/korvel/korvel_sizes.h"
 #include "ui/korvel/korvel_text.h"
 #include "ui/korvel/primitives/anchored_middle.h"
-#include "ui/korvel/primitives/direct_paint_node.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -51,6 +50,7 @@ const TextFont& textFont()
 SearchFieldFrame::SearchFieldFrame(QQuickItem* parent) : ThemedPaintedItem(parent)
 {
     setImplicitSize(kWidth, kHeight);
+    setPaintsDirectly(true);
 }
 
 void SearchFieldFrame::setText(const QString& text)
@@ -62,7 +62,7 @@ void SearchFieldFrame::setText(const QString& text)
     if (m_field)
         m_field->setProperty("text", m_text);
     emit textChanged();
-    if (m_complete)
+    if (isComponentComplete())
         showClear();
     if (wasEmpty != m_text.isEmpty()) {
         update();
@@ -108,7 +108,7 @@ void SearchFieldFrame::setField(QQuickItem* field)
             update();
             emit fieldFocusedChanged();
         });
-        if (m_complete)
+        if (isComponentComplete())
             applyTokens();
     }
     placeField();
@@ -139,7 +139,6 @@ QRectF SearchFieldFrame::hintBox() const
 void SearchFieldFrame::componentComplete()
 {
     ThemedPaintedItem::componentComplete();
-    m_complete = true;
     applyTokens();
     showClear();
 }
@@ -161,13 +160,6 @@ void SearchFieldFrame::applyTokens()
         m_field->setProperty("selectedTextColor", colours.onAccent());
     }
     update();
-}
-
-QSGNode* SearchFieldFrame::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data)
-{
-    if (QSGNode* direct = directPaintNode(*this, old))
-        return direct;
-    return ThemedPaintedItem::updatePaintNode(old, data);
 }
 
 // The clear control is made while there is text to clear, and taken out as the text empties; the
@@ -209,7 +201,7 @@ QRectF SearchFieldFrame::textBand(qreal height) const
 
 void SearchFieldFrame::relayout()
 {
-    if (!m_complete)
+    if (!isComponentComplete())
         return;
     placeField();
     update();
@@ -217,7 +209,7 @@ void SearchFieldFrame::relayout()
 
 void SearchFieldFrame::placeField()
 {
-    if (!m_field || !m_complete)
+    if (!m_field || !isComponentComplete())
         return;
     const QRectF band = placed(textBand(m_field->height()));
     m_field->setX(band.x());

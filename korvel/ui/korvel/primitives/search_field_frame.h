@@ -67,8 +67,6 @@ protected:
     void componentComplete() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void applyTokens() override;
-    // Under the software renderer, the frame draws straight into the frame buffer.
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
     void showClear();
@@ -79,8 +77,6 @@ private:
     [[nodiscard]] QRectF textBand(qreal height) const;
     [[nodiscard]] ShapedLine hintLine();
 
-    // Laid out from the end of its making on, not before.
-    bool m_complete = false;
     QString m_text;
     QString m_hint;
     bool m_mirrored = false;
