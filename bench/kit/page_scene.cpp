@@ -1,6 +1,7 @@
 #include "page_scene.h"
 
 #include "platform/fonts.h"
+#include "ui/korvel/korvel_theme_provider.h"
 
 #include <stdexcept>
 
@@ -26,6 +27,8 @@ PageScene::PageScene()
     QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(kWindow);
+    // Cleared to the page background, as the app's window is.
+    m_window->setColor(ui::KorvelThemeProvider::of(m_engine)->tokens().background());
     m_window->show();
 }
 

@@ -1,8 +1,8 @@
 import QtQuick
 import Korvel
 
-// The root page: the router's pages under the resolved colour set, mirrored for right-to-left
-// locales, with the app's snackbar over them. Sheets and dialogs open in the window's overlay.
+// The root page: the router's pages under the resolved colour set, on a window cleared to its
+// background, mirrored for right-to-left locales, with the app's snackbar over them. Sheets and dialogs open in the window's overlay.
 Item {
     id: root
 
@@ -11,6 +11,14 @@ Item {
     LayoutMirroring.enabled: Tr.rightToLeft
     LayoutMirroring.childrenInherit: true
     KorvelTheme.tokens: KorvelThemeProvider.tokens
+
+    // The window is cleared to the page background, which the pages then leave to it.
+    Binding {
+        target: root.Window.window
+        property: "color"
+        value: root.KorvelTheme.tokens.background
+        when: root.Window.window !== null
+    }
 
     RouterView {
         anchors.fill: parent

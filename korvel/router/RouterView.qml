@@ -30,9 +30,11 @@ Item {
         }
     }
 
+    // A full-window page covers the shell, which is then hidden: it is not drawn beneath the page,
+    // and its tab gives up the keyboard focus until it shows again.
     KorvelShellPage {
         anchors.fill: parent
-        visible: view.router.shellVisible
+        visible: view.router.shellVisible && fullWindow.page === null
         navigationShell: shell
         currentIndex: shell.currentIndex
         onBranchRequested: (index, initialLocation) => view.router.goBranch(index, initialLocation)

@@ -57,7 +57,7 @@ void PageHost::geometryChange(const QRectF& newGeometry, const QRectF& oldGeomet
 void PageHost::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickItem::itemChange(change, value);
-    // The host of a tab that another tab covers.
+    // The host of a tab that another tab, or a full-window page, covers.
     if (change != ItemVisibleHasChanged || m_entries.isEmpty())
         return;
     if (value.boolValue)

@@ -5,6 +5,7 @@
 #include "platform/platform_providers.h"
 #include "router/route_table.h"
 #include "router/router.h"
+#include "ui/korvel/korvel_theme.h"
 #include "util/clock.h"
 
 #include "channel_hub.h"
@@ -18,6 +19,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -122,6 +124,35 @@ TEST_F(PageStackJourneyTest, ACoveredPageKeepsItsStateAndTimersUntilItIsClosed)
     clock->advance(10s);
     drain(kit);
     EXPECT_EQ(app.requests("GET", kServers), closed) << "its retry ended with it";
+}
+
+// A page opened over the shell covers all of it: the shell is not drawn beneath the page, and the
+// tab's field takes no keys until the page closes, when it has the keyboard again. The window is
+// cleared to the page background, which the pages leave to it.
+TEST_F(PageStackJourneyTest, APageOverTheShellHidesItAndTheTabGetsItsFocusBack)
+{
+    testing::JourneyKit kit(overrides());
+    kit.click(kit.find("vpnHome.egress"));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
+    QQuickItem* search = kit.find("locations.search");
+    kit.click(search);
+    kit.type(QStringLiteral("tok"));
+    QQuickItem* tabBar = kit.find("tabBar.tab0");
+    ASSERT_TRUE(tabBar->isVisible());
+    EXPECT_EQ(search->window()->color(), ui::KorvelTheme::of(search).background());
+
+    kit.router().push(QStringLiteral("/settings/devices"));
+    kit.settle();
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/settings/devices"));
+    EXPECT_FALSE(tabBar->isVisible()) << "the shell is covered";
+    kit.type(QStringLiteral("xyz"));
+    EXPECT_EQ(search->property("text").toString(), QStringLiteral("tok")) << "the covered tab takes no keys";
+
+    kit.click(kit.find("devices.back"));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
+    EXPECT_TRUE(tabBar->isVisible());
+    kit.type(QStringLiteral("y"));
+    EXPECT_EQ(search->property("text").toString(), QStringLiteral("toky")) << "the field has the keyboard again";
 }
 
 constexpr char kCatalogue[] = R"({"plans":[

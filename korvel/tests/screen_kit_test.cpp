@@ -811,6 +811,42 @@ TEST_F(ScreenKitTest, ScaffoldFillsThePageWithTheChosenSetsBackgroundAndHoldsThe
     }
 }
 
+// On a window already cleared to its background, the page draws none of its own, so that opening
+// it repaints only what it shows; it fills the page again once the window's colour and its set
+// differ. A mark beneath the page shows where the page draws nothing.
+TEST_F(ScreenKitTest, ScaffoldLeavesItsBackgroundToAWindowClearedToIt)
+{
+    testing::MemoryPreferencesStore store({{"korvel.theme.mode", QStringLiteral("light")}});
+    KorvelThemeController controller(store);
+    KorvelThemeProvider::of(engine)->setController(&controller);
+    ASSERT_TRUE(load(kScaffoldPage));
+    QQmlComponent markComponent(&engine);
+    markComponent.setData("import QtQuick\nRectangle { color: \"#ff0000\"; z: -1; width: 400; height: 700 }",
+                          QUrl(QStringLiteral("qrc:/mark.qml")));
+    std::unique_ptr<QQuickItem> mark(qobject_cast<QQuickItem*>(markComponent.create()));
+    ASSERT_TRUE(mark);
+    mark->setParentItem(window->contentItem());
+
+    const QColor light = KorvelTokens::light().background();
+    const QColor dark = KorvelTokens::dark().background();
+    const struct {
+        QColor window;
+        KorvelMode mode;
+        QColor shown;
+    } cases[] = {
+        {light, KorvelMode::light, QColor(0xff, 0, 0)},
+        {Qt::white, KorvelMode::light, light},
+        {light, KorvelMode::dark, dark},
+        {dark, KorvelMode::dark, QColor(0xff, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        window->setColor(c.window);
+        testing::wait(controller.setMode(c.mode));
+        step(2);
+        EXPECT_EQ(window->grabWindow().pixelColor(10, 10), c.shown) << c.window.name().toStdString() << int(c.mode);
+    }
+}
+
 TEST_F(ScreenKitTest, ScaffoldKeepsItsContentInACentredColumn)
 {
     ASSERT_TRUE(load(kScaffoldPage));

@@ -65,10 +65,21 @@ void KorvelScaffold::geometryChange(const QRectF& newGeometry, const QRectF& old
     update();
 }
 
+void KorvelScaffold::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change != ItemSceneChange)
+        return;
+    disconnect(m_windowColour);
+    if (value.window)
+        m_windowColour = connect(value.window, &QQuickWindow::colorChanged, this, &QQuickItem::update);
+}
+
 QSGNode* KorvelScaffold::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data)
 {
     Q_UNUSED(data)
-    if (width() <= 0 || height() <= 0) {
+    const QColor background = m_theme ? m_theme->tokens().background() : KorvelTokens::light().background();
+    if (width() <= 0 || height() <= 0 || window()->color() == background) {
         delete old;
         return nullptr;
     }
@@ -76,7 +87,7 @@ QSGNode* KorvelScaffold::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data
     if (!node)
         node = window()->createRectangleNode();
     node->setRect(boundingRect());
-    node->setColor(m_theme ? m_theme->tokens().background() : KorvelTokens::light().background());
+    node->setColor(background);
     return node;
 }
 

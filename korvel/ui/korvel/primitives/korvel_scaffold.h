@@ -31,7 +31,9 @@ private:
 };
 
 // The page frame of every screen: holds the colour set resolved from the appearance preferences
-// for everything below it and fills the page with its background. On a wide window the page's
+// for everything below it and fills the page with its background, unless the window is already
+// cleared to that colour: a page then leaves its background to the window, so that opening it
+// repaints only what it draws. On a wide window the page's
 // content (its child, which fills the column) keeps to a centred column, so rows, cards and
 // controls stay as the design draws them. One item with its column, as every page has one.
 // Not final: QML derives from the types it creates.
@@ -59,6 +61,7 @@ signals:
 protected:
     void classBegin() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
@@ -68,6 +71,7 @@ private:
     ScaffoldColumn* m_column;
     QPointer<QQuickItem> m_child;
     KorvelTheme* m_theme = nullptr;
+    QMetaObject::Connection m_windowColour;
 };
 
 }  // namespace korvel::ui
