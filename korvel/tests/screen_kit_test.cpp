@@ -411,6 +411,45 @@ TEST_F(ScreenKitTest, TabVisitsEveryEnabledControlInOrderAndEnterOrSpaceActivate
     EXPECT_EQ(focused(), QStringLiteral("search"));
 }
 
+// What a user types reaches the page through `edited`. A page that binds the text and writes the
+// edit back keeps its binding; a field whose bound text nothing writes back, or that has no
+// binding, takes the edit itself.
+TEST_F(ScreenKitTest, SearchFieldsEditKeepsTheBindingOfAPageThatWritesItBack)
+{
+    ASSERT_TRUE(load(R"(
+Column {
+    property string query
+    property string ignored
+    property int edits: 0
+    KorvelSearchField { objectName: "writesBack"; width: 400; text: parent.query; onEdited: text => parent.query = text }
+    KorvelSearchField { objectName: "ignores"; width: 400; text: parent.ignored; onEdited: parent.edits++ }
+    KorvelSearchField { objectName: "unbound"; width: 400 }
+}
+)"));
+    const struct {
+        const char* field;
+        const char* source;
+        const char* afterSourceChange;
+    } cases[] = {
+        {"writesBack", "query", "set"},
+        {"ignores", "ignored", "ab"},
+        {"unbound", nullptr, "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        QObject* field = object(c.field);
+        QMetaObject::invokeMethod(field, "focusField");
+        type("ab");
+        EXPECT_EQ(field->property("text").toString(), QStringLiteral("ab"));
+        if (c.source)
+            root->setProperty(c.source, QStringLiteral("set"));
+        step(2);
+        EXPECT_EQ(field->property("text").toString(), QLatin1String(c.afterSourceChange));
+    }
+    EXPECT_EQ(prop("query").toString(), QStringLiteral("set"));
+    EXPECT_EQ(prop("edits").toInt(), 2);
+}
+
 // The search field draws its hint at the text's place, from the leading edge, only while the text
 // is empty, cut with an ellipsis where the field is too narrow for it, and its glyph before it;
 // the field sits in the same place. Its border is a hairline, and the focus ring's width in the

@@ -14,14 +14,6 @@ NavBarFrame {
     TappableIcon {
         id: backButton
 
-        property Item ring: null
-
-        // The focus mark is made the first time the chevron takes the focus.
-        onActiveFocusChanged: {
-            if (backButton.activeFocus && !backButton.ring)
-                backButton.ring = Qt.createComponent("KorvelFocusRing.qml").createObject(backButton);
-        }
-
         Accessible.role: Accessible.Button
         Accessible.name: Tr.common.back
         Accessible.focusable: true

@@ -9,25 +9,6 @@ import Korvel
 SearchFieldFrame {
     id: root
 
-    property string clearLabel: Tr.common.clear
-
-    signal edited(string text)
-    signal accepted(string text)
-
-    // A user's edit: the page that binds `text` writes it back on `edited`, and its binding stays
-    // in force. Only a field whose text nothing writes back takes the edit itself.
-    function take(typed: string) {
-        if (typed === root.text)
-            return;
-        root.edited(typed);
-        if (typed !== root.text)
-            root.text = typed;
-    }
-
-    function focusField() {
-        field.forceActiveFocus();
-    }
-
     mirrored: root.LayoutMirroring.enabled
     field: field
 
@@ -66,7 +47,7 @@ SearchFieldFrame {
             Keys.onSpacePressed: run()
 
             Accessible.role: Accessible.Button
-            Accessible.name: root.clearLabel
+            Accessible.name: Tr.common.clear
             Accessible.focusable: true
             Accessible.onPressAction: run()
 

@@ -2,6 +2,7 @@
 
 #include "ui/korvel/korvel_sizes.h"
 #include "ui/korvel/primitives/anchored_middle.h"
+#include "ui/korvel/primitives/kept_component.h"
 #include "ui/korvel/primitives/refresh_keys.h"
 #include "ui/korvel/primitives/touchpad_overscroll.h"
 
@@ -23,18 +24,6 @@ struct FlickableFace {
 };
 
 namespace {
-
-// The spinner's component, compiled once per engine and kept by it.
-QQmlComponent& spinnerComponent(QQmlEngine& engine)
-{
-    static const QString name = QStringLiteral("pullToRefresh.spinnerComponent");
-    if (auto* kept = engine.findChild<QQmlComponent*>(name, Qt::FindDirectChildrenOnly))
-        return *kept;
-    auto* component =
-        new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/Korvel/ui/korvel/primitives/KorvelSpinner.qml")), &engine);
-    component->setObjectName(name);
-    return *component;
-}
 
 // The face of `item`'s class, or null when it is no Flickable.
 const FlickableFace* faceOf(const QQuickItem& item)
@@ -217,7 +206,8 @@ void KorvelPullToRefresh::updateSpinner()
         QQmlEngine* engine = qmlEngine(this);
         if (!engine)
             return;
-        QQmlComponent& component = spinnerComponent(*engine);
+        QQmlComponent& component =
+            keptComponent(*engine, QStringLiteral("qrc:/Korvel/ui/korvel/primitives/KorvelSpinner.qml"));
         QObject* made = component.beginCreate(qmlContext(this));
         m_spinner = qobject_cast<QQuickItem*>(made);
         if (!m_spinner) {

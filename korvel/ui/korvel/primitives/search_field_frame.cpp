@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QQmlProperty>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -228,6 +229,22 @@ ShapedLine SearchFieldFrame::hintLine()
     if (m_wholeHint.size().width() <= band.width())
         return {m_wholeHint, band};
     return {shapedText(QFontMetricsF(text.font).elidedText(m_hint, Qt::ElideRight, band.width()), text.font), band};
+}
+
+void SearchFieldFrame::take(const QString& typed)
+{
+    if (typed == m_text)
+        return;
+    emit edited(typed);
+    // As an assignment in QML would, this ends a binding that did not follow the edit.
+    if (typed != m_text)
+        QQmlProperty::write(this, QStringLiteral("text"), typed);
+}
+
+void SearchFieldFrame::focusField()
+{
+    if (m_field)
+        m_field->forceActiveFocus();
 }
 
 void SearchFieldFrame::paint(QPainter* painter)

@@ -17,7 +17,8 @@ namespace korvel::ui {
 // accent), the search glyph and, while `text` is empty, the `hint`, cut with an ellipsis, all
 // mirrored with the layout. The text input in it, `field`, gets its font, colours, text and place
 // from the frame: between the glyph and the clear control, which the frame makes from
-// `clearControl` while there is text and takes out as the text empties.
+// `clearControl` while there is text and takes out as the text empties. `edited` reports each
+// change the user makes (clearing included); `accepted` is for Enter.
 // Not final: QML derives from the types it creates. The base is spelled in full: Qt 6.4's type
 // registrar links a QML type to its base only by the base's qualified name.
 class SearchFieldFrame : public korvel::ui::ThemedPaintedItem {
@@ -52,9 +53,16 @@ public:
     // text is not.
     [[nodiscard]] QRectF hintBox() const;
 
+    // A user's edit of the field: the page that binds `text` writes it back on `edited`, and its
+    // binding stays in force; only a field whose text nothing writes back takes the edit itself.
+    Q_INVOKABLE void take(const QString& typed);
+    Q_INVOKABLE void focusField();
+
     void paint(QPainter* painter) override;
 
 signals:
+    void edited(const QString& text);
+    void accepted(const QString& text);
     void textChanged();
     void hintChanged();
     void mirroredChanged();

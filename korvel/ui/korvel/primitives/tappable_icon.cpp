@@ -2,9 +2,12 @@
 
 #include "ui/korvel/primitives/activation_keys.h"
 #include "ui/korvel/primitives/anchored_middle.h"
+#include "ui/korvel/primitives/kept_component.h"
 
 #include <QCursor>
 #include <QMouseEvent>
+#include <QQmlEngine>
+#include <QQmlInfo>
 
 namespace korvel::ui {
 TappableIcon::TappableIcon(QQuickItem* parent) : KorvelIcon(parent)
@@ -44,6 +47,28 @@ void TappableIcon::mouseReleaseEvent(QMouseEvent* event)
 {
     if (contains(event->position()))
         emit tapped();
+}
+
+void TappableIcon::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    KorvelIcon::itemChange(change, value);
+    if (change != ItemActiveFocusHasChanged || !value.boolValue || m_ring)
+        return;
+    QQmlEngine* engine = qmlEngine(this);
+    if (!engine)
+        return;
+    QQmlComponent& component =
+        keptComponent(*engine, QStringLiteral("qrc:/Korvel/ui/korvel/primitives/KorvelFocusRing.qml"));
+    QObject* made = component.beginCreate(qmlContext(this));
+    m_ring = qobject_cast<QQuickItem*>(made);
+    if (!m_ring) {
+        qmlWarning(this) << "no focus mark: " << component.errorString();
+        delete made;
+        return;
+    }
+    m_ring->setParent(this);
+    m_ring->setParentItem(this);
+    component.completeCreate();
 }
 
 }  // namespace korvel::ui

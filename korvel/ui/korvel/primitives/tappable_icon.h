@@ -2,13 +2,15 @@
 
 #include "ui/korvel/korvel_icon.h"
 
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace korvel::ui {
 
 // A glyph that acts as a button, in one item: the glyph `size` pixels square, centred in the item
 // as a centred child would be; `tapped` on a click inside it, and on Enter, Return or Space while
-// it has the keyboard focus. Screen reader roles and names are set in QML. Chrome every page
+// it has the keyboard focus; the focus mark is made the first time it takes the focus. Screen
+// reader roles and names are set in QML. Chrome every page
 // shows (the back chevron) is made of it, where an item, a mouse area and key handlers cost far
 // more to build.
 // Not final: QML derives from the types it creates. The base is spelled in full: Qt 6.4's type
@@ -30,6 +32,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+private:
+    QPointer<QQuickItem> m_ring;
 };
 
 }  // namespace korvel::ui
