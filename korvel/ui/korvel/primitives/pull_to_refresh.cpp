@@ -7,8 +7,7 @@
 #include "ui/korvel/primitives/touchpad_overscroll.h"
 
 #include <QMetaProperty>
-#include <QQmlComponent>
-#include <QQmlEngine>
+#include <QQmlInfo>
 #include <QQmlProperty>
 #include <QQuickWindow>
 
@@ -203,23 +202,11 @@ void KorvelPullToRefresh::updateSpinner()
         m_spinner->deleteLater();
         m_spinner = nullptr;
     } else if (shows && !m_spinner) {
-        QQmlEngine* engine = qmlEngine(this);
-        if (!engine)
-            return;
-        QQmlComponent& component =
-            keptComponent(*engine, QStringLiteral("qrc:/Korvel/ui/korvel/primitives/KorvelSpinner.qml"));
-        QObject* made = component.beginCreate(qmlContext(this));
-        m_spinner = qobject_cast<QQuickItem*>(made);
-        if (!m_spinner) {
-            qmlWarning(this) << "no spinner: " << component.errorString();
-            delete made;
-            return;
-        }
-        m_spinner->setObjectName(QStringLiteral("pullToRefresh.spinner"));
-        m_spinner->setParent(this);
-        m_spinner->setParentItem(this);
-        QQmlProperty::write(m_spinner, QStringLiteral("running"), m_refreshing);
-        component.completeCreate();
+        m_spinner = makeKeptChild(*this, QStringLiteral("qrc:/Korvel/ui/korvel/primitives/KorvelSpinner.qml"),
+                                  [this](QQuickItem& spinner) {
+                                      spinner.setObjectName(QStringLiteral("pullToRefresh.spinner"));
+                                      QQmlProperty::write(&spinner, QStringLiteral("running"), m_refreshing);
+                                  });
     }
     placeSpinner();
 }

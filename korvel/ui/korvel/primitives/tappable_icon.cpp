@@ -6,8 +6,6 @@
 
 #include <QCursor>
 #include <QMouseEvent>
-#include <QQmlEngine>
-#include <QQmlInfo>
 
 namespace korvel::ui {
 TappableIcon::TappableIcon(QQuickItem* parent) : KorvelIcon(parent)
@@ -54,21 +52,7 @@ void TappableIcon::itemChange(ItemChange change, const ItemChangeData& value)
     KorvelIcon::itemChange(change, value);
     if (change != ItemActiveFocusHasChanged || !value.boolValue || m_ring)
         return;
-    QQmlEngine* engine = qmlEngine(this);
-    if (!engine)
-        return;
-    QQmlComponent& component =
-        keptComponent(*engine, QStringLiteral("qrc:/Korvel/ui/korvel/primitives/KorvelFocusRing.qml"));
-    QObject* made = component.beginCreate(qmlContext(this));
-    m_ring = qobject_cast<QQuickItem*>(made);
-    if (!m_ring) {
-        qmlWarning(this) << "no focus mark: " << component.errorString();
-        delete made;
-        return;
-    }
-    m_ring->setParent(this);
-    m_ring->setParentItem(this);
-    component.completeCreate();
+    m_ring = makeKeptChild(*this, QStringLiteral("qrc:/Korvel/ui/korvel/primitives/KorvelFocusRing.qml"));
 }
 
 }  // namespace korvel::ui
