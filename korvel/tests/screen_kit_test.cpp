@@ -450,6 +450,70 @@ Column {
     EXPECT_EQ(prop("edits").toInt(), 2);
 }
 
+// A page opens with an empty search field that the frame draws alone, named for screen readers;
+// the text input is made the first time it is needed, whichever way the user or the page gets
+// there, and takes the keys at once.
+TEST_F(ScreenKitTest, SearchFieldsInputIsMadeTheFirstTimeItIsNeeded)
+{
+    constexpr const char* kPage = R"(
+Column {
+    property string query
+    KorvelBtn { objectName: "before"; label: "Before" }
+    KorvelSearchField { objectName: "search"; width: 400; hint: "Search"; text: parent.query; onEdited: text => parent.query = text }
+    KorvelBtn { objectName: "after"; label: "After" }
+}
+)";
+    const struct {
+        const char* way;
+        std::function<void()> act;
+        const char* typed;
+    } cases[] = {
+        {"Tab",
+         [&] {
+             qobject_cast<QQuickItem*>(object("before"))->forceActiveFocus();
+             key(Qt::Key_Tab);
+         },
+         "ab"},
+        {"Shift+Tab",
+         [&] {
+             qobject_cast<QQuickItem*>(object("after"))->forceActiveFocus();
+             key(Qt::Key_Tab, Qt::ShiftModifier);
+         },
+         "ab"},
+        {"a click on the glyph",
+         [&] {
+             QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(20, 60));
+             step(2);
+         },
+         "ab"},
+        {"focusField", [&] { QMetaObject::invokeMethod(object("search"), "focusField"); }, "ab"},
+        {"text from the page", [&] { root->setProperty("query", QStringLiteral("set")); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        ASSERT_TRUE(load(kPage));
+        auto* search = qobject_cast<SearchFieldFrame*>(object("search"));
+        ASSERT_FALSE(search->field());
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(search);
+        ASSERT_TRUE(named);
+        EXPECT_EQ(named->role(), QAccessible::EditableText);
+        EXPECT_EQ(named->text(QAccessible::Name), QStringLiteral("Search"));
+
+        c.act();
+        ASSERT_TRUE(search->field());
+        if (*c.typed) {
+            EXPECT_EQ(window->activeFocusItem(), search->field());
+            type(c.typed);
+            EXPECT_EQ(search->property("text").toString(), QLatin1String(c.typed));
+        } else {
+            EXPECT_EQ(search->field()->property("text").toString(), QStringLiteral("set"));
+        }
+        // From then on the field is the Tab stop: going back passes it once, after the clear control.
+        qobject_cast<QQuickItem*>(object("after"))->forceActiveFocus();
+        EXPECT_EQ(tabThrough(3, Qt::ShiftModifier), (QStringList{"searchField.clear", "search", "before"}));
+    }
+}
+
 // The search field draws its hint at the text's place, from the leading edge, only while the text
 // is empty, cut with an ellipsis where the field is too narrow for it, and its glyph before it;
 // the field sits in the same place. Its border is a hairline, and the focus ring's width in the
@@ -490,7 +554,10 @@ TEST_F(ScreenKitTest, SearchFieldsHintFollowsTheTextAndTheLayoutAndItsBorderTheF
         EXPECT_EQ(hint.isEmpty(), !empty);
         if (empty)
             EXPECT_EQ(leading(hint), kTextStart);
-        EXPECT_EQ(leading(QRectF(search->field()->position(), search->field()->size())), kTextStart);
+        // The field is made once there is text to show or the focus to take, in the text's place.
+        ASSERT_EQ(search->field() != nullptr, !empty || c.focused);
+        if (search->field())
+            EXPECT_EQ(leading(QRectF(search->field()->position(), search->field()->size())), kTextStart);
 
         const QImage frame = window->grabWindow();
         const KorvelTokens tokens = KorvelTheme::attachedTo(search)->tokens();

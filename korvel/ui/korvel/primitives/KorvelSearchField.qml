@@ -5,23 +5,30 @@ import Korvel
 // is empty, and a clear control while it is not. `edited` reports each change the user makes
 // (clearing included); Enter emits `accepted`. Tab reaches the field and then the clear control.
 // Pages open with one, so the frame draws the surface, border, icon and hint itself and gives the
-// field its font, colours, text and place; only the field and the clear control are items.
+// field its font, colours, text and place; only the field and the clear control are items, each
+// made when it is needed.
 SearchFieldFrame {
     id: root
 
     mirrored: root.LayoutMirroring.enabled
-    field: field
+    Accessible.role: Accessible.EditableText
+    Accessible.name: root.hint
+    Accessible.focusable: true
+    Accessible.ignored: root.field !== null
 
-    TextInput {
-        id: field
-        selectByMouse: true
-        clip: true
-        activeFocusOnTab: true
-        EnterKey.type: Qt.EnterKeySearch
-        Accessible.role: Accessible.EditableText
-        Accessible.name: root.hint
-        onTextChanged: root.take(text)
-        onAccepted: root.accepted(text)
+    // Made the first time the field takes the focus or has text to show: pages open with an empty
+    // field, which the frame draws on its own.
+    fieldControl: Component {
+        TextInput {
+            selectByMouse: true
+            clip: true
+            activeFocusOnTab: true
+            EnterKey.type: Qt.EnterKeySearch
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.hint
+            onTextChanged: root.take(text)
+            onAccepted: root.accepted(text)
+        }
     }
 
     // Made while there is text to clear, and taken out as the text empties.
@@ -37,7 +44,7 @@ SearchFieldFrame {
 
             // The focus moves back to the field first: the control goes once the field is empty.
             function run() {
-                field.forceActiveFocus();
+                root.focusField();
                 root.take("");
             }
 

@@ -7,7 +7,9 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QQmlInfo>
 #include <QQmlProperty>
 #include <QQuickWindow>
 
@@ -52,6 +54,9 @@ SearchFieldFrame::SearchFieldFrame(QQuickItem* parent) : ThemedPaintedItem(paren
 {
     setImplicitSize(kWidth, kHeight);
     setPaintsDirectly(true);
+    setActiveFocusOnTab(true);
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setCursor(Qt::IBeamCursor);
 }
 
 void SearchFieldFrame::setText(const QString& text)
@@ -62,6 +67,8 @@ void SearchFieldFrame::setText(const QString& text)
     m_text = text;
     if (m_field)
         m_field->setProperty("text", m_text);
+    else if (isComponentComplete() && !m_text.isEmpty())
+        makeField();
     emit textChanged();
     if (isComponentComplete())
         showClear();
@@ -116,6 +123,37 @@ void SearchFieldFrame::setField(QQuickItem* field)
     emit fieldChanged();
 }
 
+void SearchFieldFrame::setFieldControl(QQmlComponent* control)
+{
+    if (control == m_fieldControl)
+        return;
+    m_fieldControl = control;
+    emit fieldControlChanged();
+}
+
+// Made once, in the creation context of its component; from then on the field is the Tab stop.
+QQuickItem* SearchFieldFrame::makeField()
+{
+    if (m_field || !m_fieldControl)
+        return m_field;
+    QObject* made = m_fieldControl->beginCreate(m_fieldControl->creationContext());
+    auto* field = qobject_cast<QQuickItem*>(made);
+    if (!field) {
+        qmlWarning(this) << "no field: " << m_fieldControl->errorString();
+        delete made;
+        return nullptr;
+    }
+    field->setParent(this);
+    field->setParentItem(this);
+    setField(field);
+    m_fieldControl->completeCreate();
+    // The item with the focus cannot leave the Tab order: the frame then leaves it once the field has
+    // taken the focus.
+    if (!hasActiveFocus())
+        setActiveFocusOnTab(false);
+    return field;
+}
+
 void SearchFieldFrame::setClearControl(QQmlComponent* control)
 {
     if (control == m_clearControl)
@@ -140,8 +178,26 @@ QRectF SearchFieldFrame::hintBox() const
 void SearchFieldFrame::componentComplete()
 {
     ThemedPaintedItem::componentComplete();
+    if (!m_text.isEmpty())
+        makeField();
     applyTokens();
     showClear();
+}
+
+// The frame hands the keyboard focus, and a click anywhere on it, to the field.
+void SearchFieldFrame::focusInEvent(QFocusEvent* event)
+{
+    if (QQuickItem* field = makeField()) {
+        field->forceActiveFocus(event->reason());
+        setActiveFocusOnTab(false);
+    }
+}
+
+void SearchFieldFrame::mousePressEvent(QMouseEvent* event)
+{
+    if (QQuickItem* field = makeField())
+        field->forceActiveFocus(Qt::MouseFocusReason);
+    event->accept();
 }
 
 void SearchFieldFrame::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
@@ -243,8 +299,8 @@ void SearchFieldFrame::take(const QString& typed)
 
 void SearchFieldFrame::focusField()
 {
-    if (m_field)
-        m_field->forceActiveFocus();
+    if (QQuickItem* field = makeField())
+        field->forceActiveFocus();
 }
 
 void SearchFieldFrame::paint(QPainter* painter)

@@ -15,9 +15,11 @@ namespace korvel::ui {
 // The search field's frame in one item, as every list page opens with one: the sunken surface,
 // its border (a hairline; while the field has the keyboard focus, the focus ring's width in the
 // accent), the search glyph and, while `text` is empty, the `hint`, cut with an ellipsis, all
-// mirrored with the layout. The text input in it, `field`, gets its font, colours, text and place
-// from the frame: between the glyph and the clear control, which the frame makes from
-// `clearControl` while there is text and takes out as the text empties. `edited` reports each
+// mirrored with the layout. The text input in it, `field`, is made from `fieldControl` the first
+// time it is needed (the frame takes the keyboard focus or a click, or there is text to show);
+// until then the frame is its Tab stop. The field gets its font, colours, text and place from the
+// frame: between the glyph and the clear control, which the frame makes from `clearControl` while
+// there is text and takes out as the text empties. `edited` reports each
 // change the user makes (clearing included); `accepted` is for Enter.
 // Not final: QML derives from the types it creates. The base is spelled in full: Qt 6.4's type
 // registrar links a QML type to its base only by the base's qualified name.
@@ -28,7 +30,8 @@ class SearchFieldFrame : public korvel::ui::ThemedPaintedItem {
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QString hint READ hint WRITE setHint NOTIFY hintChanged)
     Q_PROPERTY(bool mirrored READ mirrored WRITE setMirrored NOTIFY mirroredChanged)
-    Q_PROPERTY(QQuickItem* field READ field WRITE setField NOTIFY fieldChanged)
+    Q_PROPERTY(QQmlComponent* fieldControl READ fieldControl WRITE setFieldControl NOTIFY fieldControlChanged)
+    Q_PROPERTY(QQuickItem* field READ field NOTIFY fieldChanged)
     Q_PROPERTY(QQmlComponent* clearControl READ clearControl WRITE setClearControl NOTIFY clearControlChanged)
     Q_PROPERTY(bool fieldFocused READ fieldFocused NOTIFY fieldFocusedChanged)
     Q_PROPERTY(QStringList drawnTexts READ drawnTexts NOTIFY drawnTextsChanged)
@@ -42,8 +45,9 @@ public:
     void setHint(const QString& hint);
     [[nodiscard]] bool mirrored() const { return m_mirrored; }
     void setMirrored(bool mirrored);
+    [[nodiscard]] QQmlComponent* fieldControl() const { return m_fieldControl; }
+    void setFieldControl(QQmlComponent* control);
     [[nodiscard]] QQuickItem* field() const { return m_field; }
-    void setField(QQuickItem* field);
     [[nodiscard]] QQmlComponent* clearControl() const { return m_clearControl; }
     void setClearControl(QQmlComponent* control);
     [[nodiscard]] bool fieldFocused() const { return m_field && m_field->hasActiveFocus(); }
@@ -66,6 +70,7 @@ signals:
     void textChanged();
     void hintChanged();
     void mirroredChanged();
+    void fieldControlChanged();
     void fieldChanged();
     void clearControlChanged();
     void fieldFocusedChanged();
@@ -75,8 +80,12 @@ protected:
     void componentComplete() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void applyTokens() override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    QQuickItem* makeField();
+    void setField(QQuickItem* field);
     void showClear();
     void relayout();
     void placeField();
@@ -88,6 +97,7 @@ private:
     QString m_text;
     QString m_hint;
     bool m_mirrored = false;
+    QPointer<QQmlComponent> m_fieldControl;
     QPointer<QQuickItem> m_field;
     QPointer<QQmlComponent> m_clearControl;
     QPointer<QQuickItem> m_clear;
