@@ -1,9 +1,11 @@
 #include "ui/korvel/primitives/kept_component.h"
 
+#include <QQmlEngine>
 #include <QQmlInfo>
 #include <QUrl>
 
 namespace korvel::ui {
+namespace {
 
 QQmlComponent& keptComponent(QQmlEngine& engine, const QString& url)
 {
@@ -14,16 +16,15 @@ QQmlComponent& keptComponent(QQmlEngine& engine, const QString& url)
     return *component;
 }
 
-QQuickItem* makeKeptChild(QQuickItem& owner, const QString& url, const std::function<void(QQuickItem&)>& prepare)
+}  // namespace
+
+QQuickItem* makeChild(QQuickItem& owner, QQmlComponent& component, QQmlContext* context,
+                      const std::function<void(QQuickItem&)>& prepare)
 {
-    QQmlEngine* engine = qmlEngine(&owner);
-    if (!engine)
-        return nullptr;
-    QQmlComponent& component = keptComponent(*engine, url);
-    QObject* made = component.beginCreate(qmlContext(&owner));
+    QObject* made = component.beginCreate(context);
     auto* item = qobject_cast<QQuickItem*>(made);
     if (!item) {
-        qmlWarning(&owner) << "cannot make " << url << ": " << component.errorString();
+        qmlWarning(&owner) << "cannot make " << component.url().toString() << ": " << component.errorString();
         delete made;
         return nullptr;
     }
@@ -33,6 +34,14 @@ QQuickItem* makeKeptChild(QQuickItem& owner, const QString& url, const std::func
         prepare(*item);
     component.completeCreate();
     return item;
+}
+
+QQuickItem* makeKeptChild(QQuickItem& owner, const QString& url, const std::function<void(QQuickItem&)>& prepare)
+{
+    QQmlEngine* engine = qmlEngine(&owner);
+    if (!engine)
+        return nullptr;
+    return makeChild(owner, keptComponent(*engine, url), qmlContext(&owner), prepare);
 }
 
 }  // namespace korvel::ui

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QQmlComponent>
-#include <QQmlEngine>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QString>
 
@@ -9,12 +9,13 @@
 
 namespace korvel::ui {
 
-// The component of the QML file at `url`, compiled once per engine and kept by it, for pieces
-// that C++ items make only when they are needed.
-[[nodiscard]] QQmlComponent& keptComponent(QQmlEngine& engine, const QString& url);
+// An item of `component`, made in `context` as a child of `owner`; `prepare` sets it up before its
+// bindings first run. Null, with a warning on `owner`, when the component makes no item.
+QQuickItem* makeChild(QQuickItem& owner, QQmlComponent& component, QQmlContext* context,
+                      const std::function<void(QQuickItem&)>& prepare = {});
 
-// An item of the QML file at `url`, made as a child of `owner` in its context; `prepare` sets it up
-// before its bindings first run. Null, with a warning on `owner`, when the file makes no item.
+// The same from the QML file at `url`, in `owner`'s context: its component is compiled once per
+// engine and kept by it, for pieces that C++ items make only when they are needed.
 QQuickItem* makeKeptChild(QQuickItem& owner, const QString& url, const std::function<void(QQuickItem&)>& prepare = {});
 
 }  // namespace korvel::ui

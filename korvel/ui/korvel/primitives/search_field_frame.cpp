@@ -4,12 +4,12 @@
 #include "ui/korvel/korvel_sizes.h"
 #include "ui/korvel/korvel_text.h"
 #include "ui/korvel/primitives/anchored_middle.h"
+#include "ui/korvel/primitives/kept_component.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QQmlInfo>
 #include <QQmlProperty>
 #include <QQuickWindow>
 
@@ -136,17 +136,10 @@ QQuickItem* SearchFieldFrame::makeField()
 {
     if (m_field || !m_fieldControl)
         return m_field;
-    QObject* made = m_fieldControl->beginCreate(m_fieldControl->creationContext());
-    auto* field = qobject_cast<QQuickItem*>(made);
-    if (!field) {
-        qmlWarning(this) << "no field: " << m_fieldControl->errorString();
-        delete made;
+    QQuickItem* field = makeChild(*this, *m_fieldControl, m_fieldControl->creationContext(),
+                                  [this](QQuickItem& made) { setField(&made); });
+    if (!field)
         return nullptr;
-    }
-    field->setParent(this);
-    field->setParentItem(this);
-    setField(field);
-    m_fieldControl->completeCreate();
     // The item with the focus cannot leave the Tab order: the frame then leaves it once the field has
     // taken the focus.
     if (!hasActiveFocus())
@@ -225,14 +218,7 @@ void SearchFieldFrame::showClear()
 {
     const bool wanted = !m_text.isEmpty() && m_clearControl;
     if (wanted && !m_clear) {
-        QObject* made = m_clearControl->beginCreate(m_clearControl->creationContext());
-        m_clear = qobject_cast<QQuickItem*>(made);
-        if (made) {
-            made->setParent(this);
-            if (m_clear)
-                m_clear->setParentItem(this);
-        }
-        m_clearControl->completeCreate();
+        m_clear = makeChild(*this, *m_clearControl, m_clearControl->creationContext());
     } else if (!wanted && m_clear) {
         QQuickItem* gone = m_clear;
         m_clear = nullptr;
