@@ -17,6 +17,11 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${korvel_launcher})
 endif()
 option(KORVEL_PCH "Precompiled headers" ON)
+# A test program compiles its files eight at a time: they share most headers and templates, which
+# a compile of the batch reads and generates once. That is a third of the test programs' compile
+# time; a file's names then must not clash with those of another test file of its program. Off,
+# an edited test file recompiles alone.
+option(KORVEL_UNITY_TESTS "Compile each test program's files in batches" ON)
 
 # GCC collects its garbage whenever its heap grows by a third past a few hundred megabytes; with
 # the thresholds raised it collects about once a compile, which saves an eighth of the time for a

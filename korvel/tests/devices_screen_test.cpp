@@ -112,7 +112,7 @@ TEST(DevicesScreenTest, TheMetaLineJoinsCountryAddressAndLastSeen)
     }
 }
 
-constexpr char kSessions[] = R"({"data":[
+constexpr char kDeviceSessions[] = R"({"data":[
   {"sid":"s1","label":"MacBook Pro","ip":"10.0.0.2","country":"de","last_seen_at":"2026-12-01T11:59:00Z"},
   {"sid":"s2","label":"Firefox on Linux","ip":"","last_seen_at":"2026-12-01T09:00:00Z"},
   {"sid":"s3","label":"iPhone","country":"se","last_seen_at":"2026-11-20T09:00:00Z"}],
@@ -127,7 +127,7 @@ protected:
         testing::wait(
             app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
         app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
-        app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kSessions));
+        app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kDeviceSessions));
         app.signIn();
     }
 
@@ -243,7 +243,7 @@ TEST_F(DevicesPageTest, AFailedListRetriesAndShowsTheReconnectingFace)
     EXPECT_TRUE(viewModel()->state().errorTransient());
     EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Reconnecting\u2026")));
     kit.gallery("settings", "devices", "error", false);
-    app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kSessions));
+    app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kDeviceSessions));
     viewModel()->retry();
     ASSERT_TRUE(loaded());
     EXPECT_EQ(rowLabels().size(), 3);
@@ -266,7 +266,7 @@ TEST(DevicesJourneyTest, ASignedInUserSignsAnotherDeviceOutAndGoesBack)
     testing::SignedInApp app;
     testing::wait(app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
     app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
-    app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kSessions));
+    app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kDeviceSessions));
     app.backend.server.on("DELETE", "/api/me/devices/s2", testing::ScriptedReply::json(200, R"({"ok":true})"));
     app.signIn();
     testing::JourneyKit kit(app.overrides({

@@ -6,6 +6,7 @@
 #include "ui/korvel/korvel_tokens.h"
 
 #include "esim_screens.h"
+#include "utf8_text.h"
 
 #include <QQuickItem>
 
@@ -14,10 +15,7 @@
 namespace korvel {
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::u;
 
 KorvelEsimCatalog catalogOf(const char* json)
 {

@@ -1,5 +1,7 @@
 #include "features/esim/data/esim_geo.h"
 
+#include "utf8_text.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,10 +9,8 @@
 namespace korvel {
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::opt;
+using testing::u;
 
 QStringList codes(std::initializer_list<const char*> list)
 {
@@ -18,11 +18,6 @@ QStringList codes(std::initializer_list<const char*> list)
     for (const char* code : list)
         result.append(u(code));
     return result;
-}
-
-std::optional<QString> opt(const char* text)
-{
-    return text ? std::optional<QString>(u(text)) : std::nullopt;
 }
 
 QString keyOf(const std::optional<EsimRegion>& region)

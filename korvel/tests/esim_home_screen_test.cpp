@@ -8,6 +8,7 @@
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "esim_screens.h"
+#include "utf8_text.h"
 
 #include <QQuickItem>
 
@@ -19,10 +20,7 @@ namespace {
 const QTimeZone kZone(QByteArrayLiteral("Europe/Berlin"));
 const QDateTime kNow = QDateTime::fromString(QStringLiteral("2026-03-10T12:00:00Z"), Qt::ISODate);
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::u;
 
 KorvelEsim esimOf(const char* json)
 {

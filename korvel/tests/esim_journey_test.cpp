@@ -10,22 +10,22 @@
 namespace korvel {
 namespace {
 
-constexpr char kCatalogue[] = R"({"plans":[
+constexpr char kJourneyCatalogue[] = R"({"plans":[
   {"id":"fr-5","plan_code":"FR5","name":"France 5 GB","countries":["FR"],"group_name":"Europe","data_mb":5120,
    "data_label":"5 GB","validity_days":30,"amount_cents":1200,"price_display":"$12.00"},
   {"id":"fj-1","plan_code":"FJ1","name":"Fiji 1 GB","countries":["FJ"],"group_name":"Oceania","data_mb":1024,
    "data_label":"1 GB","validity_days":7,"amount_cents":500,"price_display":"$5.00"},
   {"id":"jp-3","plan_code":"JP3","name":"Japan 3 GB","countries":["JP"],"group_name":"Asia","data_mb":3072,
    "data_label":"3 GB","validity_days":7,"amount_cents":900,"price_display":"$9.00"}]})";
-constexpr char kEsim[] = R"({"iccid":"8988247000001234567","state":"pending","country":"JP",
+constexpr char kJourneyEsim[] = R"({"iccid":"8988247000001234567","state":"pending","country":"JP",
   "planName":"Japan 7 Days 3GB","dataLabel":"3 GB","lpa":"LPA:1$smdp.example$CODE-1"})";
-const std::string kIccid = "8988247000001234567";
-const std::string kEsimPath = "/api/me/esim/" + kIccid;
+const std::string kJourneyIccid = "8988247000001234567";
+const std::string kJourneyEsimPath = "/api/me/esim/" + kJourneyIccid;
 
 // The catalogue and one owned eSIM with its usage and top-ups, for a user signed in as u1.
 void serveOneOwnedEsim(testing::SignedInApp& app)
 {
-    testing::EsimScreens::serveOwnedEsim(app.backend.server, kCatalogue, kEsim, kIccid);
+    testing::EsimScreens::serveOwnedEsim(app.backend.server, kJourneyCatalogue, kJourneyEsim, kJourneyIccid);
     testing::EsimScreens::serveFlags(app.backend.server);
     app.signIn();
 }
@@ -130,7 +130,7 @@ TEST(EsimJourneyTest, NothingOfOneAccountStaysOnTheEsimScreensAfterItLeaves)
         if (std::string_view(c.change) == "sign-out") {
             testing::wait(app.session->signOut());
         } else {
-            app.backend.server.on("GET", kEsimPath, testing::ScriptedReply::json(404, R"({"status":404})"));
+            app.backend.server.on("GET", kJourneyEsimPath, testing::ScriptedReply::json(404, R"({"status":404})"));
             app.signIn(QStringLiteral("u2"), QStringLiteral("a2"));
         }
         ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QString::fromUtf8(c.installNotice)); }))

@@ -4,6 +4,7 @@
 #include "features/esim/presentation/korvel_esim_live_detail_view_model.h"
 
 #include "esim_screens.h"
+#include "utf8_text.h"
 
 #include <QQuickItem>
 
@@ -12,13 +13,10 @@
 namespace korvel {
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::u;
 
-const QString kIccid = QStringLiteral("8988247000001234567");
-const std::string kEsimPath = "/api/me/esim/8988247000001234567";
+const QString kLiveIccid = QStringLiteral("8988247000001234567");
+const std::string kLiveEsimPath = "/api/me/esim/8988247000001234567";
 
 constexpr char kActive[] = R"({"data":{"iccid":"8988247000001234567","state":"active","country":"JP",
   "planName":"Japan 7 Days 3GB","dataLabel":"3 GB","dataTotalMb":3072,"expiresAt":"2026-03-14 18:00:00",
@@ -30,7 +28,7 @@ constexpr char kUsage[] = R"({"data":{"latest":{"totalMb":1536,"usedMb":512},"hi
 constexpr char kTopups[] = R"({"data":[
   {"id":"tp-1","plan_code":"TP1","name":"Japan +1 GB","data_mb":1024,"validity_days":7,"price_display":"$4.50"},
   {"id":"tp-2","name":"","data_mb":1536,"amount_cents":450,"currency":"eur"}]})";
-constexpr char kCatalogue[] = R"({"plans":[
+constexpr char kLiveCatalogue[] = R"({"plans":[
   {"id":"jp-7","plan_code":"JP7","countries":["JP"],"data_mb":3072,"validity_days":0,"price_display":"$9.00",
    "amount_cents":900,"features":{"hotspot":true},"carriers":["Docomo","SoftBank"]}]})";
 
@@ -89,14 +87,14 @@ protected:
 
     void answer(const char* detail, const char* usage = kUsage, const char* topups = kTopups)
     {
-        s.app.backend.server.on("GET", kEsimPath, testing::ScriptedReply::json(200, detail));
-        s.app.backend.server.on("GET", kEsimPath + "/usage", testing::ScriptedReply::json(200, usage));
-        s.app.backend.server.on("GET", kEsimPath + "/topups", testing::ScriptedReply::json(200, topups));
+        s.app.backend.server.on("GET", kLiveEsimPath, testing::ScriptedReply::json(200, detail));
+        s.app.backend.server.on("GET", kLiveEsimPath + "/usage", testing::ScriptedReply::json(200, usage));
+        s.app.backend.server.on("GET", kLiveEsimPath + "/topups", testing::ScriptedReply::json(200, topups));
     }
 
     bool showLoaded()
     {
-        s.kit.show(QStringLiteral("/esim/owned/") + kIccid);
+        s.kit.show(QStringLiteral("/esim/owned/") + kLiveIccid);
         return s.kit.waitFor([&] {
             return viewModel()->phase() == KorvelEsimLiveDetailViewModel::Shown
                 && viewModel()->usagePhase() == KorvelEsimLiveDetailViewModel::SectionShown
@@ -136,16 +134,16 @@ TEST_F(EsimLiveDetailPageTest, FailedLoadsShowTheirCard)
         {500, "{}", "Connection issue", "Couldn't reach Korvel. Try again.", true},
         {401, R"({"status":401})", "Sign in", "Sign in to view your eSIM details.", true},
     };
-    s.kit.show(QStringLiteral("/esim/owned/") + kIccid);
+    s.kit.show(QStringLiteral("/esim/owned/") + kLiveIccid);
     int asked = 0;
     for (const auto& c : cases) {
         // Each answer comes through the card's own retry, which loads the eSIM again.
-        s.app.backend.server.on("GET", kEsimPath, testing::ScriptedReply::json(c.status, c.body));
+        s.app.backend.server.on("GET", kLiveEsimPath, testing::ScriptedReply::json(c.status, c.body));
         if (asked > 0)
             viewModel()->refresh();
         ++asked;
         ASSERT_TRUE(s.kit.waitFor([&] {
-            return s.app.requests("GET", kEsimPath) == asked && viewModel()->noticeMessage() == u(c.message);
+            return s.app.requests("GET", kLiveEsimPath) == asked && viewModel()->noticeMessage() == u(c.message);
         })) << c.status;
         EXPECT_EQ(viewModel()->phase(), KorvelEsimLiveDetailViewModel::Failed) << c.status;
         EXPECT_EQ(viewModel()->noticeTitle(), u(c.title)) << c.status;
@@ -159,7 +157,7 @@ TEST_F(EsimLiveDetailPageTest, FailedLoadsShowTheirCard)
 TEST_F(EsimLiveDetailPageTest, AnActiveEsimShowsItsStateAndOpensUsageAndTopups)
 {
     s.app.signIn();
-    s.catalogue(testing::ScriptedReply::json(200, kCatalogue));
+    s.catalogue(testing::ScriptedReply::json(200, kLiveCatalogue));
     answer(kActive);
     ASSERT_TRUE(showLoaded());
     // The plan's price, carriers and hotspot come from the catalogue, which loads on its own.
@@ -201,7 +199,7 @@ TEST_F(EsimLiveDetailPageTest, ATopupPurchaseEndsInTheLaunchFailure)
     s.app.signIn();
     answer(kActive);
     s.app.backend.server.on(
-        "POST", kEsimPath + "/topups",
+        "POST", kLiveEsimPath + "/topups",
         testing::ScriptedReply::json(200, R"({"checkout_url":"cs_test_secret","publishable_key":"pk_test_1"})"));
     ASSERT_TRUE(showLoaded());
     s.kit.click(s.kit.find("esimLive.action"));
@@ -215,14 +213,14 @@ TEST_F(EsimLiveDetailPageTest, ATopupPurchaseEndsInTheLaunchFailure)
     auto* failure = s.kit.find("esimTopup.failure");
     ASSERT_TRUE(s.kit.waitFor([&] { return failure->isVisible(); }));
     EXPECT_EQ(failure->property("text").toString(), u("Couldn't open the payment page. Please try again."));
-    EXPECT_EQ(s.app.requests("POST", kEsimPath + "/topups"), 0) << "no top-up that could never be paid";
+    EXPECT_EQ(s.app.requests("POST", kLiveEsimPath + "/topups"), 0) << "no top-up that could never be paid";
     EXPECT_TRUE(s.kit.find("esimTopup.retry")->isVisible());
     s.kit.gallery("esim", "topup", "launch-failed");
     s.kit.click(s.kit.find("esimTopup.retry"));
     EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup.buy")->isVisible(); }));
     s.kit.click(s.kit.find("esimTopup.buy"));
     ASSERT_TRUE(s.kit.waitFor([&] { return failure->isVisible(); }));
-    EXPECT_EQ(s.app.requests("POST", kEsimPath + "/topups"), 0) << "a retry creates nothing either";
+    EXPECT_EQ(s.app.requests("POST", kLiveEsimPath + "/topups"), 0) << "a retry creates nothing either";
     s.kit.press(Qt::Key_Escape);
     EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup") == nullptr; }));
 
@@ -256,7 +254,7 @@ TEST_F(EsimLiveDetailPageTest, APendingIdentityCheckOpensOnlyAnHttpsLink)
             + R"(","kycUrl":")" + c.kycUrl + R"("}})";
         answer(detail.c_str(), R"({"data":{}})", R"({"data":[]})");
         if (asked == 0)
-            s.kit.show(QStringLiteral("/esim/owned/") + kIccid);
+            s.kit.show(QStringLiteral("/esim/owned/") + kLiveIccid);
         else
             viewModel()->refresh();
         ++asked;
@@ -282,7 +280,7 @@ TEST_F(EsimLiveDetailPageTest, APendingIdentityCheckOpensOnlyAnHttpsLink)
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("COVERED · 3")));
     s.kit.gallery("esim", "live-detail", "kyc");
     s.kit.click(s.kit.find("esimLive.action"));
-    EXPECT_EQ(s.kit.router().location(), QStringLiteral("/esim/owned/") + kIccid + QStringLiteral("/install"));
+    EXPECT_EQ(s.kit.router().location(), QStringLiteral("/esim/owned/") + kLiveIccid + QStringLiteral("/install"));
 }
 
 TEST_F(EsimLiveDetailPageTest, AFailedEsimCannotBeInstalledAndARefreshLoadsItsThreeAgain)
@@ -302,8 +300,8 @@ TEST_F(EsimLiveDetailPageTest, AFailedEsimCannotBeInstalledAndARefreshLoadsItsTh
     EXPECT_FALSE(viewModel()->refreshing());
     // The three loads run side by side, so each may arrive in any order.
     EXPECT_TRUE(s.kit.waitFor([&] {
-        return s.app.requests("GET", kEsimPath) == 2 && s.app.requests("GET", kEsimPath + "/usage") == 2
-            && s.app.requests("GET", kEsimPath + "/topups") == 2;
+        return s.app.requests("GET", kLiveEsimPath) == 2 && s.app.requests("GET", kLiveEsimPath + "/usage") == 2
+            && s.app.requests("GET", kLiveEsimPath + "/topups") == 2;
     }));
 }
 
@@ -317,13 +315,13 @@ TEST_F(EsimLiveDetailPageTest, NothingOfTheFirstAccountShowsAfterSignOutAnotherS
         {"sign-out", [&] { testing::wait(s.app.session->signOut()); }, "Sign in"},
         {"another account",
          [&] {
-             s.app.backend.server.on("GET", kEsimPath, testing::ScriptedReply::json(404, R"({"status":404})"));
+             s.app.backend.server.on("GET", kLiveEsimPath, testing::ScriptedReply::json(404, R"({"status":404})"));
              s.app.signIn(QStringLiteral("u2"), QStringLiteral("a2"));
          },
          "eSIM not found"},
         {"refresh after removal",
          [&] {
-             s.app.backend.server.on("GET", kEsimPath, testing::ScriptedReply::json(404, R"({"status":404})"));
+             s.app.backend.server.on("GET", kLiveEsimPath, testing::ScriptedReply::json(404, R"({"status":404})"));
              viewModel()->refresh();
          },
          "eSIM not found"},

@@ -1,14 +1,13 @@
 #include "features/esim/data/esim_market_plan.h"
 
+#include "utf8_text.h"
+
 #include <gtest/gtest.h>
 
 namespace korvel {
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::u;
 
 KorvelEsimPlan catalogPlan(QStringList countries = {}, std::optional<QString> name = std::nullopt)
 {

@@ -7,30 +7,24 @@
 
 #include "esim_screens.h"
 #include "kit/wait.h"
+#include "utf8_text.h"
 
 #include <gtest/gtest.h>
 
 namespace korvel {
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-std::optional<QString> opt(const char* text)
-{
-    return text ? std::optional<QString>(u(text)) : std::nullopt;
-}
+using testing::opt;
+using testing::u;
 
 // Berlin is one hour ahead of UTC in March, so a "Z" time late in the evening is already the next
 // local day there.
-const QTimeZone kZone(QByteArrayLiteral("Europe/Berlin"));
+const QTimeZone kBerlinZone(QByteArrayLiteral("Europe/Berlin"));
 
 QDateTime berlin(const char* iso)
 {
     return QDateTime(QDateTime::fromString(u(iso), Qt::ISODate).date(),
-                     QDateTime::fromString(u(iso), Qt::ISODate).time(), kZone);
+                     QDateTime::fromString(u(iso), Qt::ISODate).time(), kBerlinZone);
 }
 
 TEST(OwnedEsimDetailTest, Titles)
@@ -125,8 +119,8 @@ TEST(OwnedEsimDetailTest, ExpiryLabels)
         {"soon", false, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(esimExpiresLabel(opt(c.expiresAt), c.expired, now, kZone), c.label) << c.expiresAt;
-    EXPECT_EQ(esimExpiresLabel(std::nullopt, false, now, kZone), std::nullopt);
+        EXPECT_EQ(esimExpiresLabel(opt(c.expiresAt), c.expired, now, kBerlinZone), c.label) << c.expiresAt;
+    EXPECT_EQ(esimExpiresLabel(std::nullopt, false, now, kBerlinZone), std::nullopt);
 }
 
 TEST(OwnedEsimDetailTest, AmountsValidityAndNetwork)
@@ -162,10 +156,10 @@ TEST(OwnedEsimDetailTest, UsageBarAndDetailLine)
     esim.dataLabel = u(" 3 GB ");
     esim.expired = true;
     const QDateTime now = berlin("2026-03-10T12:00:00");
-    EXPECT_EQ(esimStatusDetail(esim, third, now, kZone), u("512 MB / 1.5 GB · expired"));
-    EXPECT_EQ(esimStatusDetail(esim, std::nullopt, now, kZone), u("3 GB · expired"));
+    EXPECT_EQ(esimStatusDetail(esim, third, now, kBerlinZone), u("512 MB / 1.5 GB · expired"));
+    EXPECT_EQ(esimStatusDetail(esim, std::nullopt, now, kBerlinZone), u("3 GB · expired"));
     esim.expired = false;
-    EXPECT_EQ(esimStatusDetail(esim, KorvelEsimUsage{}, now, kZone), u("— / —"));
+    EXPECT_EQ(esimStatusDetail(esim, KorvelEsimUsage{}, now, kBerlinZone), u("— / —"));
 }
 
 TEST(OwnedEsimDetailTest, MatchesTheCataloguePlan)
@@ -258,7 +252,8 @@ TEST(EsimUsageHistoryTest, GroupsByTheCalendarDayOfEachTimestamp)
         snapshot("2026-03-09T23:59:00", 50),  snapshot("2026-03-10 20:15:00", 200),
         snapshot("2026-03-04T10:00:00"),      snapshot("2026-03-03T10:00:00"),
     };
-    const std::vector<EsimUsageDateGroup> groups = groupEsimUsageByDate(history, berlin("2026-03-10T22:00:00"), kZone);
+    const std::vector<EsimUsageDateGroup> groups =
+        groupEsimUsageByDate(history, berlin("2026-03-10T22:00:00"), kBerlinZone);
     ASSERT_EQ(groups.size(), 5u);
     EXPECT_EQ(groups[0].label, u("EARLIER"));
     EXPECT_EQ(groups[1].label, u("TODAY"));
@@ -276,7 +271,7 @@ TEST(EsimUsageHistoryTest, AZuluTimeKeepsItsUtcDate)
 {
     // 23:30 UTC on the 10th is already the 11th in Berlin; the snapshot stays on the 10th.
     const auto groups = groupEsimUsageByDate({KorvelEsimUsage{.snapshotAt = u("2026-03-10T23:30:00Z")}},
-                                             berlin("2026-03-11T09:00:00"), kZone);
+                                             berlin("2026-03-11T09:00:00"), kBerlinZone);
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].label, u("YESTERDAY"));
     EXPECT_EQ(esimUsageTimeOnly(u("2026-03-10T23:30:00Z")), u("23:30"));
@@ -295,8 +290,8 @@ TEST(EsimUsageHistoryTest, AnOffsetTimeFallsOnItsUtcDayAndTime)
         {"2026-03-10 20:15:00-05:00", "TODAY", "01:15"},
     };
     for (const auto& c : cases) {
-        const auto groups =
-            groupEsimUsageByDate({KorvelEsimUsage{.snapshotAt = u(c.snapshot)}}, berlin("2026-03-11T09:00:00"), kZone);
+        const auto groups = groupEsimUsageByDate({KorvelEsimUsage{.snapshotAt = u(c.snapshot)}},
+                                                 berlin("2026-03-11T09:00:00"), kBerlinZone);
         ASSERT_EQ(groups.size(), 1u) << c.snapshot;
         EXPECT_EQ(groups[0].label, u(c.label)) << c.snapshot;
         EXPECT_EQ(esimUsageTimeOnly(u(c.snapshot)), u(c.time)) << c.snapshot;
@@ -315,7 +310,7 @@ TEST(EsimUsageHistoryTest, DayLabels)
         {"2026-03", "2026-03"}, {"x-03-10", "TODAY"},    {"2026-xx-09", "YESTERDAY"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(esimUsageDayLabel(u(c.key), now, kZone), u(c.label)) << c.key;
+        EXPECT_EQ(esimUsageDayLabel(u(c.key), now, kBerlinZone), u(c.label)) << c.key;
 }
 
 TEST(EsimUsageHistoryTest, AmountsAndSeries)

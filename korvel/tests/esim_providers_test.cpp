@@ -10,8 +10,8 @@
 namespace korvel {
 namespace {
 
-const QString kIccid = QStringLiteral("8988247000001234567");
-const std::string kDetailPath = "/api/me/esim/8988247000001234567";
+const QString kProviderIccid = QStringLiteral("8988247000001234567");
+const std::string kProviderDetailPath = "/api/me/esim/8988247000001234567";
 
 class EsimProvidersTest : public ::testing::Test {
 protected:
@@ -21,10 +21,12 @@ protected:
                     testing::ScriptedReply::json(200, R"({"data":[{"id":"p1"},{"id":"p2"}]})"));
         server().on("GET", "/api/me/esim",
                     testing::ScriptedReply::json(200, R"({"data":[{"iccid":"8988247000001234567"}]})"));
-        server().on("GET", kDetailPath,
+        server().on("GET", kProviderDetailPath,
                     testing::ScriptedReply::json(200, R"({"data":{"iccid":"8988247000001234567","state":"active"}})"));
-        server().on("GET", kDetailPath + "/usage", testing::ScriptedReply::json(200, R"({"latest":{"usedMb":10}})"));
-        server().on("GET", kDetailPath + "/topups", testing::ScriptedReply::json(200, R"({"data":[{"id":"t1"}]})"));
+        server().on("GET", kProviderDetailPath + "/usage",
+                    testing::ScriptedReply::json(200, R"({"latest":{"usedMb":10}})"));
+        server().on("GET", kProviderDetailPath + "/topups",
+                    testing::ScriptedReply::json(200, R"({"data":[{"id":"t1"}]})"));
     }
 
     testing::LoopbackServer& server() { return app.backend.server; }
@@ -51,36 +53,40 @@ TEST_F(EsimProvidersTest, SignedOutTheOwnedListIsEmptyWithoutARequest)
     app.signIn();
     const auto mine = testing::wait(container.future(myEsimsProvider));
     ASSERT_EQ(mine.size(), 1u);
-    EXPECT_EQ(mine.front().iccid, kIccid);
+    EXPECT_EQ(mine.front().iccid, kProviderIccid);
     EXPECT_EQ(app.serviceRequests().front().header("Authorization"), "Bearer a1");
 }
 
 TEST_F(EsimProvidersTest, SignedOutTheFamiliesFailWithoutARequest)
 {
-    EXPECT_THROW(static_cast<void>(testing::wait(container.future(esimDetailProvider(kIccid)))), SignedOutException);
-    EXPECT_THROW(static_cast<void>(testing::wait(container.future(esimUsageProvider(kIccid)))), SignedOutException);
-    EXPECT_THROW(static_cast<void>(testing::wait(container.future(esimTopupsProvider(kIccid)))), SignedOutException);
+    EXPECT_THROW(static_cast<void>(testing::wait(container.future(esimDetailProvider(kProviderIccid)))),
+                 SignedOutException);
+    EXPECT_THROW(static_cast<void>(testing::wait(container.future(esimUsageProvider(kProviderIccid)))),
+                 SignedOutException);
+    EXPECT_THROW(static_cast<void>(testing::wait(container.future(esimTopupsProvider(kProviderIccid)))),
+                 SignedOutException);
     EXPECT_TRUE(app.serviceRequests().empty());
 }
 
 TEST_F(EsimProvidersTest, TwoWatchersShareOneRequestAndReleaseItTogether)
 {
     app.signIn();
-    auto first = container.listen(esimDetailProvider(kIccid), [](const auto&) {});
-    auto second = container.listen(esimDetailProvider(kIccid), [](const auto&) {});
-    EXPECT_EQ(testing::wait(container.future(esimDetailProvider(kIccid))).state, QStringLiteral("active"));
-    EXPECT_EQ(requests(kDetailPath), 1);
+    auto first = container.listen(esimDetailProvider(kProviderIccid), [](const auto&) {});
+    auto second = container.listen(esimDetailProvider(kProviderIccid), [](const auto&) {});
+    EXPECT_EQ(testing::wait(container.future(esimDetailProvider(kProviderIccid))).state, QStringLiteral("active"));
+    EXPECT_EQ(requests(kProviderDetailPath), 1);
 
     first.close();
-    EXPECT_EQ(container.read(esimDetailProvider(kIccid)).value().iccid, kIccid);  // the other still holds it
-    EXPECT_EQ(requests(kDetailPath), 1);
+    EXPECT_EQ(container.read(esimDetailProvider(kProviderIccid)).value().iccid,
+              kProviderIccid);  // the other still holds it
+    EXPECT_EQ(requests(kProviderDetailPath), 1);
     second.close();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(container.exists(esimDetailProvider(kIccid)));
+    EXPECT_FALSE(container.exists(esimDetailProvider(kProviderIccid)));
 
-    auto again = container.listen(esimDetailProvider(kIccid), [](const auto&) {});
-    static_cast<void>(testing::wait(container.future(esimDetailProvider(kIccid))));
-    EXPECT_EQ(requests(kDetailPath), 2);
+    auto again = container.listen(esimDetailProvider(kProviderIccid), [](const auto&) {});
+    static_cast<void>(testing::wait(container.future(esimDetailProvider(kProviderIccid))));
+    EXPECT_EQ(requests(kProviderDetailPath), 2);
 }
 
 TEST_F(EsimProvidersTest, FamiliesAreKeyedByIccid)
@@ -89,12 +95,12 @@ TEST_F(EsimProvidersTest, FamiliesAreKeyedByIccid)
     const QString other = QStringLiteral("1234567890");
     server().on("GET", "/api/me/esim/1234567890",
                 testing::ScriptedReply::json(200, R"({"data":{"iccid":"1234567890"}})"));
-    auto a = container.listen(esimDetailProvider(kIccid), [](const auto&) {});
+    auto a = container.listen(esimDetailProvider(kProviderIccid), [](const auto&) {});
     auto b = container.listen(esimDetailProvider(other), [](const auto&) {});
     EXPECT_EQ(testing::wait(container.future(esimDetailProvider(other))).iccid, other);
-    EXPECT_EQ(testing::wait(container.future(esimDetailProvider(kIccid))).iccid, kIccid);
-    EXPECT_EQ(testing::wait(container.future(esimUsageProvider(kIccid))).latest->usedMb, 10.0);
-    EXPECT_EQ(testing::wait(container.future(esimTopupsProvider(kIccid))).topups.size(), 1u);
+    EXPECT_EQ(testing::wait(container.future(esimDetailProvider(kProviderIccid))).iccid, kProviderIccid);
+    EXPECT_EQ(testing::wait(container.future(esimUsageProvider(kProviderIccid))).latest->usedMb, 10.0);
+    EXPECT_EQ(testing::wait(container.future(esimTopupsProvider(kProviderIccid))).topups.size(), 1u);
 }
 
 TEST_F(EsimProvidersTest, AnUnauthorizedAnswerRefreshesOnceAndRepeats)
@@ -102,12 +108,13 @@ TEST_F(EsimProvidersTest, AnUnauthorizedAnswerRefreshesOnceAndRepeats)
     app.signIn();
     server().on("POST", "/api/auth/refresh",
                 testing::ScriptedReply::json(200, R"({"access_token":"a2","refresh_token":"r2"})"));
-    server().on("GET", kDetailPath, testing::ScriptedReply::json(401, R"({"status":401,"title":"expired"})"));
-    auto watching = container.listen(esimDetailProvider(kIccid), [](const auto&) {});
-    auto pending = container.future(esimDetailProvider(kIccid));
+    server().on("GET", kProviderDetailPath, testing::ScriptedReply::json(401, R"({"status":401,"title":"expired"})"));
+    auto watching = container.listen(esimDetailProvider(kProviderIccid), [](const auto&) {});
+    auto pending = container.future(esimDetailProvider(kProviderIccid));
     ASSERT_TRUE(server().waitForRequests(1));
-    server().on("GET", kDetailPath, testing::ScriptedReply::json(200, R"({"data":{"iccid":"8988247000001234567"}})"));
-    EXPECT_EQ(testing::wait(std::move(pending)).iccid, kIccid);
+    server().on("GET", kProviderDetailPath,
+                testing::ScriptedReply::json(200, R"({"data":{"iccid":"8988247000001234567"}})"));
+    EXPECT_EQ(testing::wait(std::move(pending)).iccid, kProviderIccid);
     EXPECT_EQ(app.backend.requestsTo("/api/auth/refresh"), 1);
     const auto sent = app.serviceRequests();
     EXPECT_EQ(sent.back().header("Authorization"), "Bearer a2");

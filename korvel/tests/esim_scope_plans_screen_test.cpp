@@ -5,6 +5,7 @@
 #include "gen/translations.h"
 
 #include "esim_screens.h"
+#include "utf8_text.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -17,10 +18,7 @@
 namespace korvel {
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::u;
 
 EsimMarketPlan livePlan(const char* json)
 {

@@ -18,11 +18,11 @@
 namespace korvel {
 namespace {
 
-const std::string kUser =
+const std::string kIdentityUser =
     R"({"id":"4b1d7a9e-0c55-4f0e-9d2a-2f7e5c1b8a30","email":"ada@example.com","email_verified":true,
     "provider":"magic_link","locale":"fr","created_at":"2025-03-04T05:06:07Z","full_name":"Ada Lovelace",
     "last_active_at":"2026-12-14T11:15:00Z"})";
-const std::string kSessions = R"({"sessions":[
+const std::string kIdentitySessions = R"({"sessions":[
     {"id":"s1","device":{"id":"d1","platform":"macos","model":"MacBookPro18,3","app_version":"2.3.0"},
      "created_at":"2026-01-01T00:00:00Z","last_seen_at":"2026-12-14T11:59:40Z","is_current":true},
     {"id":"s2","device":{"id":"d2","platform":"ios","model":"","app_version":"2.2.1"},
@@ -36,8 +36,8 @@ protected:
     {
         clock->setDateTime(QDateTime::fromString(QStringLiteral("2026-12-14T12:00:00Z"), Qt::ISODate));
         app.signIn();
-        app.backend.server.on("GET", "/api/auth/me", testing::ScriptedReply::json(200, kUser));
-        app.backend.server.on("GET", "/api/auth/sessions", testing::ScriptedReply::json(200, kSessions));
+        app.backend.server.on("GET", "/api/auth/me", testing::ScriptedReply::json(200, kIdentityUser));
+        app.backend.server.on("GET", "/api/auth/sessions", testing::ScriptedReply::json(200, kIdentitySessions));
     }
 
     KorvelIdentityViewModel* viewModel() { return qobject_cast<KorvelIdentityViewModel*>(kit.viewModel()); }
@@ -134,8 +134,8 @@ TEST(IdentityJourneyTest, ASignedInUserSeesTheAccountAndItsSessions)
     const auto clock = std::make_shared<testing::FakeClock>();
     clock->setDateTime(QDateTime::fromString(QStringLiteral("2026-12-14T12:00:00Z"), Qt::ISODate));
     testing::SignedInApp app;
-    app.backend.server.on("GET", "/api/auth/me", testing::ScriptedReply::json(200, kUser));
-    app.backend.server.on("GET", "/api/auth/sessions", testing::ScriptedReply::json(200, kSessions));
+    app.backend.server.on("GET", "/api/auth/me", testing::ScriptedReply::json(200, kIdentityUser));
+    app.backend.server.on("GET", "/api/auth/sessions", testing::ScriptedReply::json(200, kIdentitySessions));
     app.signIn();
     testing::JourneyKit kit(app.overrides({
         authClientProvider.overrideWithValue(std::make_shared<AuthClient>(app.baseUrl(), app.http, app.backend.clock)),

@@ -15,10 +15,10 @@
 namespace korvel {
 namespace {
 
-constexpr char kCatalogue[] = R"({"plans":[
+constexpr char kLocaleCatalogue[] = R"({"plans":[
   {"id":"de-5","plan_code":"DE5","name":"Germany 5 GB","countries":["DE"],"group_name":"Europe","data_mb":5120,
    "data_label":"5 GB","validity_days":30,"amount_cents":1200,"price_display":"$12.00"}]})";
-constexpr char kEsim[] = R"({"iccid":"8988247000001234567","state":"pending","country":"DE",
+constexpr char kLocaleEsim[] = R"({"iccid":"8988247000001234567","state":"pending","country":"DE",
   "planName":"Germany 7 Days 3GB","dataLabel":"3 GB","lpa":"LPA:1$smdp.example$CODE-1"})";
 
 // The texts on screen of each open area, by the tab that shows it.
@@ -30,7 +30,7 @@ class OpenAreas {
 public:
     OpenAreas()
     {
-        testing::EsimScreens::serveOwnedEsim(app.backend.server, kCatalogue, kEsim, "8988247000001234567");
+        testing::EsimScreens::serveOwnedEsim(app.backend.server, kLocaleCatalogue, kLocaleEsim, "8988247000001234567");
         app.backend.server.on(
             "GET", "/w160/de.png",
             testing::ScriptedReply{200, {{"Content-Type", "image/png"}}, testing::EsimScreens::flagPng()});

@@ -299,9 +299,10 @@ TEST_F(MailPagesTest, MessagesOpenOnlyWithABodyAndShowPlainText)
         ASSERT_TRUE(fill && caption) << c.tab;
         EXPECT_EQ(fill->property("color").value<QColor>(), c.fill) << c.tab;
         EXPECT_EQ(fill->property("border").value<QObject*>()->property("width").toInt(), c.border) << c.tab;
-        if (c.border > 0)
+        if (c.border > 0) {
             EXPECT_EQ(fill->property("border").value<QObject*>()->property("color").value<QColor>(), tokens.hairline())
                 << c.tab;
+        }
         EXPECT_EQ(caption->property("color").value<QColor>(), c.text) << c.tab;
     }
 

@@ -90,8 +90,8 @@ TEST_F(MailScreensTest, AFailedPageCanBeLoadedAgain)
 TEST_F(MailScreensTest, AMessageOpensByItsIdWhateverItHolds)
 {
     KorvelMailMessagesViewModel viewModel(container, router, router.shownPage());
-    for (const QString id : {QStringLiteral("m?1"), QStringLiteral("m#1"), QStringLiteral("a/b"),
-                             QStringLiteral("<x@y.io>"), QStringLiteral("100%")}) {
+    for (const QString& id : {QStringLiteral("m?1"), QStringLiteral("m#1"), QStringLiteral("a/b"),
+                              QStringLiteral("<x@y.io>"), QStringLiteral("100%")}) {
         router.go(QStringLiteral("/mail/messages"));
         viewModel.open(id, true);
         const RoutePage& opened = router.branchStack(int(ShellBranch::Settings)).last();

@@ -77,8 +77,9 @@ TEST(PingLineTest, ReadsEachKindOfLine)
     for (const LineCase& c : cases) {
         const auto reading = readPingLine(QString::fromUtf8(c.line));
         ASSERT_EQ(reading.has_value(), c.reading.has_value()) << c.line;
-        if (reading)
+        if (reading) {
             EXPECT_TRUE(same(*reading, *c.reading)) << c.line;
+        }
     }
 }
 
@@ -109,8 +110,9 @@ TEST(PingLineTest, ReadsCapturedOutputsOfTheSystemPing)
             }
         }
         ASSERT_EQ(answer.has_value(), c.answer.has_value()) << c.file;
-        if (answer)
+        if (answer) {
             EXPECT_TRUE(same(*answer, *c.answer)) << c.file;
+        }
     }
 }
 

@@ -28,7 +28,8 @@ const QString kSessionKey = QString::fromLatin1(AuthStorage::kSessionIdKey);
 const QString kServerDeviceKey = QString::fromLatin1(AuthStorage::kServerDeviceIdKey);
 const QString kClientDeviceKey = QString::fromLatin1(AuthStorage::kClientDeviceIdKey);
 
-constexpr char kUser[] = R"({"id":"u1","email":"a@b.c","provider":"email","created_at":"2026-01-02T03:04:05Z"})";
+constexpr char kOlderDeviceUser[] =
+    R"({"id":"u1","email":"a@b.c","provider":"email","created_at":"2026-01-02T03:04:05Z"})";
 
 class OlderDeviceSessionTest : public ::testing::Test {
 protected:
@@ -80,7 +81,7 @@ TEST_F(OlderDeviceSessionTest, NothingStoredGivesNoneWithoutACall)
 TEST_F(OlderDeviceSessionTest, RestoreRenewsTheTokensAndReadsTheUser)
 {
     server.on("POST", "/api/auth/refresh", ScriptedReply::json(200, R"({"access_token":"a2","refresh_token":"r2"})"));
-    server.on("GET", "/api/auth/me", ScriptedReply::json(200, kUser));
+    server.on("GET", "/api/auth/me", ScriptedReply::json(200, kOlderDeviceUser));
     storeSession();
 
     const auto state = restoredState(repository);

@@ -155,7 +155,7 @@ TEST_F(PageStackJourneyTest, APageOverTheShellHidesItAndTheTabGetsItsFocusBack)
     EXPECT_EQ(search->property("text").toString(), QStringLiteral("toky")) << "the field has the keyboard again";
 }
 
-constexpr char kCatalogue[] = R"({"plans":[
+constexpr char kStackCatalogue[] = R"({"plans":[
   {"id":"jp-3","name":"Japan 3 GB","countries":["JP"],"group_name":"Asia","data_mb":3072,"data_label":"3 GB",
    "validity_days":7,"amount_cents":900,"price_display":"$9.00"},
   {"id":"fr-5","name":"France 5 GB","countries":["FR"],"group_name":"Europe","data_mb":5120,"data_label":"5 GB",
@@ -165,7 +165,7 @@ constexpr char kCatalogue[] = R"({"plans":[
 TEST(MarketplaceJourneyTest, BackFromACountryFindsTheSearchAsItWasLeft)
 {
     testing::SignedInApp app;
-    app.backend.server.on("GET", "/api/esim/catalog", ScriptedReply::json(200, kCatalogue));
+    app.backend.server.on("GET", "/api/esim/catalog", ScriptedReply::json(200, kStackCatalogue));
     app.backend.server.on("GET", "/api/me/esim", ScriptedReply::json(200, R"({"data":[]})"));
     testing::EsimScreens::serveFlags(app.backend.server);
     // A short window, so that the search result scrolls.

@@ -17,7 +17,7 @@
 namespace korvel {
 namespace {
 
-constexpr int kWidth = 350;
+constexpr int kLineWidth = 350;
 constexpr int kHeight = 56;
 // Where a row's texts start: the badge's minimum width after the inset, and the gap after it.
 constexpr int kTextStart = 14 + 44 + 12;
@@ -33,7 +33,7 @@ bool near(const QColor& a, const QColor& b)
 // The box around the drawn pixels near `colour`.
 QRect pixelsNear(PickerLine& row, const QColor& colour)
 {
-    QImage picture(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage picture(kLineWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     picture.fill(row.fillColor());
     QPainter painter(&picture);
     row.paint(&painter);
@@ -88,15 +88,15 @@ TEST_F(PickerLineTest, APickedRowsCheckFollowsItsTitle)
                 const QRect check = picked->checkBox().toAlignedRect();
                 const QRect accent = pixelsNear(*picked, picked->tokens().accent());
                 const QRect ink = pixelsNear(*picked, picked->tokens().ink());
-                const int end = kWidth - 14 - (deletable ? 40 : 0);
+                const int end = kLineWidth - 14 - (deletable ? 40 : 0);
                 const auto where = ::testing::Message()
                     << title.toStdString() << " mirrored " << mirrored << " deletable " << deletable;
                 ASSERT_FALSE(accent.isEmpty()) << where;
                 ASSERT_FALSE(ink.isEmpty()) << where;
                 EXPECT_TRUE(check.contains(accent)) << "the check is drawn where it is placed; " << where;
                 if (mirrored) {
-                    EXPECT_GE(check.left(), kWidth - end) << where;
-                    EXPECT_LE(check.right(), kWidth - kTextStart) << where;
+                    EXPECT_GE(check.left(), kLineWidth - end) << where;
+                    EXPECT_LE(check.right(), kLineWidth - kTextStart) << where;
                     EXPECT_NEAR(ink.left() - check.right(), 5, 3) << where;
                 } else {
                     EXPECT_GE(check.left(), kTextStart) << where;

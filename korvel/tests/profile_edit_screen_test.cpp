@@ -114,7 +114,7 @@ TEST(ProfileEditTest, TheDiffComparesTrimmedValues)
     EXPECT_EQ(editedProfile(stored, typed).email, stored.email);
 }
 
-constexpr char kProfile[] = R"({"email":"mira.k_lund-ost@example.com","firstname":"Mira","lastname":"Lund",
+constexpr char kEditedProfile[] = R"({"email":"mira.k_lund-ost@example.com","firstname":"Mira","lastname":"Lund",
   "companyname":"","address1":"Storgata 1","address2":"","city":"Oslo","state":"","postcode":"0155","country":"NO",
   "phonenumber":"+47 22 00 00 00","tax_id":""})";
 
@@ -123,8 +123,8 @@ class ProfileEditPageTest : public ::testing::Test {
 protected:
     ProfileEditPageTest()
     {
-        app.backend.server.on("GET", "/api/me/profile", testing::ScriptedReply::json(200, kProfile));
-        app.backend.server.on("PATCH", "/api/me/profile", testing::ScriptedReply::json(200, kProfile));
+        app.backend.server.on("GET", "/api/me/profile", testing::ScriptedReply::json(200, kEditedProfile));
+        app.backend.server.on("PATCH", "/api/me/profile", testing::ScriptedReply::json(200, kEditedProfile));
         app.signIn();
     }
 

@@ -43,7 +43,7 @@ TEST(QrCodeTest, HasTheFinderPatternsInThreeCorners)
     const auto matrix = QrMatrix::encode(QStringLiteral("https://korvel.example/r/ABC123"));
     ASSERT_TRUE(matrix);
     const int n = matrix->size();
-    for (const auto [left, top] : {std::pair{0, 0}, std::pair{n - 7, 0}, std::pair{0, n - 7}}) {
+    for (const auto& [left, top] : {std::pair{0, 0}, std::pair{n - 7, 0}, std::pair{0, n - 7}}) {
         for (int y = 0; y < 7; ++y) {
             for (int x = 0; x < 7; ++x) {
                 const int ring = std::min({x, y, 6 - x, 6 - y});
@@ -86,7 +86,7 @@ TEST(QrCodeTest, DrawsWholePixelModulesWithAQuietZoneAndNoBlur)
         for (int my = 0; my < 21; ++my) {
             for (int mx = 0; mx < 21; ++mx) {
                 const QRgb expected = matrix->dark(mx, my) ? 0xFF000000 : 0xFFFFFFFF;
-                for (const auto [dx, dy] : {std::pair{0, 0}, std::pair{module - 1, module - 1}}) {
+                for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{module - 1, module - 1}}) {
                     EXPECT_EQ(image.pixel(offset + mx * module + dx, offset + my * module + dy) | 0xFF000000, expected)
                         << mx << "," << my;
                 }

@@ -382,8 +382,10 @@ TEST_F(ScreenKitTest, TabVisitsEveryEnabledControlInOrderAndEnterOrSpaceActivate
     for (const Case& c : cases) {
         auto* control = qobject_cast<QQuickItem*>(object(c.control));
         control->forceActiveFocus(Qt::TabFocusReason);
-        if (QLatin1String(c.control) == QLatin1String("first") || QLatin1String(c.control) == QLatin1String("bar.back"))
+        if (QLatin1String(c.control) == QLatin1String("first")
+            || QLatin1String(c.control) == QLatin1String("bar.back")) {
             EXPECT_TRUE(ring(control)->isVisible()) << c.control;
+        }
         key(c.key);
         EXPECT_EQ(prop(c.property), c.expected) << c.control << " " << c.key;
     }
@@ -552,12 +554,14 @@ TEST_F(ScreenKitTest, SearchFieldsHintFollowsTheTextAndTheLayoutAndItsBorderTheF
         const auto leading = [&](const QRectF& box) { return c.mirrored ? c.width - box.right() : box.left(); };
         const QRectF hint = search->hintBox();
         EXPECT_EQ(hint.isEmpty(), !empty);
-        if (empty)
+        if (empty) {
             EXPECT_EQ(leading(hint), kTextStart);
+        }
         // The field is made once there is text to show or the focus to take, in the text's place.
         ASSERT_EQ(search->field() != nullptr, !empty || c.focused);
-        if (search->field())
+        if (search->field()) {
             EXPECT_EQ(leading(QRectF(search->field()->position(), search->field()->size())), kTextStart);
+        }
 
         const QImage frame = window->grabWindow();
         const KorvelTokens tokens = KorvelTheme::attachedTo(search)->tokens();

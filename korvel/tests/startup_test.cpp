@@ -42,7 +42,7 @@ MobileAuthBundle bundleFor(const QString& userId)
                             std::nullopt);
 }
 
-struct RestoreCase {
+struct StartupRestoreCase {
     const char* name;
     Duration delay;
     bool signedIn;
@@ -50,7 +50,7 @@ struct RestoreCase {
 
 TEST(StartupTest, ASessionRestoreSlowerThanTenSecondsCountsAsSignedOut)
 {
-    const RestoreCase cases[] = {{"quick", 9s, true}, {"too slow", 11s, false}};
+    const StartupRestoreCase cases[] = {{"quick", 9s, true}, {"too slow", 11s, false}};
     for (const auto& c : cases) {
         testing::FakeClock clock;
         SlowSecureStore store(clock, c.delay);

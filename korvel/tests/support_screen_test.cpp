@@ -90,12 +90,12 @@ TEST(SupportScreenTest, AStaffReplyWithoutANameShowsTheTeam)
     EXPECT_TRUE(messageRow(mine).time.isEmpty());
 }
 
-constexpr char kTickets[] = R"({"data":[
+constexpr char kSupportTickets[] = R"({"data":[
   {"id":12,"subject":"VPN drops every hour","body":"…","status":"open","created_at":"2026-11-28 09:12","updated_at":"2026-11-30 17:40"},
   {"id":"9","subject":"","body":"Refund for the March plan","status":"Closed","created_at":"2026-10-02 11:00"}],
   "meta":{"total":2}})";
 
-constexpr char kThread[] = R"({"data":{"id":12,"subject":"VPN drops every hour","status":"open",
+constexpr char kSupportThread[] = R"({"data":{"id":12,"subject":"VPN drops every hour","status":"open",
   "body":"The tunnel drops every hour on the hour.","created_at":"2026-11-28 09:12","replies":[
   {"author_type":"staff","author_name":"Ana","body":"Which server are you on?","created_at":"2026-11-28 10:02"},
   {"author_type":"user","body":"Frankfurt 2.","created_at":"2026-11-28 10:30"},
@@ -106,8 +106,8 @@ class SupportPageTest : public ::testing::Test {
 protected:
     SupportPageTest()
     {
-        app.backend.server.on("GET", "/api/me/tickets", testing::ScriptedReply::json(200, kTickets));
-        app.backend.server.on("GET", "/api/me/tickets/12", testing::ScriptedReply::json(200, kThread));
+        app.backend.server.on("GET", "/api/me/tickets", testing::ScriptedReply::json(200, kSupportTickets));
+        app.backend.server.on("GET", "/api/me/tickets/12", testing::ScriptedReply::json(200, kSupportThread));
         app.signIn();
     }
 

@@ -15,7 +15,7 @@ namespace korvel {
 namespace {
 
 const QByteArray kSalt = QByteArrayLiteral("s4ltS4lt");
-const QString kUser = QStringLiteral("7f3c2a10-user");
+const QString kVaultUser = QStringLiteral("7f3c2a10-user");
 
 QByteArray hex(const char* text)
 {
@@ -83,7 +83,7 @@ TEST(OpenSslCryptoTest, RandomBytesAreFreshEachCall)
 
 // --- Sealing and opening -------------------------------------------------------------------------
 
-Json login(const char* site, const char* password)
+Json loginItem(const char* site, const char* password)
 {
     Json entry = Json::object();
     entry["site"] = site;
@@ -96,44 +96,44 @@ Json login(const char* site, const char* password)
 TEST(VaultCryptoTest, RoundTripKeepsMembersOrderAndNonAsciiTexts)
 {
     const VaultCrypto vault(kSalt);
-    const Json entry = login("京东商城", "p\xc3\xa4ss \xf0\x9f\x94\x91 ");
-    const SealedEntry sealed = vault.encryptEntry(kUser, entry);
+    const Json entry = loginItem("京东商城", "p\xc3\xa4ss \xf0\x9f\x94\x91 ");
+    const SealedEntry sealed = vault.encryptEntry(kVaultUser, entry);
     const qsizetype plainBytes = qsizetype(entry.dump().size());
     EXPECT_EQ(QByteArray::fromBase64(sealed.ciphertext.toLatin1()).size(), plainBytes + 16);
     EXPECT_EQ(sealed.ciphertext.size(), 4 * ((plainBytes + 16 + 2) / 3));
     EXPECT_EQ(sealed.iv.size(), 16);
-    const Json opened = vault.decryptEntry(kUser, sealed.ciphertext, sealed.iv);
+    const Json opened = vault.decryptEntry(kVaultUser, sealed.ciphertext, sealed.iv);
     EXPECT_EQ(opened.dump(), entry.dump());
 }
 
 TEST(VaultCryptoTest, SealingTwiceDrawsTwoNoncesAndBothOpen)
 {
     const VaultCrypto vault(kSalt);
-    const Json entry = login("a.example", "x");
-    const SealedEntry first = vault.encryptEntry(kUser, entry);
-    const SealedEntry second = vault.encryptEntry(kUser, entry);
+    const Json entry = loginItem("a.example", "x");
+    const SealedEntry first = vault.encryptEntry(kVaultUser, entry);
+    const SealedEntry second = vault.encryptEntry(kVaultUser, entry);
     EXPECT_NE(first.iv, second.iv);
     EXPECT_NE(first.ciphertext, second.ciphertext);
-    EXPECT_EQ(vault.decryptEntry(kUser, first.ciphertext, first.iv), entry);
-    EXPECT_EQ(vault.decryptEntry(kUser, second.ciphertext, second.iv), entry);
+    EXPECT_EQ(vault.decryptEntry(kVaultUser, first.ciphertext, first.iv), entry);
+    EXPECT_EQ(vault.decryptEntry(kVaultUser, second.ciphertext, second.iv), entry);
 }
 
 TEST(VaultCryptoTest, TheEmptyObjectSealsToTwentyFourCharacters)
 {
     const VaultCrypto vault(kSalt);
-    const SealedEntry sealed = vault.encryptEntry(kUser, Json::object());
+    const SealedEntry sealed = vault.encryptEntry(kVaultUser, Json::object());
     EXPECT_EQ(sealed.ciphertext.size(), 24);
     EXPECT_EQ(sealed.iv.size(), 16);
-    EXPECT_EQ(vault.decryptEntry(kUser, sealed.ciphertext, sealed.iv), Json::object());
+    EXPECT_EQ(vault.decryptEntry(kVaultUser, sealed.ciphertext, sealed.iv), Json::object());
 }
 
 TEST(VaultCryptoTest, RefusesToSealWhatIsNotAnEncodableObject)
 {
     const VaultCrypto vault(kSalt);
-    EXPECT_THROW(static_cast<void>(vault.encryptEntry(kUser, Json::array())), VaultCryptoError);
+    EXPECT_THROW(static_cast<void>(vault.encryptEntry(kVaultUser, Json::array())), VaultCryptoError);
     Json broken = Json::object();
     broken["site"] = std::string("\xff\xfe");
-    EXPECT_THROW(static_cast<void>(vault.encryptEntry(kUser, broken)), VaultCryptoError);
+    EXPECT_THROW(static_cast<void>(vault.encryptEntry(kVaultUser, broken)), VaultCryptoError);
 }
 
 TEST(VaultCryptoTest, RefusesASaltThatIsNotEightBytes)
@@ -151,7 +151,7 @@ QString flipByte(const QString& base64, qsizetype index)
     return QString::fromLatin1(bytes.toBase64());
 }
 
-QString base64Of(const QByteArray& bytes)
+QString base64Text(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toBase64());
 }
@@ -175,26 +175,31 @@ const TamperCase kTamperCases[] = {
     {"iv not base64", [](QString&, QString&, QString& iv, QByteArray&) { iv = QStringLiteral("not base64 at all"); }},
     {"iv url-safe alphabet",
      [](QString&, QString&, QString& iv, QByteArray&) { iv = QStringLiteral("____------______"); }},
-    {"nonce of 16 bytes", [](QString&, QString&, QString& iv, QByteArray&) { iv = base64Of(QByteArray(16, '\x01')); }},
-    {"nonce of 8 bytes", [](QString&, QString&, QString& iv, QByteArray&) { iv = base64Of(QByteArray(8, '\x01')); }},
+    {"nonce of 16 bytes",
+     [](QString&, QString&, QString& iv, QByteArray&) { iv = base64Text(QByteArray(16, '\x01')); }},
+    {"nonce of 8 bytes", [](QString&, QString&, QString& iv, QByteArray&) { iv = base64Text(QByteArray(8, '\x01')); }},
     {"empty iv", [](QString&, QString&, QString& iv, QByteArray&) { iv.clear(); }},
     {"ciphertext of 15 bytes",
-     [](QString&, QString& c, QString&, QByteArray&) { c = base64Of(QByteArray(15, '\x02')); }},
+     [](QString&, QString& c, QString&, QByteArray&) { c = base64Text(QByteArray(15, '\x02')); }},
     {"empty ciphertext", [](QString&, QString& c, QString&, QByteArray&) { c.clear(); }},
     {"tag alone",
-     [](QString&, QString& c, QString&, QByteArray&) { c = base64Of(QByteArray::fromBase64(c.toLatin1()).right(16)); }},
+     [](QString&, QString& c, QString&, QByteArray&) {
+         c = base64Text(QByteArray::fromBase64(c.toLatin1()).right(16));
+     }},
     {"cut short",
-     [](QString&, QString& c, QString&, QByteArray&) { c = base64Of(QByteArray::fromBase64(c.toLatin1()).left(20)); }},
+     [](QString&, QString& c, QString&, QByteArray&) {
+         c = base64Text(QByteArray::fromBase64(c.toLatin1()).left(20));
+     }},
 };
 
 TEST(VaultCryptoTest, EveryTamperingFailsToOpen)
 {
-    const Json entry = login("bank.example", "hunter22");
-    const SealedEntry sealed = VaultCrypto(kSalt).encryptEntry(kUser, entry);
+    const Json entry = loginItem("bank.example", "hunter22");
+    const SealedEntry sealed = VaultCrypto(kSalt).encryptEntry(kVaultUser, entry);
     ASSERT_TRUE(sealed.ciphertext.endsWith(QLatin1Char('=')));
     for (const TamperCase& tamper : kTamperCases) {
         SCOPED_TRACE(tamper.name);
-        QString user = kUser;
+        QString user = kVaultUser;
         QString ciphertext = sealed.ciphertext;
         QString iv = sealed.iv;
         QByteArray salt = kSalt;
@@ -288,7 +293,7 @@ TEST_F(VaultInteropTest, AnEntrySealedElsewhereOpensHere)
 
 TEST_F(VaultInteropTest, AnEntrySealedHereOpensElsewhere)
 {
-    const Json entry = login("shop.example", "Zz9!#abcdefghijk");
+    const Json entry = loginItem("shop.example", "Zz9!#abcdefghijk");
     const SealedEntry sealed = VaultCrypto(kSalt).encryptEntry(user, entry);
     const std::optional<QByteArray> opened = IndependentVault::open(key, sealed);
     ASSERT_TRUE(opened);

@@ -16,8 +16,16 @@
 #include <QTimer>
 
 #include <memory>
+#include <string>
 
 namespace korvel::testing {
+
+// The back end's answer to a subscription fetch whose body holds the given lines.
+inline std::string sublinkAnswer(int serviceId, const QByteArray& lines)
+{
+    return R"({"service_id":)" + std::to_string(serviceId) + R"(,"source_url":"https://sub.example/s","sublink_body":")"
+        + lines.toBase64().toStdString() + R"(","fetched_at":"2026-03-01T10:00:00Z"})";
+}
 
 // A keychain whose every operation first yields one event-loop turn, as the real one does, so
 // that operations started together interleave.

@@ -12,11 +12,7 @@ namespace {
 
 using testing::ScriptedReply;
 
-std::string sublinkAnswer(int serviceId, const QByteArray& lines)
-{
-    return R"({"service_id":)" + std::to_string(serviceId) + R"(,"source_url":"https://sub.example/s","sublink_body":")"
-        + lines.toBase64().toStdString() + R"(","fetched_at":"2026-03-01T10:00:00Z"})";
-}
+using testing::sublinkAnswer;
 
 template<typename T>
 void expectFailure(const std::function<void()>& read, const std::function<void(const T&)>& check)

@@ -175,9 +175,10 @@ TEST_F(ByoPageTest, EveryFailureShowsItsFixedTextAndKeepsTheFormReady)
         ASSERT_TRUE(kit.waitFor([this] { return !viewModel()->busy(); })) << c.name;
         EXPECT_EQ(viewModel()->error(), c.error) << c.name;
         EXPECT_TRUE(viewModel()->command().isEmpty()) << c.name;
-        if (c.nodeCreated)
+        if (c.nodeCreated) {
             EXPECT_TRUE(kit.waitFor([&] { return app.requests("GET", "/api/vpn/byo-servers") > listings; }))
                 << c.name << ": the created node is listed";
+        }
     }
     kit.settle();
     kit.gallery("vpn", "byo-add", "failed", false);

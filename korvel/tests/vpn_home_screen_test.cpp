@@ -23,6 +23,7 @@
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "signed_in_app.h"
+#include "vpn_account_backend.h"
 
 #include "../../korvel_vpn/tests/desktop_test_support.h"
 
@@ -52,6 +53,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using korvel::testing::ScriptedReply;
+using korvel::testing::sublinkAnswer;
 using S = EngineStage;
 
 KorvelVpnSubscription subscription(const char* subId, std::optional<QString> name, bool enabled = true,
@@ -357,12 +359,6 @@ const QString kSubscriptions =
     QStringLiteral(R"({"subscriptions":[{"subId":"s1","enabled":true,"name":"Germany Pro"}]})");
 const QString kVlessLink =
     QStringLiteral("vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net?sni=www.example.com#Berlin");
-
-std::string sublinkAnswer(int serviceId, const QByteArray& lines)
-{
-    return R"({"service_id":)" + std::to_string(serviceId) + R"(,"source_url":"https://sub.example/s","sublink_body":")"
-        + lines.toBase64().toStdString() + R"(","fetched_at":"2026-03-01T10:00:00Z"})";
-}
 
 vpn::VpnSystemProbeReport probeReport(const char* ip, bool ok = true)
 {
@@ -681,8 +677,9 @@ TEST_F(VpnHomeFlowTest, FailuresTheUserCanRemedyAreSaidUnderTheButton)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         privilegeOf = c.privilege;
-        if (!c.coreInstalled)
+        if (!c.coreInstalled) {
             ASSERT_TRUE(QFile::remove(core));
+        }
         home->toggle();
         ASSERT_TRUE(until([&] { return stage() == S::failed; }));
         EXPECT_EQ(engine()->snapshot().error, QStringLiteral("Connection failed")) << "the engine's text stays";

@@ -289,7 +289,7 @@ TEST(LocationsLogicTest, AccountServerLabelsAndLoadErrors)
         EXPECT_EQ(mapServicesError(c.error), c.copy) << c.name;
 }
 
-constexpr char kServers[] = R"({"data":{"servers":[
+constexpr char kLocationServers[] = R"({"data":{"servers":[
   {"server_id":"de-1","region":"Germany","city":"Berlin","protocol":"vless"},
   {"server_id":"jp-1","region":"Japan"}]}})";
 
@@ -299,7 +299,7 @@ class LocationsPageTest : public ::testing::Test {
 protected:
     LocationsPageTest()
     {
-        app.backend.server.on("GET", "/api/me/vpn/config", testing::ScriptedReply::json(200, kServers));
+        app.backend.server.on("GET", "/api/me/vpn/config", testing::ScriptedReply::json(200, kLocationServers));
         app.backend.server.on("GET", "/api/me/vpn", testing::ScriptedReply::json(200, "{}"));
         app.signIn();
         testing::wait(container.read(localVpnNodeStoreProvider)->save(stored("l1", "My Tokyo", kSsTokyo)));

@@ -127,7 +127,7 @@ TEST(DevVmessScreenTest, ParsesOnlyAndKeepsTheGraphEmptyUntilClosed)
     EXPECT_EQ(redraws, 2) << "closing stops the ticker";
 }
 
-constexpr char kServers[] = R"({"servers":[
+constexpr char kOlderServers[] = R"({"servers":[
     {"id":"s1","slug":"tokyo","name":"Tokyo","country_iso2":"JP","region_slug":"ap","city":"Tokyo",
      "hostname":"tokyo.example.net","protocols":["wireguard","vmess_grpc"]},
     {"id":"s2","slug":"frankfurt","name":"Frankfurt","country_iso2":"DE","region_slug":"eu",
@@ -141,7 +141,7 @@ constexpr char kWarnedUsage[] = R"({"period_end":"2027-03-03T23:30:00Z","bytes_u
 constexpr char kThrottledUsage[] = R"({"period_end":"2027-03-03T23:30:00Z","bytes_used":107374182400,
     "bytes_warning_at":85899345920,"bytes_throttle_at":107374182400,"throttle_active":true,
     "throttle_down_mbps":5,"throttle_up_mbps":1})";
-constexpr char kProfile[] = R"({"server":{"id":"s1","slug":"tokyo","name":"Tokyo","country_iso2":"JP",
+constexpr char kOlderProfile[] = R"({"server":{"id":"s1","slug":"tokyo","name":"Tokyo","country_iso2":"JP",
     "region_slug":"ap","hostname":"tokyo.example.net"},
     "interface_config":"[Interface]\nPrivateKey = k\nAddress = 10.7.0.2/32\n\n[Peer]\nPublicKey = p\nEndpoint = tokyo.example.net:51820",
     "peer_public_key":"p"})";
@@ -152,7 +152,7 @@ class OlderVpnPageTest : public ::testing::Test {
 protected:
     OlderVpnPageTest()
     {
-        answer("GET", "/api/vpn/servers", 200, kServers);
+        answer("GET", "/api/vpn/servers", 200, kOlderServers);
         answer("GET", "/api/vpn/byo-servers", 200, kOwnServers);
         answer("GET", "/api/me/vpn/usage", 200, kWarnedUsage);
         app.signIn();
@@ -287,7 +287,7 @@ TEST_F(OlderVpnPageTest, EmptyAndFailedListsShowTheirOwnTiles)
 
 TEST_F(OlderVpnPageTest, ConnectingShowsTheProfileToCopyAndAFailureItsMessage)
 {
-    answer("GET", "/api/vpn/profile", 200, kProfile);
+    answer("GET", "/api/vpn/profile", 200, kOlderProfile);
     kit.showScreen(QStringLiteral("Vpn"));
     ASSERT_TRUE(showing({QStringLiteral("Tokyo")}));
     kit.click(kit.find("vpn.server.s1"));

@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using korvel::testing::ScriptedReply;
 
-const char* kProfile = R"({"server":{"id":"s1","slug":"tokyo","name":"Tokyo","country_iso2":"JP",
+const char* kRepositoryProfile = R"({"server":{"id":"s1","slug":"tokyo","name":"Tokyo","country_iso2":"JP",
     "region_slug":"ap-northeast","hostname":"tokyo.example.net"},
     "interface_config":"[Interface]\nPrivateKey = k","peer_public_key":"pk"})";
 
@@ -73,7 +73,7 @@ TEST_F(VpnRepositoryTest, SessionConnectsDisconnectsAndMapsFailures)
     auto tunnel = std::make_shared<vpn::StubKorvelVpn>(m_clock);
     VpnSessionController controller([this] { return repository(); }, tunnel);
 
-    m_server.on("GET", "/api/vpn/profile", ScriptedReply::json(200, kProfile));
+    m_server.on("GET", "/api/vpn/profile", ScriptedReply::json(200, kRepositoryProfile));
     run(controller.connect(QStringLiteral("s1")));
     EXPECT_EQ(controller.session().state, VpnSessionState::connected);
     EXPECT_EQ(controller.session().serverId, QStringLiteral("s1"));

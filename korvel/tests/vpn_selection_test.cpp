@@ -13,7 +13,7 @@ using testing::ScriptedReply;
 
 const QString kSelectionKey = QStringLiteral("korvel.vpn.active_selection.v1");
 const QString kNodesKey = QStringLiteral("korvel.vpn.local_nodes.v1");
-const QString kVless = QStringLiteral("vless://id@a.example:443#Tokyo");
+const QString kSelectionVless = QStringLiteral("vless://id@a.example:443#Tokyo");
 const QString kSs = QStringLiteral("ss://YWVzLTI1Ni1nY206cHc@b.example:8388#Osaka");
 
 class VpnSelectionTest : public ::testing::Test, protected testing::VpnAccountBackend {
@@ -90,7 +90,7 @@ TEST_F(VpnSelectionTest, StoredSelectionsReadOrAreRemoved)
 TEST_F(VpnSelectionTest, ARememberedLinkIsPickedOneTurnAfterARestart)
 {
     const vpn::VpnNode node =
-        vpn::VpnNode::fromParsedVpnUri(vpn::parseVpnUri(kVless)).withName(QStringLiteral("My Tokyo"));
+        vpn::VpnNode::fromParsedVpnUri(vpn::parseVpnUri(kSelectionVless)).withName(QStringLiteral("My Tokyo"));
     testing::wait(persistActiveVpnSublinkSelection(*container, node));
     EXPECT_EQ(
         Json::parse(keychain->entries().value(kSelectionKey).toStdString()),
@@ -104,7 +104,7 @@ TEST_F(VpnSelectionTest, ARememberedLinkIsPickedOneTurnAfterARestart)
     testing::runPendingTurns();
     ASSERT_TRUE(pickedNode());
     EXPECT_EQ(pickedNode()->name(), "My Tokyo");
-    EXPECT_EQ(pickedNode()->rawUri(), kVless);
+    EXPECT_EQ(pickedNode()->rawUri(), kSelectionVless);
 }
 
 TEST_F(VpnSelectionTest, APickMadeMeanwhileIsNeverOverwritten)
@@ -144,9 +144,10 @@ TEST_F(VpnSelectionTest, AServiceSelectionWithALinkRemembersTheLink)
     const MobileService service{0, QStringLiteral("Pro"), QStringLiteral("Active"), {}, false};
     testing::wait(persistActiveVpnServiceSelection(*container, service, std::nullopt, QStringLiteral("  ")));
     EXPECT_EQ(testing::wait(container->future(activeVpnSelectionProvider))->kind(), ActiveVpnSelectionKind::service);
-    testing::wait(persistActiveVpnServiceSelection(*container, service, QStringLiteral("Pro · Tokyo"), kVless + " "));
+    testing::wait(
+        persistActiveVpnServiceSelection(*container, service, QStringLiteral("Pro · Tokyo"), kSelectionVless + " "));
     const auto remembered = testing::wait(container->future(activeVpnSelectionProvider));
-    EXPECT_EQ(remembered, ActiveVpnSelection::sublink(QStringLiteral("Pro · Tokyo"), kVless + " "));
+    EXPECT_EQ(remembered, ActiveVpnSelection::sublink(QStringLiteral("Pro · Tokyo"), kSelectionVless + " "));
 
     testing::wait(clearActiveVpnSelection(*container));
     EXPECT_EQ(testing::wait(container->future(activeVpnSelectionProvider)), std::nullopt);
@@ -157,7 +158,7 @@ TEST_F(VpnSelectionTest, SigningOutClearsThePicksAndTheRememberedLinkComesBack)
     signInAs("u1");
     openHome();
     settle();
-    const vpn::VpnNode node = vpn::VpnNode::fromParsedVpnUri(vpn::parseVpnUri(kVless));
+    const vpn::VpnNode node = vpn::VpnNode::fromParsedVpnUri(vpn::parseVpnUri(kSelectionVless));
     activeSublinkServerProvider.set(*container, node);
     activeServiceProvider.set(*container, MobileService{0, QStringLiteral("Pro"), QStringLiteral("Active"), {}, false});
     activeVpnNodeIdProvider.set(*container, QStringLiteral("srv-1"));
@@ -170,7 +171,7 @@ TEST_F(VpnSelectionTest, SigningOutClearsThePicksAndTheRememberedLinkComesBack)
     EXPECT_EQ(container->read(activeVpnNodeIdProvider.provider()), "srv-1");
     testing::runPendingTurns();
     ASSERT_TRUE(pickedNode());
-    EXPECT_EQ(pickedNode()->rawUri(), kVless);
+    EXPECT_EQ(pickedNode()->rawUri(), kSelectionVless);
     EXPECT_TRUE(keychain->entries().contains(kSelectionKey));
 }
 
@@ -230,8 +231,8 @@ TEST_F(VpnSelectionTest, LocalNodesFromThePreferencesMoveToTheKeychainNewestFirs
     testing::wait(
         preferences->setStringList(kNodesKey,
                                    rowsOf({
-                                       nodeRow("old", kVless, "2026-01-01T00:00:00Z", " Home "),
-                                       nodeRow("bad-date", kVless, "yesterday"),
+                                       nodeRow("old", kSelectionVless, "2026-01-01T00:00:00Z", " Home "),
+                                       nodeRow("bad-date", kSelectionVless, "yesterday"),
                                        nodeRow("bad-link", QStringLiteral("trojan://x@h:1"), "2026-02-01T00:00:00Z"),
                                        nodeRow("new", kSs, "2026-03-01T00:00:00Z"),
                                        nodeRow(kFixedTestVpnNodeId, kSs, "2026-04-01T00:00:00Z"),
@@ -254,12 +255,12 @@ TEST_F(VpnSelectionTest, TheFixedTestNodeFollowsItsLink)
 {
     SecureLocalVpnNodeStore store(keychain, preferences);
     testing::FakeClock clock;
-    EXPECT_THROW(testing::wait(ensureFixedTestVpnNode(store, kVless, clock)), vpn::FormatException);
+    EXPECT_THROW(testing::wait(ensureFixedTestVpnNode(store, kSelectionVless, clock)), vpn::FormatException);
     EXPECT_THROW(testing::wait(ensureFixedTestVpnNode(store, QStringLiteral("ss://broken"), clock)),
                  vpn::FormatException);
 
-    testing::wait(
-        store.save({QStringLiteral("mine"), QStringLiteral("Mine"), kVless, clock.currentDateTime().addDays(1)}));
+    testing::wait(store.save(
+        {QStringLiteral("mine"), QStringLiteral("Mine"), kSelectionVless, clock.currentDateTime().addDays(1)}));
     testing::wait(ensureFixedTestVpnNode(store, QStringLiteral(" ") + kSs, clock));
     auto nodes = testing::wait(store.load());
     ASSERT_EQ(nodes.size(), 2u);
@@ -282,7 +283,8 @@ TEST_F(VpnSelectionTest, RemovingALocalNodePublishesTheReloadedList)
     container->addOverride(
         localVpnNodeStoreProvider.overrideWithValue(std::make_shared<SecureLocalVpnNodeStore>(slow, preferences)));
     container->addOverride(fixedTestVpnLinkProvider.overrideWithValue(kSs));
-    testing::wait(preferences->setStringList(kNodesKey, rowsOf({nodeRow("mine", kVless, "2020-01-01T00:00:00Z")})));
+    testing::wait(
+        preferences->setStringList(kNodesKey, rowsOf({nodeRow("mine", kSelectionVless, "2020-01-01T00:00:00Z")})));
     std::vector<AsyncValue<std::vector<LocalVpnNode>>> seen;
     const auto watching = container->listen(localVpnNodesProvider, [&](const auto& value) { seen.push_back(value); });
     const std::vector<QString> both{kFixedTestVpnNodeId, "mine"};
@@ -306,7 +308,7 @@ TEST_F(VpnSelectionTest, InterleavedLocalNodeSavesKeepEveryNode)
     auto slow = std::make_shared<testing::YieldingSecureStore>();
     SecureLocalVpnNodeStore store(slow, preferences);
     const QDateTime at = QDateTime::currentDateTimeUtc();
-    auto first = store.save({QStringLiteral("a"), QStringLiteral("A"), kVless, at});
+    auto first = store.save({QStringLiteral("a"), QStringLiteral("A"), kSelectionVless, at});
     auto second = store.save({QStringLiteral("b"), QStringLiteral("B"), kSs, at.addSecs(1)});
     auto third = store.remove(QStringLiteral("none"));
     testing::wait(std::move(first));

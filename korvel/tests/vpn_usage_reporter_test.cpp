@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using korvel::testing::ScriptedReply;
-using Json = nlohmann::json;
+using PlainJson = nlohmann::json;
 
 const QDateTime kStart = QDateTime::fromString(QStringLiteral("2026-12-14T10:00:00Z"), Qt::ISODate);
 
@@ -55,12 +55,12 @@ protected:
         EXPECT_TRUE(m_server.waitForRequests(expectedRequests));
     }
 
-    std::vector<Json> reports() const
+    std::vector<PlainJson> reports() const
     {
-        std::vector<Json> bodies;
+        std::vector<PlainJson> bodies;
         for (const auto& request : m_server.received()) {
             EXPECT_EQ(request.header("Authorization"), "Bearer tok");
-            bodies.push_back(Json::parse(request.body));
+            bodies.push_back(PlainJson::parse(request.body));
         }
         return bodies;
     }
@@ -89,23 +89,23 @@ TEST_F(VpnUsageReporterTest, ReportsEveryFiveMinutesAndOnceAtTheEnd)
 
     const auto bodies = reports();
     ASSERT_EQ(bodies.size(), 3u);
-    const Json interim1 = {{"session_id", "session-1"},
-                           {"bytes_up", 1000},
-                           {"bytes_down", 4000},
-                           {"node_id", "Tokyo"},
-                           {"started_at", "2026-12-14T10:00:00.000Z"}};
-    const Json interim2 = {{"session_id", "session-1"},
-                           {"bytes_up", 2000},
-                           {"bytes_down", 8000},
-                           {"node_id", "Tokyo"},
-                           {"started_at", "2026-12-14T10:00:00.000Z"}};
-    const Json final = {{"session_id", "session-1"},
-                        {"bytes_up", 2000},
-                        {"bytes_down", 8000},
-                        {"node_id", "Tokyo"},
-                        {"started_at", "2026-12-14T10:00:00.000Z"},
-                        {"ended_at", "2026-12-14T10:10:50.000Z"},
-                        {"duration_seconds", 650}};
+    const PlainJson interim1 = {{"session_id", "session-1"},
+                                {"bytes_up", 1000},
+                                {"bytes_down", 4000},
+                                {"node_id", "Tokyo"},
+                                {"started_at", "2026-12-14T10:00:00.000Z"}};
+    const PlainJson interim2 = {{"session_id", "session-1"},
+                                {"bytes_up", 2000},
+                                {"bytes_down", 8000},
+                                {"node_id", "Tokyo"},
+                                {"started_at", "2026-12-14T10:00:00.000Z"}};
+    const PlainJson final = {{"session_id", "session-1"},
+                             {"bytes_up", 2000},
+                             {"bytes_down", 8000},
+                             {"node_id", "Tokyo"},
+                             {"started_at", "2026-12-14T10:00:00.000Z"},
+                             {"ended_at", "2026-12-14T10:10:50.000Z"},
+                             {"duration_seconds", 650}};
     EXPECT_EQ(bodies[0], interim1);
     EXPECT_EQ(bodies[1], interim2);
     EXPECT_EQ(bodies[2], final);

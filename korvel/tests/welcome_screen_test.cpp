@@ -346,8 +346,9 @@ TEST(LoopbackRedirectTest, AnswersEveryRequestButTakesOnlyTheCallbackWithItsStat
         EXPECT_EQ(statusLineOf(redirect.port(), c.request), c.status) << c.name;
         QCoreApplication::processEvents();
         EXPECT_EQ(answered.has_value(), c.answer) << c.name;
-        if (answered)
+        if (answered) {
             EXPECT_EQ(answered->queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded), QStringLiteral("c/1"));
+        }
     }
 }
 

@@ -12,11 +12,6 @@
 namespace korvel::vpn {
 namespace {
 
-const QString kUuid = QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
-const QString kPassword = QStringLiteral("s3cr3t-Pass");
-const QString kKey = QStringLiteral("Zm9vYmFyYmF6cXV4cHVibGlja2V5MDEyMzQ1Njc4OQ");
-const QString kHost = QStringLiteral("edge.example.net");
-
 QString vmess(const QByteArray& json, QByteArray::Base64Options options = QByteArray::Base64Encoding)
 {
     return QStringLiteral("vmess://") + QString::fromLatin1(json.toBase64(options));

@@ -23,9 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kUuid = QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
-const QString kKey = QStringLiteral("Zm9vYmFyYmF6cXV4cHVibGlja2V5MDEyMzQ1Njc4OQ");
-
 std::optional<ParsedVpnUri> tryParse(const QString& link)
 {
     try {

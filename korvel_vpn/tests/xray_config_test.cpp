@@ -13,10 +13,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QString kUuid = QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
-const QString kPassword = QStringLiteral("s3cr3t-Pass");
-const QString kHost = QStringLiteral("edge.example.net");
-
 QString base64(const QString& text, QByteArray::Base64Options options = QByteArray::Base64Encoding)
 {
     return QString::fromLatin1(text.toUtf8().toBase64(options));
