@@ -17,10 +17,10 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${korvel_launcher})
 endif()
 option(KORVEL_PCH "Precompiled headers" ON)
-# A test program compiles its files eight at a time: they share most headers and templates, which
-# a compile of the batch reads and generates once. That is a third of the test programs' compile
-# time; a file's names then must not clash with those of another test file of its program. Off,
-# an edited test file recompiles alone.
+# Each test program compiles its files in batches of eight, so that the headers and templates they
+# share are read and generated once per batch: about a third less compile time for the tests. The
+# files of one program therefore must not define the same file-local names. Turn it off to have an
+# edited test file recompile alone.
 option(KORVEL_UNITY_TESTS "Compile each test program's files in batches" ON)
 
 # GCC collects its garbage whenever its heap grows by a third past a few hundred megabytes; with
