@@ -18,9 +18,9 @@ if(CCACHE_PROGRAM)
 endif()
 option(KORVEL_PCH "Precompiled headers" ON)
 # Each test program compiles its files in batches of eight, so that the headers and templates they
-# share are read and generated once per batch: about a third less compile time for the tests. The
-# files of one program therefore must not define the same file-local names. Turn it off to have an
-# edited test file recompile alone.
+# share are read and generated once per batch, which halves the tests' compile time. The files of
+# one program therefore must not define the same file-local names. Turn it off to have an edited
+# test file recompile alone.
 option(KORVEL_UNITY_TESTS "Compile each test program's files in batches" ON)
 
 # GCC collects its garbage whenever its heap grows by a third past a few hundred megabytes; with

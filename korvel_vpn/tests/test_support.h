@@ -12,7 +12,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace korvel::vpn {
 
-// The secrets the share-link fixtures carry; tests check that none of them reaches a log.
+// The user id, password, key and host of the share links these tests read.
 inline const QString kUuid = QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
 inline const QString kPassword = QStringLiteral("s3cr3t-Pass");
 inline const QString kKey = QStringLiteral("Zm9vYmFyYmF6cXV4cHVibGlja2V5MDEyMzQ1Njc4OQ");
