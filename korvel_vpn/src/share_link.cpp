@@ -182,6 +182,13 @@ ParsedVpnUri parseShadowsocks(const QString& link)
     profile.port = uri->portOr(443);
     profile.cipher = method;
     profile.password = password;
+    // "plugin=NAME;OPTIONS": the options stay as written for whatever carries the plugin.
+    if (const auto plugin = uri->nonEmptyParam(QStringLiteral("plugin"))) {
+        const qsizetype semicolon = plugin->indexOf(QLatin1Char(';'));
+        profile.plugin = plugin->left(semicolon).trimmed();
+        if (semicolon >= 0 && semicolon + 1 < plugin->size())
+            profile.pluginOptions = plugin->mid(semicolon + 1);
+    }
     return ParsedVpnUri(VpnProtocolKind::shadowsocks, std::move(profile), uri->remark(), link);
 }
 

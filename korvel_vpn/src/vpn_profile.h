@@ -40,8 +40,13 @@ struct VpnProfile {
     std::optional<QString> hysteriaPorts;
     std::optional<bool> skipCertVerify;
     std::optional<QString> wireGuardConf;
+    // shadowsocks: the plugin's name and its options, both as the link writes them
+    // ("obfs-local" and "obfs=http;obfs-host=cdn.example").
+    std::optional<QString> plugin;
+    std::optional<QString> pluginOptions;
 
-    // The present fields only, under "Host", "Port", "SNI", ... in declaration order.
+    // The present fields only, under "Host", "Port", "SNI", ... in declaration order; the plugin
+    // fields are left out.
     [[nodiscard]] nlohmann::ordered_json toJson() const;
 };
 

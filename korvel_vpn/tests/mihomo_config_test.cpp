@@ -3,6 +3,7 @@
 #include "share_link.h"
 #include "vpn_errors.h"
 
+#include "core_config_support.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -18,18 +19,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QString kSecret = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef");
-
 QString vmess(const char* json)
 {
     return QStringLiteral("vmess://") + QString::fromLatin1(QByteArray(json).toBase64());
-}
-
-QString configFor(const QString& link)
-{
-    const ParsedVpnUri parsed = parseVpnUri(link);
-    return MihomoConfigBuilder::toYamlText(
-        MihomoConfigBuilder::build(singboxOutboundFromProfile(parsed.kind(), parsed.profile()), kSecret));
 }
 
 QString golden(const char* name)
@@ -62,10 +54,84 @@ TEST(MihomoConfigTest, EachLinkKindMatchesItsGoldenDocument)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
-        const QString text = configFor(c.link);
+        const QString text = coreConfigFor(c.link);
         EXPECT_EQ(text, golden(c.golden));
         // The text reads back as the same document, order included.
         EXPECT_EQ(QString::fromStdString(Json::parse(text.toStdString()).dump(2)), text);
+    }
+}
+
+QString ssLink(const QString& query)
+{
+    return QStringLiteral("ss://")
+        + QString::fromLatin1((QStringLiteral("aes-256-gcm:") + kPassword).toUtf8().toBase64())
+        + QStringLiteral("@ss.example.net:8388") + query;
+}
+
+TEST(MihomoConfigTest, ShadowsocksPluginsBecomeTheCoresPluginOptions)
+{
+    const struct {
+        const char* name;
+        QString query;
+        const char* plugin;
+    } cases[] = {
+        {"obfs-local over http", QStringLiteral("/?plugin=obfs-local;obfs=http;obfs-host=cdn.example.org#SS"),
+         R"("plugin":"obfs","plugin-opts":{"mode":"http","host":"cdn.example.org"})"},
+        {"simple-obfs over tls, encoded, host first",
+         QStringLiteral("/?plugin=simple-obfs%3Bobfs-host%3Dwww.bing.com%3Bobfs%3Dtls"),
+         R"("plugin":"obfs","plugin-opts":{"mode":"tls","host":"www.bing.com"})"},
+        {"obfs-local without a host", QStringLiteral("?plugin=obfs-local%3Bobfs%3Dhttp"),
+         R"("plugin":"obfs","plugin-opts":{"mode":"http"})"},
+        {"v2ray-plugin with tls, host and path",
+         QStringLiteral("/?plugin=v2ray-plugin%3Btls%3Bhost%3Dws.example.org%3Bpath%3D%2Fws#V2"),
+         R"("plugin":"v2ray-plugin","plugin-opts":{"mode":"websocket","host":"ws.example.org","path":"/ws","tls":true})"},
+        {"v2ray-plugin in websocket mode without mux, its log level left out",
+         QStringLiteral("?plugin=v2ray-plugin;mode=websocket;host=ws.example.org;mux=0;loglevel=none"),
+         R"("plugin":"v2ray-plugin","plugin-opts":{"mode":"websocket","host":"ws.example.org","mux":false})"},
+        {"v2ray-plugin with a mux count and tls=true", QStringLiteral("?plugin=v2ray-plugin;tls=true;mux=4"),
+         R"("plugin":"v2ray-plugin","plugin-opts":{"mode":"websocket","tls":true,"mux":true})"},
+        {"an escaped semicolon and equals sign in a path",
+         QStringLiteral("?plugin=v2ray-plugin%3Bpath%3D%2Fa%5C%3Bb%5C%3Dc"),
+         R"("plugin":"v2ray-plugin","plugin-opts":{"mode":"websocket","path":"/a;b=c"})"},
+        {"v2ray-plugin without options", QStringLiteral("?plugin=v2ray-plugin"),
+         R"("plugin":"v2ray-plugin","plugin-opts":{"mode":"websocket"})"},
+    };
+    const std::string entry =
+        R"({"name":"proxy","server":"ss.example.net","port":8388,"type":"ss","cipher":"aes-256-gcm","password":"s3cr3t-Pass",)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json document = Json::parse(coreConfigFor(ssLink(c.query)).toStdString());
+        EXPECT_EQ(document["proxies"][0].dump(), entry + c.plugin + "}");
+    }
+}
+
+TEST(MihomoConfigTest, PluginsAndOptionsTheCoreLacksAreRefusedByName)
+{
+    const struct {
+        const char* query;
+        const char* message;
+    } cases[] = {
+        {"?plugin=ck-client;UID=x;PublicKey=y", "unsupported shadowsocks plugin: ck-client"},
+        {"?plugin=xray-plugin;tls;host=ws.example.org", "unsupported shadowsocks plugin: xray-plugin"},
+        {"?plugin=obfs-local;obfs-host=cdn.example.org", "obfs-local needs obfs=http or obfs=tls"},
+        {"?plugin=obfs-local", "obfs-local needs obfs=http or obfs=tls"},
+        {"?plugin=simple-obfs;obfs=websocket", "unsupported simple-obfs obfs: websocket"},
+        {"?plugin=obfs-local;obfs=http;obfs-uri=/index.html", "unsupported obfs-local option: obfs-uri"},
+        {"?plugin=v2ray-plugin;mode=quic;host=ws.example.org", "unsupported v2ray-plugin mode: quic"},
+        {"?plugin=v2ray-plugin;server;host=ws.example.org", "unsupported v2ray-plugin option: server"},
+        {"?plugin=v2ray-plugin;tls;certRaw=MIIB", "unsupported v2ray-plugin option: certRaw"},
+        {"?plugin=v2ray-plugin;mux=lots", "unsupported v2ray-plugin mux: lots"},
+        {"?plugin=v2ray-plugin;tls;host", "v2ray-plugin option host needs a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        try {
+            (void)coreConfigFor(ssLink(QString::fromLatin1(c.query)));
+            ADD_FAILURE() << "converted";
+        } catch (const FormatException& error) {
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.message));
+            EXPECT_FALSE(error.message().contains(kPassword));
+        }
     }
 }
 

@@ -234,6 +234,40 @@ TEST(ShareLinkTest, ShadowsocksLinks)
     });
 }
 
+TEST(ShareLinkTest, ShadowsocksPluginsAreKeptAsWritten)
+{
+    const QString base =
+        QStringLiteral("ss://%1@%2:8388").arg(ssUserInfo(QStringLiteral("aes-256-gcm:") + kPassword), kHost);
+    const struct {
+        const char* name;
+        QString query;
+        std::optional<QString> plugin;
+        std::optional<QString> options;
+    } cases[] = {
+        {"obfs-local over http, after a slash",
+         QStringLiteral("/?plugin=obfs-local;obfs=http;obfs-host=cdn.example.org"), "obfs-local",
+         "obfs=http;obfs-host=cdn.example.org"},
+        {"percent-encoded, as most exporters write it",
+         QStringLiteral("/?plugin=obfs-local%3Bobfs%3Dtls%3Bobfs-host%3Dwww.bing.com#SS"), "obfs-local",
+         "obfs=tls;obfs-host=www.bing.com"},
+        {"v2ray-plugin with a flag",
+         QStringLiteral("?plugin=v2ray-plugin%3Btls%3Bhost%3Dws.example.org%3Bpath%3D%2Fws"), "v2ray-plugin",
+         "tls;host=ws.example.org;path=/ws"},
+        {"a plugin without options", QStringLiteral("?plugin=v2ray-plugin"), "v2ray-plugin", std::nullopt},
+        {"a plugin with a trailing semicolon", QStringLiteral("?plugin=v2ray-plugin;"), "v2ray-plugin", std::nullopt},
+        {"an empty plugin is none", QStringLiteral("?plugin="), std::nullopt, std::nullopt},
+        {"no plugin", QString(), std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VpnProfile profile = parseVpnUri(base + c.query).profile();
+        EXPECT_EQ(profile.plugin, c.plugin);
+        EXPECT_EQ(profile.pluginOptions, c.options);
+        EXPECT_EQ(profile.cipher, QStringLiteral("aes-256-gcm"));
+        EXPECT_EQ(profile.port, 8388);
+    }
+}
+
 TEST(ShareLinkTest, Hysteria2Links)
 {
     expectValid({

@@ -69,18 +69,98 @@ TEST(XrayConfigTest, EverySchemeBecomesItsProxyOutbound)
              R"({"tag":"proxy","protocol":"hysteria","settings":{"version":2,"address":"edge.example.net","port":9443},"streamSettings":{"network":"hysteria","security":"tls","tlsSettings":{"serverName":"sni.test","alpn":["h3"],"allowInsecure":true},"hysteriaSettings":{"version":2,"auth":"s3cr3t-Pass","up":"50 mbps","down":"200 mbps","udphop":{"port":"20000-30000","interval":30}}}})"},
             {"hy2 with only a password", QStringLiteral("hy2://%1@%2").arg(kPassword, kHost),
              R"({"tag":"proxy","protocol":"hysteria","settings":{"version":2,"address":"edge.example.net","port":443},"streamSettings":{"network":"hysteria","security":"tls","tlsSettings":{},"hysteriaSettings":{"version":2,"auth":"s3cr3t-Pass"}}})"},
-            {"hysteria (version 1) with its parameters",
-             QStringLiteral(
-                 "hysteria://%1:36712?protocol=udp&auth=%2&peer=sni.test&insecure=1&upmbps=10&downmbps=40&alpn=hysteria")
-                 .arg(kHost, kPassword),
-             R"({"tag":"proxy","protocol":"hysteria","settings":{"version":1,"address":"edge.example.net","port":36712},"streamSettings":{"network":"hysteria","security":"tls","tlsSettings":{"serverName":"sni.test","alpn":["hysteria"],"allowInsecure":true},"hysteriaSettings":{"version":1,"auth":"s3cr3t-Pass","up":"10 mbps","down":"40 mbps"}}})"},
-            {"hy with the password as its userinfo",
-             QStringLiteral("hy://%1@%2:443?mport=1000-2000").arg(kPassword, kHost),
-             R"({"tag":"proxy","protocol":"hysteria","settings":{"version":1,"address":"edge.example.net","port":443},"streamSettings":{"network":"hysteria","security":"tls","tlsSettings":{},"hysteriaSettings":{"version":1,"auth":"s3cr3t-Pass","udphop":{"port":"1000-2000","interval":30}}}})"},
         };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(xrayOutbound(c.link).dump(), std::string(c.outbound));
+    }
+}
+
+// The stream settings of a link's outbound, as compact JSON.
+std::string streamOf(const QString& link)
+{
+    return xrayOutbound(link)["streamSettings"].dump();
+}
+
+TEST(XrayConfigTest, TheLinksFingerprintAndUncheckedCertificateAreKeptForEveryScheme)
+{
+    const QString vless = QStringLiteral("vless://%1@%2:443").arg(kUuid, kHost);
+    const QString trojan = QStringLiteral("trojan://%1@%2:443").arg(kPassword, kHost);
+    const struct {
+        const char* name;
+        QString link;
+        const char* stream;
+    } cases[] = {
+        {"vless REALITY with its own fingerprint",
+         vless + QStringLiteral("?security=reality&pbk=PUBKEY&sid=ab12&sni=www.test&fp=firefox&flow=xtls-rprx-vision"),
+         R"({"network":"tcp","security":"reality","realitySettings":{"serverName":"www.test","fingerprint":"firefox","publicKey":"PUBKEY","shortId":"ab12"}})"},
+        {"vless REALITY without one imitates chrome; REALITY has no unchecked certificate",
+         vless + QStringLiteral("?security=reality&pbk=PUBKEY&sni=www.test&allowInsecure=1"),
+         R"({"network":"tcp","security":"reality","realitySettings":{"serverName":"www.test","fingerprint":"chrome","publicKey":"PUBKEY"}})"},
+        {"vless TLS with a fingerprint and allowInsecure",
+         vless + QStringLiteral("?security=tls&sni=sni.test&fp=chrome&allowInsecure=1&type=tcp"),
+         R"({"network":"tcp","security":"tls","tlsSettings":{"serverName":"sni.test","fingerprint":"chrome","allowInsecure":true}})"},
+        {"vless TLS with insecure=true", vless + QStringLiteral("?sni=sni.test&insecure=true"),
+         R"({"network":"tcp","security":"tls","tlsSettings":{"serverName":"sni.test","allowInsecure":true}})"},
+        {"vless TLS with allowInsecure=0 and an empty fingerprint",
+         vless + QStringLiteral("?sni=sni.test&allowInsecure=0&fp="),
+         R"({"network":"tcp","security":"tls","tlsSettings":{"serverName":"sni.test"}})"},
+        {"vmess ws with fp and a JSON true",
+         QStringLiteral("vmess://")
+             + base64(
+                 QStringLiteral(
+                     R"({"v":"2","ps":"WS","add":"%1","port":"443","id":"%2","aid":"0","scy":"auto","net":"ws","type":"none","host":"cdn.test","path":"/ws","tls":"tls","sni":"cdn.test","alpn":"","fp":"safari","allowInsecure":true})")
+                     .arg(kHost, kUuid)),
+         R"({"network":"ws","security":"tls","tlsSettings":{"serverName":"cdn.test","fingerprint":"safari","allowInsecure":true},"wsSettings":{"path":"/ws","headers":{"Host":"cdn.test"}}})"},
+        {"vmess grpc with a text \"1\" and an empty fingerprint",
+         QStringLiteral("vmess://")
+             + base64(
+                 QStringLiteral(
+                     R"({"add":"%1","port":443,"id":"%2","net":"grpc","tls":"tls","path":"svc","fp":"","allowInsecure":"1"})")
+                     .arg(kHost, kUuid)),
+         R"({"network":"grpc","security":"tls","tlsSettings":{"serverName":"edge.example.net","alpn":["h2"],"allowInsecure":true},"grpcSettings":{"serviceName":"svc"}})"},
+        {"vmess ws without either",
+         QStringLiteral("vmess://")
+             + base64(QStringLiteral(R"({"add":"%1","port":443,"id":"%2","net":"ws","tls":"tls"})").arg(kHost, kUuid)),
+         R"({"network":"ws","security":"tls","tlsSettings":{"serverName":"edge.example.net"},"wsSettings":{"path":"/"}})"},
+        {"trojan with a fingerprint and skip-cert-verify",
+         trojan + QStringLiteral("?sni=sni.test&fp=edge&skip-cert-verify=1"),
+         R"({"network":"tcp","security":"tls","tlsSettings":{"serverName":"sni.test","fingerprint":"edge","allowInsecure":true}})"},
+        {"trojan REALITY with its own fingerprint",
+         trojan + QStringLiteral("?security=reality&pbk=PUBKEY&sni=www.test&fp=ios"),
+         R"({"network":"tcp","security":"reality","realitySettings":{"serverName":"www.test","fingerprint":"ios","publicKey":"PUBKEY"}})"},
+        {"hysteria2 with allowInsecure",
+         QStringLiteral("hy2://%1@%2?sni=sni.test&allowInsecure=1").arg(kPassword, kHost),
+         R"({"network":"hysteria","security":"tls","tlsSettings":{"serverName":"sni.test","allowInsecure":true},"hysteriaSettings":{"version":2,"auth":"s3cr3t-Pass"}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(streamOf(c.link), std::string(c.stream));
+    }
+}
+
+TEST(XrayConfigTest, EmptyAlpnItemsAreLeftOut)
+{
+    const QString vless = QStringLiteral("vless://%1@%2:443?sni=sni.test&").arg(kUuid, kHost);
+    const struct {
+        const char* name;
+        QString link;
+        const char* tls;
+    } cases[] = {
+        {"vless with an empty alpn", vless + QStringLiteral("alpn="), R"({"serverName":"sni.test"})"},
+        {"vless with an empty item between two", vless + QStringLiteral("alpn=h2,,http/1.1"),
+         R"({"serverName":"sni.test","alpn":["h2","http/1.1"]})"},
+        {"vless with a blank and a trailing comma", vless + QStringLiteral("alpn=h2,%20,"),
+         R"({"serverName":"sni.test","alpn":["h2"]})"},
+        {"vless with only commas", vless + QStringLiteral("alpn=,,"), R"({"serverName":"sni.test"})"},
+        {"trojan with a leading comma", QStringLiteral("trojan://%1@%2?sni=sni.test&alpn=,h2").arg(kPassword, kHost),
+         R"({"serverName":"sni.test","alpn":["h2"]})"},
+        {"hysteria2 with an empty alpn", QStringLiteral("hy2://%1@%2?sni=sni.test&alpn=").arg(kPassword, kHost),
+         R"({"serverName":"sni.test"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(xrayOutbound(c.link)["streamSettings"]["tlsSettings"].dump(), std::string(c.tls));
     }
 }
 
@@ -128,8 +208,20 @@ TEST(XrayConfigTest, OtherSchemesAndUnreadableLinksFailWithoutRepeatingTheirSecr
         {"hysteria2 with obfuscation",
          QStringLiteral("hy2://%1@%2?obfs=salamander&obfs-password=x").arg(kPassword, kHost),
          "hysteria obfuscation has no XRay form."},
-        {"hysteria with obfuscation", QStringLiteral("hysteria://%1?auth=%2&obfsParam=x").arg(kHost, kPassword),
-         "hysteria obfuscation has no XRay form."},
+        {"hysteria version 1, which XRay does not run",
+         QStringLiteral("hysteria://%1:36712?protocol=udp&auth=%2&peer=sni.test&insecure=1&upmbps=10&downmbps=40")
+             .arg(kHost, kPassword),
+         "Unsupported VPN URI scheme: \"hysteria\""},
+        {"hy, version 1 too", QStringLiteral("hy://%1@%2:443?mport=1000-2000").arg(kPassword, kHost),
+         "Unsupported VPN URI scheme: \"hy\""},
+        {"shadowsocks with obfs-local",
+         QStringLiteral("ss://%1@%2:8388/?plugin=obfs-local;obfs=http;obfs-host=cdn.test")
+             .arg(base64(QStringLiteral("aes-256-gcm:") + kPassword), kHost),
+         "shadowsocks plugin has no XRay form."},
+        {"shadowsocks with v2ray-plugin, encoded",
+         QStringLiteral("ss://%1@%2:443?plugin=v2ray-plugin%3Btls%3Bhost%3Dcdn.test%3Bpath%3D%2Fws#SS")
+             .arg(base64(QStringLiteral("chacha20-ietf-poly1305:") + kPassword), kHost),
+         "shadowsocks plugin has no XRay form."},
         {"vmess over tcp",
          QStringLiteral("vmess://") + base64(QStringLiteral(R"({"add":"%1","id":"%2","net":"tcp"})").arg(kHost, kUuid)),
          "Unsupported VMess transport \"tcp\" \u2014 only ws and grpc are wired in the iOS provider; rebuild the link "

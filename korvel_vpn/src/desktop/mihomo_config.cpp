@@ -1,5 +1,7 @@
 #include "desktop/mihomo_config.h"
 
+#include "desktop/shadowsocks_plugin.h"
+
 #include "vpn_build_settings.h"
 #include "vpn_errors.h"
 
@@ -59,6 +61,12 @@ Json valueOr(const Json& object, const char* key, Json fallback)
     return present(object, key) ? object.at(key) : fallback;
 }
 
+// A text member as it is, any other value as its JSON text.
+std::string textOf(const Json& value)
+{
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
 }  // namespace
 
 Json singboxOutboundFromProfile(VpnProtocolKind kind, const VpnProfile& profile)
@@ -100,6 +108,10 @@ Json singboxOutboundFromProfile(VpnProtocolKind kind, const VpnProfile& profile)
         outbound["type"] = "shadowsocks";
         outbound["method"] = str("method", profile.cipher);
         outbound["password"] = str("password", profile.password);
+        if (profile.plugin) {
+            outbound["plugin"] = str("plugin", profile.plugin);
+            outbound["plugin_opts"] = str("plugin", profile.pluginOptions);
+        }
         break;
     case VpnProtocolKind::hysteria2:
     case VpnProtocolKind::wireguard:
@@ -138,10 +150,14 @@ Json MihomoProxyConverter::fromSingboxOutbound(const Json& outbound)
         entry["type"] = "ss";
         entry["cipher"] = required(outbound, "method");
         entry["password"] = required(outbound, "password");
+        if (present(outbound, "plugin")) {
+            const Json options = valueOr(outbound, "plugin_opts", "");
+            entry.update(mihomoPluginFields(textOf(outbound.at("plugin")), textOf(options)));
+        }
         return entry;
     } else {
-        const std::string shown = type.is_string() ? typeName : type.dump();
-        throw FormatException(QStringLiteral("unsupported sing-box outbound type: ") + QString::fromStdString(shown));
+        throw FormatException(QStringLiteral("unsupported sing-box outbound type: ")
+                              + QString::fromStdString(textOf(type)));
     }
 
     if (present(outbound, "transport") && outbound.at("transport").is_object()) {

@@ -9,12 +9,14 @@
 namespace korvel::vpn {
 
 // The link as an outbound description in the sing-box vocabulary ("server_port", "transport",
-// "tls"). Throws FormatException for kinds the desktop core cannot run (hysteria2, wireguard, ikev2).
+// "tls", a shadowsocks plugin as "plugin" and "plugin_opts"). Throws FormatException for kinds the
+// desktop core cannot run (hysteria2, wireguard, ikev2).
 [[nodiscard]] nlohmann::ordered_json singboxOutboundFromProfile(VpnProtocolKind kind, const VpnProfile& profile);
 
 class MihomoProxyConverter final {
 public:
-    // One proxy entry of the core's own vocabulary; reads only the keys it knows. Throws FormatException.
+    // One proxy entry of the core's own vocabulary; reads only the keys it knows. Throws
+    // FormatException, also for a shadowsocks plugin the core has no form for.
     [[nodiscard]] static nlohmann::ordered_json fromSingboxOutbound(const nlohmann::ordered_json& outbound);
 };
 

@@ -31,6 +31,7 @@ struct Stream {
     QString security = QStringLiteral("none");  // "tls", "reality" or "none"
     std::optional<QString> serverName;
     std::optional<QStringList> alpn;
+    std::optional<QString> fingerprint;  // the client hello to imitate ("chrome", "firefox", ...)
     bool allowInsecure = false;
     std::optional<QString> publicKey;
     std::optional<QString> shortId;
@@ -47,8 +48,10 @@ struct Stream {
             Json tls = Json::object();
             if (serverName)
                 tls["serverName"] = serverName->toStdString();
-            if (alpn)
-                tls["alpn"] = strings(*alpn);
+            if (const QStringList protocols = alpnProtocols(); !protocols.isEmpty())
+                tls["alpn"] = strings(protocols);
+            if (fingerprint)
+                tls["fingerprint"] = fingerprint->toStdString();
             if (allowInsecure)
                 tls["allowInsecure"] = true;
             stream["tlsSettings"] = std::move(tls);
@@ -56,7 +59,8 @@ struct Stream {
             Json reality = Json::object();
             if (serverName)
                 reality["serverName"] = serverName->toStdString();
-            reality["fingerprint"] = "chrome";
+            // REALITY needs a client hello to imitate; a link without one gets the commonest.
+            reality["fingerprint"] = fingerprint.value_or(QStringLiteral("chrome")).toStdString();
             reality["publicKey"] = publicKey.value_or(QString()).toStdString();
             if (shortId)
                 reality["shortId"] = shortId->toStdString();
@@ -74,6 +78,18 @@ struct Stream {
             stream["hysteriaSettings"] = hysteria;
         }
         return stream;
+    }
+
+    // Links often write empty items ("alpn=", "h2,,http/1.1"), which Go's TLS stack refuses at
+    // connect time; they mean nothing, so they are left out.
+    [[nodiscard]] QStringList alpnProtocols() const
+    {
+        QStringList protocols;
+        for (const QString& item : alpn.value_or(QStringList())) {
+            if (!item.trimmed().isEmpty())
+                protocols.append(item.trimmed());
+        }
+        return protocols;
     }
 };
 
@@ -109,51 +125,92 @@ Json servers(Json entry)
     return Json::object({{"servers", Json::array({std::move(entry)})}});
 }
 
-// A hysteria server of either version; the proxy protocol names the server, the transport
-// carries the password, the bandwidth and the port hopping.
-struct HysteriaLink {
-    int version = 2;
-    QString host;
-    int port = 443;
-    std::optional<QString> auth;
-    std::optional<int> upMbps;
-    std::optional<int> downMbps;
-    std::optional<QString> ports;
-    bool hasObfuscation = false;
-    std::optional<QString> sni;
-    std::optional<QStringList> alpn;
-    bool insecure = false;
-};
-
-Json hysteriaOutbound(const HysteriaLink& link)
+// The proxy protocol names the server; the transport carries the password, the bandwidth and the
+// port hopping.
+Json hysteria2Outbound(const VpnProfile& p)
 {
     // XRay keeps the obfuscation outside the hysteria settings; a configuration without it could
     // never reach the server, so none is made.
-    if (link.hasObfuscation)
+    if (p.hysteriaObfsType)
         fail(QStringLiteral("hysteria obfuscation has no XRay form."));
     Json settings = Json::object();
-    settings["version"] = link.version;
-    settings.update(server(link.host, link.port));
+    settings["version"] = 2;
+    settings.update(server(p.host.value_or(QString()), p.port.value_or(0)));
 
     Json transport = Json::object();
-    transport["version"] = link.version;
-    if (link.auth)
-        transport["auth"] = link.auth->toStdString();
-    if (link.upMbps)
-        transport["up"] = QStringLiteral("%1 mbps").arg(*link.upMbps).toStdString();
-    if (link.downMbps)
-        transport["down"] = QStringLiteral("%1 mbps").arg(*link.downMbps).toStdString();
-    if (link.ports)
-        transport["udphop"] = Json::object({{"port", link.ports->toStdString()}, {"interval", 30}});
+    transport["version"] = 2;
+    if (p.hysteriaPassword)
+        transport["auth"] = p.hysteriaPassword->toStdString();
+    if (p.hysteriaUpMbps)
+        transport["up"] = QStringLiteral("%1 mbps").arg(*p.hysteriaUpMbps).toStdString();
+    if (p.hysteriaDownMbps)
+        transport["down"] = QStringLiteral("%1 mbps").arg(*p.hysteriaDownMbps).toStdString();
+    if (p.hysteriaPorts)
+        transport["udphop"] = Json::object({{"port", p.hysteriaPorts->toStdString()}, {"interval", 30}});
 
     Stream stream;
     stream.network = QStringLiteral("hysteria");
     stream.security = QStringLiteral("tls");
-    stream.serverName = link.sni;
-    stream.alpn = link.alpn;
-    stream.allowInsecure = link.insecure;
+    stream.serverName = p.sni;
+    stream.alpn = p.alpn;
+    stream.allowInsecure = p.skipCertVerify.value_or(false);
     stream.hysteria = std::move(transport);
     return outbound("hysteria", std::move(settings), stream);
+}
+
+// The names under which links say that the server's certificate goes unchecked; the first present
+// one counts, for every scheme alike.
+const char* const kInsecureNames[] = {"skip-cert-verify", "allowInsecure", "insecure"};
+
+bool insecureOf(const UriParts& uri)
+{
+    for (const char* name : kInsecureNames) {
+        if (const auto value = uri.param(QLatin1String(name)))
+            return link_text::booleanOf(value).value_or(false);
+    }
+    return false;
+}
+
+// A member of a vmess link's JSON by its text form ("true" for true, "1" for 1); none when absent.
+std::optional<QString> memberText(const Json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return std::nullopt;
+    return QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
+}
+
+// The TLS choices a link makes beyond what the parser keeps: the client fingerprint ("fp") and an
+// unchecked certificate.
+struct LinkTls {
+    std::optional<QString> fingerprint;
+    bool allowInsecure = false;
+};
+
+LinkTls linkTls(const ParsedVpnUri& parsed)
+{
+    LinkTls tls;
+    const QString& link = parsed.rawUri();
+    if (parsed.kind() == VpnProtocolKind::vmessWs || parsed.kind() == VpnProtocolKind::vmessGrpc) {
+        // The parser has read this payload already, so it decodes.
+        const auto text = link_text::decodeBase64Text(link.mid(int(qstrlen("vmess://"))));
+        const Json json = Json::parse(text.value_or(QString()).toStdString(), nullptr, false);
+        if (!json.is_object())
+            return tls;
+        tls.fingerprint = memberText(json, "fp");
+        for (const char* name : kInsecureNames) {
+            if (const auto value = memberText(json, name)) {
+                tls.allowInsecure = link_text::booleanOf(value).value_or(false);
+                break;
+            }
+        }
+    } else if (const auto uri = link_text::splitUri(link)) {
+        tls.fingerprint = uri->nonEmptyParam(QStringLiteral("fp"));
+        tls.allowInsecure = insecureOf(*uri);
+    }
+    if (tls.fingerprint && tls.fingerprint->isEmpty())
+        tls.fingerprint.reset();
+    return tls;
 }
 
 Json fromParsed(const ParsedVpnUri& parsed)
@@ -161,6 +218,7 @@ Json fromParsed(const ParsedVpnUri& parsed)
     const VpnProfile& p = parsed.profile();
     const QString host = p.host.value_or(QString());
     const int port = p.port.value_or(0);
+    const LinkTls linkChoices = linkTls(parsed);
     switch (parsed.kind()) {
     case VpnProtocolKind::vmessWs:
     case VpnProtocolKind::vmessGrpc: {
@@ -169,6 +227,8 @@ Json fromParsed(const ParsedVpnUri& parsed)
                             .security = QStringLiteral("tls"),
                             .serverName = p.sni,
                             .alpn = p.alpn,
+                            .fingerprint = linkChoices.fingerprint,
+                            .allowInsecure = linkChoices.allowInsecure,
                             .path = p.transportPath,
                             .hostHeader = p.transportHost};
         Json user = Json::object();
@@ -182,6 +242,8 @@ Json fromParsed(const ParsedVpnUri& parsed)
         const Stream stream{.security = p.publicKey ? QStringLiteral("reality") : QStringLiteral("tls"),
                             .serverName = p.sni,
                             .alpn = p.alpn,
+                            .fingerprint = linkChoices.fingerprint,
+                            .allowInsecure = linkChoices.allowInsecure,
                             .publicKey = p.publicKey,
                             .shortId = p.shortId};
         Json user = Json::object();
@@ -192,37 +254,21 @@ Json fromParsed(const ParsedVpnUri& parsed)
         return outbound("vless", vnext(host, port, std::move(user)), stream);
     }
     case VpnProtocolKind::shadowsocks: {
+        // XRay runs no shadowsocks plugin; without it the server could never be reached.
+        if (p.plugin)
+            fail(QStringLiteral("shadowsocks plugin has no XRay form."));
         Json entry = server(host, port);
         entry["method"] = p.cipher.value_or(QString()).toStdString();
         entry["password"] = p.password.value_or(QString()).toStdString();
         return outbound("shadowsocks", servers(std::move(entry)), std::nullopt);
     }
     case VpnProtocolKind::hysteria2:
-        return hysteriaOutbound({.version = 2,
-                                 .host = host,
-                                 .port = port,
-                                 .auth = p.hysteriaPassword,
-                                 .upMbps = p.hysteriaUpMbps,
-                                 .downMbps = p.hysteriaDownMbps,
-                                 .ports = p.hysteriaPorts,
-                                 .hasObfuscation = p.hysteriaObfsType.has_value(),
-                                 .sni = p.sni,
-                                 .alpn = p.alpn,
-                                 .insecure = p.skipCertVerify.value_or(false)});
+        return hysteria2Outbound(p);
     case VpnProtocolKind::wireguard:
     case VpnProtocolKind::ikev2:
         break;
     }
     fail(QStringLiteral("no XRay form for ") + toString(parsed.kind()));
-}
-
-std::optional<bool> firstBoolean(const UriParts& uri, std::initializer_list<const char*> names)
-{
-    for (const char* name : names) {
-        if (const auto value = uri.param(QLatin1String(name)))
-            return link_text::booleanOf(value);
-    }
-    return std::nullopt;
 }
 
 std::optional<QString> firstParam(const UriParts& uri, std::initializer_list<const char*> names)
@@ -262,7 +308,8 @@ Json trojan(const QString& link)
     stream.shortId = uri->nonEmptyParam(QStringLiteral("sid"));
     stream.serverName = firstParam(*uri, {"sni", "peer"}).value_or(uri->host);
     stream.alpn = uri->listParam(QStringLiteral("alpn"));
-    stream.allowInsecure = firstBoolean(*uri, {"allowInsecure", "insecure"}).value_or(false);
+    stream.fingerprint = uri->nonEmptyParam(QStringLiteral("fp"));
+    stream.allowInsecure = insecureOf(*uri);
     stream.path = uri->nonEmptyParam(stream.network == QLatin1String("grpc") ? QStringLiteral("serviceName")
                                                                              : QStringLiteral("path"));
     stream.hostHeader = uri->nonEmptyParam(QStringLiteral("host"));
@@ -299,26 +346,6 @@ Json socks(const QString& link)
     return outbound("socks", servers(std::move(entry)), std::nullopt);
 }
 
-Json hysteria1(const QString& link)
-{
-    const QString normalized =
-        link.startsWith(QLatin1String("hy://")) ? QStringLiteral("hysteria://") + link.mid(5) : link;
-    const auto uri = link_text::splitUri(normalized);
-    if (!uri || uri->host.isEmpty())
-        fail(QStringLiteral("hysteria URI malformed: ") + redactUri(QStringLiteral("hysteria")));
-    HysteriaLink server{.version = 1, .host = uri->host, .port = uri->portOr(443)};
-    server.auth = uri->userInfo.isEmpty() ? firstParam(*uri, {"auth", "auth_str"})
-                                          : std::optional<QString>(decodedUserInfo(*uri));
-    server.upMbps = uri->integerParam(QStringLiteral("upmbps"));
-    server.downMbps = uri->integerParam(QStringLiteral("downmbps"));
-    server.ports = firstParam(*uri, {"mport", "ports"});
-    server.hasObfuscation = firstParam(*uri, {"obfs", "obfsParam"}).has_value();
-    server.sni = firstParam(*uri, {"peer", "sni"});
-    server.alpn = uri->listParam(QStringLiteral("alpn"));
-    server.insecure = firstBoolean(*uri, {"insecure", "allowInsecure", "skip-cert-verify"}).value_or(false);
-    return hysteriaOutbound(server);
-}
-
 }  // namespace
 
 Json xrayOutbound(const QString& input)
@@ -328,9 +355,8 @@ Json xrayOutbound(const QString& input)
         return trojan(link);
     if (link.startsWith(QLatin1String("socks://")))
         return socks(link);
-    if (link.startsWith(QLatin1String("hysteria://")) || link.startsWith(QLatin1String("hy://")))
-        return hysteria1(link);
-    // vmess, vless, ss and hysteria2 as the engine reads them; the parser refuses every other scheme.
+    // vmess, vless, ss and hysteria2 as the engine reads them; the parser refuses every other scheme,
+    // hysteria version 1 ("hysteria://", "hy://") too, which XRay does not run.
     return fromParsed(parseVpnUri(link));
 }
 

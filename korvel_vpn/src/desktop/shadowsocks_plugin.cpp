@@ -1,0 +1,156 @@
+#include "desktop/shadowsocks_plugin.h"
+
+#include "vpn_errors.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace korvel::vpn {
+namespace {
+
+using Json = nlohmann::ordered_json;
+// An option and its value; a flag ("tls") has none.
+using Option = std::pair<std::string, std::optional<std::string>>;
+
+[[noreturn]] void fail(const std::string& message)
+{
+    throw FormatException(QString::fromStdString(message));
+}
+
+// What a message repeats of a link's text: the names and modes it quotes are short words.
+std::string shown(const std::string& text)
+{
+    const QString whole = QString::fromStdString(text);
+    return whole.size() <= 32 ? text : (whole.left(32) + QStringLiteral("\u2026")).toStdString();
+}
+
+std::vector<Option> splitOptions(const std::string& text)
+{
+    std::vector<Option> options;
+    std::string part;
+    std::optional<std::string> value;
+    auto finish = [&] {
+        if (!part.empty() || value)
+            options.emplace_back(std::move(part), std::move(value));
+        part.clear();
+        value.reset();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        std::string& target = value ? *value : part;
+        if (c == '\\' && i + 1 < text.size())
+            target += text[++i];
+        else if (c == ';')
+            finish();
+        else if (c == '=' && !value)
+            value.emplace();
+        else
+            target += c;
+    }
+    finish();
+    return options;
+}
+
+// A flag, or a value of "true", "1" and the like; mux also takes the connection count, 0 being off.
+bool switchOf(const std::string& plugin, const Option& option)
+{
+    if (!option.second)
+        return true;
+    const std::string& value = *option.second;
+    if (value == "1" || value == "true" || value == "yes")
+        return true;
+    if (value == "0" || value == "false" || value == "no")
+        return false;
+    if (option.first == "mux" && !value.empty() && value.find_first_not_of("0123456789") == std::string::npos)
+        return true;
+    fail("unsupported " + plugin + " " + option.first + ": " + shown(value));
+}
+
+const std::string& valueOf(const std::string& plugin, const Option& option)
+{
+    if (!option.second)
+        fail(plugin + " option " + option.first + " needs a value");
+    return *option.second;
+}
+
+Json obfsOptions(const std::string& plugin, const std::vector<Option>& options)
+{
+    Json opts = Json::object();
+    std::optional<std::string> host;
+    for (const Option& option : options) {
+        if (option.first == "obfs") {
+            const std::string& mode = valueOf(plugin, option);
+            if (mode != "http" && mode != "tls")
+                fail("unsupported " + plugin + " obfs: " + shown(mode));
+            opts["mode"] = mode;
+        } else if (option.first == "obfs-host") {
+            host = valueOf(plugin, option);
+        } else {
+            fail("unsupported " + plugin + " option: " + shown(option.first));
+        }
+    }
+    if (!opts.contains("mode"))
+        fail(plugin + " needs obfs=http or obfs=tls");
+    if (host)
+        opts["host"] = *host;
+    return opts;
+}
+
+Json v2rayOptions(const std::string& plugin, const std::vector<Option>& options)
+{
+    std::optional<std::string> host;
+    std::optional<std::string> path;
+    bool tls = false;
+    std::optional<bool> mux;
+    for (const Option& option : options) {
+        const std::string& name = option.first;
+        if (name == "mode") {
+            if (valueOf(plugin, option) != "websocket")
+                fail("unsupported " + plugin + " mode: " + shown(*option.second));
+        } else if (name == "host") {
+            host = valueOf(plugin, option);
+        } else if (name == "path") {
+            path = valueOf(plugin, option);
+        } else if (name == "tls") {
+            tls = switchOf(plugin, option);
+        } else if (name == "mux") {
+            mux = switchOf(plugin, option);
+        } else if (name != "loglevel") {
+            // The plugin's own log level means nothing to the core; anything else would change
+            // how the connection is made.
+            fail("unsupported " + plugin + " option: " + shown(name));
+        }
+    }
+    Json opts = Json::object();
+    opts["mode"] = "websocket";
+    if (host)
+        opts["host"] = *host;
+    if (path)
+        opts["path"] = *path;
+    if (tls)
+        opts["tls"] = true;
+    if (mux)
+        opts["mux"] = *mux;
+    return opts;
+}
+
+}  // namespace
+
+Json mihomoPluginFields(const std::string& plugin, const std::string& options)
+{
+    const std::vector<Option> parsed = splitOptions(options);
+    Json fields = Json::object();
+    if (plugin == "obfs-local" || plugin == "simple-obfs") {
+        fields["plugin"] = "obfs";
+        fields["plugin-opts"] = obfsOptions(plugin, parsed);
+    } else if (plugin == "v2ray-plugin") {
+        fields["plugin"] = "v2ray-plugin";
+        fields["plugin-opts"] = v2rayOptions(plugin, parsed);
+    } else {
+        fail("unsupported shadowsocks plugin: " + shown(plugin));
+    }
+    return fields;
+}
+
+}  // namespace korvel::vpn
