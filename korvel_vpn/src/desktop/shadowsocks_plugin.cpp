@@ -67,6 +67,13 @@ bool switchOf(const std::string& plugin, const Option& option)
     fail("unsupported " + plugin + " " + option.first + ": " + shown(value));
 }
 
+// Options that only tune the plugin's own process (its log level, TCP fast open) are left out; any
+// other would change how the connection is made, so one the core has no form for is refused.
+bool tunesOnlyThePlugin(const std::string& name)
+{
+    return name == "loglevel" || name == "fast-open" || name == "fastOpen";
+}
+
 const std::string& valueOf(const std::string& plugin, const Option& option)
 {
     if (!option.second)
@@ -86,7 +93,7 @@ Json obfsOptions(const std::string& plugin, const std::vector<Option>& options)
             opts["mode"] = mode;
         } else if (option.first == "obfs-host") {
             host = valueOf(plugin, option);
-        } else {
+        } else if (!tunesOnlyThePlugin(option.first)) {
             fail("unsupported " + plugin + " option: " + shown(option.first));
         }
     }
@@ -116,9 +123,7 @@ Json v2rayOptions(const std::string& plugin, const std::vector<Option>& options)
             tls = switchOf(plugin, option);
         } else if (name == "mux") {
             mux = switchOf(plugin, option);
-        } else if (name != "loglevel") {
-            // The plugin's own log level means nothing to the core; anything else would change
-            // how the connection is made.
+        } else if (!tunesOnlyThePlugin(name)) {
             fail("unsupported " + plugin + " option: " + shown(name));
         }
     }
