@@ -38,18 +38,13 @@ SchemaCheck checkAgainstCoreSchema(const QStringList& files)
             QString::fromUtf8(checker.readAll())};
 }
 
-QString writeDocument(const QTemporaryDir& folder, const QString& name, const Json& document)
+QString writeDocument(const QTemporaryDir& folder, const QString& name, const QString& text)
 {
     const QString path = folder.filePath(name + QStringLiteral(".json"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(QByteArray::fromStdString(document.dump(2)));
+    file.write(text.toUtf8());
     return path;
-}
-
-Json coreDocument(const QString& link)
-{
-    return Json::parse(coreConfigFor(link).toStdString());
 }
 
 QString encoded(const char* text)
@@ -113,7 +108,7 @@ TEST(CoreSchemaTest, TheConfigurationOfEveryLinkShapeIsOneTheCoreSchemaAccepts)
     ASSERT_TRUE(folder.isValid());
     QStringList files;
     for (const auto& c : cases)
-        files.append(writeDocument(folder, QLatin1String(c.name), coreDocument(c.link)));
+        files.append(writeDocument(folder, QLatin1String(c.name), coreConfigFor(c.link)));
     const SchemaCheck check = checkAgainstCoreSchema(files);
     EXPECT_EQ(check.exitCode, 0) << check.output.toStdString();
     EXPECT_EQ(check.output, QString());
@@ -121,9 +116,9 @@ TEST(CoreSchemaTest, TheConfigurationOfEveryLinkShapeIsOneTheCoreSchemaAccepts)
 
 TEST(CoreSchemaTest, TheCheckFailsAMemberRenamedOrOfTheWrongType)
 {
-    const Json written =
-        coreDocument(QStringLiteral("ss://%1@%2:8388/?plugin=obfs-local;obfs=http;obfs-host=cdn.example.org")
-                         .arg(encoded("aes-256-gcm:s3cr3t-Pass"), kHost));
+    const QString link = QStringLiteral("ss://%1@%2:8388/?plugin=obfs-local;obfs=http;obfs-host=cdn.example.org")
+                             .arg(encoded("aes-256-gcm:s3cr3t-Pass"), kHost);
+    const Json written = Json::parse(coreConfigFor(link).toStdString());
     const struct {
         const char* name;
         std::function<void(Json&)> change;
@@ -149,7 +144,7 @@ TEST(CoreSchemaTest, TheCheckFailsAMemberRenamedOrOfTheWrongType)
     for (const auto& c : cases) {
         Json document = written;
         c.change(document);
-        files.append(writeDocument(folder, QLatin1String(c.name), document));
+        files.append(writeDocument(folder, QLatin1String(c.name), QString::fromStdString(document.dump(2))));
     }
     const SchemaCheck check = checkAgainstCoreSchema(files);
     EXPECT_EQ(check.exitCode, 1) << check.output.toStdString();
