@@ -24,9 +24,9 @@ public:
     virtual QCoro::Task<> openFolder(const QString& path) = 0;
 };
 
-// Shares a text or link, or files on this machine. On the desktop they are put on the clipboard
-// (files as file links a file manager can paste) and the outcome is "copied", which the caller
-// tells the user.
+// Shares a text or link, or files on this machine. On the desktop a text is put on the clipboard
+// and the outcome is "copied", which the caller tells the user; files stay where they are and the
+// outcome is "offered": the caller's own message about them is where the user takes them further.
 class ShareSheet {
 public:
     virtual ~ShareSheet() = default;

@@ -161,7 +161,7 @@ public:
     QCoro::Task<QString> shareFiles(QStringList paths) override
     {
         files.append(paths);
-        QString answer = QStringLiteral("copied");
+        QString answer = QStringLiteral("offered");
         co_return answer;
     }
     QStringList texts;
@@ -485,6 +485,7 @@ TEST_F(DrivePagesTest, AFailedUploadSaysWhy)
 
 TEST_F(DrivePagesTest, ADownloadIsSavedPrivatelyAndHandedToTheShareSheet)
 {
+    QGuiApplication::clipboard()->setText(QStringLiteral("what the user copied"));
     const std::string ticket =
         R"({"ok":true,"data":{"download_url":")" + storage.url("/blob/5").toString().toStdString() + R"("}})";
     app.backend.server.on("GET", "/api/me/drive/files/5/download-url", ScriptedReply::json(200, ticket));
@@ -505,7 +506,9 @@ TEST_F(DrivePagesTest, ADownloadIsSavedPrivatelyAndHandedToTheShareSheet)
     snackbar->triggerAction();
     ASSERT_TRUE(kit.waitFor([&] { return !folders->opened.isEmpty(); }));
     EXPECT_EQ(folders->opened, QStringList{work.filePath(QStringLiteral("downloads"))});
-    EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.fileCopied()});
+    // The message and its "Show in folder" were the choice: nothing else is said or replaced.
+    EXPECT_EQ(notices(), QStringList{});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("what the user copied"));
     EXPECT_EQ(storage.received().front().header("Authorization"), std::nullopt);
 
     app.backend.server.on("GET", "/api/me/drive/files/6/download-url", ScriptedReply::json(404, R"({"ok":false})"));

@@ -5,38 +5,31 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMimeData>
-#include <QUrl>
 
 namespace korvel::runner::plugins {
 
 namespace {
 
-// Files go onto the clipboard as file links (a file manager pastes copies of them) with their
-// paths as the text.
-std::optional<engine::MethodResult> copyFiles(const QVariant& files)
+// Only files that exist on this machine can be offered.
+std::optional<engine::MethodResult> refusedFiles(const QVariant& files)
 {
     const QStringList paths = files.toStringList();
     if (paths.isEmpty())
         return invalidArgument(QStringLiteral("nothing to share"));
-    QList<QUrl> urls;
     for (const QString& path : paths) {
         const QFileInfo file(path);
         if (!file.isAbsolute() || !file.isFile())
             return invalidArgument(QStringLiteral("not a file: ") + path);
-        urls.append(QUrl::fromLocalFile(file.absoluteFilePath()));
     }
-    auto* data = new QMimeData;
-    data->setUrls(urls);
-    data->setText(paths.join(QLatin1Char('\n')));
-    QGuiApplication::clipboard()->setMimeData(data);
     return std::nullopt;
 }
 
 }  // namespace
 
-// The desktop form of sharing: the text or the files go onto the clipboard and the answer
-// "copied" lets the application tell the user where they went.
+// The desktop form of sharing. A text goes onto the clipboard and the answer "copied" lets the
+// application tell the user where it went. Files are left where they are and answered "offered":
+// the application's own message about them (with its "Show in folder") is the user's choice of
+// what to do next, and the clipboard keeps what the user put there.
 void registerShareSheet(engine::PluginRegistrar& registrar)
 {
     registrar.messenger().setMethodHandler(
@@ -45,9 +38,9 @@ void registerShareSheet(engine::PluginRegistrar& registrar)
                 co_return engine::MethodResult::notImplemented();
             const QVariant files = call.arguments.toMap().value(QStringLiteral("files"));
             if (files.isValid()) {
-                if (auto refused = copyFiles(files))
+                if (auto refused = refusedFiles(files))
                     co_return *refused;
-                co_return engine::MethodResult::success(QStringLiteral("copied"));
+                co_return engine::MethodResult::success(QStringLiteral("offered"));
             }
             const auto text = stringArgument(call, QStringLiteral("text"));
             if (!text || text->isEmpty())

@@ -148,7 +148,7 @@ TEST_F(PluginsTest, FolderOpenerShowsOnlyFolders)
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
-TEST_F(PluginsTest, ShareSheetCopiesTheTextAndSaysSo)
+TEST_F(PluginsTest, ShareSheetCopiesATextAndOffersFilesWithoutTouchingTheClipboard)
 {
     ChannelShareSheet sheet(m_hub);
     EXPECT_EQ(testing::wait(sheet.share("https://korvel.example/r/ABC123")), QStringLiteral("copied"));
@@ -160,11 +160,11 @@ TEST_F(PluginsTest, ShareSheetCopiesTheTextAndSaysSo)
     QFile file(report);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_EQ(testing::wait(sheet.shareFiles({report})), QStringLiteral("copied"));
-    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
-    ASSERT_TRUE(copied);
-    EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(report)});
-    EXPECT_EQ(copied->text(), report);
+    EXPECT_EQ(testing::wait(sheet.shareFiles({report})), QStringLiteral("offered"));
+    const QMimeData* kept = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->urls().isEmpty());
+    EXPECT_EQ(kept->text(), QStringLiteral("https://korvel.example/r/ABC123"));
 
     for (const QStringList& refused : {QStringList{}, QStringList{folder.filePath(QStringLiteral("gone.pdf"))},
                                        QStringList{folder.path()}, QStringList{QStringLiteral("relative.pdf")}}) {

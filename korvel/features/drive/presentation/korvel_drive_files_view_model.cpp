@@ -30,7 +30,7 @@ const ScreenRegistration kScreen{{
     },
 }};
 
-// The share sheet's answer when it put what it was given on the clipboard.
+// The share sheet's answer when it put the link on the clipboard.
 constexpr const char* kCopied = "copied";
 // Long enough to reach for the message's action.
 constexpr int kWithActionMs = 8000;
@@ -116,7 +116,7 @@ QCoro::Task<> runDownload(ProviderContainer& container, std::shared_ptr<DriveTra
         auto downloading = container.read(driveDownloaderProvider)->download(fileId, name, control);
         const DownloadedFile saved = co_await std::move(downloading);
         auto sharing = container.read(shareSheetProvider)->shareFiles({saved.path});
-        const QString outcome = co_await std::move(sharing);
+        co_await std::move(sharing);
         // The private folder is nowhere the user would look: the message offers to show it.
         ui::SnackbarAction show{
             texts.showInFolder(),
@@ -124,8 +124,6 @@ QCoro::Task<> runDownload(ProviderContainer& container, std::shared_ptr<DriveTra
                 QCoro::connect(showFolder(opener, snackbar, folder), snackbar.get(), [] {});
             }};
         snackbar->show(texts.downloaded(name, saved.bytes), std::move(show), kWithActionMs);
-        if (outcome == QLatin1String(kCopied))
-            snackbar->show(texts.fileCopied());
     } catch (const TransferCancelled&) {
         snackbar->show(texts.cancelled());
     } catch (...) {
