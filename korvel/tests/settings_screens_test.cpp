@@ -174,6 +174,14 @@ TEST_F(SettingsPagesTest, TheHubShowsTheAccountTheConnectionAndTheApp)
           QStringLiteral("Optimized Network"), QStringLiteral("V2.3.0 · BUILD 41"), texts.affiliate()})
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     EXPECT_FALSE(kit.find("settings.developer")->isVisible());
+    // At phone width the values at the rows' ends show whole; the subtitles give way.
+    for (const char* name : {"settings.region.value", "settings.proxyMode.value", "settings.dns.value"}) {
+        const QQuickItem* value = kit.find(QLatin1String(name));
+        ASSERT_TRUE(value) << name;
+        EXPECT_FALSE(value->property("text").toString().isEmpty()) << name;
+        EXPECT_FALSE(value->property("truncated").toBool())
+            << name << ": " << value->property("text").toString().toStdString();
+    }
     kit.gallery("settings", "hub", "signed-in");
     // The appearance segments show a desktop, a sun and a moon.
     for (const auto& [segment, icon] : {std::pair{"system", "desktop"}, {"light", "sun"}, {"dark", "moon"}}) {

@@ -18,19 +18,23 @@ KorvelScaffold {
             objectName: "affiliate"
             Layout.fillWidth: true
             title: Tr.affiliate.title
-            // A box of the button's own size: the bar's slot takes its width from the box, and the
-            // button would otherwise be capped by the slot it sizes.
+            // A box of the link's own size, a little wider at its outer end so that the letters end
+            // where the page's column does.
             trailing: Item {
-                implicitWidth: terms.implicitWidth
+                implicitWidth: terms.implicitWidth + KorvelSizes.spaceXs
                 implicitHeight: terms.implicitHeight
 
-                KorvelBtn {
+                KorvelTextButton {
                     id: terms
 
                     objectName: "affiliate.terms"
+                    anchors.left: parent.left
                     label: Tr.affiliate.terms
-                    variant: "ghost"
-                    size: "sm"
+                    mono: true
+                    size: KorvelSizes.textLabel
+                    letter: 0.1
+                    weight: Font.Normal
+                    color: KorvelTheme.tokens.inkMuted
                     onTap: root.viewModel.openTerms()
                 }
             }

@@ -76,8 +76,10 @@ Item {
             }
         }
 
+        // The value is shown whole ("Optimized Network", "1.1.1.1, 1.0.0.1"); the subtitle gives way.
         KorvelLabel {
-            Layout.maximumWidth: row.width * 0.3
+            objectName: row.objectName !== "" ? row.objectName + ".value" : ""
+            Layout.minimumWidth: implicitWidth
             visible: row.trailingText !== "" && controlSlot.children.length === 0
             text: row.trailingText
             mono: true
