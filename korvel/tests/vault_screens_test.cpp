@@ -326,7 +326,9 @@ TEST_F(VaultPagesTest, DeletingAnEntryAsksFirstThenReturnsAndAFailureLeavesItAsI
 
     kit.click(remove);
     ASSERT_TRUE(kit.waitFor(dialogShown));
-    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("bank.example"))) << "names the entry it deletes";
+    const QStringList shown = kit.visibleTexts();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Delete this entry?")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("This entry will be permanently deleted from your vault.")));
     kit.gallery("vault", "item", "delete-dialog");
     ASSERT_TRUE(answer("confirmDialog.cancel"));
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {

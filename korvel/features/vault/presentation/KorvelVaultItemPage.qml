@@ -229,8 +229,8 @@ KorvelScaffold {
     readonly property Component deleteDialog: Component {
         KorvelConfirmDialog {
             objectName: "vaultItem.deleteDialog"
-            title: Tr.vault.item.deleteEntry
-            body: root.viewModel.site
+            title: Tr.vault.item.deleteConfirmTitle
+            body: Tr.vault.item.deleteConfirmBody
             confirmLabel: Tr.vault.item.deleteEntry
             cancelLabel: Tr.common.cancel
             danger: true
