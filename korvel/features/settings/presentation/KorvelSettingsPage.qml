@@ -122,7 +122,7 @@ KorvelScaffold {
                     }
                     SettingsIconRow {
                         objectName: "settings.dns"
-                        icon: "signal"
+                        icon: "dns"
                         title: "VPN DNS"
                         subtitle: Tr.settings.vpnDnsSubtitle
                         trailingText: root.viewModel.dnsLabel
@@ -178,7 +178,7 @@ KorvelScaffold {
                     }
                     SettingsIconRow {
                         objectName: "settings.notifications"
-                        icon: "phone"
+                        icon: "bell"
                         title: Tr.notifications.title
                         subtitle: Tr.settings.notificationsSubtitle
                         onTap: root.viewModel.open("/settings/notifications")
