@@ -191,6 +191,15 @@ TEST_F(SettingsPagesTest, TheHubShowsTheAccountTheConnectionAndTheApp)
         ASSERT_TRUE(glyph) << segment;
         EXPECT_EQ(glyph->name(), QLatin1String(icon)) << segment;
     }
+    // The DNS row shows a server, the notifications row a bell.
+    for (const auto& [row, icon] : {std::pair{"settings.dns", "dns"}, {"settings.notifications", "bell"}}) {
+        const auto* shown = kit.find(QLatin1String(row));
+        ASSERT_TRUE(shown) << row;
+        QStringList glyphs;
+        for (const auto* glyph : shown->findChildren<ui::KorvelIcon*>())
+            glyphs.append(glyph->name());
+        EXPECT_TRUE(glyphs.contains(QLatin1String(icon))) << row << ": " << glyphs.join(", ").toStdString();
+    }
     const QStringList order = kit.tabOrder(5);
     for (const char* name : {"settings.back", "settings.profile", "settings.region", "settings.devices"})
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
