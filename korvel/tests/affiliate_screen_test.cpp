@@ -193,8 +193,12 @@ TEST_F(AffiliatePageTest, TheDashboardShowsBalanceTiersAndShare)
     EXPECT_EQ(terms->property("color").value<QColor>(), ui::KorvelTokens::light().inkMuted());
     const auto* letters = terms->findChild<QQuickItem*>();
     ASSERT_TRUE(letters);
+    ASSERT_EQ(letters->property("text").toString(), texts.terms());
     const qreal end = letters->mapToScene(QPointF(letters->width(), 0)).x();
-    EXPECT_NEAR(end, kit.window().width() - ui::KorvelSizes::spaceXl(), 1.0);
+    const QQuickItem* bar = kit.find("affiliate");
+    ASSERT_TRUE(bar);
+    const qreal column = bar->mapToScene(QPointF(bar->width(), 0)).x() - ui::KorvelSizes::spaceXl();
+    EXPECT_NEAR(end, column, 1.0);
     kit.gallery("affiliate", "affiliate", "dashboard");
 
     kit.click(kit.scrolledTo(kit.find("affiliate.share")));
