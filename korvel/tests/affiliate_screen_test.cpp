@@ -7,6 +7,8 @@
 #include "platform/platform_providers.h"
 #include "router/router.h"
 #include "ui/korvel/formatters/amount_labels.h"
+#include "ui/korvel/korvel_sizes.h"
+#include "ui/korvel/korvel_tokens.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "screen_test_support.h"
@@ -184,6 +186,19 @@ TEST_F(AffiliatePageTest, TheDashboardShowsBalanceTiersAndShare)
           QStringLiteral("korvel.app/r/MIRA25"), texts.share.shareButton(), texts.referrals.unavailable()})
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     EXPECT_TRUE(bodies("GET", "/api/me/affiliate").size() == 1) << "the history asks for nothing";
+    // The terms link: small muted monospaced letters that end where the page's column does.
+    const QQuickItem* terms = kit.find("affiliate.terms");
+    ASSERT_TRUE(terms);
+    EXPECT_TRUE(terms->property("mono").toBool());
+    EXPECT_EQ(terms->property("color").value<QColor>(), ui::KorvelTokens::light().inkMuted());
+    const auto* letters = terms->findChild<QQuickItem*>();
+    ASSERT_TRUE(letters);
+    ASSERT_EQ(letters->property("text").toString(), texts.terms());
+    const qreal end = letters->mapToScene(QPointF(letters->width(), 0)).x();
+    const QQuickItem* bar = kit.find("affiliate");
+    ASSERT_TRUE(bar);
+    const qreal column = bar->mapToScene(QPointF(bar->width(), 0)).x() - ui::KorvelSizes::spaceXl();
+    EXPECT_NEAR(end, column, 1.0);
     kit.gallery("affiliate", "affiliate", "dashboard");
 
     kit.click(kit.scrolledTo(kit.find("affiliate.share")));

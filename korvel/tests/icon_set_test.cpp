@@ -84,7 +84,7 @@ QImage paint(KorvelIconName name, qreal box)
 TEST(IconSetTest, EveryGlyphDrawsInsideItsBox)
 {
     const QMetaEnum names = QMetaEnum::fromType<KorvelIconName>();
-    ASSERT_EQ(names.keyCount(), 39);
+    ASSERT_EQ(names.keyCount(), 41);
     for (int i = 0; i < names.keyCount(); ++i) {
         const QImage image = paint(KorvelIconName(names.value(i)), 48);
         EXPECT_GT(inkedPixels(image), 20) << names.key(i);

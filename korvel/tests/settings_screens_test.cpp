@@ -174,6 +174,14 @@ TEST_F(SettingsPagesTest, TheHubShowsTheAccountTheConnectionAndTheApp)
           QStringLiteral("Optimized Network"), QStringLiteral("V2.3.0 · BUILD 41"), texts.affiliate()})
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     EXPECT_FALSE(kit.find("settings.developer")->isVisible());
+    // At phone width the values at the rows' ends show whole; the subtitles give way.
+    for (const char* name : {"settings.region.value", "settings.proxyMode.value", "settings.dns.value"}) {
+        const QQuickItem* value = kit.find(QLatin1String(name));
+        ASSERT_TRUE(value) << name;
+        EXPECT_FALSE(value->property("text").toString().isEmpty()) << name;
+        EXPECT_FALSE(value->property("truncated").toBool())
+            << name << ": " << value->property("text").toString().toStdString();
+    }
     kit.gallery("settings", "hub", "signed-in");
     // The appearance segments show a desktop, a sun and a moon.
     for (const auto& [segment, icon] : {std::pair{"system", "desktop"}, {"light", "sun"}, {"dark", "moon"}}) {
@@ -182,6 +190,15 @@ TEST_F(SettingsPagesTest, TheHubShowsTheAccountTheConnectionAndTheApp)
         const auto* glyph = shown->findChild<ui::KorvelIcon*>();
         ASSERT_TRUE(glyph) << segment;
         EXPECT_EQ(glyph->name(), QLatin1String(icon)) << segment;
+    }
+    // The DNS row shows a server, the notifications row a bell.
+    for (const auto& [row, icon] : {std::pair{"settings.dns", "dns"}, {"settings.notifications", "bell"}}) {
+        const auto* shown = kit.find(QLatin1String(row));
+        ASSERT_TRUE(shown) << row;
+        QStringList glyphs;
+        for (const auto* glyph : shown->findChildren<ui::KorvelIcon*>())
+            glyphs.append(glyph->name());
+        EXPECT_TRUE(glyphs.contains(QLatin1String(icon))) << row << ": " << glyphs.join(", ").toStdString();
     }
     const QStringList order = kit.tabOrder(5);
     for (const char* name : {"settings.back", "settings.profile", "settings.region", "settings.devices"})

@@ -277,6 +277,9 @@ TEST_F(VaultPagesTest, AnEntryRevealsItsPasswordAndCopiesForAShortWhile)
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("STRONG · UPDATED 12d AGO"))) << "only what is known";
     EXPECT_FALSE(shown.contains(QStringLiteral("hunter2")));
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.contains(QStringLiteral("master password")) || text.contains(QStringLiteral("recovery code")))
+            << "the vault has neither: " << text.toStdString();
     kit.gallery("vault", "item", "hidden");
 
     kit.click(kit.find("vaultItem.reveal"));
@@ -304,7 +307,9 @@ TEST_F(VaultPagesTest, AnEntryRevealsItsPasswordAndCopiesForAShortWhile)
     }
 }
 
-TEST_F(VaultPagesTest, DeletingAnEntryReturnsAndAFailureLeavesItAsItWas)
+// The delete button only asks: a click, Space or Enter opens the confirmation dialog, whose cancel
+// sends nothing; its confirm sends one DELETE, and a failed one leaves the entry as it was.
+TEST_F(VaultPagesTest, DeletingAnEntryAsksFirstThenReturnsAndAFailureLeavesItAsItWas)
 {
     app.backend.server.on("DELETE", "/api/me/vault/items/2", testing::ScriptedReply::json(500, R"({"ok":false})"));
     kit.show("/vault");
@@ -313,14 +318,42 @@ TEST_F(VaultPagesTest, DeletingAnEntryReturnsAndAFailureLeavesItAsItWas)
     kit.settle();
     QQuickItem* remove = kit.find("vaultItem.delete");
     ASSERT_TRUE(remove);
+    const auto dialogShown = [this] { return kit.find("vaultItem.deleteDialog") != nullptr; };
+    const auto answer = [&](const char* button) {
+        kit.click(kit.find(button));
+        return kit.waitFor([&] { return !dialogShown(); });
+    };
+
     kit.click(remove);
+    ASSERT_TRUE(kit.waitFor(dialogShown));
+    const QStringList shown = kit.visibleTexts();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Delete this entry?")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("This entry will be permanently deleted from your vault.")));
+    kit.gallery("vault", "item", "delete-dialog");
+    ASSERT_TRUE(answer("confirmDialog.cancel"));
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        remove->forceActiveFocus();
+        kit.press(key);
+        ASSERT_TRUE(kit.waitFor(dialogShown)) << key;
+        ASSERT_TRUE(answer("confirmDialog.cancel"));
+    }
+    kit.settle();
+    EXPECT_TRUE(requests("DELETE").empty()) << "cancelled: nothing deleted";
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/vault/2"));
+
+    kit.click(remove);
+    ASSERT_TRUE(kit.waitFor(dialogShown));
+    ASSERT_TRUE(answer("confirmDialog.confirm"));
     ASSERT_TRUE(kit.waitFor([&] { return requests("DELETE").size() == 1 && !remove->property("disabled").toBool(); }));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/vault/2"));
     EXPECT_FALSE(snackbar->showing()) << "no message";
 
     app.backend.server.on("DELETE", "/api/me/vault/items/2", testing::ScriptedReply::json(200, R"({"ok":true})"));
     kit.click(remove);
+    ASSERT_TRUE(kit.waitFor(dialogShown));
+    ASSERT_TRUE(answer("confirmDialog.confirm"));
     EXPECT_TRUE(kit.waitFor([&] { return kit.router().location() == QLatin1String("/vault"); }));
+    EXPECT_EQ(requests("DELETE").size(), 2U);
 }
 
 TEST_F(VaultPagesTest, AnUnknownEntrySaysItIsGone)
@@ -418,10 +451,12 @@ TEST(VaultJourneyTest, ASignedInUserAddsSearchesOpensAndDeletesAnEntry)
     kit.click(kit.find("vaultItem.reveal"));
     EXPECT_TRUE(kit.visibleTexts().contains(password));
 
-    // Delete: the back end forgets it and the list no longer has it.
+    // Delete, confirmed in its dialog: the back end forgets it and the list no longer has it.
     app.backend.server.on("DELETE", "/api/me/vault/items/3", testing::ScriptedReply::json(200, R"({"ok":true})"));
     app.backend.server.on("GET", "/api/me/vault/items", testing::ScriptedReply::json(200, listing({github, bank})));
     kit.click(kit.find("vaultItem.delete"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("confirmDialog.confirm") != nullptr; }));
+    kit.click(kit.find("confirmDialog.confirm"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QLatin1String("/vault") && shows("Vault · 2"); }));
     EXPECT_FALSE(shows("shop.example"));
     int deletes = 0;

@@ -58,7 +58,9 @@ enum class KorvelIconName {
     house,
     checkCircle,
     info,
-    qr
+    qr,
+    dns,
+    bell
 };
 Q_ENUM_NS(KorvelIconName)
 

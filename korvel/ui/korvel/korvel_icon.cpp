@@ -211,6 +211,12 @@ Glyph glyph(KorvelIconName name)
             .line(17.5, 17.5, 17.5, 21)
             .line(21, 17.5, 21, 21)
             .dot(14, 20.5, 1);
+    case N::dns:
+        // Two stacked servers, each with its light.
+        return g.roundRect(3, 4, 21, 10, 1.5).roundRect(3, 14, 21, 20, 1.5).dot(7, 7, 1).dot(7, 17, 1);
+    case N::bell:
+        return g.path("M 6,16 L 6,11 A 6,6 0 0 1 18,11 L 18,16 L 20,18 L 4,18 L 6,16 Z")
+            .path("M 10,20.5 A 2,2 0 0 0 14,20.5");
     }
     return g;
 }

@@ -260,8 +260,11 @@ KorvelScaffold {
                     Repeater {
                         model: root.viewModel.variants
 
-                        VariantOption {
+                        EsimVariantOption {
+                            id: variant
+
                             Layout.fillWidth: true
+                            onChosen: root.viewModel.selectVariant(variant.optionId)
                         }
                     }
                 }
@@ -284,7 +287,7 @@ KorvelScaffold {
                         Repeater {
                             model: root.viewModel.countryChips
 
-                            CountryChip {}
+                            EsimCountryChip {}
                         }
 
                         KorvelBtn {
@@ -338,104 +341,6 @@ KorvelScaffold {
         (root.carriersSheet.createObject(root) as T.Popup).open();
     }
 
-    component CountryChip: Rectangle {
-        id: chip
-
-        required property string modelData
-
-        implicitWidth: chipText.implicitWidth + 16
-        implicitHeight: chipText.implicitHeight + 8
-        color: "transparent"
-        border.width: 1
-        border.color: KorvelTheme.tokens.hairline
-
-        KorvelLabel {
-            id: chipText
-
-            anchors.centerIn: parent
-            text: chip.modelData
-            mono: true
-            size: 10
-            color: KorvelTheme.tokens.inkSecondary
-        }
-    }
-
-    // One variant: radio mark, its carriers (and days), its price; a tap selects it.
-    component VariantOption: Item {
-        id: option
-
-        required property string optionId
-        required property string text
-        required property string price
-        required property bool selected
-
-        objectName: "esimDetail.variant." + optionId
-        implicitHeight: optionRow.implicitHeight + 24
-        activeFocusOnTab: true
-        Keys.onReturnPressed: root.viewModel.selectVariant(option.optionId)
-        Keys.onEnterPressed: root.viewModel.selectVariant(option.optionId)
-        Keys.onSpacePressed: root.viewModel.selectVariant(option.optionId)
-        Accessible.role: Accessible.RadioButton
-        Accessible.name: text
-        Accessible.checked: selected
-
-        Rectangle {
-            anchors.fill: parent
-            color: KorvelTheme.tokens.surface
-            border.width: option.selected ? 2 : 1
-            border.color: option.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
-        }
-
-        RowLayout {
-            id: optionRow
-
-            anchors.fill: parent
-            anchors.margins: 12
-            spacing: 10
-
-            Rectangle {
-                implicitWidth: 18
-                implicitHeight: 18
-                radius: 9
-                color: "transparent"
-                border.width: 2
-                border.color: option.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkMuted
-
-                Rectangle {
-                    anchors.centerIn: parent
-                    visible: option.selected
-                    width: 8
-                    height: 8
-                    radius: 4
-                    color: KorvelTheme.tokens.accent
-                }
-            }
-
-            KorvelLabel {
-                Layout.fillWidth: true
-                text: option.text
-                size: 14
-                weight: option.selected ? Font.Bold : Font.Medium
-                elide: Text.ElideRight
-            }
-
-            KorvelLabel {
-                text: option.price
-                size: 15
-                weight: Font.Bold
-                color: KorvelTheme.tokens.accent
-            }
-        }
-
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.viewModel.selectVariant(option.optionId)
-        }
-
-        KorvelFocusRing {}
-    }
-
     readonly property Component carriersSheet: Component {
         KorvelSheet {
             objectName: "esimDetail.carriersSheet"
@@ -455,7 +360,7 @@ KorvelScaffold {
                 Repeater {
                     model: root.viewModel.carriers
 
-                    CountryChip {}
+                    EsimCountryChip {}
                 }
             }
         }
@@ -480,226 +385,22 @@ KorvelScaffold {
                 Repeater {
                     model: root.viewModel.allCountryChips
 
-                    CountryChip {}
+                    EsimCountryChip {}
                 }
             }
         }
     }
 
-    // The checkout of the selected plan: idle (price, note, continue), creating, the failure's
-    // text with "Try again" where a retry can help, or the success and the way to my eSIMs.
     readonly property Component checkoutSheet: Component {
-        KorvelSheet {
+        EsimCheckoutSheet {
             id: sheet
 
-            property EsimCheckoutSheetModel model
-
-            objectName: "esimCheckout"
+            compatReason: root.viewModel.compatReason
             onClosed: {
                 // The sheet goes before its model: its bindings read the model until they are gone.
                 const model = sheet.model;
                 sheet.destroy();
                 root.viewModel.releaseCheckout(model);
-            }
-
-            KorvelLabel {
-                text: Tr.checkout.esim.title
-                mono: true
-                size: 10
-                color: KorvelTheme.tokens.inkMuted
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 8
-
-                KorvelLabel {
-                    text: sheet.model.flag
-                    size: 22
-                }
-
-                KorvelLabel {
-                    Layout.fillWidth: true
-                    text: sheet.model.title
-                    size: 20
-                    weight: Font.Bold
-                    letter: -0.02
-                    elide: Text.ElideRight
-                }
-            }
-
-            KorvelLabel {
-                text: sheet.model.meta
-                mono: true
-                size: 11
-                color: KorvelTheme.tokens.inkMuted
-            }
-
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.topMargin: KorvelSizes.spaceLg
-                visible: sheet.model.step === EsimCheckoutSheetModel.Idle
-                spacing: 8
-
-                EsimCompatibilityBanner {
-                    objectName: "esimCheckout.compat"
-                    Layout.fillWidth: true
-                    reason: root.viewModel.compatReason
-                }
-
-                Rectangle {
-                    Layout.fillWidth: true
-                    implicitHeight: priceRow.implicitHeight + 28
-                    color: KorvelTheme.tokens.background
-                    border.width: 1
-                    border.color: KorvelTheme.tokens.hairline
-
-                    RowLayout {
-                        id: priceRow
-
-                        anchors.fill: parent
-                        anchors.margins: 14
-
-                        KorvelLabel {
-                            Layout.fillWidth: true
-                            text: Tr.checkout.total
-                            mono: true
-                            size: 10
-                            color: KorvelTheme.tokens.inkMuted
-                        }
-
-                        KorvelLabel {
-                            objectName: "esimCheckout.price"
-                            text: sheet.model.price
-                            size: 20
-                            weight: Font.Bold
-                            letter: -0.02
-                        }
-                    }
-                }
-
-                KorvelLabel {
-                    Layout.fillWidth: true
-                    text: sheet.model.pricePending ? Tr.checkout.esim.pricePendingNote : Tr.checkout.esim.reviewNote
-                    size: 12
-                    lineHeightFactor: 1.4
-                    color: KorvelTheme.tokens.inkMuted
-                    wrapMode: Text.Wrap
-                }
-
-                KorvelBtn {
-                    objectName: "esimCheckout.continue"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 8
-                    fullWidth: true
-                    label: sheet.model.purchasable ? Tr.checkout.esim.continueToPayment
-                        : Tr.checkout.esim.planUnavailable
-                    disabled: !sheet.model.purchasable
-                    Accessible.name: sheet.model.purchasable
-                        ? Tr.checkout.esim.continueToPaymentSemantics(sheet.model.title)
-                        : Tr.checkout.esim.planUnavailableSemantics
-                    onTap: sheet.model.buy()
-                }
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.topMargin: 20
-                Layout.bottomMargin: 20
-                visible: sheet.model.step === EsimCheckoutSheetModel.Creating
-                spacing: 12
-
-                KorvelSpinner {
-                    width: 18
-                    height: 18
-                }
-
-                KorvelLabel {
-                    Layout.fillWidth: true
-                    text: Tr.checkout.esim.creatingOrder
-                    size: 14
-                    color: KorvelTheme.tokens.inkSecondary
-                }
-            }
-
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.topMargin: KorvelSizes.spaceLg
-                visible: sheet.model.step === EsimCheckoutSheetModel.Failed
-                spacing: 8
-
-                Rectangle {
-                    Layout.fillWidth: true
-                    implicitHeight: failureText.implicitHeight + 28
-                    color: KorvelTheme.tokens.background
-                    border.width: 1
-                    border.color: KorvelTheme.tokens.hairline
-
-                    KorvelLabel {
-                        id: failureText
-
-                        objectName: "esimCheckout.failure"
-                        x: 14
-                        y: 14
-                        width: parent.width - 28
-                        text: sheet.model.failureText
-                        size: 14
-                        lineHeightFactor: 1.4
-                        wrapMode: Text.Wrap
-                    }
-                }
-
-                KorvelBtn {
-                    objectName: "esimCheckout.retry"
-                    Layout.fillWidth: true
-                    Layout.topMargin: 8
-                    visible: sheet.model.retryable
-                    fullWidth: true
-                    label: Tr.checkout.retry
-                    Accessible.name: Tr.checkout.esim.retrySemantics
-                    onTap: sheet.model.retry()
-                }
-
-                KorvelBtn {
-                    objectName: "esimCheckout.close"
-                    Layout.fillWidth: true
-                    fullWidth: true
-                    variant: "secondary"
-                    label: Tr.common.close
-                    onTap: sheet.close()
-                }
-            }
-
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.topMargin: KorvelSizes.spaceLg
-                visible: sheet.model.step === EsimCheckoutSheetModel.Redirected
-                spacing: 8
-
-                KorvelCardNote {
-                    Layout.fillWidth: true
-                    text: Tr.checkout.esim.openedInBrowser
-                }
-
-                KorvelBtn {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 8
-                    fullWidth: true
-                    label: Tr.checkout.esim.viewMyEsims
-                    Accessible.name: Tr.checkout.esim.viewMyEsimsSemantics
-                    onTap: {
-                        sheet.close()
-                        sheet.model.viewMine()
-                    }
-                }
-
-                KorvelBtn {
-                    Layout.fillWidth: true
-                    fullWidth: true
-                    variant: "secondary"
-                    label: Tr.common.done
-                    onTap: sheet.close()
-                }
             }
         }
     }

@@ -104,15 +104,19 @@ KorvelScaffold {
                     Slide {
                         active: root.viewModel.page === 0
                         restingOffset: -0.24
-                        HeroSlide {
+                        WelcomeHeroSlide {
                             anchors.fill: parent
+                            tone: root.tone
+                            headline: root.heroHeadline
                         }
                     }
                     Slide {
                         active: root.viewModel.page === 1
                         restingOffset: 0.24
-                        TrustSlide {
+                        WelcomeTrustSlide {
                             anchors.fill: parent
+                            tone: root.tone
+                            headline: root.trustHeadline
                         }
                     }
                 }
@@ -219,154 +223,33 @@ KorvelScaffold {
         Behavior on opacity { NumberAnimation { duration: 550; easing.type: Easing.InOutQuad } }
     }
 
-    component HeroSlide: ColumnLayout {
-        spacing: 0
-
-        KorvelLabel {
-            objectName: "welcome.hero.headline"
-            Layout.fillWidth: true
-            Layout.leftMargin: KorvelSizes.spaceXxl
-            Layout.rightMargin: KorvelSizes.spaceXxl
-            Layout.topMargin: KorvelSizes.spaceXxl
-            textFormat: Text.StyledText
-            size: 40
-            weight: root.tone === "editorial" ? Font.Medium : Font.Bold
-            letter: -0.035
-            lineHeightFactor: 0.95
-            wrapMode: Text.Wrap
-            text: {
-                const hero = Tr.onboarding.welcome.hero;
-                if (root.tone === "editorial")
-                    return root.accented(hero.editorial.line1, hero.editorial.accent, "", true);
-                if (root.tone === "bold")
-                    return root.accented(hero.bold.line1, hero.bold.accent, "", false);
-                return root.accented(hero.technical.line1, hero.technical.accent, "", false);
-            }
-        }
-
-        KorvelLabel {
-            Layout.preferredWidth: Math.min(320, parent.width - 2 * KorvelSizes.spaceXxl)
-            Layout.leftMargin: KorvelSizes.spaceXxl
-            Layout.topMargin: 14
-            text: KorvelThemeProvider.copy.pitch
-            size: KorvelSizes.textNote
-            lineHeightFactor: 1.5
-            color: KorvelTheme.tokens.inkSecondary
-            wrapMode: Text.Wrap
-        }
-
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.topMargin: 16
-            Layout.bottomMargin: root.tone === "bold" ? 20 : 16
-
-            KorvelRibbon {
-                anchors.centerIn: parent
-                width: 300
-                height: 60
-            }
-        }
+    readonly property string heroHeadline: {
+        const hero = Tr.onboarding.welcome.hero;
+        if (root.tone === "editorial")
+            return root.accented(hero.editorial.line1, hero.editorial.accent, "", true);
+        if (root.tone === "bold")
+            return root.accented(hero.bold.line1, hero.bold.accent, "", false);
+        return root.accented(hero.technical.line1, hero.technical.accent, "", false);
     }
 
-    component TrustSlide: ColumnLayout {
-        spacing: 0
+    readonly property string trustHeadline: {
+        const trust = Tr.onboarding.welcome.trust;
+        if (root.tone === "editorial")
+            return root.accented(trust.editorial.part1, trust.editorial.accent, trust.editorial.part2, true);
+        if (root.tone === "bold")
+            return root.accented(trust.bold.part1, trust.bold.accent, "", false);
+        return root.accented(trust.technical.part1, trust.technical.accent, "", false);
+    }
 
-        KorvelLabel {
-            objectName: "welcome.trust.headline"
-            Layout.fillWidth: true
-            Layout.leftMargin: KorvelSizes.spaceXxl
-            Layout.rightMargin: KorvelSizes.spaceXxl
-            Layout.topMargin: KorvelSizes.spaceXxl
-            textFormat: Text.StyledText
-            size: 32
-            weight: root.tone === "editorial" ? Font.Medium : Font.Bold
-            letter: -0.03
-            lineHeightFactor: 0.98
-            wrapMode: Text.Wrap
-            text: {
-                const trust = Tr.onboarding.welcome.trust;
-                if (root.tone === "editorial")
-                    return root.accented(trust.editorial.part1, trust.editorial.accent, trust.editorial.part2, true);
-                if (root.tone === "bold")
-                    return root.accented(trust.bold.part1, trust.bold.accent, "", false);
-                return root.accented(trust.technical.part1, trust.technical.accent, "", false);
-            }
-        }
-
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.leftMargin: KorvelSizes.spaceXxl
-            Layout.rightMargin: KorvelSizes.spaceXxl
-            Layout.topMargin: 14
-            spacing: 8
-
-            Repeater {
-                model: {
-                    const pillars = Tr.onboarding.welcome.pillars;
-                    const set = root.tone === "editorial" ? pillars.editorial
-                        : (root.tone === "bold" ? pillars.bold : pillars.technical);
-                    return [
-                        {"number": pillars.n1, "title": set.p1.title, "body": set.p1.body},
-                        {"number": pillars.n2, "title": set.p2.title, "body": set.p2.body},
-                        {"number": pillars.n3, "title": set.p3.title, "body": set.p3.body},
-                    ];
-                }
-
-                KorvelCard {
-                    id: pillar
-
-                    required property var modelData
-
-                    Layout.fillWidth: true
-
-                    RowLayout {
-                        spacing: 12
-
-                        Rectangle {
-                            Layout.alignment: Qt.AlignTop
-                            implicitWidth: 30
-                            implicitHeight: 30
-                            color: KorvelTheme.tokens.accent
-
-                            KorvelLabel {
-                                anchors.centerIn: parent
-                                text: pillar.modelData.number
-                                mono: true
-                                size: KorvelSizes.textMeta
-                                weight: Font.DemiBold
-                                color: "white"
-                            }
-                        }
-
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
-
-                            KorvelLabel {
-                                Layout.fillWidth: true
-                                text: pillar.modelData.title
-                                size: KorvelSizes.textNote
-                                weight: Font.DemiBold
-                                wrapMode: Text.Wrap
-                            }
-                            KorvelLabel {
-                                Layout.fillWidth: true
-                                text: pillar.modelData.body
-                                size: KorvelSizes.textMeta
-                                lineHeightFactor: 1.45
-                                color: KorvelTheme.tokens.inkSecondary
-                                wrapMode: Text.Wrap
-                            }
-                        }
-                    }
-                }
-            }
-        }
-
-        Item {
-            Layout.fillHeight: true
-        }
+    // The sent card's body: the address it went to in the ink colour and the monospaced face.
+    readonly property string sentBody: {
+        const address = root.viewModel.sentTo;
+        const composed = Tr.auth.magicLinkSent.body(address);
+        const pieces = composed.split(address);
+        if (pieces.length !== 2)
+            return root.escaped(composed);
+        return root.escaped(pieces[0]) + "<font color='" + KorvelTheme.tokens.ink + "' face='"
+            + KorvelText.monoFont(KorvelSizes.textNote).family + "'>" + root.escaped(address) + "</font>" + root.escaped(pieces[1]);
     }
 
     function escaped(text: string): string {
@@ -383,252 +266,20 @@ KorvelScaffold {
     }
 
     readonly property Component authBlock: Component {
-        ColumnLayout {
-            spacing: KorvelSizes.spaceSm
+        WelcomeAuthForm {
+            id: authForm
 
+            viewModel: root.viewModel
+            tone: root.tone
+            onTypingChanged: root.typing = authForm.typing
             Component.onDestruction: root.typing = false
-
-            KorvelInput {
-                id: emailField
-
-                objectName: "welcome.email"
-                Layout.fillWidth: true
-                label: Tr.auth.emailLabel
-                hint: Tr.auth.emailPlaceholder
-                keyboardType: Qt.ImhEmailCharactersOnly
-                textInputAction: Qt.EnterKeyGo
-                text: root.viewModel.email
-                onEdited: text => root.viewModel.email = text
-                onAccepted: root.viewModel.sendMagicLink()
-                onFieldFocusedChanged: root.typing = emailField.fieldFocused
-            }
-
-            KorvelBtn {
-                objectName: "welcome.send"
-                Layout.fillWidth: true
-                fullWidth: true
-                variant: "primary"
-                tone: root.tone
-                icon: "chevRight"
-                label: root.viewModel.busy ? Tr.support.sheet.sending : Tr.auth.emailMeMagicLink
-                disabled: !root.viewModel.canSend
-                onTap: root.viewModel.sendMagicLink()
-            }
-
-            KorvelBtn {
-                objectName: "welcome.paste"
-                Layout.fillWidth: true
-                fullWidth: true
-                variant: "ghost"
-                tone: root.tone
-                label: "Paste login link"
-                disabled: root.viewModel.busy
-                onTap: root.viewModel.pasteLoginLink()
-            }
-
-            KorvelLabel {
-                objectName: "welcome.error"
-                Layout.fillWidth: true
-                visible: root.viewModel.error !== ""
-                text: root.viewModel.error
-                size: KorvelSizes.textSmall
-                color: KorvelTheme.tokens.danger
-                wrapMode: Text.Wrap
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.topMargin: KorvelSizes.spaceXs
-                Layout.bottomMargin: KorvelSizes.spaceXs
-                spacing: KorvelSizes.spaceMd
-
-                Rectangle {
-                    Layout.fillWidth: true
-                    implicitHeight: 1
-                    color: KorvelTheme.tokens.hairline
-                }
-                KorvelLabel {
-                    text: Tr.auth.or
-                    mono: true
-                    size: KorvelSizes.textCaption
-                    letter: 0.2
-                    weight: Font.Medium
-                    color: KorvelTheme.tokens.inkMuted
-                }
-                Rectangle {
-                    Layout.fillWidth: true
-                    implicitHeight: 1
-                    color: KorvelTheme.tokens.hairline
-                }
-            }
-
-            GoogleButton {
-                Layout.fillWidth: true
-            }
         }
     }
 
     readonly property Component sentCard: Component {
-        Rectangle {
-            objectName: "welcome.sentCard"
-            implicitHeight: sentRow.implicitHeight + 2 * KorvelSizes.inset
-            color: KorvelTheme.tokens.surface
-            border.width: 1
-            border.color: KorvelTheme.tokens.positive
-
-            RowLayout {
-                id: sentRow
-
-                x: KorvelSizes.inset
-                y: KorvelSizes.inset
-                width: parent.width - 2 * KorvelSizes.inset
-                spacing: KorvelSizes.spaceMd
-
-                Rectangle {
-                    Layout.alignment: Qt.AlignTop
-                    implicitWidth: 32
-                    implicitHeight: 32
-                    color: KorvelTheme.tokens.positive
-
-                    KorvelIcon {
-                        anchors.centerIn: parent
-                        name: "check"
-                        size: 16
-                        stroke: 1.8
-                        color: "white"
-                    }
-                }
-
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: KorvelSizes.spaceSm
-
-                    KorvelLabel {
-                        Layout.fillWidth: true
-                        text: Tr.auth.magicLinkSent.title
-                        size: KorvelSizes.textTitle
-                        weight: Font.DemiBold
-                    }
-                    KorvelLabel {
-                        objectName: "welcome.sentBody"
-                        Layout.fillWidth: true
-                        textFormat: Text.StyledText
-                        wrapMode: Text.Wrap
-                        size: KorvelSizes.textNote
-                        color: KorvelTheme.tokens.inkSecondary
-                        text: {
-                            const address = root.viewModel.sentTo;
-                            const composed = Tr.auth.magicLinkSent.body(address);
-                            const pieces = composed.split(address);
-                            if (pieces.length !== 2)
-                                return root.escaped(composed);
-                            return root.escaped(pieces[0]) + "<font color='" + KorvelTheme.tokens.ink + "' face='"
-                                + KorvelText.monoFont(KorvelSizes.textNote).family + "'>" + root.escaped(address) + "</font>" + root.escaped(pieces[1]);
-                        }
-                    }
-                    KorvelBtn {
-                        objectName: "welcome.sentPaste"
-                        Layout.fillWidth: true
-                        fullWidth: true
-                        variant: "primary"
-                        tone: "technical"
-                        label: "Paste login link"
-                        onTap: root.viewModel.pasteLoginLink()
-                    }
-                    KorvelTextButton {
-                        objectName: "welcome.useDifferentEmail"
-                        label: Tr.auth.magicLinkSent.useDifferentEmail
-                        mono: true
-                        size: KorvelSizes.textLabel
-                        letter: 0.1
-                        onTap: root.viewModel.useDifferentEmail()
-                    }
-                }
-            }
+        WelcomeSentCard {
+            viewModel: root.viewModel
+            body: root.sentBody
         }
-    }
-
-    // Google's own sign-in button, in its light or dark form.
-    component GoogleButton: Item {
-        id: google
-
-        readonly property bool dark: KorvelTheme.tokens.dark
-        readonly property color textColor: google.dark ? "white" : "#1F1F1F"
-
-        objectName: "welcome.google"
-        implicitHeight: 48
-        opacity: root.viewModel.busy ? 0.7 : 1
-        scale: press.pressed ? 0.98 : 1
-        activeFocusOnTab: !root.viewModel.busy
-        Accessible.role: Accessible.Button
-        Accessible.name: "Sign in with Google"
-        Keys.onReturnPressed: root.viewModel.signInWithGoogle()
-        Keys.onEnterPressed: root.viewModel.signInWithGoogle()
-        Keys.onSpacePressed: root.viewModel.signInWithGoogle()
-        Behavior on scale { NumberAnimation { duration: 80 } }
-
-        Rectangle {
-            anchors.fill: parent
-            color: google.dark ? "#131314" : "white"
-            border.width: 1
-            border.color: google.dark ? "#8E918F" : "#DADCE0"
-        }
-
-        Row {
-            anchors.centerIn: parent
-            spacing: 10
-            visible: !root.viewModel.busy
-
-            Canvas {
-                id: mark
-
-                anchors.verticalCenter: parent.verticalCenter
-                width: 18
-                height: 18
-                onPaint: {
-                    const ctx = getContext("2d");
-                    const w = width;
-                    const c = w / 2;
-                    const r = 0.39 * w;
-                    const s = 0.22 * w;
-                    ctx.reset();
-                    ctx.lineWidth = s;
-                    ctx.lineCap = "butt";
-                    const arcs = [["#4285F4", -5, 70], ["#34A853", 65, 75], ["#FBBC05", 140, 75], ["#EA4335", 215, 120]];
-                    for (const arc of arcs) {
-                        ctx.strokeStyle = arc[0];
-                        ctx.beginPath();
-                        ctx.arc(c, c, r, arc[1] * Math.PI / 180, (arc[1] + arc[2]) * Math.PI / 180, false);
-                        ctx.stroke();
-                    }
-                    ctx.fillStyle = "#4285F4";
-                    ctx.fillRect(c, c - s / 2, r + s / 2, s);
-                }
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "Sign in with Google"
-                color: google.textColor
-                font.family: "Roboto"
-                font.pixelSize: 16
-                font.weight: Font.Medium
-                font.letterSpacing: -0.16
-            }
-        }
-
-        KorvelSpinner {
-            anchors.centerIn: parent
-            visible: root.viewModel.busy
-        }
-
-        MouseArea {
-            id: press
-
-            anchors.fill: parent
-            enabled: !root.viewModel.busy
-            onClicked: root.viewModel.signInWithGoogle()
-        }
-
-        KorvelFocusRing {}
     }
 }

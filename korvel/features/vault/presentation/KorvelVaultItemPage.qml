@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Korvel
 
 // One vault entry: its header, the details with the password hidden until revealed, copying the
-// user name or the address, and deleting it (no confirmation).
+// user name or the address, and deleting it once the confirmation dialog is confirmed.
 KorvelScaffold {
     id: root
 
@@ -214,13 +215,27 @@ KorvelScaffold {
                     variant: "danger"
                     label: Tr.vault.item.deleteEntry
                     disabled: root.removing.busy
-                    onTap: root.viewModel.remove(root.removing)
+                    onTap: (root.deleteDialog.createObject(root) as T.Popup).open()
                 }
             }
         }
 
         KorvelHomeIndicator {
             Layout.fillWidth: true
+        }
+    }
+
+    // Deleting cannot be undone: the entry goes only once the dialog is confirmed.
+    readonly property Component deleteDialog: Component {
+        KorvelConfirmDialog {
+            objectName: "vaultItem.deleteDialog"
+            title: Tr.vault.item.deleteConfirmTitle
+            body: Tr.vault.item.deleteConfirmBody
+            confirmLabel: Tr.vault.item.deleteEntry
+            cancelLabel: Tr.common.cancel
+            danger: true
+            onConfirmed: root.viewModel.remove(root.removing)
+            onClosed: destroy()
         }
     }
 

@@ -133,7 +133,7 @@ KorvelScaffold {
                     model: ["shield", "sim", "key", "mask", "bot", "globe", "settings", "chevRight", "chevLeft",
                         "chevDown", "check", "plus", "x", "copy", "search", "dot", "eye", "eyeOff", "lock", "user",
                         "mail", "phone", "card", "zap", "refresh", "signal", "share", "more", "warning", "split", "help",
-                        "sun", "moon", "desktop", "play", "house", "checkCircle", "info", "qr"]
+                        "sun", "moon", "desktop", "play", "house", "checkCircle", "info", "qr", "dns", "bell"]
 
                     delegate: Column {
                         id: cell

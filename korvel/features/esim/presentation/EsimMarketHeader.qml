@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel
+
+// The marketplace's head: the offline banner, the regions/countries toggle, the search field and
+// the count; then the entry into the list's rows.
+Item {
+    id: header
+
+    required property KorvelEsimViewModel viewModel
+
+    width: ListView.view.width
+    implicitHeight: browse.implicitHeight + KorvelSizes.spaceMd
+
+    ColumnLayout {
+        id: browse
+
+        x: KorvelSizes.spaceXl
+        width: header.width - 2 * KorvelSizes.spaceXl
+        spacing: KorvelSizes.spaceMd
+
+        // Made only while the catalogue is offline.
+        Loader {
+            Layout.fillWidth: true
+            active: header.viewModel.marketOffline
+            visible: active
+            sourceComponent: header.offlineBanner
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 40
+            color: "transparent"
+            border.width: 1
+            border.color: KorvelTheme.tokens.hairline
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.margins: 1
+                spacing: 0
+
+                ModeSegment {
+                    objectName: "esim.mode.regions"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    label: Tr.esim.marketplace.regions
+                    selected: header.viewModel.browseMode === 0
+                    onTap: header.viewModel.setBrowseMode(0)
+                }
+
+                Rectangle {
+                    Layout.fillHeight: true
+                    implicitWidth: 1
+                    color: KorvelTheme.tokens.hairline
+                }
+
+                ModeSegment {
+                    objectName: "esim.mode.countries"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    label: Tr.esim.marketplace.countries
+                    selected: header.viewModel.browseMode === 1
+                    onTap: header.viewModel.setBrowseMode(1)
+                }
+            }
+        }
+
+        KorvelSearchField {
+            objectName: "esim.search"
+            Layout.fillWidth: true
+            text: header.viewModel.query
+            hint: header.viewModel.searchHint
+            onEdited: text => header.viewModel.setQuery(text)
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            visible: header.viewModel.browseLabel !== ""
+
+            KorvelLabel {
+                Layout.fillWidth: true
+                text: header.viewModel.browseLabel.toUpperCase()
+                mono: true
+                size: KorvelSizes.textLabel
+                color: KorvelTheme.tokens.inkMuted
+            }
+
+            KorvelLabel {
+                text: header.viewModel.browse.count
+                mono: true
+                size: KorvelSizes.textLabel
+                color: KorvelTheme.tokens.inkMuted
+            }
+        }
+
+        KorvelLabel {
+            objectName: "esim.browse.empty"
+            Layout.fillWidth: true
+            Layout.topMargin: KorvelSizes.spaceXl
+            visible: header.viewModel.browseEmptyNote !== ""
+            horizontalAlignment: Text.AlignHCenter
+            text: header.viewModel.browseEmptyNote
+            size: KorvelSizes.textNote
+            color: KorvelTheme.tokens.inkMuted
+            wrapMode: Text.Wrap
+        }
+    }
+
+    // Tab arriving here, past the search field, enters the list at its first row.
+    Item {
+        activeFocusOnTab: true
+        Accessible.ignored: true
+        Component.onCompleted: (header.ListView.view as KorvelLazyList).entry = this
+    }
+
+    readonly property Component offlineBanner: Component {
+        Rectangle {
+            objectName: "esim.offline"
+            implicitHeight: offline.implicitHeight + 2 * KorvelSizes.inset
+            color: "transparent"
+            border.width: 1
+            border.color: KorvelTheme.tokens.inkMuted
+
+            RowLayout {
+                id: offline
+
+                x: KorvelSizes.inset
+                y: KorvelSizes.inset
+                width: parent.width - 2 * KorvelSizes.inset
+                spacing: KorvelSizes.spaceMd
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: KorvelSizes.spaceXxs
+
+                    KorvelLabel {
+                        Layout.fillWidth: true
+                        text: Tr.esim.marketplace.offlineTitle
+                        size: KorvelSizes.textNote
+                        weight: Font.Bold
+                        wrapMode: Text.Wrap
+                    }
+
+                    KorvelLabel {
+                        Layout.fillWidth: true
+                        text: Tr.esim.marketplace.offlineBody
+                        size: KorvelSizes.textSmall
+                        color: KorvelTheme.tokens.inkSecondary
+                        wrapMode: Text.Wrap
+                    }
+                }
+
+                KorvelBtn {
+                    objectName: "esim.offline.retry"
+                    label: Tr.common.retry
+                    variant: "outline"
+                    size: "sm"
+                    Accessible.name: Tr.esim.marketplace.offlineRetrySemantics
+                    onTap: header.viewModel.retryCatalog()
+                }
+            }
+        }
+    }
+
+    component ModeSegment: EsimTappable {
+        id: segment
+
+        property string label
+        property bool selected: false
+
+        Accessible.name: label
+
+        Rectangle {
+            anchors.fill: parent
+            color: segment.selected ? KorvelTheme.tokens.accent : "transparent"
+        }
+
+        KorvelLabel {
+            anchors.centerIn: parent
+            text: segment.label
+            size: KorvelSizes.textNote
+            weight: Font.DemiBold
+            color: segment.selected ? KorvelTheme.tokens.background : KorvelTheme.tokens.inkSecondary
+        }
+    }
+}

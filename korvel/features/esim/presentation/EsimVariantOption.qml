@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel
+
+// One variant: radio mark, its carriers (and days), its price; a tap, Enter or Space chooses it.
+Item {
+    id: option
+
+    required property string optionId
+    required property string text
+    required property string price
+    required property bool selected
+
+    signal chosen()
+
+    objectName: "esimDetail.variant." + optionId
+    implicitHeight: optionRow.implicitHeight + 24
+    activeFocusOnTab: true
+    Keys.onReturnPressed: option.chosen()
+    Keys.onEnterPressed: option.chosen()
+    Keys.onSpacePressed: option.chosen()
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: text
+    Accessible.checked: selected
+
+    Rectangle {
+        anchors.fill: parent
+        color: KorvelTheme.tokens.surface
+        border.width: option.selected ? 2 : 1
+        border.color: option.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
+    }
+
+    RowLayout {
+        id: optionRow
+
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+
+        Rectangle {
+            implicitWidth: 18
+            implicitHeight: 18
+            radius: 9
+            color: "transparent"
+            border.width: 2
+            border.color: option.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkMuted
+
+            Rectangle {
+                anchors.centerIn: parent
+                visible: option.selected
+                width: 8
+                height: 8
+                radius: 4
+                color: KorvelTheme.tokens.accent
+            }
+        }
+
+        KorvelLabel {
+            Layout.fillWidth: true
+            text: option.text
+            size: 14
+            weight: option.selected ? Font.Bold : Font.Medium
+            elide: Text.ElideRight
+        }
+
+        KorvelLabel {
+            text: option.price
+            size: 15
+            weight: Font.Bold
+            color: KorvelTheme.tokens.accent
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: option.chosen()
+    }
+
+    KorvelFocusRing {}
+}

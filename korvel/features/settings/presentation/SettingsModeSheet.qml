@@ -1,0 +1,121 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvel
+
+// The routing mode: Optimized Network or Full Global; choosing one closes the sheet.
+KorvelSheet {
+    id: sheet
+
+    required property KorvelSettingsViewModel viewModel
+
+    function choose(mode: string) {
+        sheet.close();
+        sheet.viewModel.setRoutingMode(mode);
+    }
+
+    KorvelLabel {
+        Layout.fillWidth: true
+        text: Tr.settings.vpnRoutingMode.title
+        size: KorvelSizes.textTitle
+        weight: Font.DemiBold
+    }
+    KorvelLabel {
+        Layout.fillWidth: true
+        text: Tr.settings.vpnRoutingMode.description
+        size: KorvelSizes.textNote
+        color: KorvelTheme.tokens.inkSecondary
+        wrapMode: Text.Wrap
+    }
+    ModeOption {
+        objectName: "settings.mode.pac"
+        label: Tr.settings.vpnRoutingMode.optimizedNetwork
+        description: Tr.settings.vpnRoutingMode.optimizedNetworkDesc
+        selected: sheet.viewModel.routingMode === "pac"
+        onChosen: sheet.choose("pac")
+    }
+    ModeOption {
+        objectName: "settings.mode.fullGlobal"
+        label: Tr.settings.vpnRoutingMode.fullGlobal
+        description: Tr.settings.vpnRoutingMode.fullGlobalDesc
+        selected: sheet.viewModel.routingMode === "fullGlobal"
+        onChosen: sheet.choose("fullGlobal")
+    }
+
+    // A routing-mode choice: a radio mark, the label over the description.
+    component ModeOption: Rectangle {
+        id: option
+
+        property string label
+        property string description
+        property bool selected
+
+        signal chosen()
+
+        Layout.fillWidth: true
+        implicitHeight: optionRow.implicitHeight + 2 * KorvelSizes.inset
+        color: KorvelTheme.tokens.surface
+        border.width: 1
+        border.color: option.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
+        activeFocusOnTab: true
+        Accessible.role: Accessible.RadioButton
+        Accessible.name: option.label
+        Accessible.checked: option.selected
+        Keys.onReturnPressed: option.chosen()
+        Keys.onSpacePressed: option.chosen()
+
+        RowLayout {
+            id: optionRow
+
+            x: KorvelSizes.inset
+            y: KorvelSizes.inset
+            width: parent.width - 2 * KorvelSizes.inset
+            spacing: KorvelSizes.spaceMd
+
+            Rectangle {
+                Layout.alignment: Qt.AlignTop
+                implicitWidth: 18
+                implicitHeight: 18
+                radius: 9
+                color: "transparent"
+                border.width: 2
+                border.color: option.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkMuted
+
+                Rectangle {
+                    anchors.centerIn: parent
+                    visible: option.selected
+                    width: 8
+                    height: 8
+                    radius: 4
+                    color: KorvelTheme.tokens.accent
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+
+                KorvelLabel {
+                    Layout.fillWidth: true
+                    text: option.label
+                    size: KorvelSizes.textBody
+                    weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                }
+                KorvelLabel {
+                    Layout.fillWidth: true
+                    text: option.description
+                    size: KorvelSizes.textSmall
+                    color: KorvelTheme.tokens.inkSecondary
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: option.chosen()
+        }
+
+        KorvelFocusRing {}
+    }
+}

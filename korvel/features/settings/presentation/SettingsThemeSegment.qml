@@ -1,0 +1,52 @@
+import QtQuick
+import Korvel
+
+// The appearance mode: system, light and dark, the current one on the accent colour.
+Row {
+    id: root
+
+    required property KorvelSettingsViewModel viewModel
+
+    objectName: "settings.themeSegment"
+
+    Repeater {
+        model: [["system", "desktop"], ["light", "sun"], ["dark", "moon"]]
+
+        Rectangle {
+            id: segment
+
+            required property var modelData
+            readonly property bool current: KorvelThemeProvider.mode === segment.modelData[0]
+
+            objectName: "settings.theme." + segment.modelData[0]
+            width: 36
+            height: 30
+            color: segment.current ? KorvelTheme.tokens.accent : "transparent"
+            border.width: 1
+            border.color: KorvelTheme.tokens.hairline
+            activeFocusOnTab: true
+            Accessible.role: Accessible.RadioButton
+            Accessible.name: segment.modelData[0]
+            Accessible.checked: segment.current
+            Keys.onReturnPressed: segment.choose()
+            Keys.onSpacePressed: segment.choose()
+
+            function choose() {
+                root.viewModel.setThemeMode(KorvelThemeProvider.controller, segment.modelData[0]);
+            }
+
+            KorvelIcon {
+                anchors.centerIn: parent
+                name: segment.modelData[1]
+                size: 16
+                stroke: 1.8
+                color: segment.current ? "white" : KorvelTheme.tokens.inkMuted
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: segment.choose()
+            }
+            KorvelFocusRing {}
+        }
+    }
+}
