@@ -973,6 +973,32 @@ TEST_F(VpnHomePageTest, SaysUnderTheButtonWhatTheUserCanRemedy)
     kit.gallery("vpn", "home", "core-missing");
 }
 
+TEST_F(VpnHomePageTest, NamesTheFileItRefusesTheNetworkRightsAndWhy)
+{
+    // The user's link points at a program that is not the core.
+    const QString core = root.filePath("Resources/mihomo");
+    const QString other = QFileInfo(QStringLiteral("/bin/true")).canonicalFilePath();
+    ASSERT_TRUE(QFile::remove(core));
+    ASSERT_TRUE(QFile::link(other, core));
+    privilegeOf = [this](const QString& path) {
+        return std::make_shared<vpn::LinuxTunPrivilege>(
+            path, QStringList{vpn::testing::binProgram("elevation_stand_in"), "approve", root.filePath("record")},
+            [](const QString&) {
+                return vpn::FileOwnership{0, 0755};
+            });
+    };
+    activeSublinkServerProvider.set(container, node("Tokyo"));
+    kit.show("/home");
+    ASSERT_TRUE(kit.waitFor([this] { return viewModel() != nullptr; }));
+    kit.click(kit.find("vpnHome.toggle"));
+    ASSERT_TRUE(until([&] { return stage() == S::failed; }));
+    kit.settle();
+    const QString shown = l10n::tr().vpn.home.setup.notTheCore(other);
+    EXPECT_TRUE(kit.visibleTexts().contains(shown)) << kit.visibleTexts().join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(root.filePath("record"))) << "no administrator prompt";
+    kit.gallery("vpn", "home", "core-refused");
+}
+
 // The VPN tab through the whole app, the way a user goes: pick a server in the picker, connect
 // against the stand-in core, watch the graph move, disconnect.
 class VpnJourneyTest : public VpnHomeTest {

@@ -70,7 +70,7 @@ QCoro::Task<bool> identifiesAsCore(Clock& clock, const QString& path)
         co_await qCoro(process).waitForFinished(-1);
         co_return false;
     }
-    co_return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
+    co_return process.exitStatus() == QProcess::NormalExit&& process.exitCode() == 0
         && process.readAllStandardOutput().startsWith(kCoreVersionBanner);
 }
 
