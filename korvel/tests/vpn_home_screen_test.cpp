@@ -382,8 +382,9 @@ TEST(VpnHomeRulesTest, ARefusedCoreIsSaidWithItsPathAndReasonInEveryLocale)
         EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), qsizetype(std::size(kinds))) << "one reason each";
         for (qsizetype i = 0; i < texts.size(); ++i) {
             EXPECT_TRUE(texts[i].contains(path)) << texts[i].toStdString();
-            if (locale != l10n::AppLocale::en)
+            if (locale != l10n::AppLocale::en) {
                 EXPECT_NE(texts[i], english[i]) << "in the locale's own words";
+            }
         }
     }
     (void)testing::wait(l10n::LocaleSettings::instance().setLocale(l10n::AppLocale::en));
