@@ -13,6 +13,7 @@
 #include "features/vpn/application/vpn_selection_providers.h"
 #include "features/vpn/application/vpn_system_probe_provider.h"
 #include "features/vpn/data/traffic_history.h"
+#include "gen/app_locale_utils.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
@@ -355,6 +356,40 @@ TEST(VpnHomeRulesTest, AlertLinesAreThoseThatReportAFailure)
         EXPECT_EQ(isAlertLogLine(QString::fromUtf8(c.line)), c.alert) << c.line;
 }
 
+TEST(VpnHomeRulesTest, ARefusedCoreIsSaidWithItsPathAndReasonInEveryLocale)
+{
+    const QString path = QStringLiteral("/opt/vpn core/mihomo");
+    const vpn::SetupProblem::Kind kinds[] = {vpn::SetupProblem::Kind::notRegularFile,
+                                             vpn::SetupProblem::Kind::setIdFile, vpn::SetupProblem::Kind::notTheCore,
+                                             vpn::SetupProblem::Kind::changedAfterCheck};
+    const auto shown = [&](vpn::SetupProblem::Kind kind) {
+        EngineSnapshot snapshot = EngineSnapshot::plain(S::failed, QStringLiteral("Connection failed"));
+        snapshot.setupProblem = vpn::SetupProblem{kind, path};
+        return homeErrorText(snapshot);
+    };
+    QStringList english;
+    for (const auto kind : kinds)
+        english << shown(kind);
+    EXPECT_EQ(english.front(),
+              QStringLiteral("The VPN core can't get network rights: ") + path
+                  + QStringLiteral(" is not a regular file."));
+    for (const l10n::AppLocale locale : l10n::AppLocaleUtils::locales()) {
+        SCOPED_TRACE(l10n::AppLocaleUtils::languageTag(locale).toStdString());
+        ASSERT_EQ(testing::wait(l10n::LocaleSettings::instance().setLocale(locale)), locale);
+        QStringList texts;
+        for (const auto kind : kinds)
+            texts << shown(kind);
+        EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), qsizetype(std::size(kinds))) << "one reason each";
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            EXPECT_TRUE(texts[i].contains(path)) << texts[i].toStdString();
+            if (locale != l10n::AppLocale::en) {
+                EXPECT_NE(texts[i], english[i]) << "in the locale's own words";
+            }
+        }
+    }
+    (void)testing::wait(l10n::LocaleSettings::instance().setLocale(l10n::AppLocale::en));
+}
+
 const QString kSubscriptions =
     QStringLiteral(R"({"subscriptions":[{"subId":"s1","enabled":true,"name":"Germany Pro"}]})");
 const QString kVlessLink =
@@ -647,7 +682,8 @@ TEST_F(VpnHomeFlowTest, ACancelledServiceConnectNeverReachesTheEngine)
 TEST_F(VpnHomeFlowTest, FailuresTheUserCanRemedyAreSaidUnderTheButton)
 {
     const QString core = root.filePath("Resources/mihomo");
-    const QString folder = QFileInfo(QFileInfo(core).canonicalFilePath()).path();
+    const QString standIn = QFileInfo(core).canonicalFilePath();
+    const QString folder = QFileInfo(standIn).path();
     const QString record = root.filePath("prompt.record");
     // The real privilege checker with the prompt's `answer`; `userFolder` reads as a user's folder.
     const auto checker = [&](const char* answer, const QString& userFolder = QString()) {
@@ -659,26 +695,30 @@ TEST_F(VpnHomeFlowTest, FailuresTheUserCanRemedyAreSaidUnderTheButton)
                 });
         };
     };
+    // A program that is not the core, which the user's link may point at.
+    const QString notTheCore = QFileInfo(QStringLiteral("/bin/true")).canonicalFilePath();
     const auto& texts = l10n::tr().vpn.home.setup;
     const struct {
         const char* name;
         std::function<std::shared_ptr<vpn::TunPrivilege>(const QString&)> privilege;
-        bool coreInstalled;
+        QString linkedTo;  // what Resources/mihomo points at; none: it is missing
         QString shown;
     } cases[] = {
-        {"prompt dismissed", checker("deny"), true, texts.promptRefused()},
-        {"no prompt agent", checker("unavailable"), true, texts.noPromptAgent()},
-        {"approved without effect", checker("approve-noop"), true, QStringLiteral("Connection failed")},
-        {"core in a user's folder", checker("approve", folder), true, texts.notOwnedByRoot(folder)},
-        {"core missing", {}, false, texts.coreMissing(core)},
+        {"prompt dismissed", checker("deny"), standIn, texts.promptRefused()},
+        {"no prompt agent", checker("unavailable"), standIn, texts.noPromptAgent()},
+        {"approved without effect", checker("approve-noop"), standIn, QStringLiteral("Connection failed")},
+        {"core in a user's folder", checker("approve", folder), standIn, texts.notOwnedByRoot(folder)},
+        {"link to another program", checker("approve"), notTheCore, texts.notTheCore(notTheCore)},
+        {"core missing", {}, QString(), texts.coreMissing(core)},
     };
     activeSublinkServerProvider.set(container, node("Tokyo"));
     auto home = open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         privilegeOf = c.privilege;
-        if (!c.coreInstalled) {
-            ASSERT_TRUE(QFile::remove(core));
+        ASSERT_TRUE(QFile::remove(core));
+        if (!c.linkedTo.isEmpty()) {
+            ASSERT_TRUE(QFile::link(c.linkedTo, core));
         }
         home->toggle();
         ASSERT_TRUE(until([&] { return stage() == S::failed; }));
@@ -932,6 +972,32 @@ TEST_F(VpnHomePageTest, SaysUnderTheButtonWhatTheUserCanRemedy)
     const QString shown = l10n::tr().vpn.home.setup.coreMissing(core);
     EXPECT_TRUE(kit.visibleTexts().contains(shown)) << kit.visibleTexts().join('|').toStdString();
     kit.gallery("vpn", "home", "core-missing");
+}
+
+TEST_F(VpnHomePageTest, NamesTheFileItRefusesTheNetworkRightsAndWhy)
+{
+    // The user's link points at a program that is not the core.
+    const QString core = root.filePath("Resources/mihomo");
+    const QString other = QFileInfo(QStringLiteral("/bin/true")).canonicalFilePath();
+    ASSERT_TRUE(QFile::remove(core));
+    ASSERT_TRUE(QFile::link(other, core));
+    privilegeOf = [this](const QString& path) {
+        return std::make_shared<vpn::LinuxTunPrivilege>(
+            path, QStringList{vpn::testing::binProgram("elevation_stand_in"), "approve", root.filePath("record")},
+            [](const QString&) {
+                return vpn::FileOwnership{0, 0755};
+            });
+    };
+    activeSublinkServerProvider.set(container, node("Tokyo"));
+    kit.show("/home");
+    ASSERT_TRUE(kit.waitFor([this] { return viewModel() != nullptr; }));
+    kit.click(kit.find("vpnHome.toggle"));
+    ASSERT_TRUE(until([&] { return stage() == S::failed; }));
+    kit.settle();
+    const QString shown = l10n::tr().vpn.home.setup.notTheCore(other);
+    EXPECT_TRUE(kit.visibleTexts().contains(shown)) << kit.visibleTexts().join('|').toStdString();
+    EXPECT_FALSE(QFile::exists(root.filePath("record"))) << "no administrator prompt";
+    kit.gallery("vpn", "home", "core-refused");
 }
 
 // The VPN tab through the whole app, the way a user goes: pick a server in the picker, connect

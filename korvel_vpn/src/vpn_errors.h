@@ -23,10 +23,19 @@ struct SetupProblem {
         writableByGroup,
         // The core or a folder above it is writable by other users.
         writableByOthers,
+        // The core is not a regular file (a folder, a device, ...).
+        notRegularFile,
+        // The core is set-user-ID or set-group-ID.
+        setIdFile,
+        // The core did not answer its version flag as the proxy core does.
+        notTheCore,
+        // The core was no longer the file that was checked when the rights were to be given.
+        changedAfterCheck,
     };
 
     Kind kind;
-    // The core's path; for the ownership kinds, the file or folder that is wrong.
+    // The core's path; for the ownership kinds, the file or folder that is wrong; for the file kinds,
+    // the core's own file (without links).
     QString path;
 
     bool operator==(const SetupProblem&) const = default;

@@ -1,3 +1,4 @@
+#include "desktop/core_identity.h"
 #include "desktop/desktop_vpn_bridge.h"
 #include "desktop/korvel_vpn_desktop.h"
 #include "desktop/tun_privilege.h"
@@ -6,18 +7,21 @@
 #include "desktop_test_support.h"
 #include "test_support.h"
 
+#include "kit/fake_clock.h"
 #include "kit/wait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace korvel::vpn {
@@ -42,11 +46,22 @@ class TunPrivilegeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QFile core(corePath());
-        ASSERT_TRUE(core.open(QIODevice::WriteOnly));
-        core.write("#!/bin/sh\n");
-        core.close();
-        ASSERT_TRUE(core.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // A test run by root identifies the core as "nobody", who must reach it.
+        ASSERT_TRUE(QFile::setPermissions(m_root.path(), kRunnableByAll | QFile::WriteOwner));
+        writeProgram(corePath(), "echo 'Mihomo Meta v1.0.0 linux amd64'");
+    }
+
+    static constexpr QFile::Permissions kRunnableByAll =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
+    // A shell script at `path` running `body`, 0755.
+    static void writeProgram(const QString& path, const QByteArray& body)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        ASSERT_TRUE(file.setPermissions(kRunnableByAll | QFile::WriteOwner));
     }
 
     QString corePath() const { return m_root.filePath(kAwkwardName); }
@@ -106,14 +121,18 @@ TEST_F(TunPrivilegeTest, PromptAnswersWithoutTheCapabilitiesAreDenials)
                   c.cause ? std::optional(SetupProblem{*c.cause, corePath()}) : std::optional<SetupProblem>());
         if (!c.prompted)
             continue;
-        // One prompt runs a fixed script; the path is only ever an argument of it.
+        // One prompt runs a fixed script; the path and what was checked are only ever its arguments.
         const QStringList arguments = recorded();
-        ASSERT_EQ(arguments.size(), 7);
+        ASSERT_EQ(arguments.size(), 8);
         EXPECT_EQ(arguments.mid(0, 4),
-                  (QStringList{"/bin/sh", "-c", LinuxTunPrivilege::kGrantScript, "korvel-grant-core"}));
-        EXPECT_EQ(arguments[4], canonicalCore());
-        EXPECT_EQ(QFileInfo(arguments[5]).fileName(), "setcap");
-        EXPECT_EQ(arguments[6], "cap_net_admin,cap_net_bind_service,cap_net_raw+ep");
+                  (QStringList{"/bin/sh", "-c", LinuxTunPrivilege::kRootStepScript, "korvel-grant-core-rights"}));
+        const auto identity = std::get<FileIdentity>(readCoreFile(canonicalCore()));
+        EXPECT_EQ(arguments.mid(4),
+                  (QStringList{canonicalCore(), QString::number(identity.device), QString::number(identity.inode),
+                               QString::number(identity.size)}));
+        EXPECT_TRUE(arguments[2].contains("setcap cap_net_admin,cap_net_bind_service,cap_net_raw+ep"));
+        EXPECT_FALSE(arguments.join(' ').contains("chown")) << "the root step changes no owner";
+        EXPECT_FALSE(arguments.join(' ').contains("chmod")) << "the root step changes no mode";
     }
 }
 
@@ -155,7 +174,7 @@ TEST_F(TunPrivilegeTest, ACoreThatSomeoneButRootCouldChangeGetsNoCapabilities)
         }
         EXPECT_EQ(checker.denialCause(), (SetupProblem{*c.cause, c.path}));
         EXPECT_FALSE(QFile::exists(recordPath())) << "no prompt for a core that could be swapped";
-        EXPECT_TRUE(untrustedCoreText(*checker.denialCause())->contains(c.path));
+        EXPECT_TRUE(refusedCoreText(*checker.denialCause())->contains(c.path));
     }
 }
 
@@ -204,21 +223,179 @@ TEST_F(TunPrivilegeTest, ApprovalGrantsTheCapabilitiesOnce)
         EXPECT_FALSE(LinuxTunPrivilege::hasTunCapabilities(corePath())) << partial;
     }
 
+    ASSERT_TRUE(QFile::setPermissions(corePath(), kRunnableByAll));
+    const auto before = readOwnership(corePath());
     LinuxTunPrivilege checker = privilege("approve");
     EXPECT_EQ(korvel::testing::wait(checker.check()), PrivilegeStatus::needsElevation);
     EXPECT_EQ(korvel::testing::wait(checker.requestElevation()), PrivilegeStatus::granted);
     EXPECT_TRUE(LinuxTunPrivilege::hasTunCapabilities(corePath()));
     EXPECT_EQ(korvel::testing::wait(checker.check()), PrivilegeStatus::granted);
-    // Root's alone and runnable by everyone, so no one can swap it after the grant.
-    const auto ownership = readOwnership(corePath());
-    ASSERT_TRUE(ownership);
-    EXPECT_EQ(ownership->owner, 0u);
-    EXPECT_EQ(ownership->mode, 0755u);
+    // The grant changes neither owner nor mode.
+    const auto after = readOwnership(corePath());
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(after->owner, before->owner);
+    EXPECT_EQ(after->mode, 0555u);
 
     // Already granted: no second prompt.
     QFile::remove(recordPath());
     EXPECT_EQ(korvel::testing::wait(checker.requestElevation()), PrivilegeStatus::granted);
     EXPECT_FALSE(QFile::exists(recordPath()));
+}
+
+TEST_F(TunPrivilegeTest, OnlyARegularFileThatAnswersAsTheCoreIsOfferedToThePrompt)
+{
+    const QString python =
+        QFileInfo(QStandardPaths::findExecutable("python3", {"/usr/bin", "/bin"})).canonicalFilePath();
+    ASSERT_FALSE(python.isEmpty()) << "the build machine has python3";
+    const QString setUid = m_root.filePath("set-user-ID core");
+    const QString setGid = m_root.filePath("set-group-ID core");
+    for (const QString& copy : {setUid, setGid})
+        ASSERT_TRUE(QFile::copy(testing::binProgram("mihomo_stand_in"), copy));
+    ASSERT_EQ(::chmod(QFile::encodeName(setUid).constData(), 04755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(setGid).constData(), 02755), 0);
+    const QString folder = m_root.filePath("folder");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString other = m_root.filePath("other program");
+    writeProgram(other, "echo 'Clash v1.0.0'");
+    const QString failing = m_root.filePath("failing program");
+    writeProgram(failing, "echo 'Mihomo Meta v1.0.0'; exit 1");
+    const QString silent = m_root.filePath("silent program");
+    writeProgram(silent, "exec sleep 600");
+    const QString standIn = m_root.filePath("stand-in core");
+    ASSERT_TRUE(QFile::copy(testing::binProgram("mihomo_stand_in"), standIn));
+    const struct {
+        const char* name;
+        QString core;
+        std::optional<SetupProblem::Kind> refused;  // none: offered to the prompt (which the user dismisses)
+    } cases[] = {
+        {"python3, which would hand every user the rights", python, SetupProblem::Kind::notTheCore},
+        {"set-user-ID copy", setUid, SetupProblem::Kind::setIdFile},
+        {"set-group-ID copy", setGid, SetupProblem::Kind::setIdFile},
+        {"folder", folder, SetupProblem::Kind::notRegularFile},
+        {"another program", other, SetupProblem::Kind::notTheCore},
+        {"the banner with a failure", failing, SetupProblem::Kind::notTheCore},
+        {"no answer in time", silent, SetupProblem::Kind::notTheCore},
+        {"the stand-in core", standIn, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(recordPath());
+        korvel::testing::FakeClock clock;
+        LinuxTunPrivilege checker(
+            c.core, {testing::binProgram("elevation_stand_in"), "deny", recordPath()},
+            [](const QString&) {
+                return FileOwnership{0, 0755};
+            },
+            clock);
+        std::optional<PrivilegeStatus> status;
+        auto running = [](LinuxTunPrivilege& checker, std::optional<PrivilegeStatus>& status) -> QCoro::Task<> {
+            status = co_await checker.requestElevation();
+        }(checker, status);
+        // The silent one is given up on after the limit in virtual time, not after real seconds.
+        ASSERT_TRUE(testing::runVirtual(clock, kIdentifyLimit + 1s, [&] { return status.has_value(); }));
+        EXPECT_EQ(*status, PrivilegeStatus::denied);
+        if (!c.refused) {
+            EXPECT_EQ(checker.denialCause(), (SetupProblem{SetupProblem::Kind::promptRefused, c.core}));
+            EXPECT_EQ(recorded().value(4), c.core);
+            continue;
+        }
+        EXPECT_EQ(checker.denialCause(), (SetupProblem{*c.refused, c.core}));
+        EXPECT_FALSE(QFile::exists(recordPath())) << "no prompt";
+        EXPECT_TRUE(refusedCoreText(*checker.denialCause())->contains(c.core));
+    }
+    EXPECT_EQ(readOwnership(setUid)->mode, 04755u) << "a refused file keeps its mode";
+}
+
+TEST_F(TunPrivilegeTest, TheRootStepGrantsNothingToAFileChangedAfterTheCheck)
+{
+    if (!canSetFileCapabilities() || ::geteuid() != 0)
+        GTEST_SKIP() << "the root step's own checks need root";
+    const QString core = m_root.filePath("core");
+    ASSERT_TRUE(QFile::copy(testing::binProgram("mihomo_stand_in"), core));
+    const testing::ScopedEnv named("KORVEL_TEST_CORE", QFile::encodeName(core));
+    const struct {
+        const char* name;
+        const char* change;  // run between the check and the root step
+        bool granted;
+    } cases[] = {
+        {"unchanged", ":", true},
+        {"replaced by a copy",
+         R"(cp "$KORVEL_TEST_CORE" "$KORVEL_TEST_CORE.new" && mv "$KORVEL_TEST_CORE.new" "$KORVEL_TEST_CORE")", false},
+        {"grown in place", R"(echo >> "$KORVEL_TEST_CORE")", false},
+        {"made set-user-ID", R"(chmod 4755 "$KORVEL_TEST_CORE")", false},
+        {"made writable by its group", R"(chmod 775 "$KORVEL_TEST_CORE")", false},
+        {"given to a user", R"(chown 1000 "$KORVEL_TEST_CORE")", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::removexattr(QFile::encodeName(core).constData(), "security.capability");
+        ASSERT_EQ(::chown(QFile::encodeName(core).constData(), 0, 0), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(core).constData(), 0755), 0);
+        // The prompt stand-in, after the change.
+        const QStringList prompt{"/bin/sh",
+                                 "-c",
+                                 QString::fromLatin1(c.change) + "; exec \"$0\" \"$@\"",
+                                 testing::binProgram("elevation_stand_in"),
+                                 "approve",
+                                 recordPath()};
+        LinuxTunPrivilege checker(core, prompt, [](const QString&) { return FileOwnership{0, 0755}; });
+        EXPECT_EQ(korvel::testing::wait(checker.requestElevation()),
+                  c.granted ? PrivilegeStatus::granted : PrivilegeStatus::denied);
+        EXPECT_EQ(LinuxTunPrivilege::hasTunCapabilities(core), c.granted);
+        const std::optional<SetupProblem> refused =
+            c.granted ? std::nullopt : std::optional(SetupProblem{SetupProblem::Kind::changedAfterCheck, core});
+        EXPECT_EQ(checker.denialCause(), refused);
+        const QString ran = recorded().join(' ');
+        EXPECT_FALSE(ran.contains("chown") || ran.contains("chmod")) << "the root step changes no owner and no mode";
+    }
+}
+
+TEST_F(TunPrivilegeTest, TheInstalledRootStepRunsWhenRootKeepsItWithThisBuildsText)
+{
+    const QString installed = m_root.filePath("korvel-grant-core-rights");
+    const QStringList throughSh{"/bin/sh", "-c", LinuxTunPrivilege::kRootStepScript, "korvel-grant-core-rights"};
+    const struct {
+        const char* name;
+        QByteArray text;  // none: not installed
+        unsigned owner;
+        QStringList runs;
+    } cases[] = {
+        {"installed", LinuxTunPrivilege::kRootStepScript, 0, {installed}},
+        {"not installed", {}, 0, throughSh},
+        {"another text", QByteArray(LinuxTunPrivilege::kRootStepScript) + "\nid\n", 0, throughSh},
+        {"a user's", LinuxTunPrivilege::kRootStepScript, 1000, throughSh},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(installed);
+        if (!c.text.isNull()) {
+            QFile file(installed);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.text);
+        }
+        const LinuxTunPrivilege checker(
+            corePath(), {"pkexec"},
+            [&](const QString&) {
+                return FileOwnership{c.owner, 0755};
+            },
+            Clock::system(), installed);
+        EXPECT_EQ(checker.rootStep(), c.runs);
+    }
+
+    // The install step puts this build's text where the project's polkit action names it, and the
+    // prompt of that action says which rights go to which file.
+    QFile source(QStringLiteral(KORVEL_ROOT_STEP));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(source.readAll(), LinuxTunPrivilege::kRootStepScript);
+    QFile policy(QStringLiteral(KORVEL_ROOT_STEP_POLICY));
+    ASSERT_TRUE(policy.open(QIODevice::ReadOnly));
+    const QString action = QString::fromUtf8(policy.readAll());
+    EXPECT_TRUE(action.contains(R"(<action id="app.korvel.desktop.vpn.grant-core-rights">)"));
+    EXPECT_TRUE(action.contains(QStringLiteral(R"(<annotate key="org.freedesktop.policykit.exec.path">%1</annotate>)")
+                                    .arg(LinuxTunPrivilege::kInstalledRootStep)));
+    const QString message = action.section("<message>", 1).section("</message>", 0, 0);
+    for (const char* part : {"cap_net_admin", "cap_net_bind_service", "cap_net_raw", "$(command_line)"})
+        EXPECT_TRUE(message.contains(QLatin1String(part))) << part;
 }
 
 TEST_F(TunPrivilegeTest, ADeniedPrivilegeEndsTheConnectDisconnectedWithItsCause)

@@ -1,6 +1,7 @@
 // Stand-in for the proxy core, for tests only.
 //
-// Command line: -d <work folder> -f <configuration> -ext-ctl 127.0.0.1:<port>. It reads "secret"
+// Command line: -v prints the version line, which begins as the real core's does ("Mihomo Meta "),
+// and exits. Otherwise -d <work folder> -f <configuration> -ext-ctl 127.0.0.1:<port>. It reads "secret"
 // from the configuration and answers GET / and GET /connections with 200 only to
 // "authorization: Bearer <secret>" (401 otherwise). It leaves in the work folder:
 //   stand-in.pid          its process id
@@ -67,6 +68,10 @@ void writeFile(const std::string& path, const std::string& content)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "-v") {
+        std::cout << "Mihomo Meta v0.0.0-stand-in linux with the test build\n";
+        return 0;
+    }
     std::string workFolder;
     std::string configPath;
     std::string control;

@@ -70,7 +70,7 @@ QCoro::Task<> KorvelVpnDesktop::connect(QString configPath, QString secret)
     if (status == PrivilegeStatus::denied) {
         publish(DesktopVpnState::disconnected);
         const std::optional<SetupProblem> cause = privilege->denialCause();
-        throw StateException(cause ? untrustedCoreText(*cause).value_or(kPrivilegeDenied) : kPrivilegeDenied, cause);
+        throw StateException(cause ? refusedCoreText(*cause).value_or(kPrivilegeDenied) : kPrivilegeDenied, cause);
     }
     if (m_disposed)
         co_return;

@@ -1,6 +1,8 @@
 #include "desktop/tun_privilege.h"
 
+#include "desktop/core_identity.h"
 #include "desktop/process_steps.h"
+#include "grant_core_rights.h"
 #include "vpn_logging.h"
 
 #include <QCoroProcess>
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <cstdint>
 #include <linux/capability.h>
@@ -17,13 +18,6 @@
 
 namespace korvel::vpn {
 namespace {
-
-QString setcapProgram()
-{
-    const QString found = QStandardPaths::findExecutable(QStringLiteral("setcap"),
-                                                         {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-    return found.isEmpty() ? QStringLiteral("/usr/sbin/setcap") : found;
-}
 
 std::uint32_t littleEndian32(const unsigned char* bytes)
 {
@@ -46,9 +40,9 @@ std::optional<FileOwnership> readOwnership(const QString& path)
     return FileOwnership{unsigned(status.st_uid), unsigned(status.st_mode & 07777)};
 }
 
-std::optional<SetupProblem> untrustedCorePath(const QString& corePath, const OwnershipReader& read)
+std::optional<SetupProblem> untrustedPath(const QString& start, const OwnershipReader& read)
 {
-    for (QString path = QDir::cleanPath(corePath);; path = QFileInfo(path).path()) {
+    for (QString path = QDir::cleanPath(start);; path = QFileInfo(path).path()) {
         const std::optional<FileOwnership> entry = read(path);
         // What cannot be read cannot be shown to be root's alone.
         if (!entry || entry->owner != 0)
@@ -62,7 +56,7 @@ std::optional<SetupProblem> untrustedCorePath(const QString& corePath, const Own
     }
 }
 
-std::optional<QString> untrustedCoreText(const SetupProblem& problem)
+std::optional<QString> refusedCoreText(const SetupProblem& problem)
 {
     const QString prefix = QStringLiteral("The VPN core cannot be given network rights: ") + problem.path;
     switch (problem.kind) {
@@ -72,6 +66,14 @@ std::optional<QString> untrustedCoreText(const SetupProblem& problem)
         return prefix + QStringLiteral(" is writable by its group");
     case SetupProblem::Kind::writableByOthers:
         return prefix + QStringLiteral(" is writable by other users");
+    case SetupProblem::Kind::notRegularFile:
+        return prefix + QStringLiteral(" is not a regular file");
+    case SetupProblem::Kind::setIdFile:
+        return prefix + QStringLiteral(" is set-user-ID or set-group-ID");
+    case SetupProblem::Kind::notTheCore:
+        return prefix + QStringLiteral(" did not identify itself as mihomo");
+    case SetupProblem::Kind::changedAfterCheck:
+        return prefix + QStringLiteral(" changed after it was checked");
     case SetupProblem::Kind::coreMissing:
     case SetupProblem::Kind::promptRefused:
     case SetupProblem::Kind::noPromptAgent:
@@ -80,15 +82,18 @@ std::optional<QString> untrustedCoreText(const SetupProblem& problem)
     return std::nullopt;
 }
 
+const char* const LinuxTunPrivilege::kInstalledRootStep = build::kGrantCoreRightsPath;
+const char* const LinuxTunPrivilege::kRootStepScript = build::kGrantCoreRightsScript;
+
 std::shared_ptr<TunPrivilege> TunPrivilege::forCurrentPlatform(const QString& executablePath)
 {
     return std::make_shared<LinuxTunPrivilege>(executablePath);
 }
 
 LinuxTunPrivilege::LinuxTunPrivilege(QString executablePath, QStringList elevationCommand,
-                                     OwnershipReader readOwnership)
+                                     OwnershipReader readOwnership, Clock& clock, QString installedRootStep)
     : m_executablePath(std::move(executablePath)), m_elevationCommand(std::move(elevationCommand)),
-      m_readOwnership(std::move(readOwnership))
+      m_readOwnership(std::move(readOwnership)), m_clock(clock), m_installedRootStep(std::move(installedRootStep))
 {
 }
 
@@ -116,6 +121,24 @@ QCoro::Task<PrivilegeStatus> LinuxTunPrivilege::check()
     co_return hasTunCapabilities(m_executablePath) ? PrivilegeStatus::granted : PrivilegeStatus::needsElevation;
 }
 
+QStringList LinuxTunPrivilege::rootStep() const
+{
+    if (QFileInfo(m_installedRootStep).isFile() && !untrustedPath(m_installedRootStep, m_readOwnership)) {
+        QFile installed(m_installedRootStep);
+        if (installed.open(QIODevice::ReadOnly) && installed.readAll() == kRootStepScript)
+            return {m_installedRootStep};
+    }
+    return {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromUtf8(kRootStepScript),
+            QStringLiteral("korvel-grant-core-rights")};
+}
+
+PrivilegeStatus LinuxTunPrivilege::refuse(SetupProblem problem)
+{
+    qCWarning(lcVpn).noquote() << "[desktop_vpn]" << refusedCoreText(problem).value_or(problem.path);
+    m_denialCause = std::move(problem);
+    return PrivilegeStatus::denied;
+}
+
 QCoro::Task<PrivilegeStatus> LinuxTunPrivilege::requestElevation()
 {
     m_denialCause.reset();
@@ -124,30 +147,34 @@ QCoro::Task<PrivilegeStatus> LinuxTunPrivilege::requestElevation()
 
     // The capabilities go to the file itself, never through a link someone could point elsewhere.
     const QString core = QFileInfo(m_executablePath).canonicalFilePath();
-    if (core.isEmpty()) {
-        m_denialCause = SetupProblem{SetupProblem::Kind::coreMissing, m_executablePath};
-        co_return PrivilegeStatus::denied;
-    }
-    if (auto untrusted = untrustedCorePath(core, m_readOwnership)) {
-        qCWarning(lcVpn).noquote() << "[desktop_vpn]" << untrustedCoreText(*untrusted).value_or(QString());
-        m_denialCause = std::move(untrusted);
-        co_return PrivilegeStatus::denied;
-    }
+    if (core.isEmpty())
+        co_return refuse(SetupProblem{SetupProblem::Kind::coreMissing, m_executablePath});
+    const std::variant<FileIdentity, SetupProblem> file = readCoreFile(core);
+    if (const auto* problem = std::get_if<SetupProblem>(&file))
+        co_return refuse(*problem);
+    // Not fixed up here: a core root does not keep to itself is refused, never made root's.
+    if (auto untrusted = untrustedPath(core, m_readOwnership))
+        co_return refuse(std::move(*untrusted));
+    if (!co_await identifiesAsCore(m_clock, core))
+        co_return refuse(SetupProblem{SetupProblem::Kind::notTheCore, core});
 
-    QStringList arguments = m_elevationCommand.mid(1);
-    arguments << QStringLiteral("/bin/sh") << QStringLiteral("-c") << QLatin1String(kGrantScript)
-              << QStringLiteral("korvel-grant-core") << core << setcapProgram() << QLatin1String(kCapabilities);
+    const FileIdentity& identity = std::get<FileIdentity>(file);
+    const QStringList arguments = m_elevationCommand.mid(1) + rootStep()
+        + QStringList{core, QString::number(identity.device), QString::number(identity.inode),
+                      QString::number(identity.size)};
     QProcess prompt;
     prompt.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     prompt.setStandardOutputFile(QProcess::nullDevice());
     qCInfo(lcVpn) << "[desktop_vpn] asking for the tunnel capabilities of the proxy core";
-    if (!co_await startProcess(Clock::system(), &prompt, m_elevationCommand.value(0), arguments)) {
+    if (!co_await startProcess(m_clock, &prompt, m_elevationCommand.value(0), arguments)) {
         qCWarning(lcVpn) << "[desktop_vpn] administrator prompt could not start:" << prompt.errorString();
         m_denialCause = SetupProblem{SetupProblem::Kind::noPromptAgent, m_executablePath};
         co_return PrivilegeStatus::denied;
     }
     // The prompt stays open as long as the user needs: no limit.
     co_await qCoro(prompt).waitForFinished(-1);
+    if (prompt.exitStatus() == QProcess::NormalExit && prompt.exitCode() == kCoreChanged)
+        co_return refuse(SetupProblem{SetupProblem::Kind::changedAfterCheck, core});
     if (prompt.exitStatus() != QProcess::NormalExit || prompt.exitCode() != 0) {
         qCInfo(lcVpn) << "[desktop_vpn] administrator prompt refused, exit code" << prompt.exitCode();
         if (prompt.exitStatus() == QProcess::NormalExit && prompt.exitCode() == kPromptDismissed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/desktop_vpn_state.h"
+#include "util/clock.h"
 #include "vpn_errors.h"
 
 #include <QCoroTask>
@@ -39,25 +40,29 @@ using OwnershipReader = std::function<std::optional<FileOwnership>(const QString
 // The owner and mode of `path` as the file system has them (stat).
 [[nodiscard]] std::optional<FileOwnership> readOwnership(const QString& path);
 
-// The first entry, from the core at `corePath` (without links) up to "/", through which someone
-// other than root could change what runs with the capabilities: one not owned by root, or writable
-// by its group or by others. None when every entry is safe.
-[[nodiscard]] std::optional<SetupProblem> untrustedCorePath(const QString& corePath,
-                                                            const OwnershipReader& read = readOwnership);
+// The first entry, from `path` (without links) up to "/", through which someone other than root
+// could change it: one not owned by root, or writable by its group or by others. None when every
+// entry is safe.
+[[nodiscard]] std::optional<SetupProblem> untrustedPath(const QString& path,
+                                                        const OwnershipReader& read = readOwnership);
 
-// The failure text of a core that root alone cannot be shown to control: which path, and what is
-// wrong with it; none for the other problems.
-[[nodiscard]] std::optional<QString> untrustedCoreText(const SetupProblem& problem);
+// The failure text of a core that is refused the network rights: which path, and what is wrong
+// with it; none for the other problems.
+[[nodiscard]] std::optional<QString> refusedCoreText(const SetupProblem& problem);
 
 // Linux: instead of a set-user-ID root binary, the core's file carries the network-administration
 // capabilities (cap_net_admin, cap_net_bind_service, cap_net_raw, permitted and effective), granted
-// once through polkit's pkexec. They are granted only to a core that root alone can change, and
-// the grant makes it 0755 and root-owned in the same step, so no user can swap it afterwards.
+// once through polkit's pkexec. They are granted only to a regular file, neither set-user-ID nor
+// set-group-ID, that root alone can change (the file and every folder above it) and that answers
+// its version flag as the proxy core does. The root step changes no owner and no mode: it gives the
+// rights to that one file, after checking again that it is still the file that was checked.
 class LinuxTunPrivilege final : public TunPrivilege {
 public:
-    // `elevationCommand` is the administrator prompt program and its leading arguments.
+    // `elevationCommand` is the administrator prompt program and its leading arguments;
+    // `installedRootStep` where the install step puts the root step.
     explicit LinuxTunPrivilege(QString executablePath, QStringList elevationCommand = {QStringLiteral("pkexec")},
-                               OwnershipReader readOwnership = vpn::readOwnership);
+                               OwnershipReader readOwnership = vpn::readOwnership, Clock& clock = Clock::system(),
+                               QString installedRootStep = QString::fromUtf8(kInstalledRootStep));
 
     QCoro::Task<PrivilegeStatus> check() override;
     QCoro::Task<PrivilegeStatus> requestElevation() override;
@@ -65,18 +70,25 @@ public:
 
     // Whether the file at `path` carries the capabilities the tunnel needs.
     [[nodiscard]] static bool hasTunCapabilities(const QString& path);
-    // The capability text handed to setcap.
-    static constexpr const char* kCapabilities = "cap_net_admin,cap_net_bind_service,cap_net_raw+ep";
-    // What runs as root after the prompt: a fixed script that gets the core ($1), setcap ($2) and
-    // the capabilities ($3) as arguments, so no path is ever read as shell text. Any failure ends
-    // with 1, apart from the prompt's own codes.
-    static constexpr const char* kGrantScript =
-        "chown root:root \"$1\" && chmod 0755 \"$1\" && \"$2\" \"$3\" \"$1\" || exit 1";
+
+    // What runs as root after the prompt, with the core, its device, inode and size as arguments,
+    // so no path is ever read as shell text: the installed root step when it is root's alone and
+    // holds this build's text (the project's polkit action names it, so the prompt says what it
+    // grants to which file), else that text through /bin/sh. It ends with kCoreChanged when the
+    // file is not the one checked.
+    [[nodiscard]] QStringList rootStep() const;
+    static const char* const kInstalledRootStep;
+    static const char* const kRootStepScript;
+    static constexpr int kCoreChanged = 3;
 
 private:
+    PrivilegeStatus refuse(SetupProblem problem);
+
     QString m_executablePath;
     QStringList m_elevationCommand;
     OwnershipReader m_readOwnership;
+    Clock& m_clock;
+    QString m_installedRootStep;
     std::optional<SetupProblem> m_denialCause;
 };
 

@@ -147,6 +147,14 @@ QString homeErrorText(const EngineSnapshot& snapshot)
         return texts.writableByGroup(path);
     case vpn::SetupProblem::Kind::writableByOthers:
         return texts.writableByOthers(path);
+    case vpn::SetupProblem::Kind::notRegularFile:
+        return texts.notRegularFile(path);
+    case vpn::SetupProblem::Kind::setIdFile:
+        return texts.setIdFile(path);
+    case vpn::SetupProblem::Kind::notTheCore:
+        return texts.notTheCore(path);
+    case vpn::SetupProblem::Kind::changedAfterCheck:
+        return texts.changedAfterCheck(path);
     }
     return snapshot.error.value_or(QString());
 }
