@@ -304,6 +304,30 @@ TEST_F(VaultPagesTest, AnEntryRevealsItsPasswordAndCopiesForAShortWhile)
     }
 }
 
+TEST_F(VaultPagesTest, ACopyLeavesTheClipboardWhenTheEntryCloses)
+{
+    const struct {
+        const char* name;
+        QString othersCopy;  // copied by the user after the entry's copy; empty for none
+        QString left;
+    } cases[] = {
+        {"the entry's copy", QString(), QString()},
+        {"the user's own copy since", QStringLiteral("a grocery list"), QStringLiteral("a grocery list")},
+    };
+    for (const auto& c : cases) {
+        kit.show("/vault/2");
+        ASSERT_TRUE(listed());
+        ASSERT_TRUE(kit.waitFor([this] { return kit.find("vaultItem.copyUsername"); })) << c.name;
+        kit.settle();
+        kit.click(kit.find("vaultItem.copyUsername"));
+        ASSERT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ada")) << c.name;
+        if (!c.othersCopy.isEmpty())
+            QGuiApplication::clipboard()->setText(c.othersCopy);
+        kit.show("/vault");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.left) << c.name << ": well before its 30 seconds";
+    }
+}
+
 TEST_F(VaultPagesTest, DeletingAnEntryReturnsAndAFailureLeavesItAsItWas)
 {
     app.backend.server.on("DELETE", "/api/me/vault/items/2", testing::ScriptedReply::json(500, R"({"ok":false})"));
