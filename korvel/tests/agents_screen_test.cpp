@@ -6,6 +6,7 @@
 #include "router/router.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
+#include "selection_drag.h"
 #include "signed_in_app.h"
 
 #include "kit/app/journey_kit.h"
@@ -16,8 +17,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace korvel {
@@ -151,12 +150,7 @@ TEST_F(AgentsPageTest, CreatingSendsTheChosenScopesAndShowsTheTokenOnce)
     // A drag across the token selects nothing: a selection would reach the primary selection,
     // which nothing clears.
     QQuickItem* token = kit.find("agents.token");
-    QQuickWindow* window = token->window();
-    const QPointF from = token->mapToScene(QPointF(1, token->height() / 2));
-    const QPointF to = token->mapToScene(QPointF(token->width() - 1, token->height() / 2));
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from.toPoint());
-    QTest::mouseMove(window, to.toPoint());
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to.toPoint());
+    testing::dragAcross(*token);
     kit.settle();
     EXPECT_TRUE(token->property("selectedText").toString().isEmpty());
 
@@ -169,6 +163,22 @@ TEST_F(AgentsPageTest, CreatingSendsTheChosenScopesAndShowsTheTokenOnce)
     clock->advance(kSecretClipboardLifetime);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << "the token leaves the clipboard";
     EXPECT_FALSE(kit.visibleTexts().contains(QStringLiteral("agt_live_1"))) << "never shown again";
+}
+
+TEST_F(AgentsPageTest, ACopiedTokenLeavesTheClipboardWhenTheScreenCloses)
+{
+    app.backend.server.on("POST", "/api/me/agents",
+                          testing::ScriptedReply::json(201, R"({"ok":true,"data":{"id":5,"name":"bot",
+                              "scopes":["vault"],"spend_cap_cents":1500,"active":true,"token":"agt_live_2"}})"));
+    kit.show("/agents");
+    ASSERT_TRUE(loaded());
+    viewModel()->beginCreate();
+    viewModel()->create(QStringLiteral("bot"), QStringLiteral("15"));
+    ASSERT_TRUE(kit.waitFor([this] { return !viewModel()->token().isEmpty(); }));
+    viewModel()->copyToken();
+    ASSERT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("agt_live_2"));
+    kit.show("/settings");
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << "well before its 30 seconds";
 }
 
 TEST_F(AgentsPageTest, AnInvalidDraftOrAClosedDialogSendsNothing)

@@ -5,6 +5,7 @@
 #include "kit/fake_clock.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSet>
@@ -77,6 +78,34 @@ TEST_F(SecretClipboardTest, ANewerSecretGetsItsOwnFullLifetime)
     EXPECT_EQ(clipboard.text(), QStringLiteral("second"));
     clock->advance(std::chrono::seconds(10));
     EXPECT_TRUE(clipboard.text().isEmpty());
+}
+
+// What the user copied after the secret: nothing, or a text of their own that must stay.
+const QString kCopiedSince[] = {QString(), QStringLiteral("a grocery list")};
+
+TEST_F(SecretClipboardTest, AScreensCopyLeavesWhenTheScreenCloses)
+{
+    for (const QString& since : kCopiedSince) {
+        {
+            CopiedSecret screen(secrets);
+            screen.copy(QStringLiteral("hunter22"));
+            if (!since.isEmpty())
+                clipboard.setText(since);
+        }
+        EXPECT_EQ(clipboard.text(), since);
+    }
+}
+
+TEST_F(SecretClipboardTest, ACopyLeavesWhenTheApplicationQuits)
+{
+    for (const QString& since : kCopiedSince) {
+        secrets->copy(QStringLiteral("first"));
+        secrets->copy(QStringLiteral("second"));
+        if (!since.isEmpty())
+            clipboard.setText(since);
+        ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        EXPECT_EQ(clipboard.text(), since);
+    }
 }
 
 TEST(VaultPasswordsTest, GeneratedPasswordsAreSixteenFreshCharactersOfTheAlphabet)

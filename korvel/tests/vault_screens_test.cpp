@@ -307,6 +307,30 @@ TEST_F(VaultPagesTest, AnEntryRevealsItsPasswordAndCopiesForAShortWhile)
     }
 }
 
+TEST_F(VaultPagesTest, ACopyLeavesTheClipboardWhenTheEntryCloses)
+{
+    const struct {
+        const char* name;
+        QString othersCopy;  // copied by the user after the entry's copy; empty for none
+        QString left;
+    } cases[] = {
+        {"the entry's copy", QString(), QString()},
+        {"the user's own copy since", QStringLiteral("a grocery list"), QStringLiteral("a grocery list")},
+    };
+    for (const auto& c : cases) {
+        kit.show("/vault/2");
+        ASSERT_TRUE(listed());
+        ASSERT_TRUE(kit.waitFor([this] { return kit.find("vaultItem.copyUsername"); })) << c.name;
+        kit.settle();
+        kit.click(kit.find("vaultItem.copyUsername"));
+        ASSERT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ada")) << c.name;
+        if (!c.othersCopy.isEmpty())
+            QGuiApplication::clipboard()->setText(c.othersCopy);
+        kit.show("/vault");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.left) << c.name << ": well before its 30 seconds";
+    }
+}
+
 // The delete button only asks: a click, Space or Enter opens the confirmation dialog, whose cancel
 // sends nothing; its confirm sends one DELETE, and a failed one leaves the entry as it was.
 TEST_F(VaultPagesTest, DeletingAnEntryAsksFirstThenReturnsAndAFailureLeavesItAsItWas)

@@ -4,10 +4,12 @@
 #include "features/vpn/data/vpn_repository.h"
 #include "features/vpn/presentation/byo_add_server_view_model.h"
 #include "features/vpn/presentation/vpn_smart_route_rules_view_model.h"
+#include "platform/secret_clipboard.h"
 #include "retrying_http_client.h"
 #include "router/router.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
+#include "selection_drag.h"
 #include "signed_in_app.h"
 
 #include "kit/app/memory_preferences_store.h"
@@ -16,6 +18,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -62,6 +65,36 @@ TEST(ByoEnrollmentTest, TheCommandNamesOnlyTheBaseAndASafeToken)
     EXPECT_FALSE(byoEnrollmentCommand(QUrl("https://h.test"), QString(513, QLatin1Char('a'))));
 }
 
+TEST(ByoEnrollmentTest, ATokenEndsWithItsLastSafeCharacter)
+{
+    // A line break at the end would run the pasted command at once.
+    const struct {
+        const char* name;
+        QString token;
+        bool safe;
+    } cases[] = {
+        {"plain", QStringLiteral("abc"), true},
+        {"a trailing line feed", QStringLiteral("abc\n"), false},
+        {"a trailing carriage return", QStringLiteral("abc\r"), false},
+        {"a trailing CR LF", QStringLiteral("abc\r\n"), false},
+        {"two trailing line feeds", QStringLiteral("abc\n\n"), false},
+        {"a leading line feed", QStringLiteral("\nabc"), false},
+        {"a trailing space", QStringLiteral("abc "), false},
+        {"a trailing tab", QStringLiteral("abc\t"), false},
+        {"a trailing NUL", QStringLiteral("abc") + QChar(0), false},
+        {"a NUL inside", QStringLiteral("ab") + QChar(0) + QStringLiteral("c"), false},
+        {"a trailing line separator", QStringLiteral("abc\u2028"), false},
+        {"a trailing next line", QStringLiteral("abc\u0085"), false},
+        {"a trailing accented letter", QStringLiteral("abc\u00e9"), false},
+        {"a trailing Arabic-Indic digit", QStringLiteral("abc\u0661"), false},
+        {"a full-width letter", QStringLiteral("ab\uff43"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isSafeEnrollmentToken(c.token), c.safe) << c.name;
+        EXPECT_EQ(byoEnrollmentCommand(QUrl("https://h.test"), c.token).has_value(), c.safe) << c.name;
+    }
+}
+
 TEST(ByoEnrollmentTest, MinutesUntilExpiryRoundTowardsZeroAndNeverGoNegative)
 {
     const QDateTime now = QDateTime::fromString("2026-12-01T12:00:00Z", Qt::ISODate);
@@ -96,7 +129,9 @@ protected:
     {
         clock->setDateTime(QDateTime::fromString("2026-12-01T12:00:00Z", Qt::ISODate));
         app.signIn();
+        QGuiApplication::clipboard()->clear();
     }
+    ~ByoPageTest() override { QGuiApplication::clipboard()->clear(); }
 
     ByoAddServerViewModel* viewModel() { return qobject_cast<ByoAddServerViewModel*>(kit.viewModel()); }
 
@@ -145,6 +180,42 @@ TEST_F(ByoPageTest, GeneratesTheCommandAndCopiesIt)
 
     kit.click(kit.find("byo.done"));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
+}
+
+TEST_F(ByoPageTest, TheCommandIsCopiedAsASecretAndCannotBeSelected)
+{
+    answer(201, R"({"enrollment_token":"tok-secret_1"})");
+    kit.show("/vpn/byo/add");
+    viewModel()->generate();
+    ASSERT_TRUE(kit.waitFor([this] { return !viewModel()->command().isEmpty(); }));
+    kit.settle();
+
+    // A drag across the command selects nothing: a selection would reach the primary selection,
+    // which nothing clears.
+    QQuickItem* command = kit.find("byo.command");
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->property("text").toString(), viewModel()->command());
+    EXPECT_FALSE(command->property("selectByMouse").toBool());
+    testing::dragAcross(*command);
+    kit.settle();
+    EXPECT_TRUE(command->property("selectedText").toString().isEmpty());
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+        EXPECT_FALSE(QGuiApplication::clipboard()->text(QClipboard::Selection).contains(QLatin1String("tok-secret_1")));
+    }
+
+    const auto copy = [this] {
+        kit.click(kit.find("byo.copy"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), viewModel()->command());
+        EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(SecretClipboard::kHintFormat),
+                  SecretClipboard::kHintValue)
+            << "clipboard managers are told not to keep it";
+    };
+    copy();
+    clock->advance(kSecretClipboardLifetime);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << "the token leaves the clipboard";
+    copy();
+    kit.show("/vpn/locations");
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << "closing the screen takes it off";
 }
 
 TEST_F(ByoPageTest, EveryFailureShowsItsFixedTextAndKeepsTheFormReady)

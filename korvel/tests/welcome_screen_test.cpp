@@ -1,6 +1,5 @@
 #include "features/auth/application/auth_providers.h"
 #include "features/auth/data/google_sign_in.h"
-#include "features/auth/data/loopback_redirect.h"
 #include "features/auth/data/magic_link_auth_client.h"
 #include "features/onboarding/presentation/korvel_onboard_welcome_view_model.h"
 #include "gen/locale_settings.h"
@@ -9,6 +8,7 @@
 #include "platform/desktop_services.h"
 #include "router/router.h"
 
+#include "listening_sockets.h"
 #include "signed_in_app.h"
 
 #include "kit/app/journey_kit.h"
@@ -19,11 +19,9 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTcpSocket>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -101,7 +99,7 @@ public:
         if (answer == Answer::Cancel)
             query.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
         else
-            query.addQueryItem(QStringLiteral("code"), QStringLiteral("code-1"));
+            query.addQueryItem(QStringLiteral("code"), code);
         back.setQuery(query);
         auto visiting = m_http.request("GET", back, {});
         co_await std::move(visiting);
@@ -113,6 +111,8 @@ public:
     }
 
     Answer answer = Answer::Code;
+    // The authorization code the provider hands out.
+    QString code = QStringLiteral("code-1");
     QUrl opened;
 
 private:
@@ -217,6 +217,50 @@ TEST_F(GoogleSignInTest, ReturnsTheIdTokenForTheCodeAndItsVerifier)
               request.queryItemValue(QStringLiteral("code_challenge")).toLatin1());
 }
 
+// The redirect address a sign-in gave the provider.
+QUrl redirectOf(const QUrl& authorization)
+{
+    return QUrl(QUrlQuery(authorization).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+}
+
+// A form body as an application/x-www-form-urlencoded reader takes it: "+" is a space.
+std::map<QString, QString> formValues(const std::string& body)
+{
+    std::map<QString, QString> values;
+    for (QByteArray pair : QByteArray::fromStdString(body).split('&')) {
+        pair.replace('+', ' ');
+        const qsizetype equals = pair.indexOf('=');
+        values[QString::fromUtf8(QByteArray::fromPercentEncoding(pair.left(equals)))] =
+            QString::fromUtf8(QByteArray::fromPercentEncoding(pair.mid(equals + 1)));
+    }
+    return values;
+}
+
+TEST_F(GoogleSignInTest, TheTokenRequestCarriesEveryValueAsItIs)
+{
+    const QString secret = QStringLiteral("s+c/r=t&x%41 y");
+    DesktopGoogleSignIn google({QStringLiteral("desktop+client"), secret, provider.url(QStringLiteral("/authorize")),
+                                provider.url(QStringLiteral("/token"))},
+                               std::make_shared<NetworkHttpClient>(), browser, clock);
+    const QString code = QStringLiteral("4/0A+b c=d&e;f");
+    browser->code = code;
+    browser->answer = StandInBrowser::Answer::Never;
+    const auto result = start(google);
+    ASSERT_TRUE(until([&] { return !browser->opened.isEmpty(); }));
+    comeBackWithCode();
+    ASSERT_TRUE(until([&] { return result->done; }));
+    EXPECT_EQ(result->failure, QString());
+
+    const auto exchange = provider.received().back();
+    EXPECT_EQ(exchange.header("Content-Type"), "application/x-www-form-urlencoded");
+    const auto form = formValues(exchange.body);
+    EXPECT_EQ(form.at(QStringLiteral("code")), code) << exchange.body;
+    EXPECT_EQ(form.at(QStringLiteral("client_id")), QStringLiteral("desktop+client"));
+    EXPECT_EQ(form.at(QStringLiteral("client_secret")), secret);
+    EXPECT_EQ(form.at(QStringLiteral("redirect_uri")), redirectOf(browser->opened).toString());
+    EXPECT_EQ(form.at(QStringLiteral("grant_type")), QStringLiteral("authorization_code"));
+}
+
 TEST_F(GoogleSignInTest, EndsAsTheBrowserAndTheProviderAnswer)
 {
     const struct {
@@ -265,93 +309,6 @@ TEST_F(GoogleSignInTest, WithoutAClientIdItIsNotConfigured)
     EXPECT_TRUE(browser->opened.isEmpty()) << "no browser opens";
 }
 
-// The addresses (as /proc/net shows them) on which this process's sockets listen at `port`.
-QStringList listeningAddresses(quint16 port)
-{
-    QStringList addresses;
-    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-        QFile file(QString::fromLatin1(table));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        file.readLine();
-        while (!file.atEnd()) {
-            const QList<QByteArray> fields = file.readLine().simplified().split(' ');
-            // "sl local_address rem_address st ...": st 0A is LISTEN.
-            if (fields.size() < 4 || fields[3] != "0A")
-                continue;
-            const QList<QByteArray> local = fields[1].split(':');
-            if (local.size() == 2 && local[1].toUInt(nullptr, 16) == port)
-                addresses << QString::fromLatin1(local[0]);
-        }
-    }
-    return addresses;
-}
-
-// The redirect address a sign-in gave the provider.
-QUrl redirectOf(const QUrl& authorization)
-{
-    return QUrl(QUrlQuery(authorization).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
-}
-
-// A raw HTTP exchange with the loopback redirect, which answers on this thread's event loop: the
-// status line of its answer.
-QByteArray statusLineOf(quint16 port, const QByteArray& request)
-{
-    QTcpSocket socket;
-    QByteArray answer;
-    QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request); });
-    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer += socket.readAll(); });
-    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    QElapsedTimer guard;
-    guard.start();
-    while (!answer.contains("\r\n") && guard.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return answer.left(answer.indexOf("\r\n"));
-}
-
-TEST(LoopbackRedirectTest, ListensOnTheLoopbackAddressOnly)
-{
-    LoopbackRedirect redirect("s1", QStringLiteral("done"));
-    ASSERT_TRUE(redirect.listen());
-    EXPECT_EQ(redirect.address(), QHostAddress(QHostAddress::LocalHost));
-    EXPECT_NE(redirect.port(), 0);
-    EXPECT_EQ(redirect.callbackUrl(), QStringLiteral("http://127.0.0.1:%1/").arg(redirect.port()));
-    EXPECT_EQ(listeningAddresses(redirect.port()), QStringList{QStringLiteral("0100007F")});
-}
-
-TEST(LoopbackRedirectTest, AnswersEveryRequestButTakesOnlyTheCallbackWithItsState)
-{
-    const struct {
-        const char* name;
-        QByteArray request;
-        QByteArray status;
-        bool answer;
-    } cases[] = {
-        {"the browser's icon", "GET /favicon.ico HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found", false},
-        {"another sign-in's answer", "GET /?state=s2&code=c HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found", false},
-        {"no state", "GET /?code=c HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found", false},
-        {"another path", "GET /other?state=s1&code=c HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found", false},
-        {"another method", "POST /?state=s1&code=c HTTP/1.1\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 404 Not Found",
-         false},
-        {"not HTTP", "hello\r\n\r\n", "HTTP/1.1 400 Bad Request", false},
-        {"an endless head", "GET /?state=s1 HTTP/1.1\r\nX: " + QByteArray(LoopbackRedirect::kMaxHead, 'x'),
-         "HTTP/1.1 431 Request Header Fields Too Large", false},
-        {"the callback", "GET /?state=s1&code=c%2F1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 200 OK", true},
-    };
-    for (const auto& c : cases) {
-        LoopbackRedirect redirect("s1", QStringLiteral("done"));
-        ASSERT_TRUE(redirect.listen());
-        std::optional<QUrlQuery> answered;
-        QObject::connect(&redirect, &LoopbackRedirect::answered, [&](const QUrlQuery& query) { answered = query; });
-        EXPECT_EQ(statusLineOf(redirect.port(), c.request), c.status) << c.name;
-        QCoreApplication::processEvents();
-        EXPECT_EQ(answered.has_value(), c.answer) << c.name;
-        if (answered) {
-            EXPECT_EQ(answered->queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded), QStringLiteral("c/1"));
-        }
-    }
-}
-
 TEST_F(GoogleSignInTest, ItsListenerTakesOnlyLoopbackConnections)
 {
     auto google = signIn();
@@ -359,10 +316,10 @@ TEST_F(GoogleSignInTest, ItsListenerTakesOnlyLoopbackConnections)
     ASSERT_TRUE(result);
     const QUrl redirect = redirectOf(browser->opened);
     EXPECT_EQ(redirect.host(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(listeningAddresses(quint16(redirect.port())), QStringList{QStringLiteral("0100007F")});
+    EXPECT_EQ(testing::listeningAddresses(quint16(redirect.port())), QStringList{QStringLiteral("0100007F")});
     clock->advance(DesktopGoogleSignIn::kTimeLimit);
     ASSERT_TRUE(until([&] { return result->done; }));
-    EXPECT_TRUE(listeningAddresses(quint16(redirect.port())).isEmpty()) << "the port is free again";
+    EXPECT_TRUE(testing::listeningAddresses(quint16(redirect.port())).isEmpty()) << "the port is free again";
 }
 
 TEST_F(GoogleSignInTest, StrayRequestsToTheRedirectDoNotEndTheSignIn)
@@ -433,7 +390,7 @@ TEST_F(GoogleSignInTest, EndsQuietlyWhenCancelledWhileWaiting)
         ASSERT_TRUE(until([&] { return result->done; })) << c.name;
         EXPECT_EQ(result->idToken, std::nullopt) << c.name;
         EXPECT_EQ(result->failure, QString()) << c.name;
-        EXPECT_TRUE(listeningAddresses(quint16(redirect.port())).isEmpty()) << c.name;
+        EXPECT_TRUE(testing::listeningAddresses(quint16(redirect.port())).isEmpty()) << c.name;
         provider.release();
     }
 }
@@ -709,7 +666,8 @@ TEST_F(WelcomeGooglePageTest, AGoogleSignInCanBeCancelledAndTheScreenWorksAgain)
         EXPECT_FALSE(viewModel()->busy()) << c.name;
         EXPECT_FALSE(viewModel()->googleWaiting()) << c.name;
         EXPECT_EQ(viewModel()->error(), QString()) << c.name << ": a cancel says nothing";
-        ASSERT_TRUE(kit.waitFor([&] { return listeningAddresses(port).isEmpty(); })) << c.name << ": the port is freed";
+        ASSERT_TRUE(kit.waitFor([&] { return testing::listeningAddresses(port).isEmpty(); }))
+            << c.name << ": the port is freed";
         kit.settle();
         EXPECT_FALSE(kit.find("welcome.googleCancel")->isVisible()) << c.name;
     }
@@ -723,6 +681,39 @@ TEST_F(WelcomeGooglePageTest, AGoogleSignInCanBeCancelledAndTheScreenWorksAgain)
     kit.click(kit.find("welcome.google"));
     EXPECT_TRUE(kit.waitFor([&] { return !browser->opened.isEmpty(); }));
     viewModel()->cancelGoogleSignIn();
+}
+
+TEST_F(WelcomeGooglePageTest, ASignInCancelledWhileTheBackEndAnswersEndsTheSessionItMade)
+{
+    testing::ScriptedReply session =
+        testing::ScriptedReply::json(200, R"({"access_token":"acc-late","refresh_token":"ref-late",
+            "user":{"id":"u1","email":"a@b.example"}})");
+    session.holdHead = true;
+    app.backend.server.on("POST", "/api/auth/google", session);
+    app.backend.server.on("POST", "/api/auth/logout", testing::ScriptedReply::json(200, R"({"ok":true})"));
+    browser->answer = StandInBrowser::Answer::Never;
+    kit.show("/onboard/welcome");
+    kit.click(kit.find("welcome.google"));
+    ASSERT_TRUE(kit.waitFor([&] { return !browser->opened.isEmpty(); }));
+    provider.on(
+        "POST", "/token",
+        testing::ScriptedReply::json(200, R"({"id_token":")" + idTokenWith(browser->nonce().toLatin1()) + R"("})"));
+    browser->answer = StandInBrowser::Answer::Code;
+    testing::wait(browser->launch(browser->opened));
+    ASSERT_TRUE(kit.waitFor([&] { return app.backend.requestsTo("/api/auth/google") > 0; }));
+
+    kit.click(kit.find("welcome.googleCancel"));
+    EXPECT_FALSE(viewModel()->busy());
+    app.backend.server.release();
+    ASSERT_TRUE(kit.waitFor([&] { return app.backend.requestsTo("/api/auth/logout") > 0; }))
+        << "the session made after the cancel is ended again";
+    const auto requests = app.backend.server.received();
+    const auto logout = std::find_if(requests.begin(), requests.end(),
+                                     [](const auto& request) { return request.path == "/api/auth/logout"; });
+    EXPECT_NE(logout->body.find("ref-late"), std::string::npos) << logout->body;
+    kit.settle();
+    EXPECT_FALSE(app.session->isSignedIn());
+    EXPECT_EQ(viewModel()->error(), QString());
 }
 
 TEST_F(WelcomeGooglePageTest, ACancelledSignInDoesNotSignInWhenGoogleAnswersLate)

@@ -63,7 +63,7 @@ QStringList withScope(QStringList scopes, const QString& scope, bool chosen)
 KorvelAgentsViewModel::KorvelAgentsViewModel(ProviderContainer& container, PageHandle page, QObject* parent)
     : QObject(parent), m_container(container), m_page(std::move(page)), m_actions(container.read(agentActionsProvider)),
       m_snackbar(container.read(snackbarQueueProvider)),
-      m_clipboard(container.read(secretClipboardProvider)), m_scopes{QStringLiteral("vault")}
+      m_copiedToken(container.read(secretClipboardProvider)), m_scopes{QStringLiteral("vault")}
 {
     m_agents = std::make_unique<ui::ProviderListModel<AgentRow>>(
         container, agentsProvider, std::function<QList<AgentRow>(const QList<Agent>&)>([](const QList<Agent>& agents) {
@@ -192,7 +192,7 @@ void KorvelAgentsViewModel::copyToken()
 {
     if (m_token.isEmpty())
         return;
-    m_clipboard->copy(m_token);
+    m_copiedToken.copy(m_token);
     setToken({});
     m_snackbar->show(kTokenCopied);
 }

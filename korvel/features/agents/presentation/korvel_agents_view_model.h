@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/agent_models.h"
+#include "platform/secret_clipboard.h"
 #include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/async_list_model.h"
@@ -16,7 +17,6 @@
 namespace korvel {
 
 class AgentActions;
-class SecretClipboard;
 namespace ui {
 class SnackbarQueue;
 }
@@ -90,7 +90,7 @@ private:
     PageHandle m_page;
     std::shared_ptr<AgentActions> m_actions;
     std::shared_ptr<ui::SnackbarQueue> m_snackbar;
-    std::shared_ptr<SecretClipboard> m_clipboard;
+    CopiedSecret m_copiedToken;
     std::unique_ptr<ui::ProviderListModel<AgentRow>> m_agents;
     QStringList m_scopes;
     std::shared_ptr<QSet<qint64>> m_revoking = std::make_shared<QSet<qint64>>();

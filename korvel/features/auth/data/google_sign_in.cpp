@@ -7,6 +7,7 @@
 #include "platform/desktop_services.h"
 #include "util/json.h"
 #include "util/timeout.h"
+#include "util/url_query.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -102,7 +103,7 @@ QCoro::Task<std::optional<QString>> DesktopGoogleSignIn::signIn(std::shared_ptr<
         cancel = std::make_shared<GoogleSignInCancel>();
 
     const QByteArray state = randomValue(24);
-    LoopbackRedirect redirect(state, l10n::tr().auth.googleBrowserDone());
+    LoopbackRedirect redirect(state, l10n::tr().auth.googleBrowserDone(), *m_clock);
     if (!redirect.listen())
         throw GoogleSignInException(QStringLiteral("could not listen for the browser's answer"));
     const QString redirectUri = redirect.callbackUrl();
@@ -150,19 +151,20 @@ QCoro::Task<std::optional<QString>> DesktopGoogleSignIn::signIn(std::shared_ptr<
     if (code.isEmpty())
         throw GoogleSignInException(QStringLiteral("no authorization code"));
 
-    QUrlQuery form;
-    form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("authorization_code"));
-    form.addQueryItem(QStringLiteral("code"), code);
-    form.addQueryItem(QStringLiteral("redirect_uri"), redirectUri);
-    form.addQueryItem(QStringLiteral("client_id"), m_settings.clientId);
-    form.addQueryItem(QStringLiteral("code_verifier"), QString::fromLatin1(verifier));
+    QueryItems form{
+        {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+        {QStringLiteral("code"), code},
+        {QStringLiteral("redirect_uri"), redirectUri},
+        {QStringLiteral("client_id"), m_settings.clientId},
+        {QStringLiteral("code_verifier"), QString::fromLatin1(verifier)},
+    };
     if (!m_settings.clientSecret.isEmpty())
-        form.addQueryItem(QStringLiteral("client_secret"), m_settings.clientSecret);
+        form.emplace_back(QStringLiteral("client_secret"), m_settings.clientSecret);
     auto exchanging = withTimeout(
         *m_clock, kTokenRequestLimit,
         m_http->request("POST", m_settings.tokenUrl,
                         {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept", "application/json"}},
-                        form.toString(QUrl::FullyEncoded).toUtf8()),
+                        encodedQuery(form).toLatin1()),
         "token request");
     std::optional<HttpResponse> answered;
     try {

@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace korvel {
 namespace {
 
@@ -11,10 +13,19 @@ constexpr QByteArrayView kHeadEnd("\r\n\r\n");
 
 }  // namespace
 
-LoopbackRedirect::LoopbackRedirect(QByteArray state, QString donePage, QObject* parent)
-    : QObject(parent), m_state(std::move(state)), m_donePage(std::move(donePage))
+LoopbackRedirect::LoopbackRedirect(QByteArray state, QString donePage, Clock& clock, QObject* parent)
+    : QObject(parent), m_state(std::move(state)), m_donePage(std::move(donePage)), m_clock(clock)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &LoopbackRedirect::accept);
+    connect(&m_server, &QTcpServer::acceptError, this, &LoopbackRedirect::pauseAccepting);
+}
+
+LoopbackRedirect::~LoopbackRedirect()
+{
+    // The server takes its sockets along after this object's members are gone: they must not
+    // call back.
+    for (const Connection& connection : m_connections)
+        connection.socket->disconnect(this);
 }
 
 bool LoopbackRedirect::listen()
@@ -28,6 +39,7 @@ bool LoopbackRedirect::listen()
 
 void LoopbackRedirect::close()
 {
+    m_resume.reset();
     m_server.close();
 }
 
@@ -39,10 +51,37 @@ QString LoopbackRedirect::callbackUrl() const
 void LoopbackRedirect::accept()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        m_acceptPause = kAcceptPause;
+        if (connections() >= kMaxConnections)
+            drop(m_connections.front().socket);
+        m_connections.push_back({socket, m_clock.singleShot(kRequestLimit, [this, socket] { drop(socket); })});
         // The server owns its sockets: a connection left open goes with it.
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(*socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
+}
+
+void LoopbackRedirect::pauseAccepting()
+{
+    // Out of descriptors (or another failure that the next try would meet at once): Qt stops
+    // accepting for good, so try again after a pause that grows while the failures last.
+    m_server.pauseAccepting();
+    m_resume = m_clock.singleShot(m_acceptPause, [this] { m_server.resumeAccepting(); });
+    m_acceptPause = std::min(m_acceptPause * 2, kMaxAcceptPause);
+}
+
+void LoopbackRedirect::drop(QTcpSocket* socket)
+{
+    forget(socket);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void LoopbackRedirect::forget(QTcpSocket* socket)
+{
+    std::erase_if(m_connections, [socket](const Connection& connection) { return connection.socket == socket; });
 }
 
 void LoopbackRedirect::read(QTcpSocket& socket)
@@ -55,7 +94,7 @@ void LoopbackRedirect::read(QTcpSocket& socket)
         return;
     }
     socket.read(end + kHeadEnd.size());
-    socket.disconnect(this);
+    disconnect(&socket, &QTcpSocket::readyRead, this, nullptr);
 
     const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
     if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/")) {

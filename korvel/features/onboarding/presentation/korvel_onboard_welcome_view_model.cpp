@@ -59,9 +59,13 @@ QCoro::Task<Outcome> googleSignIn(std::shared_ptr<DesktopGoogleSignIn> google,
             throw GoogleSignInException(QStringLiteral("no id token"));
         auto exchanging = client->googleSignIn(*idToken);
         MobileAuthBundle bundle = co_await std::move(exchanging);
-        // A sign-in given up while its token was exchanged must not sign in after all.
-        if (cancel->cancelled())
+        // A sign-in given up while its token was exchanged must not sign in after all, nor leave
+        // the session the back end has just made for it open.
+        if (cancel->cancelled()) {
+            auto revoking = client->logout(bundle.tokens().refreshToken());
+            co_await std::move(revoking);
             co_return Outcome{};
+        }
         auto signingIn = session->signIn(std::move(bundle));
         co_await std::move(signingIn);
         co_return Outcome{};

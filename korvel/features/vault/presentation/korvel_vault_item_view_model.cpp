@@ -45,7 +45,7 @@ QString vaultEntryStatus(const VaultEntryView& entry)
 KorvelVaultItemViewModel::KorvelVaultItemViewModel(ProviderContainer& container, PageHandle page, qint64 id,
                                                    QObject* parent)
     : QObject(parent), m_container(container), m_page(std::move(page)),
-      m_clipboard(container.read(secretClipboardProvider)), m_id(id)
+      m_copied(container.read(secretClipboardProvider)), m_id(id)
 {
     m_subscription = container.listen(vaultItemsProvider,
                                       [this](const AsyncValue<VaultListing>& value) {
@@ -105,13 +105,13 @@ void KorvelVaultItemViewModel::toggleReveal()
 void KorvelVaultItemViewModel::copyUsername()
 {
     if (m_entry && !m_entry->username().isEmpty())
-        m_clipboard->copy(m_entry->username());
+        m_copied.copy(m_entry->username());
 }
 
 void KorvelVaultItemViewModel::copyUrl()
 {
     if (m_entry)
-        m_clipboard->copy(url());
+        m_copied.copy(url());
 }
 
 void KorvelVaultItemViewModel::remove(ui::ActionState* action)

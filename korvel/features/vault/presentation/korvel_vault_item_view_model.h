@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/vault/data/vault_repository.h"
+#include "platform/secret_clipboard.h"
 #include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/action_state.h"
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace korvel {
-
-class SecretClipboard;
 
 // The entry of `id` in the listing (the last one when ids repeat), or none.
 [[nodiscard]] std::optional<VaultEntryView> vaultEntry(const VaultListing& listing, qint64 id);
@@ -65,7 +64,7 @@ signals:
 private:
     ProviderContainer& m_container;
     PageHandle m_page;
-    std::shared_ptr<SecretClipboard> m_clipboard;
+    CopiedSecret m_copied;
     qint64 m_id;
     std::optional<VaultEntryView> m_entry;
     bool m_revealed = false;

@@ -104,17 +104,18 @@ KorvelScaffold {
                             color: Qt.rgba(1, 1, 1, 0.4)
                         }
 
-                        TextEdit {
+                        // Not selectable: the command carries the node's one-time token, and a mouse
+                        // selection would put it into the primary selection, which nothing clears.
+                        // The copy button is the way to take it.
+                        KorvelLabel {
                             objectName: "byo.command"
                             Layout.fillWidth: true
                             text: root.viewModel.command
-                            readOnly: true
-                            selectByMouse: true
-                            wrapMode: TextEdit.WrapAnywhere
-                            font: KorvelText.monoFont(12, NaN, Font.Normal)
+                            mono: true
+                            size: 12
+                            lineHeightFactor: 1.5
                             color: "#E9EEF3"
-                            selectionColor: KorvelTheme.tokens.accent
-                            activeFocusOnTab: false
+                            wrapMode: Text.WrapAnywhere
                         }
 
                         KorvelBtn {

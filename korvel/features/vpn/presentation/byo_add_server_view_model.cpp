@@ -32,7 +32,9 @@ QString commandText(const QString& base, const QString& token)
 
 std::optional<QString> byoEnrollmentBase(const QUrl& apiBase)
 {
-    static const QRegularExpression hostShape(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?$"));
+    // Anchored at the very end: "$" would also match before a final line break.
+    static const QRegularExpression hostShape(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?")));
     if (!apiBase.isValid() || apiBase.scheme() != QLatin1String("https") || !hostShape.match(apiBase.host()).hasMatch())
         return std::nullopt;
     QString base = QStringLiteral("https://") + apiBase.host();
@@ -43,7 +45,8 @@ std::optional<QString> byoEnrollmentBase(const QUrl& apiBase)
 
 bool isSafeEnrollmentToken(const QString& token)
 {
-    static const QRegularExpression tokenShape(QStringLiteral("^[A-Za-z0-9_.][A-Za-z0-9_.-]{0,511}$"));
+    static const QRegularExpression tokenShape(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_.][A-Za-z0-9_.-]{0,511}")));
     return tokenShape.match(token).hasMatch();
 }
 
@@ -64,7 +67,7 @@ qint64 minutesUntil(const QDateTime& expiresAt, const QDateTime& now)
 ByoAddServerViewModel::ByoAddServerViewModel(ProviderContainer& container, Router& router, PageHandle page,
                                              QObject* parent)
     : QObject(parent), m_container(container), m_router(router), m_page(std::move(page)),
-      m_clock(container.read(clockProvider))
+      m_clock(container.read(clockProvider)), m_copiedCommand(container.read(secretClipboardProvider))
 {
     m_copyFeedback.setClock(*m_clock);
     m_copyFeedback.setDuration(kCopiedMs);
@@ -144,7 +147,11 @@ void ByoAddServerViewModel::generate()
 
 void ByoAddServerViewModel::copy()
 {
-    m_copyFeedback.copy(m_command);
+    // The command carries the node's one-time token.
+    if (m_command.isEmpty())
+        return;
+    m_copiedCommand.copy(m_command);
+    m_copyFeedback.markCopied();
 }
 
 }  // namespace korvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/secret_clipboard.h"
 #include "router/page_handle.h"
 #include "state/provider_container.h"
 #include "ui/korvel/primitives/copy_feedback.h"
@@ -69,7 +70,8 @@ public:
 
     Q_INVOKABLE void back();
     Q_INVOKABLE void generate();
-    // Puts the command on the clipboard; `copied` holds for 1.6 seconds after the first of quick taps.
+    // Puts the command on the secret clipboard; `copied` holds for 1.6 seconds after the first of
+    // quick taps.
     Q_INVOKABLE void copy();
     Q_INVOKABLE void done();
 
@@ -97,6 +99,8 @@ private:
     QString m_command;
     QString m_expiryNote;
     QString m_error;
+    // Taken off the clipboard when the screen closes.
+    CopiedSecret m_copiedCommand;
     ui::CopyFeedback m_copyFeedback;
 };
 

@@ -96,7 +96,7 @@ QString diagnosticNodeLine(int position, const QString& scheme, const std::optio
 KorvelVpnDiagnosticsViewModel::KorvelVpnDiagnosticsViewModel(ProviderContainer& container, PageHandle page,
                                                              QObject* parent)
     : QObject(parent), m_container(container), m_page(std::move(page)),
-      m_clipboard(container.read(secretClipboardProvider)),
+      m_secretOnClipboard(container.read(secretClipboardProvider)),
       m_liveDiag(std::make_unique<VpnLiveDiagCardModel>(container, VpnDiagVariant::diagnostics)),
       m_logPanel(std::make_unique<VpnLogPanelModel>(container, VpnDiagVariant::diagnostics))
 {
@@ -125,11 +125,7 @@ KorvelVpnDiagnosticsViewModel::KorvelVpnDiagnosticsViewModel(ProviderContainer& 
                                                {.fireImmediately = true}));
 }
 
-KorvelVpnDiagnosticsViewModel::~KorvelVpnDiagnosticsViewModel()
-{
-    if (m_secretOnClipboard)
-        m_clipboard->withdraw(*m_secretOnClipboard);
-}
+KorvelVpnDiagnosticsViewModel::~KorvelVpnDiagnosticsViewModel() = default;
 
 void KorvelVpnDiagnosticsViewModel::back()
 {
@@ -298,8 +294,7 @@ void KorvelVpnDiagnosticsViewModel::copySecret(const QString& text, const QStrin
 {
     if (text.isEmpty())
         return;
-    m_clipboard->copy(text);
-    m_secretOnClipboard = text;
+    m_secretOnClipboard.copy(text);
     m_container.read(snackbarQueueProvider)->show(snackbar, kSnackbarMs);
 }
 

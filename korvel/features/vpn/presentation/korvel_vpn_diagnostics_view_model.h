@@ -2,6 +2,7 @@
 
 #include "features/vpn/application/vpn_config_diagnostics.h"
 #include "features/vpn/presentation/vpn_live_diag_models.h"
+#include "platform/secret_clipboard.h"
 #include "router/page_handle.h"
 #include "state/provider_container.h"
 
@@ -14,8 +15,6 @@
 #include <optional>
 
 namespace korvel {
-
-class SecretClipboard;
 
 // A token as a developer row shows it: "—" when missing, nothing when empty, its first 12 and
 // last 8 characters around "…" from 25 characters up, else only its length.
@@ -91,12 +90,11 @@ private:
 
     ProviderContainer& m_container;
     PageHandle m_page;
-    std::shared_ptr<SecretClipboard> m_clipboard;
     QString m_probeResult = QStringLiteral("Tap RUN to check Runner-linked XRay.");
     bool m_probeRunning = false;
     AsyncValue<VpnConfigDiagnosticsReport> m_config;
     AsyncValue<VpnSublinkNodeDiagnosticReport> m_target;
-    std::optional<QString> m_secretOnClipboard;
+    CopiedSecret m_secretOnClipboard;
     std::vector<ProviderSubscription> m_subscriptions;
     std::unique_ptr<VpnLiveDiagCardModel> m_liveDiag;
     std::unique_ptr<VpnLogPanelModel> m_logPanel;

@@ -99,7 +99,7 @@ QString hostedServerSubtitle(const VpnServer& server)
 }
 
 VpnViewModel::VpnViewModel(ProviderContainer& container, Router& router, QObject* parent)
-    : QObject(parent), m_container(container), m_router(router), m_clipboard(container.read(secretClipboardProvider))
+    : QObject(parent), m_container(container), m_router(router), m_copiedConfig(container.read(secretClipboardProvider))
 {
     m_subscriptions.push_back(container.listen(vpnSessionProvider,
                                                [this](const std::shared_ptr<VpnSessionController>& session) {
@@ -133,11 +133,7 @@ VpnViewModel::VpnViewModel(ProviderContainer& container, Router& router, QObject
     });
 }
 
-VpnViewModel::~VpnViewModel()
-{
-    if (m_copiedConfig)
-        m_clipboard->withdraw(*m_copiedConfig);
-}
+VpnViewModel::~VpnViewModel() = default;
 
 QString VpnViewModel::sessionState() const
 {
@@ -273,8 +269,7 @@ void VpnViewModel::closeProfile()
 void VpnViewModel::copyConfig()
 {
     // The profile holds the tunnel's private key.
-    m_clipboard->copy(m_profileConfig);
-    m_copiedConfig = m_profileConfig;
+    m_copiedConfig.copy(m_profileConfig);
     m_container.read(snackbarQueueProvider)->show(l10n::tr().vpn.older.configCopied());
 }
 

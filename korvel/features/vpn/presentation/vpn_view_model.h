@@ -2,6 +2,7 @@
 
 #include "features/vpn/data/vpn_repository.h"
 #include "models/vpn_models.h"
+#include "platform/secret_clipboard.h"
 #include "state/provider_container.h"
 
 #include <QObject>
@@ -15,7 +16,6 @@
 namespace korvel {
 
 class Router;
-class SecretClipboard;
 
 // The usage card's texts and face, from one usage figure.
 struct UsageCard {
@@ -93,8 +93,7 @@ private:
     AsyncValue<VpnUsage> m_usage;
     QString m_profileTitle;
     QString m_profileConfig;
-    std::shared_ptr<SecretClipboard> m_clipboard;
-    std::optional<QString> m_copiedConfig;
+    CopiedSecret m_copiedConfig;
     std::vector<ProviderSubscription> m_subscriptions;
 };
 

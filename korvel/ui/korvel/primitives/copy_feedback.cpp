@@ -22,6 +22,12 @@ bool CopyFeedback::copy(const QString& text)
     if (text.isEmpty())
         return false;
     QGuiApplication::clipboard()->setText(text);
+    markCopied();
+    return true;
+}
+
+void CopyFeedback::markCopied()
+{
     // Every wait clears the state as it ends, whichever copy started it.
     const auto wait = m_waits.emplace(m_waits.end());
     *wait = m_clock->singleShot(m_duration, [this, wait] {
@@ -29,7 +35,6 @@ bool CopyFeedback::copy(const QString& text)
         setCopied(false);
     });
     setCopied(true);
-    return true;
 }
 
 void CopyFeedback::setCopied(bool copied)

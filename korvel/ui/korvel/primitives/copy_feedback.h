@@ -38,6 +38,8 @@ public:
 
     // Copies `text` and starts the copied state; false (and nothing copied) for an empty text.
     Q_INVOKABLE bool copy(const QString& text);
+    // Starts the copied state for a text that was copied another way (the secret clipboard).
+    void markCopied();
 
 signals:
     void copiedChanged();
