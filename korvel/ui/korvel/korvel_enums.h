@@ -58,12 +58,17 @@ enum class KorvelIconName {
     house,
     checkCircle,
     info,
-    qr
+    qr,
+    speedometer,
+    server,
+    errorOutline
 };
 Q_ENUM_NS(KorvelIconName)
 
-// `dangerFilled`: the danger colour as the fill, for a confirmation that destroys something.
-enum class KorvelBtnVariant { primary, secondary, ghost, outline, danger, tonal, dangerFilled };
+// `dangerFilled`: the danger colour as the fill, for a confirmation that destroys something;
+// `dangerQuiet`: the danger colour for the caption alone, in a hairline box, for a row's own
+// destructive action that should not outshout the row.
+enum class KorvelBtnVariant { primary, secondary, ghost, outline, danger, tonal, dangerFilled, dangerQuiet };
 Q_ENUM_NS(KorvelBtnVariant)
 
 enum class KorvelBtnSize { lg, md, sm };
