@@ -94,8 +94,10 @@ TEST(CatalogueTextsTest, AnIsolatedPathReadsIntactInARightToLeftSentence)
     layout.endLayout();
     const qsizetype start = text.indexOf(path);
     ASSERT_GT(start, 0);
+    // Between two of its characters the cursor moves right as it moves on through the path; at
+    // its two ends it sits on the boundary with the Arabic run, which says nothing of the order.
     qreal previous = -1;
-    for (qsizetype i = start; i <= start + path.size(); ++i) {
+    for (qsizetype i = start + 1; i < start + path.size(); ++i) {
         const qreal x = line.cursorToX(int(i));
         EXPECT_GT(x, previous) << "the path's character " << i - start << " is out of its left-to-right order";
         previous = x;

@@ -83,11 +83,7 @@ QString KorvelText::spansMarkup(const QVariantList& spans, const KorvelTokens& t
     for (const QVariant& entry : spans) {
         const QVariantMap span = entry.toMap();
         const QColor color = tintOf(tokens, span.value(QStringLiteral("tint")).toString());
-        QString style = QStringLiteral("color:rgba(%1,%2,%3,%4);")
-                            .arg(color.red())
-                            .arg(color.green())
-                            .arg(color.blue())
-                            .arg(color.alphaF());
+        QString style = QStringLiteral("color:") + color.name(QColor::HexArgb) + u';';
         if (span.contains(QStringLiteral("weight")))
             style += QStringLiteral("font-weight:%1;").arg(span.value(QStringLiteral("weight")).toInt());
         if (span.value(QStringLiteral("italic")).toBool())
