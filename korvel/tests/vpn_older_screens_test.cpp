@@ -284,7 +284,7 @@ TEST_F(OlderVpnPageTest, EmptyAndFailedListsShowTheirOwnTiles)
     // Nothing but the sections' own spacing between the usage heading and the hosted one.
     const QQuickItem* usageHeading = kit.find("vpn.heading.usage");
     const QQuickItem* hostedHeading = kit.find("vpn.heading.hosted");
-    EXPECT_EQ(kit.find("vpn.usage")->height(), 0);
+    EXPECT_FALSE(kit.find("vpn.usage")->isVisible());
     EXPECT_LE(hostedHeading->y() - (usageHeading->y() + usageHeading->height()), 3 * ui::KorvelSizes::spaceMd());
 
     // The empty own-servers tile keeps its whole hint beside its house.

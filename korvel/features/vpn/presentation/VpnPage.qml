@@ -409,6 +409,8 @@ KorvelScaffold {
         readonly property color tint: card.usage.level === "throttled" ? KorvelTheme.tokens.danger
             : card.usage.level === "warning" ? KorvelTheme.tokens.accentWarm : KorvelTheme.tokens.positive
 
+        // A failed usage takes no room at all: the sections around it close up.
+        visible: card.usage.state !== "error"
         spacing: KorvelSizes.spaceSm
 
         KorvelSpinner {
