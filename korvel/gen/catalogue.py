@@ -9,7 +9,11 @@ name as {@name}, and --setting NAME=VALUE those that the build owns. A locale fi
 Base file values:
   "text"                                  a plain text
   ["a", "b", ...]                         a fixed list of texts
-  {"$text": "... {1} ...", "$args": [..]} a text with arguments, each "int name" or "text name"
+  {"$text": "... {1} ...", "$args": [..]} a text with arguments, each "int name", "text name" or
+                                          "ltr name" (a text always written left to right: a
+                                          path, URL, e-mail address or code, which is inserted as
+                                          an isolated run so that a right-to-left sentence keeps
+                                          it whole)
   {"$text": "...", "$fixed": true}        a text no locale may change (also with "$args")
   {"$sameAs": "group.key"}                reads like another key of the same locale
 Locale file values are plain texts (or lists of the same length); a text with arguments must use
@@ -32,7 +36,7 @@ import sys
 PLACEHOLDER = re.compile(r"\{(\d+)\}")
 SETTING = re.compile(r"\{@([A-Za-z][A-Za-z0-9]*)\}")
 IDENT = re.compile(r"^[a-z][A-Za-z0-9]*$")
-ARG = re.compile(r"^(int|text) ([a-z][A-Za-z0-9]*)$")
+ARG = re.compile(r"^(int|text|ltr) ([a-z][A-Za-z0-9]*)$")
 META_FILES = ("locales.json", "settings.json")
 CPP_KEYWORDS = {
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case",
@@ -167,7 +171,7 @@ class Base:
         declared = value.get("$args", [])
         parsed = [ARG.match(a) if isinstance(a, str) else None for a in declared] if isinstance(declared, list) else [None]
         if not all(parsed):
-            raise CatalogueError(f"base: '{full}' needs $args of the form \"int name\" or \"text name\"")
+            raise CatalogueError(f"base: '{full}' needs $args of the form \"int name\", \"text name\" or \"ltr name\"")
         args, names = [m.group(1) for m in parsed], [m.group(2) for m in parsed]
         if len(set(names)) != len(names):
             raise CatalogueError(f"base: '{full}' names two arguments alike")
@@ -328,6 +332,10 @@ def qml_params(key):
     return cpp_params(key, "const QString&")
 
 
+def text_arg(kind, name):
+    return f"TextArg({cpp_name(name)}, TextArg::leftToRight)" if kind == "ltr" else f"TextArg({cpp_name(name)})"
+
+
 def call_args(key):
     return ", ".join(cpp_name(n) for n in key.arg_names)
 
@@ -463,7 +471,7 @@ def gen_key_members(base, group):
         else:
             lines.append(f"    [[nodiscard]] QString {name}({cpp_params(k)}) const")
             lines.append(f"    {{")
-            lines.append(f"        return m_texts->format({key}, {{{', '.join(f'TextArg({cpp_name(n)})' for n in k.arg_names)}}});")
+            lines.append(f"        return m_texts->format({key}, {{{', '.join(text_arg(kind, n) for kind, n in zip(k.args, k.arg_names))}}});")
             lines.append(f"    }}")
     for stem, one, other in base.count_pairs(group):
         count, forward = cpp_name(one.arg_names[0]), call_args(one)

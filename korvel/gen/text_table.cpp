@@ -100,17 +100,23 @@ QStringList TextTable::list(TextKey key) const
 QString TextTable::format(TextKey key, std::initializer_list<TextArg> args) const
 {
     const QList<TextPiece>& pieces = m_entries[index(key)].pieces;
-    const auto argAt = [&args](int slot) { return (args.begin() + (slot - 1))->view(); };
+    const auto argAt = [&args](int slot) -> const TextArg& { return *(args.begin() + (slot - 1)); };
     qsizetype size = 0;
     for (const TextPiece& piece : pieces)
         size += piece.slot == 0 ? piece.text.size() : (piece.slot <= int(args.size()) ? argAt(piece.slot).size() : 0);
     QString out;
     out.reserve(size);
     for (const TextPiece& piece : pieces) {
-        if (piece.slot == 0)
+        if (piece.slot == 0) {
             out += piece.text;
-        else if (piece.slot <= int(args.size()))
-            out += argAt(piece.slot);
+        } else if (piece.slot <= int(args.size())) {
+            const TextArg& arg = argAt(piece.slot);
+            if (arg.isolated())
+                out += QChar(TextArg::kIsolateStart);
+            out += arg.view();
+            if (arg.isolated())
+                out += QChar(TextArg::kIsolateEnd);
+        }
     }
     return out;
 }

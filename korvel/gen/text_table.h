@@ -26,9 +26,18 @@ struct TextEntry {
     QStringList items;  // the texts of a list key
 };
 
-// One argument as it is inserted: a whole number as its decimal ASCII digits, a text as given.
+// One argument as it is inserted: a whole number as its decimal ASCII digits, a text as given. A
+// text always written left to right (a path, URL, e-mail address or code) goes in as an isolated
+// left-to-right run, so that a right-to-left sentence around it neither splits it nor moves its
+// leading or trailing marks (a path's first "/") to the far side.
 class TextArg final {
 public:
+    struct LeftToRight {};
+    static constexpr LeftToRight leftToRight{};
+    // The marks round an isolated run: LEFT-TO-RIGHT ISOLATE and POP DIRECTIONAL ISOLATE.
+    static constexpr char16_t kIsolateStart = u'\u2066';
+    static constexpr char16_t kIsolateEnd = u'\u2069';
+
     TextArg(qint64 number)  // NOLINT(google-explicit-constructor)
         : m_owned(QString::number(number)), m_view(m_owned)
     {
@@ -37,14 +46,19 @@ public:
         : m_view(text)
     {
     }
+    TextArg(QStringView text, LeftToRight) : m_view(text), m_isolated(true) {}
     TextArg(const TextArg&) = delete;
     TextArg& operator=(const TextArg&) = delete;
 
     [[nodiscard]] QStringView view() const { return m_view; }
+    [[nodiscard]] bool isolated() const { return m_isolated; }
+    // The characters it adds to a text.
+    [[nodiscard]] qsizetype size() const { return m_view.size() + (m_isolated ? 2 : 0); }
 
 private:
     QString m_owned;
     QStringView m_view;
+    bool m_isolated = false;
 };
 
 class LocaleUnitError final : public std::runtime_error {
@@ -63,7 +77,8 @@ public:
 
     [[nodiscard]] QString text(TextKey key) const;
     [[nodiscard]] QStringList list(TextKey key) const;
-    // Joins the key's pieces with the arguments inserted verbatim, each exactly once per slot.
+    // Joins the key's pieces with the arguments inserted verbatim (a left-to-right one isolated),
+    // each exactly once per slot.
     [[nodiscard]] QString format(TextKey key, std::initializer_list<TextArg> args) const;
 
 private:

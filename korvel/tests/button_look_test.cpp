@@ -29,6 +29,8 @@ TEST(ButtonLookTest, VariantColoursInBothSets)
         {KorvelBtnVariant::tonal, true, 0x24FF4200, 0x4DFF4200, 0xFFFF4200},
         {KorvelBtnVariant::dangerFilled, false, 0xFFD9364B, kNone, 0xFFFFFFFF},
         {KorvelBtnVariant::dangerFilled, true, 0xFFFF4E6B, kNone, 0xFFFFFFFF},
+        {KorvelBtnVariant::dangerQuiet, false, kNone, 0x140A0A0A, 0xFFD9364B},
+        {KorvelBtnVariant::dangerQuiet, true, kNone, 0x14FFFFFF, 0xFFFF4E6B},
     };
     for (const Case& c : cases) {
         const BtnStyle style = variantStyle(c.dark ? KorvelTokens::dark() : KorvelTokens::light(), c.variant);

@@ -1,6 +1,10 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 
+#include <QFile>
+#include <QFont>
+#include <QTextLayout>
+
 #include <gtest/gtest.h>
 
 namespace korvel::l10n {
@@ -31,6 +35,73 @@ TEST(CatalogueTextsTest, ArgumentsAreInsertedVerbatimAndInTheirSlots)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.got, c.want);
+}
+
+const Translations& arabic()
+{
+    static const Translations ar = [] {
+        QFile unit(QStringLiteral(":/korvel/l10n/ar-EG.json"));
+        EXPECT_TRUE(unit.open(QIODevice::ReadOnly));
+        return Translations(AppLocale::arEg, TextTable::overlay(TextTable::base(), unit.readAll()));
+    }();
+    return ar;
+}
+
+// A path, URL, e-mail address or code goes in as one isolated left-to-right run, in every locale;
+// any other text argument goes in as given.
+TEST(CatalogueTextsTest, LeftToRightArgumentsAreIsolatedAndOthersNot)
+{
+    const Translations en(AppLocale::en, TextTable::base());
+    const Translations& ar = arabic();
+    const QString isolatedCore = QStringLiteral("\u2066/tmp/x/mihomo\u2069");
+    struct Case {
+        const char* name;
+        QString got;
+        QString want;
+    };
+    const Case cases[] = {
+        {"a path", en.vpn.home.setup.coreMissing(u"/tmp/x/mihomo"),
+         QStringLiteral("The VPN core is not installed: expected an executable at ") + isolatedCore},
+        {"a path in Arabic", ar.vpn.home.setup.coreMissing(u"/tmp/x/mihomo"),
+         QStringLiteral("نواة VPN غير مثبّتة: يُتوقَّع وجود ملف تنفيذي في ") + isolatedCore},
+        {"a path inside the sentence", ar.vpn.home.setup.writableByOthers(u"/opt"),
+         ar.vpn.home.setup.writableByOthers(u"X").replace(QStringLiteral("\u2066X\u2069"),
+                                                          QStringLiteral("\u2066/opt\u2069"))},
+        {"an e-mail address", en.auth.magicLinkSent.body(u"a@b.io"),
+         QStringLiteral("Check \u2066a@b.io\u2069 — tap the link to sign in. Link expires in 10 min.")},
+        {"a mail sender", en.mail.message.from(u"news@shop.io"), QStringLiteral("From: \u2066news@shop.io\u2069")},
+        {"a code", en.vpn.older.serverLine(u"s1"), QStringLiteral("Server \u2066s1\u2069")},
+        {"a plain text argument", en.vpn.home.statusActive(u"/tmp"), QStringLiteral("ACTIVE · /tmp")},
+        {"an empty path keeps its marks", en.vpn.older.serverLine(u""), QStringLiteral("Server \u2066\u2069")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.want) << c.name;
+}
+
+// Laid out as a right-to-left paragraph, the isolated path reads left to right in one piece: its
+// leading "/" stays just left of the first folder's name instead of moving beside an Arabic word.
+TEST(CatalogueTextsTest, AnIsolatedPathReadsIntactInARightToLeftSentence)
+{
+    const QString path = QStringLiteral("/tmp/x/mihomo");
+    const QString text = arabic().vpn.home.setup.coreMissing(path);
+    QTextLayout layout(text, QFont(QStringLiteral("Noto Sans Arabic"), 14));
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10000);
+    layout.endLayout();
+    const qsizetype start = text.indexOf(path);
+    ASSERT_GT(start, 0);
+    // Between two of its characters the cursor moves right as it moves on through the path; at
+    // its two ends it sits on the boundary with the Arabic run, which says nothing of the order.
+    qreal previous = -1;
+    for (qsizetype i = start + 1; i < start + path.size(); ++i) {
+        const qreal x = line.cursorToX(int(i));
+        EXPECT_GT(x, previous) << "the path's character " << i - start << " is out of its left-to-right order";
+        previous = x;
+    }
 }
 
 }  // namespace

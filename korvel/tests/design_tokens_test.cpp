@@ -8,6 +8,8 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,41 @@ TEST(DesignTokensTest, TextStylesSpaceLettersByAFractionOfTheSize)
     EXPECT_EQ(QFontInfo(KorvelText::mono(ink, 14).font).pixelSize(), 14);
     const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
     EXPECT_NEAR(KorvelText::mono(ink, 8.5).font.pointSizeF() * dpi / 72.0, 8.5, 1e-9);
+}
+
+// A span label's runs, read back from its markup as the text engine lays them out.
+TEST(DesignTokensTest, SpanMarkupKeepsEachRunsTextBlanksAndLook)
+{
+    const KorvelTokens& tokens = KorvelTokens::dark();
+    const QVariantList spans{
+        QVariantMap{{"text", "Protected. "}, {"tint", "accent"}, {"weight", 700}},
+        QVariantMap{{"text", "  <b>Oslo</b> & co"}, {"italic", true}},
+        QVariantMap{{"text", "x"}, {"tint", "noSuchColour"}, {"weight", 400}},
+    };
+    QTextDocument document;
+    document.setHtml(KorvelText().spansMarkup(spans, tokens));
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("Protected.   <b>Oslo</b> & cox"));
+    const struct {
+        const char* text;
+        QColor color;
+        int weight;
+        bool italic;
+    } runs[] = {
+        {"Protected. ", tokens.accent(), 700, false},
+        {"  <b>Oslo</b> & co", tokens.ink(), 400, true},
+        {"x", tokens.ink(), 400, false},
+    };
+    auto it = document.begin().begin();
+    for (const auto& run : runs) {
+        ASSERT_FALSE(it.atEnd()) << run.text;
+        const QTextFragment fragment = it.fragment();
+        EXPECT_EQ(fragment.text(), QString::fromUtf8(run.text));
+        EXPECT_EQ(fragment.charFormat().foreground().color(), run.color) << run.text;
+        EXPECT_EQ(fragment.charFormat().fontWeight(), run.weight) << run.text;
+        EXPECT_EQ(fragment.charFormat().fontItalic(), run.italic) << run.text;
+        ++it;
+    }
+    EXPECT_TRUE(it.atEnd());
 }
 
 TEST(DesignTokensTest, ReadsTheDesktopPortalsColourScheme)

@@ -5,12 +5,15 @@
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
 #include "router/router.h"
+#include "ui/korvel/korvel_tokens.h"
+#include "ui/korvel/primitives/korvel_btn_look.h"
 
 #include "signed_in_app.h"
 
 #include "kit/app/fixed_system_info.h"
 #include "kit/app/journey_kit.h"
 #include "kit/app/page_kit.h"
+#include "kit/contrast.h"
 #include "kit/fake_clock.h"
 
 #include <QQuickItem>
@@ -175,6 +178,26 @@ TEST_F(DevicesPageTest, ListsTheSessionsWithThisDeviceMarkedFirst)
     EXPECT_EQ(rowLabels(), (QStringList{"MacBook Pro", "Firefox on Linux", "iPhone"}));
     EXPECT_EQ(shown.count(l10n::tr().common.signOut().toUpper()), 2) << "every row but this device's can be signed out";
     kit.gallery("settings", "devices", "list");
+    kit.resize(testing::kDesktopSize);
+    kit.gallery("settings", "devices", "list-desktop");
+    kit.resize(testing::kPhoneSize);
+}
+
+// A row's sign-out is a quiet control: its capitals in small monospaced danger-coloured type, in a
+// hairline box, legible on the card in both themes.
+TEST_F(DevicesPageTest, ARowsSignOutIsSetInDangerTypeInAHairlineBox)
+{
+    kit.show("/settings/devices");
+    ASSERT_TRUE(loaded());
+    const QQuickItem* button = kit.find("devices.signOut.s2");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->property("variant").toString(), QStringLiteral("dangerQuiet"));
+    EXPECT_TRUE(button->property("mono").toBool());
+    for (const ui::KorvelTokens* tokens : {&ui::KorvelTokens::light(), &ui::KorvelTokens::dark()}) {
+        const ui::BtnStyle style = ui::variantStyle(*tokens, ui::KorvelBtnVariant::dangerQuiet);
+        EXPECT_EQ(style.border, tokens->hairline());
+        EXPECT_GE(testing::contrastRatio(style.foreground, tokens->surface()), 4.5) << tokens->isDark();
+    }
 }
 
 TEST_F(DevicesPageTest, SigningOutOneSessionConfirmsThenReloadsTheList)

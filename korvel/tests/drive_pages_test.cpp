@@ -5,6 +5,7 @@
 #include "gen/translations.h"
 #include "platform/platform_providers.h"
 #include "router/router.h"
+#include "ui/korvel/korvel_text.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "signed_in_app.h"
@@ -15,6 +16,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
@@ -395,6 +397,22 @@ TEST_F(DrivePagesTest, FilesShowTheirDetailsAndShareOnlyWhenOnTheirNode)
     EXPECT_TRUE(kit.find("files.share.5")->isVisible());
     EXPECT_FALSE(kit.find("files.share.6")->isVisible());
     kit.gallery("drive", "files", "list");
+    // The details line is monospaced and shows whole, its not-ready mark too, on a phone and on a
+    // desktop.
+    const QString notReady = QStringLiteral("1023 B \u00b7 application/x-iso9660-image \u00b7 not ready");
+    for (const QSize size : {testing::kDesktopSize, testing::kPhoneSize}) {
+        kit.resize(size);
+        const QList<QQuickItem*> parts = kit.find("files.file.6")->findChildren<QQuickItem*>();
+        const auto details = std::find_if(parts.begin(), parts.end(), [&](const QQuickItem* part) {
+            return part->property("text").toString() == notReady;
+        });
+        ASSERT_NE(details, parts.end());
+        EXPECT_FALSE((*details)->property("truncated").toBool()) << size.width();
+        EXPECT_EQ((*details)->property("font").value<QFont>().family(),
+                  QString::fromLatin1(ui::KorvelText::kMonoFamily));
+        if (size == testing::kDesktopSize)
+            kit.gallery("drive", "files", "list-desktop");
+    }
     const QStringList order = kit.tabOrder(8);
     for (const char* name : {"files.upload", "files.file.5", "files.share.5", "files.delete.5", "files.file.6"})
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();

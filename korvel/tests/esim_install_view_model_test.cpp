@@ -7,6 +7,10 @@
 
 #include "esim_screens.h"
 #include "signed_in_app.h"
+#include "ui/korvel/korvel_text.h"
+#include "ui/korvel/korvel_tokens.h"
+
+#include "kit/contrast.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -224,6 +228,9 @@ TEST_F(EsimInstallPageTest, AnLpaLinkThatNothingOpensLeadsToTheQrSheet)
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.visibleTexts().contains(QStringLiteral("Install Japan eSIM")); }));
     EXPECT_TRUE(s.kit.find("esimInstall.qr")->isVisible());
     s.kit.gallery("esim", "install", "qr");
+    s.kit.resize(testing::kDesktopSize);
+    s.kit.gallery("esim", "install", "qr-desktop");
+    s.kit.resize(testing::kPhoneSize);
     EXPECT_TRUE(s.kit.tabOrder(4).contains(QStringLiteral("esimInstall.confirm")));
     s.launcher->refuse = true;
     s.kit.click(s.kit.find("esimInstall.confirm"));
@@ -231,6 +238,30 @@ TEST_F(EsimInstallPageTest, AnLpaLinkThatNothingOpensLeadsToTheQrSheet)
     EXPECT_EQ(s.launcher->opened.size(), 1u);
     s.kit.gallery("esim", "install", "fallback-qr");
     s.kit.press(Qt::Key_Escape);
+}
+
+// The copy action is a bare text action in the accent colour: the copy icon and a bold sans
+// caption, legible on the card in both themes.
+TEST_F(EsimInstallPageTest, TheCopyActionIsSetInTheAccentColour)
+{
+    show(R"({"iccid":"8988247000001234567","lpa":"LPA:1$smdp.example.com$CODE-1","country":"jp"})");
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.visibleTexts().contains(QStringLiteral("Install Japan eSIM")); }));
+    const QQuickItem* icon = s.kit.find("copyButton.icon");
+    const QQuickItem* caption = s.kit.find("copyButton.caption");
+    ASSERT_TRUE(icon && caption);
+    const QColor accent = ui::KorvelTokens::light().accent();
+    EXPECT_EQ(icon->property("name").toString(), QStringLiteral("copy"));
+    EXPECT_EQ(icon->property("color").value<QColor>(), accent);
+    EXPECT_EQ(caption->property("text").toString(), QStringLiteral("Copy"));
+    EXPECT_EQ(caption->property("color").value<QColor>(), accent);
+    const QFont font = caption->property("font").value<QFont>();
+    const QFont want = ui::KorvelText::sans(accent, 12, {.weight = 700}).font;
+    EXPECT_EQ(font.family(), want.family());
+    EXPECT_EQ(font.pointSizeF(), want.pointSizeF());
+    EXPECT_EQ(font.weight(), QFont::Bold);
+    // The brand accent on the card: enough for a control (3:1) in both themes.
+    for (const ui::KorvelTokens* tokens : {&ui::KorvelTokens::light(), &ui::KorvelTokens::dark()})
+        EXPECT_GE(testing::contrastRatio(tokens->accent(), tokens->surface()), 3.0) << tokens->isDark();
 }
 
 TEST_F(EsimInstallPageTest, WithoutAnLpaLinkTheSheetShowsTheManualCode)
@@ -278,6 +309,22 @@ TEST_F(EsimInstallPageTest, APictureThatCannotBeShownLeavesTheScreenWithoutAQrAn
     EXPECT_TRUE(s.kit.visibleTexts().contains(QStringLiteral("QR unavailable")));
     EXPECT_FALSE(s.kit.find("esimInstall.manual")->isVisible());
     s.kit.gallery("esim", "install", "fallback-qr-unavailable");
+    // The note sits on the same white card in both themes, drawn in ink that reads on it.
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QImage picture = s.kit.render(dark);
+        const auto areaOf = [](const char* name, const testing::PageKit& kit) {
+            const QQuickItem* item = kit.find(QLatin1String(name));
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+        };
+        const QRect card = areaOf("esimInstall.sheetQr", s.kit);
+        EXPECT_EQ(picture.pixelColor(card.topLeft() + QPoint(4, 4)), QColor(Qt::white));
+        EXPECT_GE(testing::strongestContrastIn(picture, areaOf("esimInstall.qrUnavailable.label", s.kit), Qt::white),
+                  4.5);
+        EXPECT_GE(testing::strongestContrastIn(picture, areaOf("esimInstall.qrUnavailable.icon", s.kit), Qt::white),
+                  3.0);
+    }
+    static_cast<void>(s.kit.render(false));
     s.kit.press(Qt::Key_Escape);
 }
 

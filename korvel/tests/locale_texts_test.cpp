@@ -65,6 +65,13 @@ std::optional<AppLocale> localeOfTag(const QString& tag)
     return std::nullopt;
 }
 
+// The text as it reads: without the invisible marks that isolate a left-to-right argument (a path,
+// an address), which the catalogue adds and its own test checks.
+QString shownText(QString text)
+{
+    return text.remove(QChar(l10n::TextArg::kIsolateStart)).remove(QChar(l10n::TextArg::kIsolateEnd));
+}
+
 // What a screen gets for `path` with `args`: a group walk over the QML face, then the key's
 // property (a plain text or a list) or its invokable (a text with arguments).
 class KeyReader final {
@@ -301,7 +308,7 @@ TEST_P(LocaleTextsTest, EveryQuotedTextReadsAsQuoted)
         if (row.contains(QStringLiteral("items")))
             EXPECT_EQ(got.toStringList(), row.value(QStringLiteral("items")).toVariant().toStringList());
         else
-            EXPECT_EQ(got.toString(), row.value(QStringLiteral("text")).toString());
+            EXPECT_EQ(shownText(got.toString()), row.value(QStringLiteral("text")).toString());
     }
 }
 

@@ -317,7 +317,7 @@ TEST_F(MailPagesTest, MessagesOpenOnlyWithABodyAndShowPlainText)
     ASSERT_EQ(lines, 4);
     EXPECT_NEAR(body->property("contentHeight").toDouble() / lines, 1.5 * ui::KorvelSizes::textBody(), 0.5)
         << "the body's lines are one and a half times its size apart";
-    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("From: news@shop.io")));
+    EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().mail.message.from(u"news@shop.io")));
     kit.gallery("mail", "message", "body");
 }
 

@@ -121,7 +121,7 @@ TEST_F(NetworkScreenTest, AGuestOpensTheMonitorWithTheSessionsTotals)
     ASSERT_TRUE(kit.show("/network"));
     const auto& texts = l10n::tr().network;
     for (const QString& text :
-         {texts.title(), texts.eyebrow(), texts.hero.prefix(), texts.hero.accent(), texts.tabs.monitor(),
+         {texts.title(), texts.eyebrow(), texts.hero.prefix() + texts.hero.accent(), texts.tabs.monitor(),
           texts.tabs.signal(), texts.tabs.ping(), texts.tabs.traceroute(), QStringLiteral("UPLOAD"),
           QStringLiteral("1.0"), QStringLiteral("MB"), QStringLiteral("1023"), QStringLiteral("B"), QStringLiteral("0"),
           QStringLiteral("HOSTS"), QStringLiteral("No traffic yet"),
@@ -130,6 +130,14 @@ TEST_F(NetworkScreenTest, AGuestOpensTheMonitorWithTheSessionsTotals)
     EXPECT_FALSE(shows(texts.tabs.transport())) << "the transport tab is for developer mode";
     EXPECT_FALSE(kit.find(QStringLiteral("network.monitor.proof"))->isVisible());
     kit.gallery("network", "analyzer", "monitor");
+    // Mirrored, the hero is still one sentence with the blank between its runs, set from the right.
+    static_cast<void>(kit.render(false, true));
+    EXPECT_TRUE(shows(texts.hero.prefix() + texts.hero.accent()));
+    EXPECT_EQ(kit.find(QStringLiteral("network.hero"))->property("effectiveHorizontalAlignment").toInt(),
+              int(Qt::AlignRight));
+    kit.resize(testing::kDesktopSize);
+    kit.gallery("network", "analyzer", "monitor-desktop");
+    kit.resize(testing::kPhoneSize);
 }
 
 TEST_F(NetworkScreenTest, InDeveloperModeTheProofConnectsToEveryTargetAndSaysNothingWasCaptured)

@@ -192,7 +192,7 @@ TEST_F(SettingsPagesTest, TheHubShowsTheAccountTheConnectionAndTheApp)
         EXPECT_EQ(glyph->name(), QLatin1String(icon)) << segment;
     }
     // The DNS row shows a server, the notifications row a bell.
-    for (const auto& [row, icon] : {std::pair{"settings.dns", "dns"}, {"settings.notifications", "bell"}}) {
+    for (const auto& [row, icon] : {std::pair{"settings.dns", "server"}, {"settings.notifications", "bell"}}) {
         const auto* shown = kit.find(QLatin1String(row));
         ASSERT_TRUE(shown) << row;
         QStringList glyphs;

@@ -7,6 +7,7 @@
 #include "platform/secret_clipboard.h"
 #include "retrying_http_client.h"
 #include "router/router.h"
+#include "ui/korvel/korvel_tokens.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "selection_drag.h"
@@ -14,6 +15,7 @@
 
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/page_kit.h"
+#include "kit/contrast.h"
 #include "kit/fake_clock.h"
 
 #include <QClipboard>
@@ -401,7 +403,11 @@ TEST_F(RulesPageTest, OpensWithTheDefaultsAndSavesThemAsCustomRules)
     EXPECT_EQ(viewModel()->text(), defaultSmartRouteRulesText());
     EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Validation passed")));
     EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Valid \u00b7 609 routing rules")));
+    EXPECT_EQ(kit.find("rules.validation.icon")->property("name").toString(), QStringLiteral("checkCircle"));
     kit.gallery("vpn", "rules", "default");
+    kit.resize(testing::kDesktopSize);
+    kit.gallery("vpn", "rules", "default-desktop");
+    kit.resize(testing::kPhoneSize);
     viewModel()->save();
     ASSERT_TRUE(kit.waitFor([this] { return !viewModel()->saving(); }));
     EXPECT_EQ(engine()->smartRouteRules(), defaultSmartRouteRulesText());
@@ -417,6 +423,12 @@ TEST_F(RulesPageTest, InvalidTextIsNotSavedAndResetRestoresTheDefaults)
     EXPECT_EQ(viewModel()->errors().size(), 4);
     EXPECT_EQ(viewModel()->moreErrors(), QStringLiteral("+ 3 more errors"));
     EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Validation failed")));
+    EXPECT_EQ(kit.find("rules.validation.icon")->property("name").toString(), QStringLiteral("errorOutline"));
+    // The two marks read on the card in both themes.
+    for (const ui::KorvelTokens* tokens : {&ui::KorvelTokens::light(), &ui::KorvelTokens::dark()}) {
+        EXPECT_GE(testing::contrastRatio(tokens->live(), tokens->surface()), 3.0) << tokens->isDark();
+        EXPECT_GE(testing::contrastRatio(tokens->danger(), tokens->surface()), 3.0) << tokens->isDark();
+    }
     kit.gallery("vpn", "rules", "invalid");
     viewModel()->save();
     EXPECT_FALSE(viewModel()->saving());

@@ -43,6 +43,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -879,31 +881,37 @@ TEST_F(VpnHomePageTest, TheHeadlineIsSetLargeInTheWeightOfEachTone)
         kit.show("/home");
         ASSERT_TRUE(kit.waitFor([&] { return viewModel() && viewModel()->tone() == QLatin1String(c.tone); }));
         kit.settle();
-        QList<QQuickItem*> labels;
-        for (QQuickItem* child : kit.find("vpnHome.headline")->childItems()) {
-            if (child->inherits("QQuickText"))
-                labels.append(child);
-        }
-        ASSERT_EQ(labels.size(), qsizetype(c.runs.size()));
-        for (qsizetype i = 0; i < labels.size(); ++i) {
-            const QFont font = labels[i]->property("font").value<QFont>();
-            EXPECT_EQ(labels[i]->property("text").toString(), QString::fromUtf8(c.runs[i].text));
-            EXPECT_EQ(font.pointSizeF(), headline.pointSizeF()) << c.runs[i].text;
-            EXPECT_EQ(font.weight(), c.runs[i].weight) << c.runs[i].text;
-            EXPECT_EQ(font.italic(), c.runs[i].italic) << c.runs[i].text;
-            EXPECT_EQ(font.family(), QString::fromLatin1(ui::KorvelText::kSansFamily)) << c.runs[i].text;
+        QQuickItem* label = kit.find("vpnHome.headline");
+        const QFont font = label->property("font").value<QFont>();
+        EXPECT_EQ(font.pointSizeF(), headline.pointSizeF());
+        EXPECT_EQ(font.family(), QString::fromLatin1(ui::KorvelText::kSansFamily));
+        QTextDocument document;
+        document.setHtml(label->property("text").toString());
+        std::vector<QTextFragment> fragments;
+        for (auto it = document.begin().begin(); !it.atEnd(); ++it)
+            fragments.push_back(it.fragment());
+        ASSERT_EQ(fragments.size(), c.runs.size());
+        for (size_t i = 0; i < fragments.size(); ++i) {
+            EXPECT_EQ(fragments[i].text(), QString::fromUtf8(c.runs[i].text));
+            EXPECT_EQ(fragments[i].charFormat().fontWeight(), c.runs[i].weight) << c.runs[i].text;
+            EXPECT_EQ(fragments[i].charFormat().fontItalic(), c.runs[i].italic) << c.runs[i].text;
         }
         kit.gallery("vpn", "home", QStringLiteral("headline-%1").arg(QLatin1String(c.tone)));
     }
-    // Mirrored, the English runs flow from the right, each keeping its blanks towards its neighbours.
+    // Mirrored, the English headline is still one sentence with its blanks, set from the right,
+    // and the eyebrow above it starts at the right too.
     static_cast<void>(kit.render(false, true));
-    QStringList mirrored;
-    for (QQuickItem* child : kit.find("vpnHome.headline")->childItems()) {
-        if (child->inherits("QQuickText"))
-            mirrored.append(child->property("text").toString());
-    }
-    EXPECT_EQ(mirrored, (QStringList{" You are on the", "open", "internet. "}));
+    const QQuickItem* label = kit.find("vpnHome.headline");
+    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("You are on the open internet.")));
+    EXPECT_EQ(label->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+    const QQuickItem* eyebrow = kit.find("vpnHome.eyebrow");
+    const QQuickItem* eyebrowRow = kit.find("vpnHome.eyebrow.row");
+    EXPECT_NEAR(eyebrowRow->x() + eyebrowRow->width(), eyebrow->width(), 0.5) << "the eyebrow starts at the right";
     static_cast<void>(kit.render(false));
+    EXPECT_EQ(eyebrowRow->x(), 0) << "and at the left when not mirrored";
+    kit.resize(testing::kDesktopSize);
+    kit.gallery("vpn", "home", "headline-editorial-desktop");
+    kit.resize(testing::kPhoneSize);
 }
 
 TEST_F(VpnHomePageTest, ConnectedWithTheDeveloperElements)

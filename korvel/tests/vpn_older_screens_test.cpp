@@ -7,6 +7,7 @@
 #include "gen/translations.h"
 #include "platform/secret_clipboard.h"
 #include "router/router.h"
+#include "ui/korvel/korvel_sizes.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "signed_in_app.h"
@@ -215,6 +216,9 @@ TEST_F(OlderVpnPageTest, ShowsTheSessionTheUsageAndBothServerLists)
          QStringLiteral("active \u00b7 Oslo"), QStringLiteral("Attic"), QStringLiteral("pending")}))
         << kit.visibleTexts().join('|').toStdString();
     kit.gallery("vpn", "older", "lists");
+    kit.resize(testing::kDesktopSize);
+    kit.gallery("vpn", "older", "lists-desktop");
+    kit.resize(testing::kPhoneSize);
     // Hosted servers: a globe and the play mark; own servers: up or at home.
     const std::pair<const char*, const char*> icons[] = {
         {"vpn.server.s1.icon", "globe"},    {"vpn.server.s1.state", "play"}, {"vpn.server.s2.state", "play"},
@@ -268,9 +272,20 @@ TEST_F(OlderVpnPageTest, EmptyAndFailedListsShowTheirOwnTiles)
         kit.showScreen(QStringLiteral("Vpn"));
         kit.click(kit.find("vpn.refresh"));
         ASSERT_TRUE(showing(c.shown)) << c.state << ": " << kit.visibleTexts().join('|').toStdString();
+        const QLatin1String usageState(c.usageStatus == 200 ? "data" : "error");
+        ASSERT_TRUE(kit.waitFor([&] { return viewModel()->usage().toMap().value("state").toString() == usageState; }));
         kit.gallery("vpn", "older", QString::fromLatin1(c.state));
+        if (QLatin1String(c.state) == QLatin1String("empty")) {
+            EXPECT_EQ(icon("vpn.usage.bannerIcon"), QStringLiteral("speedometer")) << "the throttled banner";
+            EXPECT_EQ(icon("vpn.server.empty.icon"), QStringLiteral("server"));
+        }
     }
     EXPECT_FALSE(kit.find("vpn.usage.banner")->isVisible()) << "a failed usage shows nothing";
+    // Nothing but the sections' own spacing between the usage heading and the hosted one.
+    const QQuickItem* usageHeading = kit.find("vpn.heading.usage");
+    const QQuickItem* hostedHeading = kit.find("vpn.heading.hosted");
+    EXPECT_FALSE(kit.find("vpn.usage")->isVisible());
+    EXPECT_LE(hostedHeading->y() - (usageHeading->y() + usageHeading->height()), 3 * ui::KorvelSizes::spaceMd());
 
     // The empty own-servers tile keeps its whole hint beside its house.
     kit.showScreen(QStringLiteral("Vpn"));
@@ -329,6 +344,7 @@ TEST_F(OlderVpnPageTest, RemovingAServerAsksFirstAndADismissRemovesNothing)
     kit.click(kit.find("vpn.byo.n1.remove"));
     ASSERT_TRUE(showing({texts.removeTitle(QStringLiteral("Home box")), texts.removeBody()}));
     kit.gallery("vpn", "older", "remove", false);
+    EXPECT_EQ(kit.find("confirmDialog.confirm")->property("variant").toString(), QStringLiteral("dangerFilled"));
     kit.press(Qt::Key_Escape);
     ASSERT_TRUE(kit.waitFor([&] { return !kit.find("vpn.remove"); }));
     EXPECT_EQ(app.requests("DELETE", "/api/vpn/byo-servers/n1"), 0);

@@ -59,13 +59,17 @@ enum class KorvelIconName {
     checkCircle,
     info,
     qr,
-    dns,
+    speedometer,
+    server,
+    errorOutline,
     bell
 };
 Q_ENUM_NS(KorvelIconName)
 
-// `dangerFilled`: the danger colour as the fill, for a confirmation that destroys something.
-enum class KorvelBtnVariant { primary, secondary, ghost, outline, danger, tonal, dangerFilled };
+// `dangerFilled`: the danger colour as the fill, for a confirmation that destroys something;
+// `dangerQuiet`: the danger colour for the caption alone, in a hairline box, for a row's own
+// destructive action that should not outshout the row.
+enum class KorvelBtnVariant { primary, secondary, ghost, outline, danger, tonal, dangerFilled, dangerQuiet };
 Q_ENUM_NS(KorvelBtnVariant)
 
 enum class KorvelBtnSize { lg, md, sm };

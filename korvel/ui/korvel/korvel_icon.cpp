@@ -152,8 +152,8 @@ Glyph glyph(KorvelIconName name)
     case N::zap:
         return g.path("M 13,2 L 4,14 L 11,14 L 10,22 L 19,10 L 12,10 L 13,2 Z");
     case N::refresh:
-        // Nearly the whole circle round the centre, clockwise, up to the arrowhead at the top right.
-        return g.path("M 21,12 A 9,9 0 1 1 18,5.3").line(21, 3, 21, 9).line(21, 9, 15, 9);
+        // The short arc up to the arrowhead at the top right, bulging towards the lower left.
+        return g.path("M 21,12 A 9,9 0 0 1 18,5.3").line(21, 3, 21, 9).line(21, 9, 15, 9);
     case N::signal:
         return g.dot(4, 18, 1).dot(8, 14, 1).dot(12, 10, 1).dot(16, 6, 1).dot(20, 2, 1);
     case N::share:
@@ -211,9 +211,13 @@ Glyph glyph(KorvelIconName name)
             .line(17.5, 17.5, 17.5, 21)
             .line(21, 17.5, 21, 21)
             .dot(14, 20.5, 1);
-    case N::dns:
-        // Two stacked servers, each with its light.
-        return g.roundRect(3, 4, 21, 10, 1.5).roundRect(3, 14, 21, 20, 1.5).dot(7, 7, 1).dot(7, 17, 1);
+    case N::speedometer:
+        // A half dial over its hub, the needle past the middle.
+        return g.path("M 3,17 A 9,9 0 0 1 21,17").line(12, 8, 12, 10).line(12, 17, 16, 11).dot(12, 17, 1.3);
+    case N::server:
+        return g.roundRect(3, 4, 21, 11, 2).roundRect(3, 13, 21, 20, 2).dot(7, 7.5, 1).dot(7, 16.5, 1);
+    case N::errorOutline:
+        return g.circle(12, 12, 9).line(12, 7.5, 12, 13).dot(12, 16.5, 1);
     case N::bell:
         return g.path("M 6,16 L 6,11 A 6,6 0 0 1 18,11 L 18,16 L 20,18 L 4,18 L 6,16 Z")
             .path("M 10,20.5 A 2,2 0 0 0 14,20.5");

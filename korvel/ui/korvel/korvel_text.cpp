@@ -1,6 +1,7 @@
 #include "ui/korvel/korvel_text.h"
 
 #include <QGuiApplication>
+#include <QMetaProperty>
 #include <QScreen>
 
 #include <cmath>
@@ -38,6 +39,15 @@ KorvelTextStyle style(const char* family, qreal defaultLetter, const QColor& col
     return result;
 }
 
+// The colour of `tokens` named `tint`, or its ink.
+QColor tintOf(const KorvelTokens& tokens, const QString& tint)
+{
+    const QMetaObject& meta = KorvelTokens::staticMetaObject;
+    const int index = meta.indexOfProperty(tint.toLatin1().constData());
+    const QVariant value = index >= 0 ? meta.property(index).readOnGadget(&tokens) : QVariant();
+    return value.metaType() == QMetaType::fromType<QColor>() ? value.value<QColor>() : tokens.ink();
+}
+
 }  // namespace
 
 KorvelTextStyle KorvelText::mono(const QColor& color, qreal size, const KorvelTextOptions& options)
@@ -65,6 +75,23 @@ QFont KorvelText::labelFont(bool mono, qreal size, qreal letter, int weight, boo
     QFont font = mono ? monoFont(size, letter, weight) : sansFont(size, letter, weight);
     font.setItalic(italic);
     return font;
+}
+
+QString KorvelText::spansMarkup(const QVariantList& spans, const KorvelTokens& tokens) const
+{
+    QString markup = QStringLiteral("<span style=\"white-space:pre-wrap\">");
+    for (const QVariant& entry : spans) {
+        const QVariantMap span = entry.toMap();
+        const QColor color = tintOf(tokens, span.value(QStringLiteral("tint")).toString());
+        QString style = QStringLiteral("color:") + color.name(QColor::HexArgb) + u';';
+        if (span.contains(QStringLiteral("weight")))
+            style += QStringLiteral("font-weight:%1;").arg(span.value(QStringLiteral("weight")).toInt());
+        if (span.value(QStringLiteral("italic")).toBool())
+            style += QStringLiteral("font-style:italic;");
+        markup += QStringLiteral("<span style=\"") + style + QStringLiteral("\">")
+            + span.value(QStringLiteral("text")).toString().toHtmlEscaped() + QStringLiteral("</span>");
+    }
+    return markup + QStringLiteral("</span>");
 }
 
 QFont KorvelText::wordmarkInitialFont() const

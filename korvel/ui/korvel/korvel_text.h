@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ui/korvel/korvel_tokens.h"
+
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <limits>
@@ -57,6 +60,13 @@ public:
 
     // A label's font: the mono or the sans family, italic or upright.
     Q_INVOKABLE [[nodiscard]] QFont labelFont(bool mono, qreal size, qreal letter, int weight, bool italic) const;
+
+    // One rich text of runs that differ in colour, weight or slant, for KorvelSpanLabel: each run
+    // a map of `text`, `tint` (the name of a colour of `tokens`; ink when absent or unknown),
+    // `weight` (100 to 900; the label's own when absent) and `italic`. The runs' texts are
+    // escaped and keep their blanks, so any text shows exactly as written.
+    Q_INVOKABLE [[nodiscard]] QString spansMarkup(const QVariantList& spans,
+                                                  const korvel::ui::KorvelTokens& tokens) const;
 
     // The wordmark's two fonts, each with its own fallback families.
     Q_INVOKABLE [[nodiscard]] QFont wordmarkInitialFont() const;

@@ -33,6 +33,8 @@ class KorvelThemeProvider final : public QObject {
     Q_PROPERTY(korvel::ui::KorvelCopy copy READ copy NOTIFY prefsChanged)
     Q_PROPERTY(bool platformDark READ platformDark NOTIFY platformDarkChanged)
     Q_PROPERTY(korvel::ui::KorvelTokens tokens READ tokens NOTIFY tokensChanged)
+    // The light set in either mode, for what stays white in the dark mode too (a QR code's card).
+    Q_PROPERTY(korvel::ui::KorvelTokens lightTokens READ lightTokens CONSTANT)
 
 public:
     static KorvelThemeProvider* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
@@ -50,6 +52,7 @@ public:
     [[nodiscard]] KorvelCopy copy() const;
     [[nodiscard]] bool platformDark() const;
     [[nodiscard]] const KorvelTokens& tokens() const { return m_tokens; }
+    [[nodiscard]] static const KorvelTokens& lightTokens() { return KorvelTokens::light(); }
 
     // The copy deck of a tone named by its stored form ("editorial", "technical", "bold").
     Q_INVOKABLE [[nodiscard]] korvel::ui::KorvelCopy copyOf(const QString& tone) const;

@@ -33,7 +33,7 @@ class MemoryPreferencesStore;
 // screens talk to (a loopback back end, signed in or out).
 class PageKit final : public WindowKit {
 public:
-    explicit PageKit(ProviderContainer& container, QSize size = {430, 900});
+    explicit PageKit(ProviderContainer& container, QSize size = kPhoneSize);
     ~PageKit();
 
     [[nodiscard]] Router& router() const;

@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
@@ -66,6 +67,15 @@ void WindowKit::showRoot(QQuickItem* root)
     m_window->requestActivate();
 }
 
+void WindowKit::resize(QSize size)
+{
+    m_size = size;
+    m_window->resize(size);
+    for (QQuickItem* root : m_window->contentItem()->childItems())
+        root->setSize(size);
+    settle();
+}
+
 QQuickItem* WindowKit::find(const QString& objectName) const
 {
     // What shows first: a page under the one on top keeps its items, named as they were.
@@ -87,7 +97,10 @@ QStringList WindowKit::visibleTexts() const
         if (item->opacity() <= 0)
             continue;
         if (item->inherits("QQuickText")) {
-            const QString text = item->property("text").toString();
+            // A rich text shows its runs' texts, not its markup.
+            const QString text = item->property("textFormat").toInt() == Qt::RichText
+                ? QTextDocumentFragment::fromHtml(item->property("text").toString()).toPlainText()
+                : item->property("text").toString();
             if (!text.isEmpty())
                 texts.append(text);
         }

@@ -16,6 +16,10 @@ namespace korvel::testing {
 class QmlWarningCheck;
 class VirtualFrames;
 
+// The window sizes screens are drawn at: a phone's (the kits' own) and a desktop window's.
+inline constexpr QSize kPhoneSize{430, 900};
+inline constexpr QSize kDesktopSize{1280, 800};
+
 // An offscreen window with the bundled fonts and virtual animation time, driven the way a user
 // drives the app: find what is shown, read its texts, click, type and press keys. Any QML warning
 // or error logged while a kit lives fails the running test.
@@ -48,6 +52,8 @@ public:
     void type(const QString& text);
     // Lets events, bindings and `frames` animation frames run.
     void settle(int frames = 24);
+    // Gives the window and what it shows `size`, as a user resizes the window.
+    void resize(QSize size);
     // Runs the event loop (network answers included) and animation frames until `condition`
     // holds; false when the guard ran out first.
     bool waitFor(const std::function<bool()>& condition, int guardMs = 5000);

@@ -187,6 +187,9 @@ KorvelScaffold {
         objectName: "files.file." + row.fileId
         title: row.name
         subtitle: row.details
+        subtitleMono: true
+        // The not-ready mark ends the line: a narrow row wraps it rather than cut it off.
+        subtitleLines: 2
         tappable: !root.viewModel.downloading
         onTap: root.viewModel.download(row.fileId, row.name)
         trailing: Row {

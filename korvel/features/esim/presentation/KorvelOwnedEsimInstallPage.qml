@@ -192,6 +192,7 @@ KorvelScaffold {
 
                                 KorvelCopyButton {
                                     objectName: "esimInstall.copy"
+                                    accent: true
                                     value: root.viewModel.lpa
                                     label: Tr.esimLive.install.copy
                                     copiedLabel: Tr.esimLive.install.copy
@@ -314,9 +315,11 @@ KorvelScaffold {
                 visible: root.viewModel.sheetCard !== KorvelOwnedEsimInstallViewModel.ManualCode
                 implicitWidth: 220 + 28
                 implicitHeight: 220 + 28
-                // A code needs white around it; the unavailable note is set in the theme's ink.
-                color: root.viewModel.sheetCard === KorvelOwnedEsimInstallViewModel.QrUnavailable
-                    ? KorvelTheme.tokens.surface : "white"
+                objectName: "esimInstall.sheetQr"
+                // A code needs white around it, and so does the note in its place: the card keeps
+                // the light set in either theme.
+                KorvelTheme.tokens: KorvelThemeProvider.lightTokens
+                color: KorvelTheme.tokens.surface
                 border.width: 1
                 border.color: KorvelTheme.tokens.hairline
                 Accessible.role: Accessible.Graphic
@@ -350,6 +353,7 @@ KorvelScaffold {
                     spacing: 8
 
                     KorvelIcon {
+                        objectName: "esimInstall.qrUnavailable.icon"
                         Layout.alignment: Qt.AlignHCenter
                         name: "qr"
                         size: 36
@@ -357,6 +361,7 @@ KorvelScaffold {
                     }
 
                     KorvelLabel {
+                        objectName: "esimInstall.qrUnavailable.label"
                         Layout.alignment: Qt.AlignHCenter
                         text: Tr.esimLive.install.qrUnavailable
                         size: 13

@@ -71,26 +71,16 @@ KorvelScaffold {
                     color: KorvelTheme.tokens.inkMuted
                 }
 
-                Flow {
+                KorvelSpanLabel {
+                    objectName: "network.hero"
                     Layout.fillWidth: true
                     Layout.topMargin: 6
-
-                    KorvelLabel {
-                        text: Tr.network.hero.prefix
-                        size: 34
-                        letter: -0.03
-                        weight: Font.Bold
-                        lineHeightFactor: 1.02
-                    }
-
-                    KorvelLabel {
-                        text: Tr.network.hero.accent
-                        size: 34
-                        letter: -0.03
-                        weight: Font.Bold
-                        lineHeightFactor: 1.02
-                        color: KorvelTheme.tokens.accent
-                    }
+                    spans: [{"text": Tr.network.hero.prefix}, {"text": Tr.network.hero.accent, "tint": "accent"}]
+                    size: 34
+                    letter: -0.03
+                    weight: Font.Bold
+                    lineHeightFactor: 1.02
+                    wrapMode: Text.Wrap
                 }
 
                 RowLayout {

@@ -174,9 +174,10 @@ KorvelScaffold {
                 objectName: "devices.signOut." + row.sid
                 visible: !row.current
                 label: Tr.common.signOut
-                variant: "danger"
+                variant: "dangerQuiet"
                 size: "sm"
                 tone: "bold"
+                mono: true
                 onTap: root.revokeSheet.createObject(root, {"sid": row.sid, "label": row.label}).open()
             }
         }

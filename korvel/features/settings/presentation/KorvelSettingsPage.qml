@@ -122,7 +122,7 @@ KorvelScaffold {
                     }
                     SettingsIconRow {
                         objectName: "settings.dns"
-                        icon: "dns"
+                        icon: "server"
                         title: "VPN DNS"
                         subtitle: Tr.settings.vpnDnsSubtitle
                         trailingText: root.viewModel.dnsLabel

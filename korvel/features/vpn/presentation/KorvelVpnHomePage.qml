@@ -84,6 +84,9 @@ KorvelScaffold {
                     RowLayout {
                         id: eyebrowRow
 
+                        objectName: "vpnHome.eyebrow.row"
+                        // Anchored, so that it starts at the leading edge in a mirrored layout too.
+                        anchors.left: parent.left
                         spacing: 4
 
                         KorvelLabel {
@@ -117,30 +120,14 @@ KorvelScaffold {
                     KorvelFocusRing {}
                 }
 
-                Flow {
+                KorvelSpanLabel {
                     objectName: "vpnHome.headline"
                     Layout.fillWidth: true
-
-                    Repeater {
-                        model: root.viewModel.headline
-
-                        KorvelLabel {
-                            required property var modelData
-
-                            // The runs flow from the right in a mirrored layout: a left-to-right
-                            // run keeps the blanks that part it from the runs before and after it
-                            // on their sides, so its leading and trailing blanks change places.
-                            text: LayoutMirroring.enabled && !modelData.rtl
-                                ? modelData.text.replace(/^(\s*)([^]*?)(\s*)$/, "$3$2$1") : modelData.text
-                            size: 28
-                            letter: -0.03
-                            lineHeightFactor: 1.0
-                            italic: modelData.italic
-                            weight: modelData.weight
-                            color: modelData.tint === "accent" ? KorvelTheme.tokens.accent
-                                 : modelData.tint === "danger" ? KorvelTheme.tokens.danger : KorvelTheme.tokens.ink
-                        }
-                    }
+                    spans: root.viewModel.headline
+                    size: 28
+                    letter: -0.03
+                    lineHeightFactor: 1.0
+                    wrapMode: Text.Wrap
                 }
             }
 

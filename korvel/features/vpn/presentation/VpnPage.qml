@@ -93,16 +93,19 @@ KorvelScaffold {
                         }
 
                         Heading {
+                            objectName: "vpn.heading.usage"
                             Layout.fillWidth: true
                             text: Tr.vpn.older.usageHeading
                         }
 
                         UsageCard {
+                            objectName: "vpn.usage"
                             Layout.fillWidth: true
                             usage: root.viewModel.usage
                         }
 
                         Heading {
+                            objectName: "vpn.heading.hosted"
                             Layout.fillWidth: true
                             text: Tr.vpn.older.hostedHeading
                         }
@@ -111,6 +114,7 @@ KorvelScaffold {
                             Layout.fillWidth: true
                             list: root.viewModel.hosted
                             emptyTitle: Tr.vpn.older.noHostedServers
+                            emptyIcon: "server"
                             namePrefix: "vpn.server."
                             onActivated: id => root.viewModel.connectTo(id)
                         }
@@ -267,7 +271,7 @@ KorvelScaffold {
             body: Tr.vpn.older.removeBody
             confirmLabel: Tr.vpn.older.remove
             cancelLabel: Tr.vpn.older.cancel
-            danger: true
+            confirmVariant: "dangerFilled"
             onConfirmed: root.viewModel.removeByo(dialog.nodeId)
             // Made for one question; gone once answered.
             onClosed: dialog.destroy()
@@ -338,6 +342,7 @@ KorvelScaffold {
 
                 KorvelIcon {
                     id: emptyIcon
+                    objectName: servers.namePrefix + "empty.icon"
                     visible: servers.emptyIcon !== ""
                     name: servers.emptyIcon
                     size: 20
@@ -404,6 +409,8 @@ KorvelScaffold {
         readonly property color tint: card.usage.level === "throttled" ? KorvelTheme.tokens.danger
             : card.usage.level === "warning" ? KorvelTheme.tokens.accentWarm : KorvelTheme.tokens.positive
 
+        // A failed usage takes no room at all: the sections around it close up.
+        visible: card.usage.state !== "error"
         spacing: KorvelSizes.spaceSm
 
         KorvelSpinner {
@@ -461,7 +468,8 @@ KorvelScaffold {
                 spacing: KorvelSizes.spaceSm
                 KorvelIcon {
                     Layout.alignment: Qt.AlignTop
-                    name: card.usage.level === "throttled" ? "signal" : "warning"
+                    objectName: "vpn.usage.bannerIcon"
+                    name: card.usage.level === "throttled" ? "speedometer" : "warning"
                     size: 18
                     color: card.tint
                 }

@@ -88,7 +88,8 @@ KorvelScaffold {
                     spacing: KorvelSizes.spaceSm
 
                     KorvelIcon {
-                        name: root.viewModel.valid ? "check" : "x"
+                        objectName: "rules.validation.icon"
+                        name: root.viewModel.valid ? "checkCircle" : "errorOutline"
                         size: 18
                         color: root.viewModel.valid ? KorvelTheme.tokens.live : KorvelTheme.tokens.danger
                     }

@@ -42,15 +42,13 @@ QString tintName(UsageBarView::Tint tint)
     return QStringLiteral("inkMuted");
 }
 
-// One run of the headline; `weight` is the font weight (400, 500 or 700), `rtl` whether the run
-// reads right to left.
+// One run of the headline; `weight` is the font weight (400, 500 or 700).
 QVariantMap span(const QString& text, const char* tint, int weight, bool italic = false)
 {
     return {{QStringLiteral("text"), text},
             {QStringLiteral("tint"), QString::fromLatin1(tint)},
             {QStringLiteral("weight"), weight},
-            {QStringLiteral("italic"), italic},
-            {QStringLiteral("rtl"), text.isRightToLeft()}};
+            {QStringLiteral("italic"), italic}};
 }
 
 // Starts reading the subscriptions so that a later connect finds them loaded.

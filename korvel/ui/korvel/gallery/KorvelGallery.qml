@@ -133,7 +133,8 @@ KorvelScaffold {
                     model: ["shield", "sim", "key", "mask", "bot", "globe", "settings", "chevRight", "chevLeft",
                         "chevDown", "check", "plus", "x", "copy", "search", "dot", "eye", "eyeOff", "lock", "user",
                         "mail", "phone", "card", "zap", "refresh", "signal", "share", "more", "warning", "split", "help",
-                        "sun", "moon", "desktop", "play", "house", "checkCircle", "info", "qr", "dns", "bell"]
+                        "sun", "moon", "desktop", "play", "house", "checkCircle", "info", "qr",
+                        "speedometer", "server", "errorOutline", "bell"]
 
                     delegate: Column {
                         id: cell
@@ -195,7 +196,7 @@ KorvelScaffold {
             Caption { label: "Buttons" }
 
             Repeater {
-                model: ["primary", "secondary", "ghost", "outline", "danger", "tonal", "dangerFilled"]
+                model: ["primary", "secondary", "ghost", "outline", "danger", "tonal", "dangerFilled", "dangerQuiet"]
 
                 delegate: RowLayout {
                     id: variantRow

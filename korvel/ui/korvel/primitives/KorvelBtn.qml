@@ -4,8 +4,8 @@ import Korvel
 
 // The one button: a flat, square-cornered block with a centred single-line caption and an
 // optional trailing icon. `variant`: primary, secondary, ghost, outline, danger, tonal,
-// dangerFilled; `size`: lg, md, sm; `tone`: editorial, technical, bold (capitals); `icon`: a
-// KorvelIcon name or "".
+// dangerFilled, dangerQuiet; `size`: lg, md, sm; `tone`: editorial, technical, bold (capitals);
+// `mono`: the caption in the monospaced family; `icon`: a KorvelIcon name or "".
 // `tap` is emitted on a completed tap while enabled, and on Enter or Space while it has the
 // keyboard focus (Tab reaches an enabled button; a ring marks it).
 Item {
@@ -17,6 +17,7 @@ Item {
     property string tone: "technical"
     property bool fullWidth: false
     property bool disabled: false
+    property bool mono: false
     property string icon: ""
 
     signal tap()
@@ -79,6 +80,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, Math.min(implicitWidth, root.width - 36 - root.iconSpace))
             text: look.caption
+            mono: root.mono
             color: look.foreground
             size: look.fontSize
             weight: Font.DemiBold

@@ -4,10 +4,11 @@ import QtQuick.Templates as T
 import Korvel
 
 // A confirmation over the whole window: `title`, `body` and two buttons, the confirm one in the
-// danger variant when `danger` is set. Enter confirms (unless the focus is on the cancel button,
-// which Enter then taps); Esc, a press outside and the cancel button cancel. Exactly one of
-// `confirmed` and `cancelled` follows each opening, then the dialog closes. Without `cancelLabel`
-// only the confirm button shows (a notice to acknowledge).
+// danger variant when `danger` is set, or in the KorvelBtn variant `confirmVariant` when that is
+// given. Enter confirms (unless the focus is on the cancel button, which Enter then taps); Esc, a
+// press outside and the cancel button cancel. Exactly one of `confirmed` and `cancelled` follows
+// each opening, then the dialog closes. Without `cancelLabel` only the confirm button shows (a
+// notice to acknowledge).
 T.Popup {
     id: dialog
 
@@ -16,6 +17,7 @@ T.Popup {
     property string confirmLabel
     property string cancelLabel
     property bool danger: false
+    property string confirmVariant: danger ? "danger" : "primary"
 
     signal confirmed()
     signal cancelled()
@@ -94,7 +96,7 @@ T.Popup {
                 Layout.topMargin: KorvelSizes.spaceSm
                 fullWidth: true
                 label: dialog.confirmLabel
-                variant: dialog.danger ? "danger" : "primary"
+                variant: dialog.confirmVariant
                 onTap: dialog.confirm()
             }
 

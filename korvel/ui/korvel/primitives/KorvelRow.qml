@@ -12,6 +12,8 @@ Item {
     property string subtitle
     // How many lines the subtitle may take before it is cut.
     property int subtitleLines: 1
+    // A subtitle of figures and codes (a size and a type) is set in the monospaced family.
+    property bool subtitleMono: false
     property string value
     property Item leading: null
     property Item trailing: null
@@ -80,6 +82,7 @@ Item {
                 Layout.fillWidth: true
                 visible: root.subtitle !== ""
                 text: root.subtitle
+                mono: root.subtitleMono
                 size: KorvelSizes.textSmall
                 letter: 0
                 color: KorvelTheme.tokens.inkMuted

@@ -23,6 +23,8 @@ BtnStyle variantStyle(const KorvelTokens& tokens, KorvelBtnVariant variant)
         return {QColor::fromRgba(tokens.isDark() ? 0x24FF4200 : 0x14FF4200), QColor::fromRgba(0x4DFF4200), accent};
     case KorvelBtnVariant::dangerFilled:
         return {tokens.danger(), none, Qt::white};
+    case KorvelBtnVariant::dangerQuiet:
+        return {none, tokens.hairline(), tokens.danger()};
     }
     return {accent, none, Qt::white};
 }
