@@ -104,37 +104,6 @@ TEST_F(EsimFlagPictureTest, APictureThatCannotBeHadLeavesTheEmojiWithoutAWarning
     serveJapan();
     flags.on("GET", "/w160/garbled.png", ScriptedReply{200, {{"Content-Type", "image/png"}}, "not a picture"});
     const testing::DroppingServer dropping;
-    const struct {
-        const char* name;
-        QUrl url;
-        EsimFlagPicture::Status status;
-    } cases[] = {
-        {"served", flags.url(QStringLiteral("/w160/jp.png")), EsimFlagPicture::Status::Ready},
-        {"a flag the service lacks", flags.url(QStringLiteral("/w160/xx.png")), EsimFlagPicture::Status::Error},
-        {"a body that is no picture", flags.url(QStringLiteral("/w160/garbled.png")), EsimFlagPicture::Status::Error},
-        {"a connection closed unanswered", dropping.url(QStringLiteral("/w160/jp.png")),
-         EsimFlagPicture::Status::Error},
-    };
-    const std::unique_ptr<QQuickItem> bare = tile({});
-    ASSERT_TRUE(bare);
-    const QImage emojiOnly = testing::renderItem(*bare, QSize(44, 32));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::unique_ptr<QQuickItem> shown = tile(c.url);
-        ASSERT_TRUE(shown);
-        ASSERT_TRUE(settled(*shown));
-        EXPECT_EQ(status(*shown), int(c.status));
-        EXPECT_EQ(picture(*shown)->isVisible(), c.status == EsimFlagPicture::Status::Ready);
-        const QImage drawn = testing::renderItem(*shown, QSize(44, 32));
-        if (c.status == EsimFlagPicture::Status::Ready)
-            EXPECT_EQ(QColor(drawn.pixel(22, 16)), QColor(0xbc, 0x00, 0x2d)) << "the picture covers the emoji";
-        else
-            EXPECT_EQ(drawn, emojiOnly) << "the tile shows its emoji as one without a picture does";
-    }
-}
-
-TEST_F(EsimFlagPictureTest, APictureOverTheSizeLimitIsRefusedWhateverItsLengthSays)
-{
     // The flag picture with bytes after its end, which a picture reader skips.
     const auto padded = [](qint64 size) {
         QByteArray bytes = QByteArray::fromStdString(testing::EsimScreens::flagPng());
@@ -152,7 +121,12 @@ TEST_F(EsimFlagPictureTest, APictureOverTheSizeLimitIsRefusedWhateverItsLengthSa
         QUrl url;
         EsimFlagPicture::Status status;
     } cases[] = {
-        {"at the limit", flags.url(QStringLiteral("/within.png")), EsimFlagPicture::Status::Ready},
+        {"served", flags.url(QStringLiteral("/w160/jp.png")), EsimFlagPicture::Status::Ready},
+        {"a flag the service lacks", flags.url(QStringLiteral("/w160/xx.png")), EsimFlagPicture::Status::Error},
+        {"a body that is no picture", flags.url(QStringLiteral("/w160/garbled.png")), EsimFlagPicture::Status::Error},
+        {"a connection closed unanswered", dropping.url(QStringLiteral("/w160/jp.png")),
+         EsimFlagPicture::Status::Error},
+        {"a picture at the size limit", flags.url(QStringLiteral("/within.png")), EsimFlagPicture::Status::Ready},
         {"a byte over it", flags.url(QStringLiteral("/over.png")), EsimFlagPicture::Status::Error},
         {"at the limit, without a length", unmeasuredWithin.url(QStringLiteral("/jp.png")),
          EsimFlagPicture::Status::Ready},
@@ -161,12 +135,21 @@ TEST_F(EsimFlagPictureTest, APictureOverTheSizeLimitIsRefusedWhateverItsLengthSa
         {"far over it, without a length", unmeasuredHuge.url(QStringLiteral("/jp.png")),
          EsimFlagPicture::Status::Error},
     };
+    const std::unique_ptr<QQuickItem> bare = tile({});
+    ASSERT_TRUE(bare);
+    const QImage emojiOnly = testing::renderItem(*bare, QSize(44, 32));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<QQuickItem> shown = tile(c.url);
         ASSERT_TRUE(shown);
         ASSERT_TRUE(settled(*shown));
         EXPECT_EQ(status(*shown), int(c.status));
+        EXPECT_EQ(picture(*shown)->isVisible(), c.status == EsimFlagPicture::Status::Ready);
+        const QImage drawn = testing::renderItem(*shown, QSize(44, 32));
+        if (c.status == EsimFlagPicture::Status::Ready)
+            EXPECT_EQ(QColor(drawn.pixel(22, 16)), QColor(0xbc, 0x00, 0x2d)) << "the picture covers the emoji";
+        else
+            EXPECT_EQ(drawn, emojiOnly) << "the tile shows its emoji as one without a picture does";
     }
 }
 
