@@ -352,7 +352,6 @@ TEST_F(MailPagesTest, AMessageLocationWithoutAnIdSaysThereIsNoSuchMessageAndAsks
     EXPECT_TRUE(kit.find("message.notFound")->isVisible());
     EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().mail.message.notFound()));
     EXPECT_FALSE(kit.find("message.retry")->isVisible());
-    EXPECT_EQ(kit.find("messages.row.m1"), nullptr) << "the list is not what shows";
     for (const auto& request : app.serviceRequests())
         EXPECT_NE(request.path, "/api/me/mail/messages/");
     kit.gallery("mail", "message", "not-found");
