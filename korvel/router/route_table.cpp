@@ -37,6 +37,16 @@ RouteArguments integer(const QString& name)
     };
 }
 
+RouteArguments integerOrNone(const QString& name)
+{
+    const RouteArguments strict = integer(name);
+    return [name, strict](const RouteInputs& inputs) -> std::optional<QVariantMap> {
+        if (inputs.params.value(name).toString().isEmpty())
+            return QVariantMap{};
+        return strict(inputs);
+    };
+}
+
 RouteArguments query(const QString& name)
 {
     return [name](const RouteInputs& inputs) {
@@ -120,7 +130,7 @@ QList<RouteDefinition> buildRoutes()
     add("/settings/vpn-diagnostics", "KorvelVpnDiagnostics", kSettings, settings);
     const int vault = add("/vault", "KorvelVault", kSettings);
     add("/vault/add", "KorvelVaultAdd", kSettings, vault);
-    add("/vault/:id", "KorvelVaultItem", kSettings, vault, args::integer("id"));
+    add("/vault/:id", "KorvelVaultItem", kSettings, vault, args::integerOrNone("id"));
     const int drive = add("/drive", "KorvelDrive", kSettings);
     add("/drive/volume/:id", "KorvelDriveFiles", kSettings, drive, args::integerWithExtraText("id", "volumeName"));
     const int mail = add("/mail", "KorvelMail", kSettings);
@@ -138,12 +148,16 @@ QStringList segments(const QString& path)
 }
 
 // The segments of a location's path, each decoded on its own: an encoded "/" inside a segment
-// does not split it.
+// does not split it. A trailing "/" ends the path with an empty segment, so that "/vault/" names
+// an entry with an empty id rather than the list.
 QStringList decodedSegments(const QUrl& url)
 {
-    QStringList parts = segments(url.path(QUrl::FullyEncoded));
+    const QString path = url.path(QUrl::FullyEncoded);
+    QStringList parts = segments(path);
     for (QString& part : parts)
         part = QUrl::fromPercentEncoding(part.toUtf8());
+    if (!parts.isEmpty() && path.endsWith(QLatin1Char('/')))
+        parts.append(QString());
     return parts;
 }
 
@@ -204,7 +218,14 @@ std::optional<RouteMatch> RouteTable::match(const QString& location, const QVari
 {
     const QUrl url(location);
     QVariantMap params;
-    const auto chain = matchChain(routes(), decodedSegments(url), params);
+    QStringList path = decodedSegments(url);
+    auto chain = matchChain(routes(), path, params);
+    // Where no route takes a parameter there, a trailing "/" is only a spelling of the path
+    // without it ("/settings/").
+    if (!chain && !path.isEmpty() && path.last().isEmpty()) {
+        path.removeLast();
+        chain = matchChain(routes(), path, params);
+    }
     if (!chain)
         return std::nullopt;
     RouteMatch match;

@@ -49,6 +49,9 @@ namespace args {
 [[nodiscard]] RouteArguments pathParameters();
 // Parameter `name` as a decimal int; not found when it is anything else.
 [[nodiscard]] RouteArguments integer(const QString& name);
+// As integer(), but an empty parameter gives no argument: the screen shows that it has nothing
+// to show.
+[[nodiscard]] RouteArguments integerOrNone(const QString& name);
 // The query item `name`, decoded (empty when absent).
 [[nodiscard]] RouteArguments query(const QString& name);
 // Parameter `param` under the argument name `name`, beside the fixed values `fixed`.

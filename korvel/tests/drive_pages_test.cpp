@@ -456,36 +456,41 @@ TEST_F(DrivePagesTest, APickedFileUploadsToTheTicketHostAndTheListReloads)
 
 TEST_F(DrivePagesTest, AFailedUploadSaysWhy)
 {
-    const QString path = work.filePath(QStringLiteral("big.bin"));
     const std::string ticket =
         R"({"ok":true,"data":{"upload_url":")" + storage.url("/put").toString().toStdString() + R"("}})";
     const struct {
         const char* name;
+        const char* file;
         bool fileThere;
         ScriptedReply ticket;
         ScriptedReply transfer;
         QString notice;
     } cases[] = {
-        {"the storage's own detail", true, ScriptedReply::json(200, ticket),
+        {"the storage's own detail", "big.bin", true, ScriptedReply::json(200, ticket),
          ScriptedReply::json(413, R"({"error":{"message":"too big","details":{"file":["over 100 MB"]}}})"),
          QStringLiteral("over 100 MB")},
-        {"no detail", true, ScriptedReply::json(200, ticket), ScriptedReply{507, {}, ""},
+        {"no detail", "big.bin", true, ScriptedReply::json(200, ticket), ScriptedReply{507, {}, ""},
          l10n::tr().drive.files.uploadFailed()},
         {"the ticket refused",
+         "big.bin",
          true,
          ScriptedReply::json(403, R"({"ok":false,"error":{"message":"no"}})"),
          {},
          l10n::tr().drive.files.uploadFailed()},
         {"the picked file unreadable",
+         "big.bin",
          false,
          ScriptedReply::json(200, ticket),
          {},
          l10n::tr().drive.files.readFailed()},
+        {"a line break in the file's name", "two\nlines.bin", true, ScriptedReply::json(200, ticket),
+         ScriptedReply::json(201, "{}"), l10n::tr().drive.files.nameHasLineBreak()},
     };
-    picker->path = path;
     ASSERT_TRUE(showFiles());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString path = work.filePath(QString::fromUtf8(c.file));
+        picker->path = path;
         QFile::remove(path);
         if (c.fileThere) {
             QFile file(path);

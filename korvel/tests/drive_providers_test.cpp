@@ -160,7 +160,7 @@ TEST_F(DriveProvidersTest, DownloadFetchesTheTicketHostIntoAPrivateFile)
     ASSERT_EQ(app.serviceRequests().size(), 1u) << "only the ticket goes to the API host";
 }
 
-TEST_F(DriveProvidersTest, SavingReplacesEarlierFilesAndLinksWithoutFollowing)
+TEST_F(DriveProvidersTest, SavingKeepsEarlierFilesAndNeverFollowsLinks)
 {
     app.signIn();
     answerTickets(storage.url("/put"), storage.url("/blob"));
@@ -168,17 +168,55 @@ TEST_F(DriveProvidersTest, SavingReplacesEarlierFilesAndLinksWithoutFollowing)
     ASSERT_TRUE(QDir().mkpath(folderPath));
     const QString outside = writeFile("outside.txt", "untouched");
     ASSERT_TRUE(QFile::link(outside, folderPath + "/linked.txt"));
-    QFile(folderPath + "/old.txt").open(QIODevice::WriteOnly);
+    {
+        QFile old(folderPath + "/old.txt");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
     ::chmod(QFile::encodeName(folderPath).constData(), 0755);
 
-    for (const char* name : {"linked.txt", "old.txt"}) {
-        const DownloadedFile saved = testing::wait(downloader()->download(5, name));
+    for (const char* name : {"linked", "old"}) {
+        const DownloadedFile saved = testing::wait(downloader()->download(5, QString::fromUtf8(name) + ".txt"));
+        EXPECT_EQ(saved.path, folderPath + "/" + name + " (2).txt");
         EXPECT_EQ(contentsOf(saved.path), "new") << name;
         EXPECT_FALSE(QFileInfo(saved.path).isSymLink()) << name;
         EXPECT_EQ(modeOf(saved.path), 0600u) << name;
     }
     EXPECT_EQ(contentsOf(outside), "untouched");
+    EXPECT_TRUE(QFileInfo(folderPath + "/linked.txt").isSymLink()) << "the planted link is left as it was";
+    EXPECT_EQ(contentsOf(folderPath + "/old.txt"), "old");
     EXPECT_EQ(modeOf(folderPath), 0700u) << "a loose folder is made private again";
+}
+
+TEST_F(DriveProvidersTest, DownloadsOfOneNameAreNumberedNeverReplaced)
+{
+    app.signIn();
+    answerTickets(storage.url("/put"), storage.url("/blob"));
+    for (const char* body : {"first", "second"}) {
+        storage.on("GET", "/blob", ScriptedReply{200, {}, body});
+        static_cast<void>(testing::wait(downloader()->download(5, "notes.txt")));
+    }
+    // The app's own downloads at once: each takes a name of its own.
+    storage.on("GET", "/blob", ScriptedReply{200, {}, "together"});
+    testing::wait([](std::shared_ptr<DriveDownloader> downloader) -> QCoro::Task<> {
+        auto one = downloader->download(5, "notes.txt");
+        auto other = downloader->download(5, "notes.txt");
+        static_cast<void>(co_await std::move(one));
+        static_cast<void>(co_await std::move(other));
+    }(downloader()));
+
+    const struct {
+        const char* name;
+        QByteArray contents;
+    } expected[] = {
+        {"notes.txt", "first"},
+        {"notes (2).txt", "second"},
+        {"notes (3).txt", "together"},
+        {"notes (4).txt", "together"},
+    };
+    for (const auto& file : expected)
+        EXPECT_EQ(contentsOf(folderPath + "/" + file.name), file.contents) << file.name;
+    EXPECT_EQ(QDir(folderPath).entryList(QDir::Files | QDir::Hidden).size(), 4) << "no partial file is left";
 }
 
 TEST_F(DriveProvidersTest, UnsafeNamesAndFoldersAreRefused)
@@ -364,6 +402,15 @@ TEST(DriveDownloadNameTest, KeepsTheLastComponentAndRefusesTheRest)
         {".\u202E.", std::nullopt},
         {"family \U0001F468\u200D\U0001F469\u200D\U0001F467.png",
          QStringLiteral("family \U0001F468\u200D\U0001F469\u200D\U0001F467.png")},
+        {"zero\u200Bwidth\u2060joined.txt", QStringLiteral("zerowidthjoined.txt")},
+        {"\uFEFFreport.pdf", QStringLiteral("report.pdf")},
+        {"re\u200Dport\u200C.pdf", QStringLiteral("report.pdf")},
+        {"a\uFEFF\u200D\uFEFFb.txt", QStringLiteral("ab.txt")},
+        {"soft\u00ADhyphen.txt", QStringLiteral("softhyphen.txt")},
+        {"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645.txt",
+         QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645.txt")},
+        {"\u200B\uFEFF", std::nullopt},
+        {"dir/\u200B", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cleanDownloadName(QString::fromUtf8(c.name)), c.clean) << c.name;
@@ -374,6 +421,10 @@ TEST(DriveDownloadNameTest, LongNamesAreCutToTheByteLimitKeepingTheirExtension)
 {
     const QString han = QString(100, QChar(0x6587));                  // 3 bytes each in UTF-8
     const QString emoji = QStringLiteral("\U0001F600").repeated(70);  // 4 bytes each, two UTF-16 units
+    // One character: a letter and 300 combining acute accents of 2 bytes each.
+    const QString letterWithMarks = QStringLiteral("a") + QString(300, QChar(0x0301));
+    // One character of 4-byte code points: an emoji and 100 skin-tone modifiers.
+    const QString thumbs = QStringLiteral("\U0001F44D") + QStringLiteral("\U0001F3FB").repeated(100);
     struct Case {
         const char* name;
         QString given;
@@ -396,6 +447,11 @@ TEST(DriveDownloadNameTest, LongNamesAreCutToTheByteLimitKeepingTheirExtension)
         {"a leading dot is no extension", QStringLiteral(".") + QString(100, QLatin1Char('c')), 50,
          QStringLiteral(".") + QString(49, QLatin1Char('c'))},
         {"the folder's own smaller limit", QStringLiteral("abcdefghij.md"), 8, QStringLiteral("abcde.md")},
+        {"one character too long to fit whole is cut between its code points", letterWithMarks, 255,
+         letterWithMarks.left(128)},
+        {"and keeps its extension", letterWithMarks + QStringLiteral(".txt"), 255,
+         letterWithMarks.left(126) + QStringLiteral(".txt")},
+        {"a code point is never split either", thumbs, 18, thumbs.left(8)},
     };
     for (const Case& c : cases) {
         const std::optional<QString> clean = cleanDownloadName(c.given, c.maxBytes);
@@ -403,6 +459,30 @@ TEST(DriveDownloadNameTest, LongNamesAreCutToTheByteLimitKeepingTheirExtension)
         EXPECT_EQ(*clean, c.expected) << c.name;
         EXPECT_LE(clean->toUtf8().size(), c.maxBytes) << c.name;
         EXPECT_EQ(QString::fromUtf8(clean->toUtf8()), *clean) << c.name << ": valid UTF-8";
+    }
+}
+
+TEST(DriveDownloadNameTest, LaterCopiesAreNumberedBeforeTheExtension)
+{
+    const QString atLimit = QString(251, QLatin1Char('a')) + QStringLiteral(".txt");
+    struct Case {
+        const char* name;
+        QString given;
+        int number;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the first keeps its name", QStringLiteral("report.pdf"), 1, QStringLiteral("report.pdf")},
+        {"the second", QStringLiteral("report.pdf"), 2, QStringLiteral("report (2).pdf")},
+        {"only the last extension", QStringLiteral("archive.tar.gz"), 3, QStringLiteral("archive.tar (3).gz")},
+        {"no extension", QStringLiteral("README"), 2, QStringLiteral("README (2)")},
+        {"a leading dot is no extension", QStringLiteral(".bashrc"), 2, QStringLiteral(".bashrc (2)")},
+        {"a name at the limit makes room", atLimit, 12, QString(246, QLatin1Char('a')) + QStringLiteral(" (12).txt")},
+    };
+    for (const Case& c : cases) {
+        const QString numbered = downloadCopyName(c.given, c.number);
+        EXPECT_EQ(numbered, c.expected) << c.name;
+        EXPECT_LE(numbered.toUtf8().size(), kFileNameMaxBytes) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "esim_screens.h"
 #include "features/esim/presentation/esim_flag_picture.h"
+#include "features/esim/presentation/esim_flag_pictures.h"
 
 #include "kit/app/qml_warning_check.h"
 #include "kit/app/render_item.h"
@@ -8,6 +9,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,34 @@ namespace {
 
 using testing::LoopbackServer;
 using testing::ScriptedReply;
+
+// Answers every request with `body` and no Content-Length: the body ends where the connection
+// does, as an HTTP/1.0 server may send it.
+class UnmeasuredServer final {
+public:
+    explicit UnmeasuredServer(QByteArray body) : m_body(std::move(body))
+    {
+        EXPECT_TRUE(testing::listenOnLoopback(m_server));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QTcpSocket* socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n" + m_body);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+
+    [[nodiscard]] QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_body;
+};
 
 // Flag tiles against a loopback flag service, in an engine that fails the test on any QML warning.
 class EsimFlagPictureTest : public ::testing::Test {
@@ -73,6 +104,18 @@ TEST_F(EsimFlagPictureTest, APictureThatCannotBeHadLeavesTheEmojiWithoutAWarning
     serveJapan();
     flags.on("GET", "/w160/garbled.png", ScriptedReply{200, {{"Content-Type", "image/png"}}, "not a picture"});
     const testing::DroppingServer dropping;
+    // The flag picture with bytes after its end, which a picture reader skips.
+    const auto padded = [](qint64 size) {
+        QByteArray bytes = QByteArray::fromStdString(testing::EsimScreens::flagPng());
+        return bytes + QByteArray(size - bytes.size(), '\0');
+    };
+    const QByteArray within = padded(kFlagPictureMaxBytes);
+    const QByteArray over = padded(kFlagPictureMaxBytes + 1);
+    flags.on("GET", "/within.png", ScriptedReply{200, {{"Content-Type", "image/png"}}, within.toStdString()});
+    flags.on("GET", "/over.png", ScriptedReply{200, {{"Content-Type", "image/png"}}, over.toStdString()});
+    const UnmeasuredServer unmeasuredWithin(within);
+    const UnmeasuredServer unmeasuredOver(over);
+    const UnmeasuredServer unmeasuredHuge(padded(64 * kFlagPictureMaxBytes));
     const struct {
         const char* name;
         QUrl url;
@@ -82,6 +125,14 @@ TEST_F(EsimFlagPictureTest, APictureThatCannotBeHadLeavesTheEmojiWithoutAWarning
         {"a flag the service lacks", flags.url(QStringLiteral("/w160/xx.png")), EsimFlagPicture::Status::Error},
         {"a body that is no picture", flags.url(QStringLiteral("/w160/garbled.png")), EsimFlagPicture::Status::Error},
         {"a connection closed unanswered", dropping.url(QStringLiteral("/w160/jp.png")),
+         EsimFlagPicture::Status::Error},
+        {"a picture at the size limit", flags.url(QStringLiteral("/within.png")), EsimFlagPicture::Status::Ready},
+        {"a byte over it", flags.url(QStringLiteral("/over.png")), EsimFlagPicture::Status::Error},
+        {"at the limit, without a length", unmeasuredWithin.url(QStringLiteral("/jp.png")),
+         EsimFlagPicture::Status::Ready},
+        {"a byte over it, without a length", unmeasuredOver.url(QStringLiteral("/jp.png")),
+         EsimFlagPicture::Status::Error},
+        {"far over it, without a length", unmeasuredHuge.url(QStringLiteral("/jp.png")),
          EsimFlagPicture::Status::Error},
     };
     const std::unique_ptr<QQuickItem> bare = tile({});

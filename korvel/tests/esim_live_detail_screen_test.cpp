@@ -107,11 +107,17 @@ protected:
 
 TEST_F(EsimLiveDetailPageTest, AnUnknownIccidShowsNotFoundWithoutARequest)
 {
-    s.kit.show(QStringLiteral("/esim/owned/123456789"));
-    EXPECT_EQ(viewModel()->phase(), KorvelEsimLiveDetailViewModel::NotFound);
-    EXPECT_TRUE(s.kit.visibleTexts().contains(u("eSIM not found")));
-    EXPECT_FALSE(s.kit.find("esimLive.notice.retry")->isVisible());
-    EXPECT_TRUE(s.kit.find("esimLive.notice.back")->isVisible());
+    // An empty ICCID (a trailing "/") is not found either, not the eSIM home.
+    for (const char* location : {"/esim/owned/123456789", "/esim/owned/"}) {
+        SCOPED_TRACE(location);
+        s.kit.show(QString::fromLatin1(location));
+        EXPECT_EQ(s.kit.router().location(), QLatin1String(location));
+        ASSERT_TRUE(viewModel());
+        EXPECT_EQ(viewModel()->phase(), KorvelEsimLiveDetailViewModel::NotFound);
+        EXPECT_TRUE(s.kit.visibleTexts().contains(u("eSIM not found")));
+        EXPECT_FALSE(s.kit.find("esimLive.notice.retry")->isVisible());
+        EXPECT_TRUE(s.kit.find("esimLive.notice.back")->isVisible());
+    }
     EXPECT_TRUE(s.app.serviceRequests().empty());
     s.kit.gallery("esim", "live-detail", "not-found", false);
 }

@@ -343,6 +343,20 @@ TEST_F(MailPagesTest, AFailedListOrMessageIsLoadedAgainByItsRetry)
     }));
 }
 
+TEST_F(MailPagesTest, AMessageLocationWithoutAnIdSaysThereIsNoSuchMessageAndAsksForNone)
+{
+    kit.show("/mail/messages/");
+    kit.settle();
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/mail/messages/"));
+    ASSERT_TRUE(kit.find("message.notFound"));
+    EXPECT_TRUE(kit.find("message.notFound")->isVisible());
+    EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().mail.message.notFound()));
+    EXPECT_FALSE(kit.find("message.retry")->isVisible());
+    for (const auto& request : app.serviceRequests())
+        EXPECT_NE(request.path, "/api/me/mail/messages/");
+    kit.gallery("mail", "message", "not-found");
+}
+
 TEST_F(MailPagesTest, ComposeSendsAndClosesWithTheDaysCount)
 {
     app.backend.server.on("POST", "/api/me/mail/send",

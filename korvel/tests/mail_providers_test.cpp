@@ -240,17 +240,19 @@ TEST(MailPlainTextTest, ConvertsTheHtmlBody)
         EXPECT_EQ(mailPlainText(QString::fromUtf8(c.html)), QString::fromUtf8(c.text)) << c.name;
 }
 
-TEST(MailComposeTest, RefusesMissingFieldsAndLineBreaksInTheHeadersAndTrimsThem)
+TEST(MailComposeTest, RefusesMissingFieldsAndLineBreaksOrNulInTheHeadersAndTrimsThem)
 {
     using Result = std::variant<ComposedMail, ComposeRefusal>;
     struct Case {
         const char* name;
         std::optional<QString> from;
-        const char* to;
-        const char* subject;
-        const char* body;
+        QString to;
+        QString subject;
+        QString body;
         Result composed;
     };
+    // A NUL ends the text where a mail system reads it, wherever it stands.
+    const QString nul(QChar(0));
     const Case cases[] = {
         {"complete", QStringLiteral("x"), "  to@y.io ", " Hi ", "\n\nBody ",
          ComposedMail{"x", "to@y.io", "Hi", "\n\nBody "}},
@@ -264,6 +266,20 @@ TEST(MailComposeTest, RefusesMissingFieldsAndLineBreaksInTheHeadersAndTrimsThem)
          ComposeRefusal::lineBreak},
         {"a line break around a header is trimmed away", QStringLiteral("x"), "\nto@y.io\r\n", "Hi\n", "a\nb",
          ComposedMail{"x", "to@y.io", "Hi", "a\nb"}},
+        {"a line separator in the recipient", QStringLiteral("x"), "to@y.io\u2028Bcc: z@y.io", "Hi", "Body",
+         ComposeRefusal::lineBreak},
+        {"a paragraph separator in the subject", QStringLiteral("x"), "to@y.io", "Hi\u2029there", "Body",
+         ComposeRefusal::lineBreak},
+        {"a next-line character in the subject", QStringLiteral("x"), "to@y.io", "Hi\u0085there", "Body",
+         ComposeRefusal::lineBreak},
+        {"Unicode line breaks in the body are kept", QStringLiteral("x"), "to@y.io", "Hi", "a\u2028b\u0085c",
+         ComposedMail{"x", "to@y.io", "Hi", "a\u2028b\u0085c"}},
+        {"a NUL inside the recipient", QStringLiteral("x"), "to@y.io" + nul + "z@y.io", "Hi", "Body",
+         ComposeRefusal::lineBreak},
+        {"a NUL at the end of the recipient", QStringLiteral("x"), "to@y.io" + nul, "Hi", "Body",
+         ComposeRefusal::lineBreak},
+        {"a NUL inside the subject", QStringLiteral("x"), "to@y.io", "Hi" + nul + "there", "Body",
+         ComposeRefusal::lineBreak},
     };
     for (const Case& c : cases)
         EXPECT_EQ(composeMail(c.from, c.to, c.subject, c.body), c.composed) << c.name;

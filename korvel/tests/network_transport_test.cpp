@@ -189,6 +189,39 @@ TEST_F(TransportProbesTest, UdpIgnoresEveryOtherDatagramUntilItsLimit)
     }
 }
 
+TEST_F(TransportProbesTest, UdpLookUpCountsAgainstTheLimit)
+{
+    const struct {
+        const char* name;
+        Duration lookupTakes;
+        bool ok;
+        qint64 ms;
+    } cases[] = {
+        {"a look-up within the limit leaves the rest of it for the answer", 3s, true, 3000},
+        {"a look-up slower than the limit", 5s, false, 4000},
+        {"a resolver that never answers", 24h, false, 4000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Responder responder(Responder::Answer::matching);
+        TransportProbes probes(m_clock, [this, &c](QString) -> QCoro::Task<QHostInfo> {
+            co_await m_clock.sleep(c.lookupTakes);
+            QHostInfo info;
+            info.setAddresses({QHostAddress(QHostAddress::LocalHost)});
+            co_return info;
+        });
+        testing::Started<TransportResult> result(probes.probeUdpDns(QStringLiteral("dns.test"), responder.port()));
+        m_clock.advance(std::min<Duration>(c.lookupTakes, 4s));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result.done(); }));
+        const QString message = c.ok
+            ? QStringLiteral("Received UDP DNS response from 127.0.0.1:%1, answers=2.").arg(responder.port())
+            : QStringLiteral("No UDP DNS response from dns.test:%1 within 4 s.").arg(responder.port());
+        EXPECT_EQ(result.value(), (TransportResult{QStringLiteral("UDP"), c.ok, message, c.ms}));
+        // Lets the abandoned look-up end, as the system's would.
+        m_clock.advance(c.lookupTakes);
+    }
+}
+
 TEST_F(TransportProbesTest, UdpToAnUnknownHostFailsWithTheLookupsText)
 {
     TransportProbes probes(m_clock, [](QString) -> QCoro::Task<QHostInfo> {

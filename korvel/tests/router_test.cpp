@@ -90,6 +90,15 @@ TEST(RouterTest, PassesPathParametersAsTheScreensTakeThem)
         {"/vault/7", "KorvelVaultItem", {{"id", 7}}},
         {"/vault/x7", "_NotFound", {{"location", "/vault/x7"}}},
         {"/mail/messages/m-1", "KorvelMailMessage", {{"id", "m-1"}}},
+        // A trailing "/" leaves an id empty, which its screen shows as not found, never as the list.
+        {"/mail/messages/", "KorvelMailMessage", {{"id", ""}}},
+        {"/mail//messages//", "KorvelMailMessage", {{"id", ""}}},
+        {"/vault/", "KorvelVaultItem", {}},
+        {"/esim/owned/", "KorvelEsimLiveDetail", {{"iccid", ""}}},
+        {"/settings/support/ticket/", "_NotFound", {{"location", "/settings/support/ticket/"}}},
+        {"/mail/messages", "KorvelMailMessages", {}},
+        {"/vault", "KorvelVault", {}},
+        {"/mail/", "KorvelMail", {}},
     };
     const RedirectInputs signedIn{true, OlderOut, {}};
     for (const auto& c : cases) {

@@ -382,11 +382,16 @@ TEST_F(VaultPagesTest, DeletingAnEntryAsksFirstThenReturnsAndAFailureLeavesItAsI
 
 TEST_F(VaultPagesTest, AnUnknownEntrySaysItIsGone)
 {
-    kit.show("/vault/9");
-    ASSERT_TRUE(listed());
-    kit.settle();
-    EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Entry not found or deleted")));
-    EXPECT_FALSE(kit.find("vaultItem.delete")->isVisible());
+    // An empty id (a trailing "/") is no entry either, not the list.
+    for (const char* location : {"/vault/9", "/vault/"}) {
+        SCOPED_TRACE(location);
+        kit.show(location);
+        ASSERT_TRUE(listed());
+        kit.settle();
+        EXPECT_EQ(kit.router().location(), QLatin1String(location));
+        EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Entry not found or deleted")));
+        EXPECT_FALSE(kit.find("vaultItem.delete")->isVisible());
+    }
     kit.gallery("vault", "item", "not-found", false);
 }
 

@@ -21,12 +21,15 @@ struct ReplyDeleter {
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
-// A quoted multipart header parameter: quotes and line breaks are percent-encoded so a file name
-// cannot end the parameter or inject header lines.
+// A quoted multipart header parameter, as browsers write it: a backslash and a quote are escaped
+// with a backslash, so a name can neither end the parameter early nor lose its backslashes. A line
+// break (or NUL), which no quoting carries inside a header, is refused.
 QByteArray quotedParameter(const QString& value)
 {
     QByteArray bytes = value.toUtf8();
-    bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    if (bytes.contains('\r') || bytes.contains('\n') || bytes.contains('\0'))
+        throw UploadNameRefused();
+    bytes.replace('\\', "\\\\").replace('"', "\\\"");
     return '"' + bytes + '"';
 }
 
@@ -204,10 +207,12 @@ QCoro::Task<> DriveTransfer::upload(UploadTicket ticket, std::unique_ptr<QIODevi
     if (control && control->isCancelled())
         throw TransferCancelled();
 
+    const QByteArray disposition =
+        "form-data; name=" + quotedParameter(ticket.field) + "; filename=" + quotedParameter(fileName);
+
     auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   "form-data; name=" + quotedParameter(ticket.field) + "; filename=" + quotedParameter(fileName));
+    part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
     part.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
     part.setBodyDevice(body.get());
     body.release()->setParent(form);

@@ -29,6 +29,13 @@ public:
     TransferCancelled() : std::runtime_error("transfer cancelled") {}
 };
 
+// An upload whose file name (or form field name) holds a line break or NUL, which a multipart
+// header cannot carry; nothing is sent.
+class UploadNameRefused final : public std::runtime_error {
+public:
+    UploadNameRefused() : std::runtime_error("upload refused: the file name holds a line break or NUL") {}
+};
+
 // The caller's hold on one transfer: it hears how many bytes have moved and may stop it.
 class TransferControl final {
 public:

@@ -141,18 +141,52 @@ TEST_F(DriveTransferTest, UploadHonoursPut)
     EXPECT_EQ(storage.received().at(0).method, "PUT");
 }
 
-TEST_F(DriveTransferTest, TheFormCarriesOneFilePart)
+TEST_F(DriveTransferTest, TheFormCarriesOneFilePartNamedAsBrowsersQuoteIt)
 {
-    RawServer recorder;
-    const UploadTicket blobTicket{recorder.url("/upload").toString(), "POST", "blob"};
-    wait(client.uploadBytes(blobTicket, "hello bytes", "a\"b\r\nX-Evil: 1.txt"));
+    const struct {
+        const char* name;
+        QString fileName;
+        QByteArray written;
+    } cases[] = {
+        {"a plain name", "notes.txt", R"(filename="notes.txt")"},
+        {"a quote", "a\"b.txt", R"(filename="a\"b.txt")"},
+        {"backslashes", "C:\\dir\\x.txt", R"(filename="C:\\dir\\x.txt")"},
+        {"a backslash that would escape the closing quote", "x\\", R"(filename="x\\")"},
+        {"a quote trying to add a parameter", "a\"; name=\"evil", R"(filename="a\"; name=\"evil")"},
+        {"UTF-8 as it is", QStringLiteral("\u62a5\u544a.pdf"), "filename=\"\xe6\x8a\xa5\xe5\x91\x8a.pdf\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawServer recorder;
+        const UploadTicket blobTicket{recorder.url("/upload").toString(), "POST", "blob"};
+        wait(client.uploadBytes(blobTicket, "hello bytes", c.fileName));
 
-    const QByteArray raw = recorder.raw();
-    EXPECT_TRUE(raw.contains(R"(Content-Disposition: form-data; name="blob"; filename="a%22b%0D%0AX-Evil: 1.txt")"))
-        << "a file name cannot break out of its header parameter";
-    EXPECT_FALSE(raw.contains("\r\nX-Evil"));
-    EXPECT_TRUE(raw.contains("Content-Type: application/octet-stream\r\n\r\nhello bytes\r\n"));
-    EXPECT_EQ(raw.count("Content-Disposition"), 1);
+        const QByteArray raw = recorder.raw();
+        EXPECT_TRUE(raw.contains("Content-Disposition: form-data; name=\"blob\"; " + c.written + "\r\n"))
+            << raw.toStdString();
+        EXPECT_TRUE(raw.contains("Content-Type: application/octet-stream\r\n\r\nhello bytes\r\n"));
+        EXPECT_EQ(raw.count("Content-Disposition"), 1);
+    }
+}
+
+TEST_F(DriveTransferTest, ANameWithALineBreakIsRefusedBeforeSending)
+{
+    const struct {
+        const char* name;
+        QString field;
+        QString fileName;
+    } cases[] = {
+        {"a header injected after CR LF", "file", "a\r\nX-Evil: 1.txt"},
+        {"a line feed", "file", "a\nb.txt"},
+        {"a carriage return", "file", "a\rb.txt"},
+        {"a NUL", "file", QStringLiteral("a") + QChar(0) + QStringLiteral("b.txt")},
+        {"a line feed in the ticket's field name", "fi\nle", "a.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(wait(client.uploadBytes(ticket("POST", c.field), "x", c.fileName)), UploadNameRefused);
+    }
+    EXPECT_TRUE(storage.received().empty());
 }
 
 TEST_F(DriveTransferTest, UnsafeTicketsAreRefusedBeforeSending)

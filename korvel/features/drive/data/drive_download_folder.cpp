@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,23 +21,36 @@ namespace {
     throw DriveSaveError((what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))).toStdString());
 }
 
-// Characters a saved name never keeps: they break a listing's lines or reorder how it reads.
+// The joiners, which shape emoji sequences and many scripts, but between ASCII are only hidden.
+bool isJoiner(char32_t c)
+{
+    return c == 0x200C || c == 0x200D;
+}
+
+// Characters a saved name never keeps: they break a listing's lines, reorder how it reads or
+// cannot be seen (zero-width characters, the byte-order mark).
 bool unsafeInName(char32_t c)
 {
     const QChar::Category category = QChar::category(c);
-    if (category == QChar::Other_Control || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
-        return true;
-    // Bidirectional marks, embeddings, overrides and isolates.
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Line
+        || category == QChar::Separator_Paragraph;
 }
 
 QString withoutUnsafeCharacters(const QString& name)
 {
+    QList<char32_t> visible;
+    for (const char32_t c : name.toUcs4())
+        if (isJoiner(c) || !unsafeInName(c))
+            visible.append(c);
+    // A joiner stays only between two kept characters outside ASCII, where it can shape something.
+    const auto shapes = [&visible](qsizetype i) {
+        return i >= 0 && i < visible.size() && visible[i] > 0x7f && !isJoiner(visible[i]);
+    };
     QString kept;
     kept.reserve(name.size());
-    for (const char32_t c : name.toUcs4())
-        if (!unsafeInName(c))
-            kept.append(QString::fromUcs4(&c, 1));
+    for (qsizetype i = 0; i < visible.size(); ++i)
+        if (!isJoiner(visible[i]) || (shapes(i - 1) && shapes(i + 1)))
+            kept.append(QString::fromUcs4(&visible[i], 1));
     return kept;
 }
 
@@ -45,16 +59,38 @@ qsizetype utf8Size(QStringView text)
     return text.toUtf8().size();
 }
 
-// `stem` cut at a character boundary so that it and `tail` fit in `maxBytes` of UTF-8.
+// The longest start of `text` that ends at a boundary `next` gives (ascending, -1 when none is
+// left) and fits in `room` bytes of UTF-8.
+template<typename NextBoundary>
+qsizetype longestFitting(QStringView text, qsizetype room, NextBoundary next)
+{
+    qsizetype end = 0;
+    qsizetype bytes = 0;
+    for (qsizetype to = next(); to > end; to = next()) {
+        bytes += utf8Size(text.mid(end, to - end));
+        if (bytes > room)
+            break;
+        end = to;
+    }
+    return end;
+}
+
+// `stem` cut so that it and `tail` fit in `maxBytes` of UTF-8: at a character boundary, or, when
+// not even its first character fits (a letter with hundreds of combining marks), between code
+// points, so that the name never loses its stem.
 QString cutToFit(const QString& stem, const QString& tail, qsizetype maxBytes)
 {
     const qsizetype room = maxBytes - utf8Size(tail);
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
-    qsizetype end = 0;
-    for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
-        if (utf8Size(QStringView(stem).left(next)) > room)
-            break;
-        end = next;
+    qsizetype end = longestFitting(stem, room, [&characters] { return characters.toNextBoundary(); });
+    if (end == 0) {
+        qsizetype at = 0;
+        end = longestFitting(stem, room, [&stem, &at]() -> qsizetype {
+            if (at >= stem.size())
+                return -1;
+            at += stem[at].isHighSurrogate() && at + 1 < stem.size() && stem[at + 1].isLowSurrogate() ? 2 : 1;
+            return at;
+        });
     }
     return stem.left(end) + tail;
 }
@@ -62,15 +98,36 @@ QString cutToFit(const QString& stem, const QString& tail, qsizetype maxBytes)
 // An extension worth keeping when a name is cut: short, and not the whole name.
 constexpr qsizetype kLongestKeptExtension = 16;
 
-QString fitted(const QString& name, int maxBytes)
+// `name` with `marker` before its extension, cut to fit in `maxBytes`.
+QString fitted(const QString& name, int maxBytes, const QString& marker = {})
 {
-    if (utf8Size(name) <= maxBytes)
-        return name;
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const bool keepsExtension = dot > 0 && utf8Size(QStringView(name).mid(dot)) <= kLongestKeptExtension;
     if (!keepsExtension)
-        return cutToFit(name, {}, maxBytes);
-    return cutToFit(name.left(dot), name.mid(dot), maxBytes);
+        return cutToFit(name, marker, maxBytes);
+    return cutToFit(name.left(dot), marker + name.mid(dot), maxBytes);
+}
+
+// How many copies of one name a folder takes before a download is refused.
+constexpr int kMostCopies = 1000;
+
+// Moves `from` to `to` unless something is at `to` already (then false); never replaces.
+bool moveWithoutReplacing(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    if (errno != EINVAL)
+        failWith(QStringLiteral("cannot save the downloaded file"), errno);
+    // A file system without the exclusive rename: a hard link is made exclusively too.
+    if (::link(from.constData(), to.constData()) != 0) {
+        if (errno == EEXIST)
+            return false;
+        failWith(QStringLiteral("cannot save the downloaded file"), errno);
+    }
+    ::unlink(from.constData());
+    return true;
 }
 
 }  // namespace
@@ -134,15 +191,25 @@ PartialDownload DriveDownloadFolder::createPartial() const
     throw DriveSaveError("cannot create the downloaded file: no free name");
 }
 
+QString downloadCopyName(const QString& cleanName, int number, int maxBytes)
+{
+    if (number <= 1)
+        return cleanName;
+    return fitted(cleanName, maxBytes, QStringLiteral(" (%1)").arg(number));
+}
+
 QString DriveDownloadFolder::commit(PartialDownload& partial, const QString& cleanName) const
 {
-    const QString finalPath = m_path + QLatin1Char('/') + cleanName;
     if (!partial.file->flush())
         throw DriveSaveError("cannot write the downloaded file");
     partial.file->close();
-    if (::rename(QFile::encodeName(partial.path).constData(), QFile::encodeName(finalPath).constData()) != 0)
-        failWith(QStringLiteral("cannot save the downloaded file"), errno);
-    return finalPath;
+    const int maxBytes = nameMaxBytes();
+    for (int number = 1; number <= kMostCopies; ++number) {
+        const QString finalPath = m_path + QLatin1Char('/') + downloadCopyName(cleanName, number, maxBytes);
+        if (moveWithoutReplacing(QFile::encodeName(partial.path), QFile::encodeName(finalPath)))
+            return finalPath;
+    }
+    throw DriveSaveError("cannot save the downloaded file: no free name");
 }
 
 void DriveDownloadFolder::discard(PartialDownload& partial)

@@ -47,6 +47,8 @@ QString uploadFailure(std::exception_ptr error)
         return texts.readFailed();
     } catch (const TransferCancelled&) {
         return texts.cancelled();
+    } catch (const UploadNameRefused&) {
+        return texts.nameHasLineBreak();
     } catch (const KorvelApiException& refused) {
         if (refused.problem().detail && !refused.problem().detail->isEmpty())
             return *refused.problem().detail;

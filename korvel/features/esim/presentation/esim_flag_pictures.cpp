@@ -18,6 +18,18 @@ constexpr qsizetype kCacheKilobytes = 8192;
 // A tile shows its emoji meanwhile, so a slow service only delays the picture.
 constexpr int kFetchTimeoutMs = 30'000;
 
+// Stops a fetch whose body outgrows the limit, whatever its Content-Length says or whether it
+// says anything.
+void limitBody(QNetworkReply* reply)
+{
+    // Reading pauses once a byte more than the limit is held, so no more is ever taken in.
+    reply->setReadBufferSize(kFlagPictureMaxBytes + 1);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kFlagPictureMaxBytes || total > kFlagPictureMaxBytes)
+            reply->abort();
+    });
+}
+
 }  // namespace
 
 EsimFlagPictures& EsimFlagPictures::of(QQmlEngine& engine)
@@ -51,12 +63,14 @@ QCoro::Task<> EsimFlagPictures::download(QUrl url)
     const QPointer<EsimFlagPictures> self(this);
     QNetworkRequest request(url);
     request.setTransferTimeout(kFetchTimeoutMs);
-    QNetworkReply* reply = co_await m_network->get(request);
+    QNetworkReply* reply = m_network->get(request);
+    limitBody(reply);
+    co_await reply;
     reply->deleteLater();
     if (!self)
         co_return;
     QImage picture;
-    if (reply->error() == QNetworkReply::NoError)
+    if (reply->error() == QNetworkReply::NoError && reply->bytesAvailable() <= kFlagPictureMaxBytes)
         picture.loadFromData(reply->readAll());
     m_fetching.remove(url);
     if (picture.isNull())

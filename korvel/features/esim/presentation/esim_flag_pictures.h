@@ -12,6 +12,10 @@ class QQmlEngine;
 
 namespace korvel {
 
+// The largest flag picture body read: the service's are a few kilobytes, and a larger body is
+// refused (the tile keeps its emoji) rather than held in memory and decoded.
+inline constexpr qint64 kFlagPictureMaxBytes = 256 * 1024;
+
 // The flag pictures of one QML engine's coverage tiles, fetched through the engine's network
 // access: one fetch per picture however many tiles show it, and fetched pictures are kept. A
 // picture that cannot be fetched or read is expected (offline, or a flag the service lacks), so it

@@ -5,6 +5,20 @@
 
 namespace korvel {
 
+namespace {
+
+// Whether `text` holds a character that ends a header's line where a mail system reads it: CR, LF,
+// the Unicode line and paragraph separators and NEL, or NUL, which ends the text itself.
+bool endsHeaderLine(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0x2028) || c == QChar(0x2029)
+            || c == QChar(0x85) || c == QChar(0);
+    });
+}
+
+}  // namespace
+
 std::vector<MailAlias> sendingAliases(const std::vector<MailAlias>& aliases)
 {
     std::vector<MailAlias> active;
@@ -20,10 +34,7 @@ std::variant<ComposedMail, ComposeRefusal> composeMail(const std::optional<QStri
     const QString title = subject.trimmed();
     if (!fromAlias || recipient.isEmpty() || title.isEmpty() || body.trimmed().isEmpty())
         return ComposeRefusal::missingField;
-    const auto breaksLine = [](const QString& text) {
-        return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
-    };
-    if (breaksLine(recipient) || breaksLine(title))
+    if (endsHeaderLine(recipient) || endsHeaderLine(title))
         return ComposeRefusal::lineBreak;
     return ComposedMail{*fromAlias, recipient, title, body};
 }

@@ -26,7 +26,7 @@ struct ComposedMail {
 // Why a message cannot go as typed.
 enum class ComposeRefusal {
     missingField,  // no sender, or a blank recipient, subject or body
-    lineBreak,     // a line break inside the recipient or subject would end the mail's header there
+    lineBreak,     // a line break (or NUL) inside the recipient or subject would end the mail's header there
 };
 
 // The message to send, or why not. The recipient and subject go trimmed; the body goes exactly as

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Korvel
 
 // One message: subject, sender and recipient, and its body as plain text only (never rendered as
-// HTML). A message that failed to load can be loaded again.
+// HTML). A message that failed to load can be loaded again; a location without an id shows that
+// there is no such message.
 KorvelScaffold {
     id: root
 
@@ -21,10 +22,21 @@ KorvelScaffold {
             onBack: root.viewModel.back()
         }
 
+        KorvelLabel {
+            objectName: "message.notFound"
+            Layout.topMargin: KorvelSizes.spaceXl
+            visible: root.viewModel.notFound
+            Layout.alignment: Qt.AlignHCenter
+            text: Tr.mail.message.notFound
+            size: KorvelSizes.textNote
+            color: KorvelTheme.tokens.inkMuted
+        }
+
         KorvelSpinner {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: KorvelSizes.spaceXl
-            visible: root.viewModel.state.loading && !root.viewModel.state.hasData && !root.viewModel.state.hasError
+            visible: !root.viewModel.notFound && root.viewModel.state.loading && !root.viewModel.state.hasData
+                     && !root.viewModel.state.hasError
         }
 
         KorvelLabel {

@@ -25,6 +25,8 @@ KorvelMailMessageViewModel::KorvelMailMessageViewModel(ProviderContainer& contai
                                                        QObject* parent)
     : QObject(parent), m_container(container), m_page(std::move(page)), m_id(std::move(id))
 {
+    if (notFound())
+        return;
     m_subscription = container.listen(mailMessageProvider(m_id),
                                       [this](const AsyncValue<MailMessageDetail>& value) {
                                           m_message = value;
@@ -74,6 +76,8 @@ void KorvelMailMessageViewModel::back()
 
 void KorvelMailMessageViewModel::retry()
 {
+    if (notFound())
+        return;
     m_container.invalidate(mailMessageProvider(m_id));
 }
 

@@ -17,6 +17,7 @@ class KorvelMailMessageViewModel final : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the router for the message route")
     Q_DISABLE_COPY_MOVE(KorvelMailMessageViewModel)
+    Q_PROPERTY(bool notFound READ notFound CONSTANT)
     Q_PROPERTY(korvel::ui::AsyncState state READ state NOTIFY messageChanged)
     Q_PROPERTY(QString subject READ subject NOTIFY messageChanged)
     Q_PROPERTY(QString fromLine READ fromLine NOTIFY messageChanged)
@@ -27,6 +28,8 @@ class KorvelMailMessageViewModel final : public QObject {
 public:
     KorvelMailMessageViewModel(ProviderContainer& container, PageHandle page, QString id, QObject* parent = nullptr);
 
+    // No message has an empty id (a location ending in "/"): nothing is fetched.
+    [[nodiscard]] bool notFound() const { return m_id.isEmpty(); }
     [[nodiscard]] ui::AsyncState state() const { return ui::AsyncState::of(m_message); }
     [[nodiscard]] QString subject() const;
     [[nodiscard]] QString fromLine() const;

@@ -1,6 +1,7 @@
 #include "features/network/data/transport_probes.h"
 
 #include "features/network/data/tcp_connect.h"
+#include "util/timeout.h"
 
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
@@ -113,8 +114,16 @@ QCoro::Task<TransportResult> TransportProbes::probeUdpDns(QString host, quint16 
 
     QHostAddress target;
     if (!target.setAddress(host)) {
-        auto looking = m_lookup(host);
-        const QHostInfo info = co_await std::move(looking);
+        // The look-up counts against the probe's limit: a resolver that never answers ends the
+        // probe as a silent server does.
+        QHostInfo info;
+        try {
+            auto looking = withTimeout(m_clock, kLimit, m_lookup(host), std::string("name lookup"));
+            info = co_await std::move(looking);
+        } catch (const TimeoutError&) {
+            exchange->settle(TransportResult{QStringLiteral("UDP"), false, noResponse, elapsed()});
+            co_return *exchange->result;
+        }
         QList<QHostAddress> addresses = info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>{};
         if (addresses.isEmpty())
             co_return failure(info.error() == QHostInfo::NoError ? QStringLiteral("No address found for %1").arg(host)

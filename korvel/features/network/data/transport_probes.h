@@ -32,7 +32,8 @@ inline constexpr char kTransportQueryName[] = "example.com";
 // than 92 characters keeps its first 89 and "…".
 [[nodiscard]] QString compactTransportError(const QString& text);
 
-// The TCP and UDP-DNS probes; each never fails and ends within about 4 seconds (plus the lookup).
+// The TCP and UDP-DNS probes; each never fails and ends within about 4 seconds, its name look-up
+// included.
 class TransportProbes final {
 public:
     static constexpr Duration kLimit = std::chrono::seconds(4);

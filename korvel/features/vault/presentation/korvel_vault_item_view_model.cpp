@@ -15,8 +15,9 @@ const ScreenRegistration kScreen{{
     .id = QStringLiteral("KorvelVaultItem"),
     .folder = QStringLiteral("features/vault/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
+        const QVariant id = context.arguments.value(QStringLiteral("id"));
         return new KorvelVaultItemViewModel(context.container, context.page,
-                                            context.arguments.value(QStringLiteral("id")).toLongLong());
+                                            id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
     },
 }};
 
@@ -42,17 +43,18 @@ QString vaultEntryStatus(const VaultEntryView& entry)
     return {};
 }
 
-KorvelVaultItemViewModel::KorvelVaultItemViewModel(ProviderContainer& container, PageHandle page, qint64 id,
-                                                   QObject* parent)
+KorvelVaultItemViewModel::KorvelVaultItemViewModel(ProviderContainer& container, PageHandle page,
+                                                   std::optional<qint64> id, QObject* parent)
     : QObject(parent), m_container(container), m_page(std::move(page)),
       m_copied(container.read(secretClipboardProvider)), m_id(id)
 {
-    m_subscription = container.listen(vaultItemsProvider,
-                                      [this](const AsyncValue<VaultListing>& value) {
-                                          m_entry = value.hasValue() ? vaultEntry(value.value(), m_id) : std::nullopt;
-                                          emit entryChanged();
-                                      },
-                                      {.fireImmediately = true});
+    m_subscription =
+        container.listen(vaultItemsProvider,
+                         [this](const AsyncValue<VaultListing>& value) {
+                             m_entry = value.hasValue() && m_id ? vaultEntry(value.value(), *m_id) : std::nullopt;
+                             emit entryChanged();
+                         },
+                         {.fireImmediately = true});
     // Every text it reads from the catalogue is read again in the new language.
     l10n::onLocaleSwitch(this, [this] { emit entryChanged(); });
 }
@@ -116,9 +118,9 @@ void KorvelVaultItemViewModel::copyUrl()
 
 void KorvelVaultItemViewModel::remove(ui::ActionState* action)
 {
-    if (!action)
+    if (!action || !m_id)
         return;
-    action->run([repository = m_container.read(vaultRepositoryProvider), id = m_id, container = &m_container,
+    action->run([repository = m_container.read(vaultRepositoryProvider), id = *m_id, container = &m_container,
                  page = m_page]() -> QCoro::Task<> {
         auto removing = repository->remove(id);
         co_await std::move(removing);

@@ -36,7 +36,9 @@ class KorvelVaultItemViewModel final : public QObject {
     Q_PROPERTY(bool revealed READ revealed NOTIFY entryChanged)
 
 public:
-    KorvelVaultItemViewModel(ProviderContainer& container, PageHandle page, qint64 id, QObject* parent = nullptr);
+    // No id (a location with an empty one) finds no entry.
+    KorvelVaultItemViewModel(ProviderContainer& container, PageHandle page, std::optional<qint64> id,
+                             QObject* parent = nullptr);
     ~KorvelVaultItemViewModel() override;
 
     [[nodiscard]] bool found() const { return m_entry.has_value(); }
@@ -65,7 +67,7 @@ private:
     ProviderContainer& m_container;
     PageHandle m_page;
     CopiedSecret m_copied;
-    qint64 m_id;
+    std::optional<qint64> m_id;
     std::optional<VaultEntryView> m_entry;
     bool m_revealed = false;
     ProviderSubscription m_subscription;
