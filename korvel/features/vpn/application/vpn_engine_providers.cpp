@@ -5,6 +5,7 @@
 #include "features/vpn/application/vpn_account_providers.h"
 #include "features/vpn/application/vpn_log_provider.h"
 #include "features/vpn/application/vpn_selection_providers.h"
+#include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "state/notifier_provider.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
