@@ -136,8 +136,9 @@ TEST(EsimJourneyTest, NothingOfOneAccountStaysOnTheEsimScreensAfterItLeaves)
             return signOut ? kit.router().location() == QStringLiteral("/esim") : kit.visibleTexts().contains(notice);
         }));
         kit.settle();
-        if (!signOut)
+        if (!signOut) {
             EXPECT_EQ(kit.router().location(), QStringLiteral("/esim/owned/8988247000001234567/install"));
+        }
         for (const char* secret : {"LPA:1$smdp.example$CODE-1", "Install Japan eSIM", "JP"})
             EXPECT_FALSE(kit.visibleTexts().contains(QString::fromUtf8(secret))) << secret;
         if (signOut) {

@@ -172,8 +172,9 @@ TEST(RouterTest, SigningOutClosesEveryTabsPagesAndLeavesAWayBackToTheShell)
         for (int branch = 0; branch < kShellBranchCount; ++branch) {
             const auto& stack = router.branchStack(branch);
             open += int(stack.size());
-            if (!stack.isEmpty())
+            if (!stack.isEmpty()) {
                 EXPECT_EQ(stack.first().location, QLatin1String(kShellTabs[branch].initialLocation));
+            }
         }
         EXPECT_EQ(open, 1) << "the shell's tab at its first page, the others when next shown";
         EXPECT_EQ(router.canPop(), c.backTo != nullptr);
