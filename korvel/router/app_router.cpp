@@ -21,18 +21,32 @@ const Provider<std::shared_ptr<Router>> appRouterProvider{
         // Read, not watched: the router is built once and follows the sign-in state by refreshing.
         auto session = ref.read(magicLinkSessionInstanceProvider);
         auto olderSession = ref.read(authControllerProvider);
-        auto router =
-            std::make_shared<Router>([session, olderSession] { return redirectInputs(*session, *olderSession); });
-        auto signedIn = std::make_shared<bool>(session->isSignedIn());
-        QObject::connect(session.get(), &MagicLinkSession::changed, router.get(),
-                         [router = router.get(), session, signedIn] {
-                             if (session->isSignedIn() == *signedIn)
-                                 return;
-                             *signedIn = session->isSignedIn();
-                             router->refresh();
-                         });
-        QObject::connect(olderSession.get(), &AuthController::changed, router.get(),
-                         [router = router.get()] { router->refresh(); });
+        const auto inputs = [session, olderSession] { return redirectInputs(*session, *olderSession); };
+        auto router = std::make_shared<Router>(inputs);
+        // A sign-out is the end of either session while the other holds none; the refresh of any
+        // other change keeps the pages.
+        const auto signedIn = [inputs] {
+            const RedirectInputs now = inputs();
+            return now.magicLinkSignedIn || now.olderSession == OlderSessionState::SignedIn;
+        };
+        auto wasSignedIn = std::make_shared<bool>(signedIn());
+        const auto follow = [router = router.get(), signedIn, wasSignedIn] {
+            const bool now = signedIn();
+            const bool left = *wasSignedIn && !now;
+            *wasSignedIn = now;
+            if (left)
+                router->signedOut();
+            else
+                router->refresh();
+        };
+        auto magicLinkSignedIn = std::make_shared<bool>(session->isSignedIn());
+        QObject::connect(session.get(), &MagicLinkSession::changed, router.get(), [session, magicLinkSignedIn, follow] {
+            if (session->isSignedIn() == *magicLinkSignedIn)
+                return;
+            *magicLinkSignedIn = session->isSignedIn();
+            follow();
+        });
+        QObject::connect(olderSession.get(), &AuthController::changed, router.get(), follow);
         return router;
     }};
 

@@ -15,7 +15,8 @@ class MagicLinkSession;
 [[nodiscard]] RedirectInputs redirectInputs(const MagicLinkSession& session, const AuthController& olderSession);
 
 // The one router of the run. It re-resolves its location when the signed-in flag flips or the
-// older device session changes; a token refresh (which keeps the flag) does not.
+// older device session changes; a token refresh (which keeps the flag) does not. A sign-out closes
+// the pages of the tab routes.
 extern const Provider<std::shared_ptr<Router>> appRouterProvider;
 
 }  // namespace korvel

@@ -174,8 +174,14 @@ void Router::goBranch(int branch, bool initialLocation)
 {
     if (branch < 0 || branch >= kShellBranchCount)
         return;
-    if (initialLocation || m_branches[branch].isEmpty()) {
-        go(QString::fromLatin1(kShellTabs[branch].initialLocation));
+    QList<RoutePage>& stack = m_branches[branch];
+    const QString first = QString::fromLatin1(kShellTabs[branch].initialLocation);
+    // Back to the first page keeps that page as it was left, as every other way back does; a branch
+    // that begins elsewhere (opened deeper by a link) starts again at its first page.
+    if (initialLocation && !stack.isEmpty() && stack.constFirst().location == first) {
+        stack.resize(1);
+    } else if (initialLocation || stack.isEmpty()) {
+        go(first);
         return;
     }
     m_currentBranch = branch;
@@ -183,6 +189,36 @@ void Router::goBranch(int branch, bool initialLocation)
     m_inShell = true;
     m_backToShell = false;
     shown();
+}
+
+void Router::signedOut()
+{
+    const QString before = location();
+    const QString target = resolve(before, {}).location;
+    // The full-window pages of the tab routes go too; the sign-in pages stay.
+    m_rootPages.removeIf([](const RoutePage& page) {
+        const auto match = RouteTable::match(page.location);
+        return match && match->branch != kOutsideShell;
+    });
+    for (QList<RoutePage>& stack : m_branches)
+        stack.clear();
+    // A tab whose first page is closed to guests gives way to the VPN tab, as at first start.
+    QString first = QString::fromLatin1(kShellTabs[m_currentBranch].initialLocation);
+    if (resolve(first, {}).location != first) {
+        m_currentBranch = int(ShellBranch::Vpn);
+        first = QString::fromLatin1(kShellTabs[m_currentBranch].initialLocation);
+    }
+    m_branches[m_currentBranch] = entries(RouteTable::match(first)->pages);
+    if (m_rootPages.isEmpty()) {
+        m_inShell = true;
+        m_backToShell = false;
+    }
+    // Where the user was goes through the redirects: from a page closed to guests to the welcome
+    // screen, which can go back to the shell.
+    if (target != before)
+        go(target);
+    else
+        shown();
 }
 
 bool Router::shellPageOpen() const

@@ -53,10 +53,15 @@ public:
     bool close(quint64 key);
     // The handle of the page that shows now.
     [[nodiscard]] PageHandle shownPage();
-    // Shows a branch where it was left, or at its first page when `initialLocation` is set (or
-    // when it was never shown). A saved page that the redirects no longer allow is left for
-    // where they send.
+    // Shows a branch where it was left, or back at its first page when `initialLocation` is set
+    // (the pages above it close; the first page stays as it was), or at its first page when it was
+    // never shown. A saved page that the redirects no longer allow is left for where they send.
     Q_INVOKABLE void goBranch(int branch, bool initialLocation = false);
+    // The user signed out: every page of the tab routes closes, with its view model, timers and
+    // pending loads, so nothing the next account does reaches an id of the last one; the current
+    // tab starts again at its first page (the VPN tab's when the guest may not see that one), the
+    // others when next shown, and the location goes through the redirects.
+    void signedOut();
 
     // Resolves the current location again; the sign-in state changed.
     void refresh();

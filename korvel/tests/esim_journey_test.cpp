@@ -3,7 +3,11 @@
 #include "esim_screens.h"
 #include "kit/app/journey_kit.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -103,49 +107,153 @@ TEST(EsimJourneyTest, ASignedInUserBuysAPlanThenInstallsTheirEsim)
     EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("LPA:1$smdp.example$CODE-1")));
 }
 
-// A signed-in user opens their eSIM and its install screen, then signs out, or someone else signs
-// in: neither screen shows anything of the first account, each shows why.
+// A signed-in user opens their eSIM and its install screen, then someone else signs in: neither
+// screen shows anything of the first account, each shows why. A sign-out closes both.
 TEST(EsimJourneyTest, NothingOfOneAccountStaysOnTheEsimScreensAfterItLeaves)
 {
-    const struct {
-        const char* change;
-        const char* installNotice;
-        const char* detailNotice;
-    } cases[] = {
-        {"sign-out", "Sign in to install your eSIM.", "Sign in to view your eSIM details."},
-        {"another account", "We could not find that eSIM in your account. Check the link and try again.",
-         "We could not find that eSIM in your account. Check the link and try again."},
-    };
-    for (const auto& c : cases) {
+    const char* const changes[] = {"sign-out", "another account"};
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        const bool signOut = std::string_view(change) == "sign-out";
         testing::SignedInApp app;
         serveOneOwnedEsim(app);
         testing::JourneyKit kit(esimOverrides(app));
         kit.open(QStringLiteral("/esim/owned/8988247000001234567"));
-        ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("PENDING")); })) << c.change;
+        ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("PENDING")); }));
         kit.click(kit.find("esimLive.action"));
-        ASSERT_TRUE(kit.waitFor([&] {
-            return kit.visibleTexts().contains(QStringLiteral("LPA:1$smdp.example$CODE-1"));
-        })) << c.change;
+        ASSERT_TRUE(
+            kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("LPA:1$smdp.example$CODE-1")); }));
 
-        if (std::string_view(c.change) == "sign-out") {
+        if (signOut) {
             testing::wait(app.session->signOut());
         } else {
             app.backend.server.on("GET", kJourneyEsimPath, testing::ScriptedReply::json(404, R"({"status":404})"));
             app.signIn(QStringLiteral("u2"), QStringLiteral("a2"));
         }
-        ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QString::fromUtf8(c.installNotice)); }))
-            << c.change;
-        EXPECT_EQ(kit.router().location(), QStringLiteral("/esim/owned/8988247000001234567/install")) << c.change;
+        const QString notice =
+            QStringLiteral("We could not find that eSIM in your account. Check the link and try again.");
+        ASSERT_TRUE(kit.waitFor([&] {
+            return signOut ? kit.router().location() == QStringLiteral("/esim") : kit.visibleTexts().contains(notice);
+        }));
+        kit.settle();
+        if (!signOut) {
+            EXPECT_EQ(kit.router().location(), QStringLiteral("/esim/owned/8988247000001234567/install"));
+        }
         for (const char* secret : {"LPA:1$smdp.example$CODE-1", "Install Japan eSIM", "JP"})
-            EXPECT_FALSE(kit.visibleTexts().contains(QString::fromUtf8(secret))) << c.change << ": " << secret;
-        EXPECT_FALSE(kit.find("esimInstall.qr")->isVisible()) << c.change;
+            EXPECT_FALSE(kit.visibleTexts().contains(QString::fromUtf8(secret))) << secret;
+        if (signOut) {
+            EXPECT_EQ(kit.router().branchStack(int(ShellBranch::Esim)).size(), 1);
+            EXPECT_EQ(kit.find("esimInstall.qr"), nullptr) << "the install screen is gone";
+            continue;
+        }
+        EXPECT_FALSE(kit.find("esimInstall.qr")->isVisible());
 
         kit.click(kit.find("esimInstall.back"));
-        ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QString::fromUtf8(c.detailNotice)); }))
-            << c.change;
+        ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(notice); }));
         for (const char* secret : {"PENDING", "Japan", "Japan 7 Days 3GB"})
-            EXPECT_FALSE(kit.visibleTexts().contains(QString::fromUtf8(secret))) << c.change << ": " << secret;
+            EXPECT_FALSE(kit.visibleTexts().contains(QString::fromUtf8(secret))) << secret;
     }
+}
+
+// The paths of the requests received since `from` that name `id`.
+std::vector<std::string> requestsNaming(const testing::LoopbackServer& server, std::size_t from, const std::string& id)
+{
+    std::vector<std::string> naming;
+    const auto received = server.received();
+    for (std::size_t i = from; i < received.size(); ++i)
+        if (received[i].path.find(id) != std::string::npos || received[i].query.find(id) != std::string::npos)
+            naming.push_back(received[i].method + " " + received[i].path);
+    return naming;
+}
+
+// One account opens its eSIM and the settings, signs out and browses as a guest; another signs in
+// and opens each tab: every tab shows its first page, and nothing the second account does asks
+// for the first one's eSIM.
+TEST(SignOutJourneyTest, ASignOutClosesTheSignedInPagesAndTheNextAccountStartsAfresh)
+{
+    QGuiApplication::clipboard()->clear();
+    testing::SignedInApp app;
+    app.backend.server.on("POST", "/api/auth/request-link", testing::ScriptedReply::json(200, R"({"sent":true})"));
+    app.backend.server.on("POST", "/api/auth/verify-link",
+                          testing::ScriptedReply::json(200,
+                                                       R"({"data":{"access_token":"A2","refresh_token":"R2",)"
+                                                       R"("user":{"id":"u2","email":"new.user@example.com"}}})"));
+    app.backend.server.on("POST", "/api/auth/logout", testing::ScriptedReply::json(200, "{}"));
+    serveOneOwnedEsim(app);
+    testing::JourneyKit kit(esimOverrides(app));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/home"); }));
+
+    kit.click(kit.find("tabBar.tab1"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.unsupportedNotice") != nullptr; }));
+    kit.click(kit.find("confirmDialog.confirm"));
+    kit.click(kit.find("esim.tab.mine"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.owned.8988247000001234567") != nullptr; }));
+    kit.click(kit.find("esim.owned.8988247000001234567"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("PENDING")); }));
+    const QPointer<QObject> detail = kit.viewModel();
+    ASSERT_TRUE(detail);
+
+    kit.click(kit.find("tabBar.tab3"));
+    kit.click(kit.scrolledTo(kit.find("more.settings")));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/settings"));
+    kit.click(kit.scrolledTo(kit.find("settings.signOut")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/onboard/welcome"); }));
+    kit.settle();
+    EXPECT_FALSE(detail) << "the eSIM page went with its view model";
+    for (int branch = 0; branch < kShellBranchCount; ++branch)
+        EXPECT_LE(kit.router().branchStack(branch).size(), 1) << "branch " << branch;
+
+    // The guest screens, as at first start.
+    ASSERT_TRUE(kit.find("welcome.back")->isVisible());
+    kit.press(Qt::Key_Left, Qt::AltModifier);
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/more"));
+    EXPECT_TRUE(kit.router().shellVisible());
+    kit.click(kit.scrolledTo(kit.find("more.network")));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/network"));
+    kit.click(kit.find("tabBar.tab0"));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/home"));
+    kit.click(kit.find("tabBar.tab1"));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/esim"));
+    kit.click(kit.find("esim.tab.market"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.browse./esim/region/europe") != nullptr; }));
+
+    // The second account has no eSIM, and the first one's is not theirs.
+    app.backend.server.on("GET", "/api/me/esim", testing::ScriptedReply::json(200, R"({"data":[]})"));
+    for (const std::string suffix : {"", "/usage", "/topups"})
+        app.backend.server.on("GET", kJourneyEsimPath + suffix, testing::ScriptedReply::json(404, R"({"status":404})"));
+    const std::size_t signedOut = app.backend.server.received().size();
+    kit.click(kit.find("tabBar.tab2"));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/onboard/welcome"));
+    kit.click(kit.find("welcome.email"));
+    kit.type(QStringLiteral("new.user@example.com"));
+    kit.press(Qt::Key_Return);
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("welcome.sentCard") != nullptr; }));
+    QUrl link = app.backend.client.baseUrl();
+    link.setPath(QStringLiteral("/login/verify"));
+    link.setQuery(QStringLiteral("token=t-2"));
+    QGuiApplication::clipboard()->setText(link.toString());
+    kit.click(kit.find("welcome.sentPaste"));
+    ASSERT_TRUE(kit.waitFor([&] {
+        return app.session->isSignedIn() && kit.router().location() == QStringLiteral("/home");
+    })) << kit.router().location().toStdString();
+    EXPECT_EQ(app.session->bundle()->userId(), QStringLiteral("u2"));
+
+    const struct {
+        const char* tab;
+        const char* location;
+    } tabs[] = {
+        {"tabBar.tab1", "/esim"}, {"tabBar.tab3", "/more"}, {"tabBar.tab2", "/affiliate"}, {"tabBar.tab0", "/home"}};
+    for (const auto& tab : tabs) {
+        kit.click(kit.find(QString::fromLatin1(tab.tab)));
+        EXPECT_EQ(kit.router().location(), QLatin1String(tab.location)) << tab.tab;
+        kit.settle();
+    }
+    kit.click(kit.find("tabBar.tab1"));
+    kit.click(kit.find("esim.tab.mine"));
+    static_cast<void>(kit.waitFor([] { return false; }, 500));
+    EXPECT_FALSE(kit.visibleTexts().contains(QStringLiteral("eSIM not found")));
+    EXPECT_EQ(requestsNaming(app.backend.server, signedOut, kJourneyIccid), std::vector<std::string>{});
+    QGuiApplication::clipboard()->clear();
 }
 
 }  // namespace

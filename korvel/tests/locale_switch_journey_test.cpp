@@ -126,5 +126,26 @@ TEST(LocaleSwitchJourneyTest, OpenScreensShowTheChosenLanguageAtOnce)
         EXPECT_EQ(back.at(tab), texts) << "tab " << tab << " after the switch back to English";
 }
 
+// The eSIM screens opened from a link with a malformed ICCID say so in the language chosen since.
+TEST(LocaleSwitchJourneyTest, TheNoticeOfAMalformedEsimLinkFollowsTheSwitch)
+{
+    const char* const locations[] = {"/esim/owned/not-an-iccid", "/esim/owned/not-an-iccid/install"};
+    for (const char* location : locations) {
+        SCOPED_TRACE(location);
+        OpenAreas areas;
+        ASSERT_TRUE(areas.switchTo(l10n::AppLocale::en));
+        areas.kit->open(QString::fromLatin1(location));
+        ASSERT_TRUE(
+            areas.kit->waitFor([&] { return areas.kit->visibleTexts().contains(QStringLiteral("eSIM not found")); }));
+
+        ASSERT_TRUE(areas.switchTo(l10n::AppLocale::frFr));
+        areas.kit->settle();
+        const QStringList shown = areas.kit->visibleTexts();
+        EXPECT_TRUE(shown.contains(QStringLiteral("eSIM introuvable"))) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("eSIM not found")));
+        ASSERT_TRUE(areas.switchTo(l10n::AppLocale::en));
+    }
+}
+
 }  // namespace
 }  // namespace korvel

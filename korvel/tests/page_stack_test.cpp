@@ -161,8 +161,10 @@ constexpr char kStackCatalogue[] = R"({"plans":[
   {"id":"fr-5","name":"France 5 GB","countries":["FR"],"group_name":"Europe","data_mb":5120,"data_label":"5 GB",
    "validity_days":30,"amount_cents":1200,"price_display":"$12.00"}]})";
 
-// The marketplace under a country's plans keeps its mode, its search text and its place.
-TEST(MarketplaceJourneyTest, BackFromACountryFindsTheSearchAsItWasLeft)
+// The marketplace keeps its mode, its search text and its place, and is the same page, whichever
+// way the user comes back to it: from a country's plans by the back control, Alt+Left, the mouse's
+// back button or a tap on its tab, or from another tab.
+TEST(MarketplaceJourneyTest, EveryWayBackFindsTheSearchAsItWasLeft)
 {
     testing::SignedInApp app;
     app.backend.server.on("GET", "/api/esim/catalog", ScriptedReply::json(200, kStackCatalogue));
@@ -187,8 +189,7 @@ TEST(MarketplaceJourneyTest, BackFromACountryFindsTheSearchAsItWasLeft)
     kit.click(search);
     kit.type(QStringLiteral("jap"));
     ASSERT_EQ(search->property("text").toString(), QStringLiteral("jap"));
-    QQuickItem* japan = nullptr;
-    ASSERT_TRUE(kit.waitFor([&] { return (japan = kit.find("esim.browse./esim/country/JP")) != nullptr; }));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.browse./esim/country/JP") != nullptr; }));
     // Scrolled to the end of the result, the row in full view.
     QQuickItem* list = kit.find("esim.market");
     const qreal top = list->property("originY").toReal() - list->property("topMargin").toReal();
@@ -198,19 +199,48 @@ TEST(MarketplaceJourneyTest, BackFromACountryFindsTheSearchAsItWasLeft)
     kit.settle();
     const qreal place = list->property("contentY").toReal();
     ASSERT_GT(place, top) << "the list is scrolled";
+    const QPointer<QQuickItem> marketplace = kit.page();
+    const QPointer<QObject> marketplaceModel = kit.viewModel();
 
-    kit.click(japan);
-    ASSERT_EQ(kit.router().location(), QStringLiteral("/esim/country/JP"));
-    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esimScope.plan.jp-3") != nullptr; }));
-    kit.click(kit.find("esimScope.back"));
+    const struct {
+        const char* name;
+        bool fromCountry;  // else from the marketplace itself
+        std::function<void()> back;
+    } ways[] = {
+        {"the back control", true, [&] { kit.click(kit.find("esimScope.back")); }},
+        {"Alt+Left", true, [&] { kit.press(Qt::Key_Left, Qt::AltModifier); }},
+        {"the mouse's back button", true, [&] { kit.click(kit.page(), Qt::BackButton); }},
+        {"a tap on the tab", true, [&] { kit.click(kit.find("tabBar.tab1")); }},
+        {"another tab and back", false,
+         [&] {
+             kit.click(kit.find("tabBar.tab0"));
+             ASSERT_EQ(kit.router().location(), QStringLiteral("/home"));
+             kit.click(kit.find("tabBar.tab1"));
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        QPointer<QQuickItem> country;
+        if (way.fromCountry) {
+            kit.click(kit.find("esim.browse./esim/country/JP"));
+            ASSERT_EQ(kit.router().location(), QStringLiteral("/esim/country/JP"));
+            ASSERT_TRUE(kit.waitFor([&] { return kit.find("esimScope.plan.jp-3") != nullptr; }));
+            country = kit.page();
+        }
+        way.back();
+        kit.settle();
 
-    ASSERT_EQ(kit.router().location(), QStringLiteral("/esim"));
-    EXPECT_EQ(kit.find("esim.search")->property("text").toString(), QStringLiteral("jap"));
-    EXPECT_TRUE(kit.find("esim.mode.countries")->property("selected").toBool());
-    EXPECT_EQ(kit.find("esim.market")->property("contentY").toReal(), place);
-    const QStringList shown = kit.visibleTexts();
-    EXPECT_TRUE(shown.contains(QStringLiteral("Japan")));
-    EXPECT_FALSE(shown.contains(QStringLiteral("France")));
+        ASSERT_EQ(kit.router().location(), QStringLiteral("/esim"));
+        EXPECT_FALSE(country) << "the country's page is destroyed";
+        EXPECT_EQ(kit.page(), marketplace.data()) << "the same page shows again";
+        EXPECT_EQ(kit.viewModel(), marketplaceModel.data());
+        EXPECT_EQ(kit.find("esim.search")->property("text").toString(), QStringLiteral("jap"));
+        EXPECT_TRUE(kit.find("esim.mode.countries")->property("selected").toBool());
+        EXPECT_EQ(kit.find("esim.market")->property("contentY").toReal(), place);
+        const QStringList shown = kit.visibleTexts();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Japan")));
+        EXPECT_FALSE(shown.contains(QStringLiteral("France")));
+    }
 }
 
 // Back from a pushed page the desktop's ways: Alt+Left and the mouse's back button do what its back

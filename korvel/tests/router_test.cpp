@@ -130,9 +130,71 @@ TEST(RouterTest, EachBranchKeepsItsStackAndTheCurrentTabResetsItsOwn)
     router.goBranch(int(ShellBranch::Esim));
     EXPECT_EQ(router.location(), "/esim/owned/123");
     EXPECT_EQ(router.branchStack(int(ShellBranch::Esim)).size(), 2);
+    const quint64 first = router.branchStack(int(ShellBranch::Esim)).first().key;
     router.goBranch(int(ShellBranch::Esim), true);
     EXPECT_EQ(router.location(), "/esim");
     EXPECT_EQ(router.branchStack(int(ShellBranch::Esim)).size(), 1);
+    EXPECT_EQ(router.branchStack(int(ShellBranch::Esim)).first().key, first) << "the first page stays";
+
+    // A branch opened deeper by a link begins elsewhere: it starts again at its first page.
+    router.go("/network");
+    router.goBranch(int(ShellBranch::Settings), true);
+    EXPECT_EQ(router.location(), "/more");
+    EXPECT_EQ(router.branchStack(int(ShellBranch::Settings)).size(), 1);
+}
+
+TEST(RouterTest, SigningOutClosesEveryTabsPagesAndLeavesAWayBackToTheShell)
+{
+    const struct {
+        const char* location;
+        const char* pushed;  // a page of another tab's route opened over it, or null
+        const char* shown;   // where the sign-out leaves the user
+        const char* backTo;  // where going back from there leads, or null when nowhere
+    } cases[] = {
+        {"/settings/devices", nullptr, "/onboard/welcome", "/more"},
+        {"/affiliate/enroll", nullptr, "/onboard/welcome", "/home"},
+        {"/esim/owned/123", nullptr, "/esim", nullptr},
+        {"/home", "/esim/owned/8", "/home", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        RedirectInputs inputs{true, OlderOut, {}};
+        Router router([&inputs] { return inputs; });
+        router.go("/esim/owned/9");
+        router.go("/vault/7");
+        router.go(c.location);
+        if (c.pushed)
+            router.push(c.pushed);
+        std::vector<quint64> before;
+        for (int branch = 0; branch < kShellBranchCount; ++branch)
+            for (const RoutePage& page : router.branchStack(branch))
+                before.push_back(page.key);
+        for (const RoutePage& page : router.rootStack())
+            before.push_back(page.key);
+
+        inputs.magicLinkSignedIn = false;
+        router.signedOut();
+        EXPECT_EQ(router.location(), c.shown);
+        for (quint64 key : before)
+            EXPECT_FALSE(router.isOpen(key)) << "page " << key;
+        int open = 0;
+        for (int branch = 0; branch < kShellBranchCount; ++branch) {
+            const auto& stack = router.branchStack(branch);
+            open += int(stack.size());
+            if (!stack.isEmpty()) {
+                EXPECT_EQ(stack.first().location, QLatin1String(kShellTabs[branch].initialLocation));
+            }
+        }
+        EXPECT_EQ(open, 1) << "the shell's tab at its first page, the others when next shown";
+        EXPECT_EQ(router.canPop(), c.backTo != nullptr);
+        if (c.backTo) {
+            router.pop();
+            EXPECT_EQ(router.location(), c.backTo);
+            EXPECT_TRUE(router.shellVisible());
+        }
+        router.goBranch(int(ShellBranch::Settings));
+        EXPECT_EQ(router.location(), "/more") << "the settings tab starts again at its first page";
+    }
 }
 
 TEST(RouterTest, FullWindowPagesStackOverTheShellAndPopBack)

@@ -480,6 +480,7 @@ protected:
         return count;
     }
     QString snackbar() { return container.read(snackbarQueueProvider)->current(); }
+    bool timeoutArmed() { return container.read(vpnConnectAttemptsProvider)->timeoutArmed(); }
 
     QTemporaryDir root;
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
@@ -544,9 +545,9 @@ TEST_F(VpnHomeFlowTest, ALinkNodeConnectsAndTheGraphFollowsTheCoreTotals)
     EXPECT_EQ(home->buttonIcon(), QStringLiteral("zap"));
     home->toggle();
     EXPECT_EQ(home->buttonLabel(), l10n::tr().common.cancel()) << "the preflight turns the button at once";
-    EXPECT_TRUE(home->flow().timeoutArmed());
+    EXPECT_TRUE(timeoutArmed());
     ASSERT_TRUE(until([&] { return stage() == S::connected; }));
-    EXPECT_FALSE(home->flow().timeoutArmed()) << "connected disarms the time-out";
+    EXPECT_FALSE(timeoutArmed()) << "connected disarms the time-out";
     EXPECT_EQ(home->buttonLabel(), QStringLiteral("Disconnect"));
     EXPECT_EQ(home->buttonVariant(), QStringLiteral("outline"));
     EXPECT_EQ(home->statusText(), QStringLiteral("ACTIVE · 00:00:00"));
@@ -622,7 +623,7 @@ TEST_F(VpnHomeFlowTest, GatewayAnswersAndTransportFailuresFallBackTo500DoesNot)
             EXPECT_EQ(stage(), S::idle) << "the attempt ends at once, without waiting for the time-out";
             EXPECT_EQ(requests("/api/me/vpn/sub"), legacyBefore);
             EXPECT_EQ(snackbar(), l10n::tr().vpn.home.connectFailed());
-            EXPECT_FALSE(home->flow().timeoutArmed());
+            EXPECT_FALSE(timeoutArmed());
         }
         container.read(snackbarQueueProvider)->hideCurrent();
         home->toggle();
@@ -678,6 +679,56 @@ TEST_F(VpnHomeFlowTest, ACancelledServiceConnectNeverReachesTheEngine)
         until([] { return false; }, 3s);
         EXPECT_EQ(stage(), S::idle) << "the released step did not connect";
         EXPECT_FALSE(coreStarted());
+    }
+}
+
+// A service connect left waiting for its configuration: the home page that started it closed, or
+// rebuilt (a tap on its tab), or the engine switched to another server (the diagnostics' test node).
+// The time-out, which belongs to the run's attempt, still gives up after 15 seconds, and the
+// configuration that arrives after either connects nothing.
+TEST_F(VpnHomeFlowTest, ALateConfigurationConnectsNothingWhateverBecameOfTheHomePage)
+{
+    const std::string config = R"({"subId":"s1","enabled":true,"uris":[")" + kVlessLink.toStdString() + R"("]})";
+    enum class Then { close, rebuild, switchServer };
+    for (const Then then : {Then::close, Then::rebuild, Then::switchServer}) {
+        SCOPED_TRACE(int(then));
+        app.backend.server.on("GET", "/api/me/vpn", ScriptedReply::json(200, kSubscriptions.toStdString()));
+        ScriptedReply held = ScriptedReply::json(200, config);
+        held.holdHead = true;
+        app.backend.server.on("GET", "/api/me/vpn/config", held);
+        app.backend.server.hold();
+        container.invalidate(myVpnSubscriptionsProvider);
+        container.invalidate(vpnConfigProvider);
+        activeServiceProvider.set(container, service("Germany Pro"));
+        auto home = open();
+        const int before = requests("/api/me/vpn/config");
+        home->toggle();
+        ASSERT_TRUE(until([&] { return requests("/api/me/vpn/config") > before; }, 3s));
+        home.reset();
+        if (then == Then::rebuild)
+            home = open();
+
+        if (then == Then::switchServer) {
+            container.read(vpnConnectAttemptsProvider)->switchServer(node("Tokyo").rawUri(), QStringLiteral("Tokyo"));
+            ASSERT_TRUE(until([&] { return stage() == S::connected; }));
+        } else {
+            until([] { return false; }, 10s);
+            EXPECT_EQ(stage(), S::connecting);
+            ASSERT_TRUE(until([&] { return stage() == S::idle; }, 6s)) << "given up 15 seconds after the tap";
+            EXPECT_EQ(snackbar(), l10n::tr().vpn.home.connectionTimedOut());
+            container.read(snackbarQueueProvider)->hideCurrent();
+        }
+        app.backend.server.release();
+        until([] { return false; }, 3s);
+        if (then == Then::switchServer) {
+            EXPECT_EQ(stage(), S::connected);
+            EXPECT_EQ(engine()->snapshot().label, QStringLiteral("Tokyo")) << "the late configuration did not connect";
+            auto stopping = engine()->disconnect(QStringLiteral("test_end"));
+            ASSERT_TRUE(until([&] { return stage() == S::idle; }));
+        } else {
+            EXPECT_EQ(stage(), S::idle) << "the late configuration did not connect";
+            EXPECT_FALSE(coreStarted());
+        }
     }
 }
 
@@ -752,7 +803,7 @@ TEST_F(VpnHomeFlowTest, AStuckConnectGivesUpAfterFifteenSecondsButNotAfterAFailu
     home->toggle();
     ASSERT_TRUE(until([&] { return stage() == S::failed; }));
     EXPECT_EQ(home->errorText(), QStringLiteral("Server link is invalid"));
-    EXPECT_FALSE(home->flow().timeoutArmed());
+    EXPECT_FALSE(timeoutArmed());
     until([] { return false; }, 16s);
     EXPECT_EQ(stage(), S::failed) << "no time-out after a failure";
     EXPECT_EQ(snackbar(), QString());

@@ -783,7 +783,10 @@ TEST(WelcomeJourneyTest, AGuestSignsInByAPastedLinkAndSignsOutFromTheSettingsHub
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/onboard/welcome"); }));
     EXPECT_FALSE(app.session->isSignedIn());
     kit.settle();
-    EXPECT_FALSE(kit.find("welcome.back")->isVisible()) << "the settings are closed to a guest: no way back";
+    ASSERT_TRUE(kit.find("welcome.back")->isVisible()) << "the settings closed, the guest screens stay reachable";
+    kit.click(kit.find("welcome.back"));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/more")) << "the tab at its first page";
+    EXPECT_TRUE(kit.router().shellVisible());
     QGuiApplication::clipboard()->clear();
 }
 

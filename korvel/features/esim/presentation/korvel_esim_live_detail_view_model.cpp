@@ -86,6 +86,9 @@ KorvelEsimLiveDetailViewModel::KorvelEsimLiveDetailViewModel(ProviderContainer& 
         {"gateReason", [](const EsimTopupRow& r) { return QVariant(r.gateReason); }},
     });
 
+    // Every text it reads from the catalogue is read again in the new language, the notice of an
+    // unknown ICCID's too.
+    l10n::onLocaleSwitch(this, [this] { rebuild(); });
     // An unknown ICCID never reaches the back end.
     if (!m_valid)
         return;
@@ -101,8 +104,6 @@ KorvelEsimLiveDetailViewModel::KorvelEsimLiveDetailViewModel(ProviderContainer& 
         container.listen(esimTopupsProvider(m_iccid), keep(m_topupList), {.fireImmediately = true}));
     m_subscriptions.push_back(container.listen(esimCatalogProvider, keep(m_catalog), {.fireImmediately = true}));
     m_subscriptions.push_back(container.listen(magicLinkSignedInProvider, keep(m_signedIn), {.fireImmediately = true}));
-    // Every text it reads from the catalogue is read again in the new language.
-    l10n::onLocaleSwitch(this, [this] { rebuild(); });
 }
 
 KorvelEsimLiveDetailViewModel::~KorvelEsimLiveDetailViewModel() = default;

@@ -40,6 +40,9 @@ KorvelOwnedEsimInstallViewModel::KorvelOwnedEsimInstallViewModel(ProviderContain
     : QObject(parent), m_page(std::move(page)), m_launcher(container.read(urlLauncherProvider)),
       m_valid(isValidIccid(iccid))
 {
+    // Every text it reads from the catalogue is read again in the new language, the notice of an
+    // unknown ICCID's too.
+    l10n::onLocaleSwitch(this, [this] { emit changed(); });
     // An unknown ICCID never reaches the back end.
     if (!m_valid)
         return;
@@ -51,8 +54,6 @@ KorvelOwnedEsimInstallViewModel::KorvelOwnedEsimInstallViewModel(ProviderContain
                                           emit changed();
                                       },
                                       {.fireImmediately = true});
-    // Every text it reads from the catalogue is read again in the new language.
-    l10n::onLocaleSwitch(this, [this] { emit changed(); });
 }
 
 KorvelOwnedEsimInstallViewModel::~KorvelOwnedEsimInstallViewModel() = default;

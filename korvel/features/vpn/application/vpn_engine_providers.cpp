@@ -5,7 +5,10 @@
 #include "features/vpn/application/vpn_account_providers.h"
 #include "features/vpn/application/vpn_log_provider.h"
 #include "features/vpn/application/vpn_selection_providers.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
 #include "state/notifier_provider.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
 
 #include <QUuid>
 
@@ -44,7 +47,13 @@ const Provider<EngineSnapshot> engineSnapshotProvider{
     QStringLiteral("engineSnapshotProvider"), [](Ref ref) { return ref.watch(v2rayEngineProvider)->snapshot(); }};
 
 const Provider<std::shared_ptr<VpnConnectAttempts>> vpnConnectAttemptsProvider{
-    QStringLiteral("vpnConnectAttemptsProvider"), [](Ref) { return std::make_shared<VpnConnectAttempts>(); }};
+    QStringLiteral("vpnConnectAttemptsProvider"), [](Ref ref) {
+        auto snackbar = ref.read(snackbarQueueProvider);
+        // Read, not watched: the engine is the run's, and the attempts follow its stages themselves.
+        return std::make_shared<VpnConnectAttempts>(ref.read(v2rayEngineProvider), ref.read(clockProvider), [snackbar] {
+            snackbar->show(l10n::tr().vpn.home.connectionTimedOut());
+        });
+    }};
 
 const Provider<std::shared_ptr<VpnUsageReporter>> vpnUsageReporterProvider{
     QStringLiteral("vpnUsageReporterProvider"), [](Ref ref) {

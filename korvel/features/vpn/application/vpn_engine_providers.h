@@ -17,7 +17,7 @@ extern const Provider<vpn::DesktopVpnEnvironment> vpnDesktopEnvironmentProvider;
 extern const Provider<std::shared_ptr<V2rayEngine>> v2rayEngineProvider;
 // The engine's current snapshot, recomputed on every engine change.
 extern const Provider<EngineSnapshot> engineSnapshotProvider;
-// The connect attempt of the VPN screens, kept for the run.
+// The connect attempt of the VPN screens with its time-out, kept for the run.
 extern const Provider<std::shared_ptr<VpnConnectAttempts>> vpnConnectAttemptsProvider;
 // The usage reporter, following the engine's snapshots from its first use on; kept for the run.
 extern const Provider<std::shared_ptr<VpnUsageReporter>> vpnUsageReporterProvider;

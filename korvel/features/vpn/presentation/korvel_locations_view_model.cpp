@@ -59,10 +59,11 @@ QCoro::Task<> allSettled(QCoro::Task<> a, QCoro::Task<> b, QCoro::Task<> c)
 // live tunnel moves to the new one.
 void switchToPick(ProviderContainer& container, const QString& link, const QString& label)
 {
-    container.read(vpnConnectAttemptsProvider)->end();
-    const auto engine = container.read(v2rayEngineProvider);
-    if (engine->isLive())
-        QCoro::connect(quietly(engine->switchServer(link, label)), engine.get(), [] {});
+    const auto attempts = container.read(vpnConnectAttemptsProvider);
+    if (container.read(v2rayEngineProvider)->isLive())
+        attempts->switchServer(link, label);
+    else
+        attempts->end();
 }
 
 constexpr int kContentRole = Qt::UserRole + 1;

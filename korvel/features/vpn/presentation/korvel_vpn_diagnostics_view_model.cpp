@@ -50,14 +50,6 @@ QVariantMap reportState(const AsyncValue<T>& value, const std::function<QVariant
     return map;
 }
 
-QCoro::Task<> quietly(QCoro::Task<> work)
-{
-    try {
-        co_await std::move(work);
-    } catch (...) {
-    }
-}
-
 }  // namespace
 
 QString redactedToken(const std::optional<QString>& token)
@@ -386,8 +378,7 @@ void KorvelVpnDiagnosticsViewModel::testNode(int subscription, int position)
             continue;
         m_container.read(vpnLogProvider)
             ->add(QStringLiteral("manual test node #%1 %2").arg(node.position).arg(node.safeSummary));
-        const auto engine = m_container.read(v2rayEngineProvider);
-        QCoro::connect(quietly(engine->switchServer(node.rawUri, node.label())), engine.get(), [] {});
+        m_container.read(vpnConnectAttemptsProvider)->switchServer(node.rawUri, node.label());
         return;
     }
 }

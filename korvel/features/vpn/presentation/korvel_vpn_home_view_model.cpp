@@ -294,7 +294,6 @@ void KorvelVpnHomeViewModel::onSnapshot(const EngineSnapshot& snapshot)
     const bool wasConnected = connected();
     const bool wasConnecting = connecting();
     m_snapshot = snapshot;
-    m_flow.onStage(snapshot.stage);
     if (wasConnected != connected()) {
         m_connectedAt = m_clock->currentDateTime();
         m_now = m_connectedAt;

@@ -113,7 +113,6 @@ public:
     [[nodiscard]] VpnLogPanelModel* logPanel() const { return m_logPanel.get(); }
     [[nodiscard]] VpnDiagnosticsDrawerModel* drawer() const { return m_drawer.get(); }
     [[nodiscard]] const VpnLocationView& location() const { return m_location; }
-    [[nodiscard]] const VpnConnectFlow& flow() const { return m_flow; }
 
     // The main button.
     Q_INVOKABLE void toggle();

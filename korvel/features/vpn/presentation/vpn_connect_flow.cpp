@@ -148,8 +148,8 @@ QCoro::Task<> connectService(ProviderContainer& container, std::shared_ptr<VpnCo
 }  // namespace
 
 VpnConnectFlow::VpnConnectFlow(ProviderContainer& container, Router& router)
-    : m_container(container), m_router(router), m_clock(container.read(clockProvider)),
-      m_attempts(container.read(vpnConnectAttemptsProvider)), m_screen(std::make_shared<VpnConnectScreen>())
+    : m_container(container), m_router(router), m_attempts(container.read(vpnConnectAttemptsProvider)),
+      m_screen(std::make_shared<VpnConnectScreen>())
 {
     m_screen->snackbar = container.read(snackbarQueueProvider);
 }
@@ -163,25 +163,23 @@ void VpnConnectFlow::toggle(const VpnPicks& picks, EngineStage stage)
 {
     const std::shared_ptr<V2rayEngine> engine = m_container.read(v2rayEngineProvider);
     if (stage == EngineStage::connected || busy(stage)) {
-        cancelTimeout();
-        m_attempts->end();
+        m_attempts->cancel();
         detach(clearActiveVpnSelection(m_container));
         detach(engine->disconnect(QStringLiteral("home_toggle")));
         return;
     }
-    // A link connect reaches the engine at once: it only ends a pending service connect.
+    // A link connect reaches the engine at once: its attempt only ends a pending service connect
+    // and arms the time-out.
     if (picks.node) {
-        m_attempts->end();
+        static_cast<void>(m_attempts->begin());
         engine->markConnectingPreflight(picks.node->name());
-        startTimeout();
         detach(persistActiveVpnSublinkSelection(m_container, *picks.node));
         detach(engine->connectByUri(picks.node->rawUri(), picks.node->name()));
         return;
     }
     if (picks.dev) {
-        m_attempts->end();
+        static_cast<void>(m_attempts->begin());
         engine->markConnectingPreflight(picks.dev->name);
-        startTimeout();
         detach(persistActiveVpnDevSelection(m_container, *picks.dev));
         detach(engine->connectByUri(picks.dev->rawUri, picks.dev->name));
         return;
@@ -197,37 +195,8 @@ void VpnConnectFlow::toggle(const VpnPicks& picks, EngineStage stage)
     }
     const VpnConnectAttempts::Id attempt = m_attempts->begin();
     engine->markConnectingPreflight(picks.service->name);
-    startTimeout();
     detach(persistActiveVpnServiceSelection(m_container, *picks.service));
     detach(connectService(m_container, m_attempts, attempt, m_screen, *picks.service, *token));
-}
-
-void VpnConnectFlow::onStage(EngineStage stage)
-{
-    if (!busy(stage))
-        cancelTimeout();
-}
-
-void VpnConnectFlow::startTimeout()
-{
-    if (!m_timeout)
-        m_timeout = m_clock->singleShot(kConnectTimeout, [this] { onTimeout(); });
-}
-
-void VpnConnectFlow::cancelTimeout()
-{
-    m_timeout.reset();
-}
-
-void VpnConnectFlow::onTimeout()
-{
-    m_timeout.reset();
-    const std::shared_ptr<V2rayEngine> engine = m_container.read(v2rayEngineProvider);
-    if (!busy(engine->snapshot().stage))
-        return;
-    m_attempts->end();
-    detach(engine->disconnect(QStringLiteral("home_connect_timeout")));
-    m_screen->notify(l10n::tr().vpn.home.connectionTimedOut());
 }
 
 }  // namespace korvel

@@ -5,7 +5,6 @@
 #include "features/vpn/data/mobile_vpn_client.h"
 #include "share_link.h"
 #include "state/provider_container.h"
-#include "util/clock.h"
 
 #include <QString>
 
@@ -27,43 +26,29 @@ struct VpnPicks {
 };
 
 // The home screen's main button: connect to the pick (a link node, a test server or the account's
-// service), or cancel and disconnect, with the 15-second give-up of a connect that does not leave
-// connecting.
+// service), or cancel and disconnect.
 //
 // A service connect reads the account's subscriptions and the chosen one's configuration before
 // it reaches the engine, and falls back to the legacy service connect on transport failures and
-// 502/503 answers. Each connect is one attempt of the run (VpnConnectAttempts): cancelling it, giving
-// up on it or picking another server in the picker ends it, on whichever page, and the steps of an
-// ended attempt never reach the engine. A failure that is not a fall-back case ends the attempt at
-// once with its own message.
+// 502/503 answers. Each connect is one attempt of the run (VpnConnectAttempts), which gives up on it
+// after 15 seconds in connecting: cancelling it, giving up on it or picking another server in the
+// picker ends it, on whichever page, and the steps of an ended attempt never reach the engine. A
+// failure that is not a fall-back case ends the attempt at once with its own message.
 class VpnConnectFlow final {
 public:
-    static constexpr Duration kConnectTimeout = std::chrono::seconds(15);
-
     VpnConnectFlow(ProviderContainer& container, Router& router);
     ~VpnConnectFlow();
     Q_DISABLE_COPY_MOVE(VpnConnectFlow)
 
     // The main button's tap in `stage`.
     void toggle(const VpnPicks& picks, EngineStage stage);
-    // The engine left or entered a stage; any stage but connecting and initializing disarms the
-    // time-out.
-    void onStage(EngineStage stage);
-
-    [[nodiscard]] bool timeoutArmed() const { return m_timeout != nullptr; }
 
 private:
-    void startTimeout();
-    void cancelTimeout();
-    void onTimeout();
-
     ProviderContainer& m_container;
     Router& m_router;
-    std::shared_ptr<Clock> m_clock;
     std::shared_ptr<VpnConnectAttempts> m_attempts;
     // Shared with the service connects that may outlive the screen.
     std::shared_ptr<VpnConnectScreen> m_screen;
-    std::unique_ptr<TimerHandle> m_timeout;
 };
 
 }  // namespace korvel
