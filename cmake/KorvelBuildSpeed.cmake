@@ -17,11 +17,21 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${korvel_launcher})
 endif()
 option(KORVEL_PCH "Precompiled headers" ON)
-# Each test program compiles its files in batches of eight, so that the headers and templates they
-# share are read and generated once per batch, which halves the tests' compile time. The files of
-# one program therefore must not define the same file-local names. Turn it off to have an edited
-# test file recompile alone.
-option(KORVEL_UNITY_TESTS "Compile each test program's files in batches" ON)
+# Every library and program compiles its files in batches of eight, so that the headers and the
+# templates they share are read and generated once per batch: that takes a third of the compile
+# time of separate files, and the sanitizer build's instrumented templates gain the most. The files
+# of one target therefore must not define the same file-local names. Turn it off to have an edited
+# file recompile alone.
+option(KORVEL_UNITY "Compile each target's files in batches" ON)
+if(KORVEL_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # GCC takes every batched file for a header, and then warns of a coroutine frame that holds a
+  # file-local type, which is as it should be in a file of its own.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
+endif()
 
 # GCC collects its garbage whenever its heap grows by a third past a few hundred megabytes; with
 # the thresholds raised it collects about once a compile, which saves an eighth of the time for a
@@ -64,4 +74,54 @@ function(korvel_reuse_precompiled_headers target from)
   if(KORVEL_PCH)
     target_precompile_headers(${target} REUSE_FROM ${from})
   endif()
+endfunction()
+
+# korvel_unity_batches(<target> <regex>): batches the target's files eight to a batch, with at most
+# one file whose text matches <regex> in each: those files all define the same file-local name (a
+# screen's registration, say) by design. Call it once the target has all its sources.
+function(korvel_unity_batches target pattern)
+  if(NOT KORVEL_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(plain "")
+  set(apart "")
+  foreach(source ${sources})
+    if(NOT source MATCHES "\\.(cpp|cxx|cc)$")
+      continue()
+    endif()
+    get_source_file_property(skipped ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(skipped)
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE)
+    get_source_file_property(generated ${source} GENERATED)
+    set(hit "")
+    if(NOT generated AND EXISTS ${path})
+      file(STRINGS ${path} hit LIMIT_COUNT 1 REGEX "${pattern}")
+    endif()
+    if(hit)
+      list(APPEND apart ${source})
+    else()
+      list(APPEND plain ${source})
+    endif()
+  endforeach()
+  list(LENGTH plain plain_count)
+  list(LENGTH apart apart_count)
+  math(EXPR batches "(${plain_count} + ${apart_count} + 7) / 8")
+  if(batches LESS apart_count)
+    set(batches ${apart_count})
+  endif()
+  set(index 0)
+  foreach(source ${plain})
+    math(EXPR batch "${index} * ${batches} / ${plain_count}")
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP batch${batch})
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(index 0)
+  foreach(source ${apart})
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP batch${index})
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
 endfunction()

@@ -519,10 +519,12 @@ TEST_F(WelcomePageTest, AnAddressNeedsAnAtSign)
 
 TEST_F(WelcomePageTest, APastedLinkOpensItsVerificationAndSignsIn)
 {
-    app.backend.server.on(
-        "POST", "/api/auth/verify-link",
-        testing::ScriptedReply::json(
-            200, R"({"data":{"access_token":"A","refresh_token":"R","user":{"id":"u1","email":"a@b.example"}}})"));
+    // The answer waits until the verification page has been seen, or a quick one signs the session
+    // in and moves the router on before the check.
+    auto verified = testing::ScriptedReply::json(
+        200, R"({"data":{"access_token":"A","refresh_token":"R","user":{"id":"u1","email":"a@b.example"}}})");
+    verified.holdHead = true;
+    app.backend.server.on("POST", "/api/auth/verify-link", verified);
     kit.show("/onboard/welcome");
     QGuiApplication::clipboard()->setText(QStringLiteral("https://elsewhere.example/login/verify?token=t1"));
     kit.click(kit.find("welcome.paste"));
@@ -534,11 +536,15 @@ TEST_F(WelcomePageTest, APastedLinkOpensItsVerificationAndSignsIn)
     QGuiApplication::clipboard()->setText(QStringLiteral("  ") + siteLink(QStringLiteral("/login/verify?token=a%26b")));
     kit.click(kit.find("welcome.paste"));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/login/verify?token=a%26b"));
+    EXPECT_FALSE(app.session->isSignedIn());
+    app.backend.server.release();
     ASSERT_TRUE(kit.waitFor([&] { return app.session->isSignedIn(); }));
-    int verified = 0;
+    EXPECT_TRUE(kit.waitFor([&] { return kit.router().location() == QLatin1String("/home"); }))
+        << "home once signed in, not " << kit.router().location().toStdString();
+    int verifications = 0;
     for (const auto& request : app.backend.server.received())
-        verified += request.path == "/api/auth/verify-link" && request.body == R"({"token":"a&b"})" ? 1 : 0;
-    EXPECT_EQ(verified, 1);
+        verifications += request.path == "/api/auth/verify-link" && request.body == R"({"token":"a&b"})" ? 1 : 0;
+    EXPECT_EQ(verifications, 1);
 }
 
 TEST_F(WelcomePageTest, GoogleWithoutAClientIdSaysItIsNotConfigured)

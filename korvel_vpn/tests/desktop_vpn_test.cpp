@@ -361,8 +361,10 @@ TEST_F(DesktopVpnTest, ACoreThatCannotListenOnItsControlPortStartsAgainOnAnother
         };
         DesktopVpnBridge bridge(env);
         start(bridge.connect(kLink, recordStates()));
-        // Each core that cannot listen exits at once; nobody waits ten seconds for it.
-        ASSERT_TRUE(runVirtual(m_clock, 3s, [&] { return m_done; }));
+        // Each core that cannot listen exits at once; nobody waits ten seconds for it. Fine virtual
+        // steps give a loaded machine the real time to start and lose up to three cores.
+        ASSERT_TRUE(runVirtual(
+            m_clock, 3s, [&] { return m_done; }, 25ms));
         EXPECT_EQ(int(drawn.size()), std::min(c.taken + 1, KorvelVpnDesktop::kListenTries));
         if (c.connects) {
             EXPECT_EQ(m_error, std::nullopt);

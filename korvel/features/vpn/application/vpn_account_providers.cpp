@@ -31,20 +31,19 @@ QString currentUserId(const MagicLinkSession& session)
     return session.bundle()->userId();
 }
 
-// An id as the debug lines show it: whole up to 4 characters, else its last four.
-QString lastFour(const QString& value)
-{
-    if (value.isEmpty())
-        return QStringLiteral("none");
-    return value.size() <= 4 ? value : QChar(0x2026) + value.right(4);
-}
-
 QUrl builtInOrigin()
 {
     return resolveApiCandidates().constFirst().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
 }  // namespace
+
+QString lastFour(const QString& value)
+{
+    if (value.isEmpty())
+        return QStringLiteral("none");
+    return value.size() <= 4 ? value : QChar(0x2026) + value.right(4);
+}
 
 const Provider<std::shared_ptr<MobileVpnClient>> mobileVpnClientProvider{
     QStringLiteral("mobileVpnClientProvider"), [](Ref ref) {

@@ -56,4 +56,7 @@ extern const AsyncProvider<VpnUsage> vpnUsageProvider;
 [[nodiscard]] std::vector<vpn::VpnNode> parseLegacySublinkNodes(Ref ref, const std::vector<MobileSublink>& sublinks,
                                                                 const QString& source);
 
+// An id as the debug lines show it: "none" when empty, whole up to 4 characters, else its last four.
+[[nodiscard]] QString lastFour(const QString& value);
+
 }  // namespace korvel

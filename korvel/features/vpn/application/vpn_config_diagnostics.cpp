@@ -22,15 +22,6 @@ QString yesNo(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QString lastFour(const QString& id)
-{
-    if (id.isEmpty())
-        return QStringLiteral("none");
-    if (id.size() <= 4)
-        return id;
-    return QStringLiteral("…") + id.right(4);
-}
-
 // The shared part of a configuration node and a target-node candidate.
 struct ParsedLink {
     QString scheme;
