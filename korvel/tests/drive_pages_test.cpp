@@ -14,6 +14,7 @@
 #include "kit/fake_clock.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace korvel {
@@ -535,45 +537,95 @@ TEST_F(DrivePagesTest, ARunningDownloadShowsItsProgressAndCanBeCancelled)
     EXPECT_TRUE(shareSheet->files.isEmpty());
 }
 
-TEST_F(DrivePagesTest, WithoutADesktopPortalQtQuicksOwnChooserPicksTheFile)
+// The contrast ratio of two colours as legibility guidelines compute it, from 1 to 21.
+double contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How well the text of `item` stands out in `image`: its fill (the colour at its middle, clear of
+// the accent edge and the text) against the pixel of its title that differs most from it.
+double textContrast(const QImage& image, QQuickItem* item)
+{
+    const QRect area = item->mapRectToScene(item->boundingRect()).toAlignedRect() & image.rect();
+    const QColor fill = image.pixelColor(area.right() - 4, area.center().y());
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left() + 8; x < area.center().x(); ++x)
+            best = std::max(best, contrast(fill, image.pixelColor(x, y)));
+    return best;
+}
+
+TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
 {
     picker->unanswered = true;
-    const QString path = pickable(QStringLiteral("report.pdf"), "pdf bytes");
+    pickable(QStringLiteral("report.pdf"), "pdf bytes");
+    pickable(QStringLiteral("notes.txt"), "notes");
+    QDir(work.path()).mkdir(QStringLiteral("photos"));
     acceptUploads();
     ASSERT_TRUE(showFiles());
-    const auto chooser = [&] { return kit.page()->findChild<QObject*>(QStringLiteral("files.chooser")); };
+    const auto chooser = [&] { return kit.find(QStringLiteral("files.chooser.path")); };
+    QQuickItem* open = nullptr;
 
     kit.click(kit.find("files.upload"));
     ASSERT_TRUE(kit.waitFor([&] { return chooser() != nullptr; }));
-    QMetaObject::invokeMethod(chooser(), "reject");
+    EXPECT_EQ(chooser()->property("text").toString(), QDir::toNativeSeparators(QDir::homePath()))
+        << "it starts in the home folder";
+    kit.click(kit.find("files.chooser.cancel"));
     kit.settle();
     EXPECT_TRUE(notices().isEmpty()) << "a cancelled choice says nothing";
-    EXPECT_EQ(app.requests("POST", "/api/me/drive/files/upload-url"), 0);
 
     kit.click(kit.find("files.upload"));
     ASSERT_TRUE(kit.waitFor([&] { return chooser() != nullptr; }));
-    chooser()->setProperty("currentFolder", QUrl::fromLocalFile(work.path()));
-    // The user picks the file in the chooser's list, then takes its open button.
-    QQuickItem* pick = nullptr;
-    ASSERT_TRUE(kit.waitFor([&] {
-        pick = shownItem(kit.page(), [&](QQuickItem* item) {
-            return item->objectName().startsWith(QLatin1String("fileDialogDelegate"))
-                && item->property("file").toUrl() == QUrl::fromLocalFile(path);
-        });
-        return pick != nullptr;
-    }));
-    kit.gallery("drive", "files", "chooser", false);
-    kit.click(pick);
-    QQuickItem* open = shownItem(kit.page(), [](QQuickItem* item) {
-        return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Open");
-    });
-    ASSERT_TRUE(open);
+    // A path that leads nowhere says so and stays; a folder's path shows that folder.
+    QMetaObject::invokeMethod(chooser(), "accepted", Q_ARG(QString, work.filePath(QStringLiteral("missing"))));
+    kit.settle();
+    EXPECT_TRUE(kit.find("files.chooser.nothing")->isVisible());
+    QMetaObject::invokeMethod(chooser(), "accepted", Q_ARG(QString, work.path()));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.chooser.entry.report.pdf") != nullptr; }));
+    EXPECT_FALSE(kit.find("files.chooser.nothing")->isVisible());
+    open = kit.find("files.chooser.open");
+    EXPECT_TRUE(open->property("disabled").toBool()) << "nothing is selected yet";
+
+    kit.click(kit.find("files.chooser.entry.report.pdf"));
+    kit.settle();
+    EXPECT_FALSE(open->property("disabled").toBool()) << "a selected file can be opened at once";
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QImage image = kit.render(dark);
+        EXPECT_GE(textContrast(image, kit.find("files.chooser.entry.report.pdf")), 4.5) << "the selected row reads";
+        EXPECT_GE(textContrast(image, kit.find("files.chooser.entry.notes.txt")), 4.5) << "another row reads";
+    }
+    static_cast<void>(kit.render(false));
+    kit.gallery("drive", "files", "chooser");
     kit.click(open);
     ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing(); }));
     EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.uploaded(QStringLiteral("report.pdf"))});
     ASSERT_EQ(storage.received().size(), 1u);
     EXPECT_EQ(storage.received()[0].parts.at(0).content, "pdf bytes");
     EXPECT_EQ(picker->asked, 2) << "the portal is asked first every time";
+
+    // The next choice starts where the last one was made; a typed file's path is taken at once.
+    kit.click(kit.find("files.upload"));
+    ASSERT_TRUE(kit.waitFor([&] { return chooser() != nullptr; }));
+    EXPECT_EQ(chooser()->property("text").toString(), QDir::toNativeSeparators(work.path()));
+    kit.click(kit.find("files.chooser.entry.photos"));
+    ASSERT_TRUE(kit.waitFor([&] {
+        return chooser()->property("text").toString()
+            == QDir::toNativeSeparators(work.filePath(QStringLiteral("photos")));
+    }));
+    kit.click(kit.find("files.chooser.up"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.chooser.entry.notes.txt") != nullptr; }));
+    QMetaObject::invokeMethod(chooser(), "accepted", Q_ARG(QString, QStringLiteral("notes.txt")));
+    ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 2; }));
+    EXPECT_EQ(storage.received()[1].parts.at(0).content, "notes");
+    EXPECT_EQ(kit.find("files.chooser.path"), nullptr) << "the chooser closed";
 }
 
 TEST_F(DrivePagesTest, AChoiceThatIsNoLocalFileOrAChooserThatCannotShowSaysSo)
