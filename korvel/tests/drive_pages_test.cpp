@@ -1,4 +1,5 @@
 #include "features/drive/application/drive_providers.h"
+#include "features/drive/presentation/drive_file_chooser.h"
 #include "features/drive/presentation/korvel_drive_files_view_model.h"
 #include "features/drive/presentation/korvel_drive_view_model.h"
 #include "gen/locale_settings.h"
@@ -626,6 +627,44 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
     ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 2; }));
     EXPECT_EQ(storage.received()[1].parts.at(0).content, "notes");
     EXPECT_EQ(kit.find("files.chooser.path"), nullptr) << "the chooser closed";
+}
+
+// Typed paths, each from the chooser standing in the temporary folder: what it then shows and selects.
+TEST(DriveFileChooserTest, ATypedPathShowsAFolderOrSelectsAFile)
+{
+    QTemporaryDir work;
+    QDir(work.path()).mkpath(QStringLiteral("docs"));
+    QFile file(work.filePath(QStringLiteral("docs/plan.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        const char* typed;
+        bool found;
+        QString folder;
+        QString selected;
+    } cases[] = {
+        {"docs", true, work.filePath(QStringLiteral("docs")), {}},
+        {"docs/plan.txt", true, work.filePath(QStringLiteral("docs")), work.filePath(QStringLiteral("docs/plan.txt"))},
+        {" docs/ ", true, work.filePath(QStringLiteral("docs")), {}},
+        {"~", true, QDir::homePath(), {}},
+        {"missing", false, work.path(), {}},
+        {"", false, work.path(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DriveFileChooser chooser(std::make_shared<DriveChooserPlace>(DriveChooserPlace{work.path()}));
+        EXPECT_EQ(chooser.go(QString::fromUtf8(c.typed)), c.found);
+        EXPECT_EQ(chooser.folder(), QUrl::fromLocalFile(c.folder));
+        EXPECT_EQ(chooser.selected(), c.selected.isEmpty() ? QUrl() : QUrl::fromLocalFile(c.selected));
+    }
+
+    // A folder gone since it was last shown gives way to the home folder; up stops at the root.
+    DriveFileChooser gone(
+        std::make_shared<DriveChooserPlace>(DriveChooserPlace{work.filePath(QStringLiteral("gone"))}));
+    EXPECT_EQ(gone.folder(), QUrl::fromLocalFile(QDir::homePath()));
+    DriveFileChooser root(std::make_shared<DriveChooserPlace>(DriveChooserPlace{QDir::rootPath()}));
+    root.up();
+    EXPECT_EQ(root.folder(), QUrl::fromLocalFile(QDir::rootPath()));
 }
 
 TEST_F(DrivePagesTest, AChoiceThatIsNoLocalFileOrAChooserThatCannotShowSaysSo)

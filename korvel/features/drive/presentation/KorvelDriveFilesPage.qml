@@ -347,7 +347,7 @@ KorvelScaffold {
                     id: up
                     objectName: "files.chooser.up"
                     icon: up.LayoutMirroring.enabled ? "chevRight" : "chevLeft"
-                    label: Tr.drive.files.chooserUp
+                    label: Tr.common.back
                     onTap: sheet.chooser.up()
                 }
 
@@ -355,7 +355,6 @@ KorvelScaffold {
                     id: pathField
                     objectName: "files.chooser.path"
                     Layout.fillWidth: true
-                    label: Tr.drive.files.chooserLocation
                     text: sheet.chooser.path
                     onEdited: sheet.nothingThere = false
 
@@ -371,7 +370,7 @@ KorvelScaffold {
                 objectName: "files.chooser.nothing"
                 Layout.fillWidth: true
                 visible: sheet.nothingThere
-                text: Tr.drive.files.chooserNothing
+                text: Tr.drive.files.readFailed
                 size: KorvelSizes.textSmall
                 color: KorvelTheme.tokens.danger
             }
@@ -438,7 +437,7 @@ KorvelScaffold {
                 Layout.fillWidth: true
                 fullWidth: true
                 disabled: sheet.chooser.selected.toString() === ""
-                label: Tr.drive.files.chooserOpen
+                label: Tr.drive.files.upload
                 onTap: sheet.take()
             }
 
