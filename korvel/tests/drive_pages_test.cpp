@@ -579,7 +579,7 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
     EXPECT_EQ(chooser()->property("text").toString(), QDir::toNativeSeparators(QDir::homePath()))
         << "it starts in the home folder";
     kit.click(kit.find("files.chooser.cancel"));
-    kit.settle();
+    ASSERT_TRUE(kit.waitFor([&] { return chooser() == nullptr; }));
     EXPECT_TRUE(notices().isEmpty()) << "a cancelled choice says nothing";
 
     kit.click(kit.find("files.upload"));
@@ -606,7 +606,7 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
     static_cast<void>(kit.render(false));
     kit.gallery("drive", "files", "chooser");
     kit.click(open);
-    ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing(); }));
+    ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing() && chooser() == nullptr; }));
     EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.uploaded(QStringLiteral("report.pdf"))});
     ASSERT_EQ(storage.received().size(), 1u);
     EXPECT_EQ(storage.received()[0].parts.at(0).content, "pdf bytes");
@@ -626,7 +626,7 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
     QMetaObject::invokeMethod(chooser(), "accepted", Q_ARG(QString, QStringLiteral("notes.txt")));
     ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 2; }));
     EXPECT_EQ(storage.received()[1].parts.at(0).content, "notes");
-    EXPECT_EQ(kit.find("files.chooser.path"), nullptr) << "the chooser closed";
+    EXPECT_TRUE(kit.waitFor([&] { return kit.find("files.chooser.path") == nullptr; })) << "the chooser closed";
 }
 
 // Typed paths, each from the chooser standing in the temporary folder: what it then shows and selects.
