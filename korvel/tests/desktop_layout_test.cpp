@@ -44,6 +44,7 @@ protected:
         app.signIn();
         app.backend.server.on("GET", "/api/auth/me", testing::ScriptedReply::json(200, kUser));
         app.backend.server.on("GET", "/api/auth/sessions", testing::ScriptedReply::json(200, R"({"sessions":[]})"));
+        app.backend.server.on("GET", "/api/me/tickets", testing::ScriptedReply::json(200, R"({"data":[]})"));
     }
 
     testing::SignedInApp app;

@@ -125,22 +125,6 @@ public:
     int asked = 0;
 };
 
-// The first visible item of `page`'s window that `matches`.
-QQuickItem* shownItem(QQuickItem* page, const std::function<bool(QQuickItem*)>& matches)
-{
-    std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
-        if (!item->isVisible())
-            return nullptr;
-        if (matches(item))
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = search(child))
-                return found;
-        return nullptr;
-    };
-    return page && page->window() ? search(page->window()->contentItem()) : nullptr;
-}
-
 // Keeps the folders it was asked to show.
 class FakeFolderOpener final : public FolderOpener {
 public:

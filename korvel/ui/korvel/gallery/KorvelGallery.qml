@@ -442,7 +442,8 @@ KorvelScaffold {
                 Rectangle {
                     id: sheetFrame
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 300
+                    // Tall enough for the whole sample sheet with the margin a sheet keeps above it.
+                    Layout.preferredHeight: 400
                     color: KorvelTheme.tokens.scrim
 
                     // Popups open in a window: this one opens once the gallery is shown in one.
