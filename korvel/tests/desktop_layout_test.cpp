@@ -44,7 +44,6 @@ protected:
         app.signIn();
         app.backend.server.on("GET", "/api/auth/me", testing::ScriptedReply::json(200, kUser));
         app.backend.server.on("GET", "/api/auth/sessions", testing::ScriptedReply::json(200, R"({"sessions":[]})"));
-        app.backend.server.on("GET", "/api/me/tickets", testing::ScriptedReply::json(200, R"({"data":[]})"));
     }
 
     testing::SignedInApp app;
@@ -87,7 +86,6 @@ const struct {
     const char* location;
     const char* opener;
 } kSheets[] = {
-    {"support", "new-ticket", "/settings/support", "support.newTicket"},
     {"settings", "proxy-mode", "/settings", "settings.proxyMode"},
     {"settings", "dns", "/settings", "settings.dns"},
     {"settings", "reset-vpn", "/settings", "settings.resetVpn"},

@@ -492,7 +492,7 @@ KorvelScaffold {
                 Rectangle {
                     id: dialogFrame
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 300
+                    Layout.preferredHeight: 360
                     color: KorvelTheme.tokens.scrim
 
                     Timer {
