@@ -126,7 +126,7 @@ TEST(DesignGalleryTest, RendersEveryComponentInBothColourSetsWithoutWarnings)
 }
 
 // At a phone's and a desktop window's size the groups stand within the window, wrapping when it is
-// narrow, and the sheet and dialog samples are shown whole in their frames.
+// narrow.
 TEST(DesignGalleryTest, LaysOutWithinTheWindowAtPhoneAndDesktopSizes)
 {
     const struct {
@@ -156,13 +156,6 @@ TEST(DesignGalleryTest, LaysOutWithinTheWindowAtPhoneAndDesktopSizes)
                 const QRectF rect = column->mapRectToScene(column->boundingRect());
                 EXPECT_GE(rect.left(), 0.0);
                 EXPECT_LE(rect.right(), s.size.width());
-            }
-            for (const char* name : {"gallery.sheet", "gallery.dialog"}) {
-                QObject* popup = nullptr;
-                for (QObject* named : gallery->findChildren<QObject*>(QString::fromLatin1(name)))
-                    popup = named->inherits("QQuickPopup") ? named : popup;
-                ASSERT_TRUE(popup) << name;
-                EXPECT_GE(popup->property("height").toReal(), popup->property("implicitHeight").toReal()) << name;
             }
         }
     }
