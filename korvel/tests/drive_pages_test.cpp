@@ -610,6 +610,7 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
     QMetaObject::invokeMethod(chooser(), "accepted", Q_ARG(QString, QStringLiteral("notes.txt")));
     ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 2; }));
     EXPECT_EQ(storage.received()[1].parts.at(0).content, "notes");
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("uploading").toBool(); }));
     EXPECT_TRUE(kit.waitFor([&] { return kit.find("files.chooser.path") == nullptr; })) << "the chooser closed";
 }
 
