@@ -600,6 +600,7 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
     kit.click(kit.find("files.upload"));
     ASSERT_TRUE(kit.waitFor([&] { return chooser() != nullptr; }));
     EXPECT_EQ(chooser()->property("text").toString(), QDir::toNativeSeparators(work.path()));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.chooser.entry.photos") != nullptr; }));
     kit.click(kit.find("files.chooser.entry.photos"));
     ASSERT_TRUE(kit.waitFor([&] {
         return chooser()->property("text").toString()
