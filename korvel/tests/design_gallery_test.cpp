@@ -46,6 +46,30 @@ void collectItems(QQuickItem* item, QList<QQuickItem*>& items)
         collectItems(child, items);
 }
 
+// The gallery in a fresh engine, in the colour set of `mode`.
+class GalleryInstance {
+public:
+    explicit GalleryInstance(const char* mode)
+        : m_store({{QStringLiteral("korvel.theme.mode"), QString::fromLatin1(mode)}}), m_controller(m_store)
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/"));
+        KorvelThemeProvider::of(m_engine)->setController(&m_controller);
+        QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Korvel/ui/korvel/gallery/KorvelGallery.qml")));
+        m_object.reset(component.create());
+        m_error = component.errorString();
+    }
+
+    [[nodiscard]] QQuickItem* item() const { return qobject_cast<QQuickItem*>(m_object.get()); }
+    [[nodiscard]] const QString& error() const { return m_error; }
+
+private:
+    testing::MemoryPreferencesStore m_store;
+    KorvelThemeController m_controller;
+    QQmlEngine m_engine;
+    std::unique_ptr<QObject> m_object;
+    QString m_error;
+};
+
 struct GalleryCase {
     const char* mode;
     QRgb background;
@@ -61,18 +85,12 @@ TEST(DesignGalleryTest, RendersEveryComponentInBothColourSetsWithoutWarnings)
     for (const GalleryCase& c : cases) {
         SCOPED_TRACE(c.mode);
         WarningGuard guard;
-        testing::MemoryPreferencesStore store({{QStringLiteral("korvel.theme.mode"), QString::fromLatin1(c.mode)}});
-        KorvelThemeController controller(store);
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        KorvelThemeProvider::of(engine)->setController(&controller);
+        GalleryInstance instance(c.mode);
+        QQuickItem* gallery = instance.item();
+        ASSERT_TRUE(gallery) << instance.error().toStdString();
 
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Korvel/ui/korvel/gallery/KorvelGallery.qml")));
-        std::unique_ptr<QObject> object(component.create());
-        ASSERT_TRUE(object) << component.errorString().toStdString();
-        auto* gallery = qobject_cast<QQuickItem*>(object.get());
-        ASSERT_TRUE(gallery);
-
+        // As tall as the groups stand at the gallery's own width.
+        gallery->setWidth(gallery->implicitWidth());
         const QSize size(int(gallery->implicitWidth()), int(gallery->implicitHeight()));
         const QImage image = testing::renderItem(*gallery, size, 40);
         const QString path = testing::galleryPath(QStringLiteral("gallery-%1.png").arg(QString::fromLatin1(c.mode)));
@@ -104,6 +122,42 @@ TEST(DesignGalleryTest, RendersEveryComponentInBothColourSetsWithoutWarnings)
             }
         }
         EXPECT_GT(texts, 100);
+    }
+}
+
+// At a phone's and a desktop window's size the groups stand within the window, wrapping when it is
+// narrow.
+TEST(DesignGalleryTest, LaysOutWithinTheWindowAtPhoneAndDesktopSizes)
+{
+    const struct {
+        QSize size;
+        int columns;
+    } sizes[] = {{QSize(390, 844), 1}, {QSize(1180, 820), 3}, {QSize(1920, 1080), 4}};
+    for (const char* mode : {"light", "dark"}) {
+        for (const auto& s : sizes) {
+            SCOPED_TRACE(::testing::Message() << mode << " " << s.size.width() << "x" << s.size.height());
+            WarningGuard guard;
+            GalleryInstance instance(mode);
+            QQuickItem* gallery = instance.item();
+            ASSERT_TRUE(gallery) << instance.error().toStdString();
+            const QImage image = testing::renderItem(*gallery, s.size, 40);
+            EXPECT_TRUE(image.save(testing::galleryPath(QStringLiteral("gallery-%1-%2x%3.png")
+                                                            .arg(QLatin1String(mode))
+                                                            .arg(s.size.width())
+                                                            .arg(s.size.height()))));
+            EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(u'\n').toStdString();
+
+            auto* groups = gallery->findChild<QQuickItem*>(QStringLiteral("gallery.groups"));
+            ASSERT_TRUE(groups);
+            EXPECT_EQ(groups->property("columns").toInt(), s.columns);
+            const QList<QQuickItem*> columns = groups->childItems();
+            ASSERT_EQ(columns.size(), 4);
+            for (QQuickItem* column : columns) {
+                const QRectF rect = column->mapRectToScene(column->boundingRect());
+                EXPECT_GE(rect.left(), 0.0);
+                EXPECT_LE(rect.right(), s.size.width());
+            }
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "features/drive/application/drive_providers.h"
+#include "features/drive/presentation/drive_file_chooser.h"
 #include "features/drive/presentation/korvel_drive_files_view_model.h"
 #include "features/drive/presentation/korvel_drive_view_model.h"
 #include "gen/locale_settings.h"
@@ -15,6 +16,7 @@
 #include "kit/fake_clock.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace korvel {
@@ -123,22 +126,6 @@ public:
     bool unanswered = false;
     int asked = 0;
 };
-
-// The first visible item of `page`'s window that `matches`.
-QQuickItem* shownItem(QQuickItem* page, const std::function<bool(QQuickItem*)>& matches)
-{
-    std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
-        if (!item->isVisible())
-            return nullptr;
-        if (matches(item))
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = search(child))
-                return found;
-        return nullptr;
-    };
-    return page && page->window() ? search(page->window()->contentItem()) : nullptr;
-}
 
 // Keeps the folders it was asked to show.
 class FakeFolderOpener final : public FolderOpener {
@@ -561,45 +548,135 @@ TEST_F(DrivePagesTest, ARunningDownloadShowsItsProgressAndCanBeCancelled)
     EXPECT_TRUE(shareSheet->files.isEmpty());
 }
 
-TEST_F(DrivePagesTest, WithoutADesktopPortalQtQuicksOwnChooserPicksTheFile)
+// The contrast ratio of two colours as legibility guidelines compute it, from 1 to 21.
+double contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// How well the text of `item` stands out in `image`: its fill (the colour at its middle, clear of
+// the accent edge and the text) against the pixel of its title that differs most from it.
+double textContrast(const QImage& image, QQuickItem* item)
+{
+    const QRect area = item->mapRectToScene(item->boundingRect()).toAlignedRect() & image.rect();
+    const QColor fill = image.pixelColor(area.right() - 4, area.center().y());
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left() + 8; x < area.center().x(); ++x)
+            best = std::max(best, contrast(fill, image.pixelColor(x, y)));
+    return best;
+}
+
+TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
 {
     picker->unanswered = true;
-    const QString path = pickable(QStringLiteral("report.pdf"), "pdf bytes");
+    pickable(QStringLiteral("report.pdf"), "pdf bytes");
+    pickable(QStringLiteral("notes.txt"), "notes");
+    QDir(work.path()).mkdir(QStringLiteral("photos"));
     acceptUploads();
     ASSERT_TRUE(showFiles());
-    const auto chooser = [&] { return kit.page()->findChild<QObject*>(QStringLiteral("files.chooser")); };
+    const auto chooser = [&] { return kit.find(QStringLiteral("files.chooser.path")); };
+    QQuickItem* open = nullptr;
 
     kit.click(kit.find("files.upload"));
     ASSERT_TRUE(kit.waitFor([&] { return chooser() != nullptr; }));
-    QMetaObject::invokeMethod(chooser(), "reject");
-    kit.settle();
+    EXPECT_EQ(chooser()->property("text").toString(), QDir::toNativeSeparators(QDir::homePath()))
+        << "it starts in the home folder";
+    kit.click(kit.find("files.chooser.cancel"));
+    ASSERT_TRUE(kit.waitFor([&] { return chooser() == nullptr; }));
     EXPECT_TRUE(notices().isEmpty()) << "a cancelled choice says nothing";
-    EXPECT_EQ(app.requests("POST", "/api/me/drive/files/upload-url"), 0);
 
     kit.click(kit.find("files.upload"));
     ASSERT_TRUE(kit.waitFor([&] { return chooser() != nullptr; }));
-    chooser()->setProperty("currentFolder", QUrl::fromLocalFile(work.path()));
-    // The user picks the file in the chooser's list, then takes its open button.
-    QQuickItem* pick = nullptr;
-    ASSERT_TRUE(kit.waitFor([&] {
-        pick = shownItem(kit.page(), [&](QQuickItem* item) {
-            return item->objectName().startsWith(QLatin1String("fileDialogDelegate"))
-                && item->property("file").toUrl() == QUrl::fromLocalFile(path);
-        });
-        return pick != nullptr;
-    }));
-    kit.gallery("drive", "files", "chooser", false);
-    kit.click(pick);
-    QQuickItem* open = shownItem(kit.page(), [](QQuickItem* item) {
-        return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Open");
-    });
-    ASSERT_TRUE(open);
+    // A path that leads nowhere says so and stays; a folder's path shows that folder.
+    QMetaObject::invokeMethod(chooser(), "accepted", Q_ARG(QString, work.filePath(QStringLiteral("missing"))));
+    kit.settle();
+    EXPECT_TRUE(kit.find("files.chooser.nothing")->isVisible());
+    QMetaObject::invokeMethod(chooser(), "accepted", Q_ARG(QString, work.path()));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.chooser.entry.report.pdf") != nullptr; }));
+    EXPECT_FALSE(kit.find("files.chooser.nothing")->isVisible());
+    open = kit.find("files.chooser.open");
+    EXPECT_TRUE(open->property("disabled").toBool()) << "nothing is selected yet";
+
+    kit.click(kit.find("files.chooser.entry.report.pdf"));
+    kit.settle();
+    EXPECT_FALSE(open->property("disabled").toBool()) << "a selected file can be opened at once";
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QImage image = kit.render(dark);
+        EXPECT_GE(textContrast(image, kit.find("files.chooser.entry.report.pdf")), 4.5) << "the selected row reads";
+        EXPECT_GE(textContrast(image, kit.find("files.chooser.entry.notes.txt")), 4.5) << "another row reads";
+    }
+    static_cast<void>(kit.render(false));
+    kit.gallery("drive", "files", "chooser");
     kit.click(open);
-    ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing(); }));
+    ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing() && chooser() == nullptr; }));
     EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.uploaded(QStringLiteral("report.pdf"))});
     ASSERT_EQ(storage.received().size(), 1u);
     EXPECT_EQ(storage.received()[0].parts.at(0).content, "pdf bytes");
     EXPECT_EQ(picker->asked, 2) << "the portal is asked first every time";
+
+    // The next choice starts where the last one was made; a typed file's path is taken at once.
+    kit.click(kit.find("files.upload"));
+    ASSERT_TRUE(kit.waitFor([&] { return chooser() != nullptr; }));
+    EXPECT_EQ(chooser()->property("text").toString(), QDir::toNativeSeparators(work.path()));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.chooser.entry.photos") != nullptr; }));
+    kit.click(kit.find("files.chooser.entry.photos"));
+    ASSERT_TRUE(kit.waitFor([&] {
+        return chooser()->property("text").toString()
+            == QDir::toNativeSeparators(work.filePath(QStringLiteral("photos")));
+    }));
+    kit.click(kit.find("files.chooser.up"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.chooser.entry.notes.txt") != nullptr; }));
+    QMetaObject::invokeMethod(chooser(), "accepted", Q_ARG(QString, QStringLiteral("notes.txt")));
+    ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 2; }));
+    EXPECT_EQ(storage.received()[1].parts.at(0).content, "notes");
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("uploading").toBool(); }));
+    EXPECT_TRUE(kit.waitFor([&] { return kit.find("files.chooser.path") == nullptr; })) << "the chooser closed";
+}
+
+// Typed paths, each from the chooser standing in the temporary folder: what it then shows and selects.
+TEST(DriveFileChooserTest, ATypedPathShowsAFolderOrSelectsAFile)
+{
+    QTemporaryDir work;
+    QDir(work.path()).mkpath(QStringLiteral("docs"));
+    QFile file(work.filePath(QStringLiteral("docs/plan.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        const char* typed;
+        bool found;
+        QString folder;
+        QString selected;
+    } cases[] = {
+        {"docs", true, work.filePath(QStringLiteral("docs")), {}},
+        {"docs/plan.txt", true, work.filePath(QStringLiteral("docs")), work.filePath(QStringLiteral("docs/plan.txt"))},
+        {" docs/ ", true, work.filePath(QStringLiteral("docs")), {}},
+        {"~", true, QDir::homePath(), {}},
+        {"missing", false, work.path(), {}},
+        {"", false, work.path(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DriveFileChooser chooser(std::make_shared<DriveChooserPlace>(DriveChooserPlace{work.path()}));
+        EXPECT_EQ(chooser.go(QString::fromUtf8(c.typed)), c.found);
+        EXPECT_EQ(chooser.folder(), QUrl::fromLocalFile(c.folder));
+        EXPECT_EQ(chooser.selected(), c.selected.isEmpty() ? QUrl() : QUrl::fromLocalFile(c.selected));
+    }
+
+    // A folder gone since it was last shown gives way to the home folder; up stops at the root.
+    DriveFileChooser gone(
+        std::make_shared<DriveChooserPlace>(DriveChooserPlace{work.filePath(QStringLiteral("gone"))}));
+    EXPECT_EQ(gone.folder(), QUrl::fromLocalFile(QDir::homePath()));
+    DriveFileChooser root(std::make_shared<DriveChooserPlace>(DriveChooserPlace{QDir::rootPath()}));
+    root.up();
+    EXPECT_EQ(root.folder(), QUrl::fromLocalFile(QDir::rootPath()));
 }
 
 TEST_F(DrivePagesTest, AChoiceThatIsNoLocalFileOrAChooserThatCannotShowSaysSo)

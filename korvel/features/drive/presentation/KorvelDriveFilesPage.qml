@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Dialogs
+import Qt.labs.folderlistmodel
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Korvel
 
-// The files of one volume. Upload asks for a file with the desktop portal's chooser, or with Qt
-// Quick's own where no portal answers; a file downloads into the private download folder and is
+// The files of one volume. Upload asks for a file with the desktop portal's chooser, or with the
+// app's own where no portal answers; a file downloads into the private download folder and is
 // handed to the share sheet; each transfer shows its progress and can be cancelled, also after
 // the screen was left and opened again. A file on its node can be shared by link; any file deleted after
 // a confirmation. A list that failed can be loaded again.
@@ -29,7 +29,7 @@ KorvelScaffold {
             }
 
             function onChooseFileInApp() {
-                const chooser = root.fileChooser.createObject(root) as FileDialog;
+                const chooser = root.fileChooser.createObject(root) as T.Popup;
                 if (chooser === null) {
                     root.viewModel.chooserFailed();
                     return;
@@ -307,18 +307,151 @@ KorvelScaffold {
         }
     }
 
+    // The app's own chooser: the shown folder's path (a typed path shows a folder or selects a
+    // file), its folders and files, and the open button once a file is selected. A tap enters a
+    // folder or selects a file; a second tap on the selected file opens it.
     readonly property Component fileChooser: Component {
-        FileDialog {
-            id: chooser
+        KorvelSheet {
+            id: sheet
+
+            readonly property DriveFileChooser chooser: root.viewModel.chooser
+            property bool nothingThere: false
+
+            function take() {
+                root.viewModel.uploadChosen(sheet.chooser.selected);
+                sheet.close();
+            }
 
             objectName: "files.chooser"
-            title: Tr.drive.files.upload
-            fileMode: FileDialog.OpenFile
-            onAccepted: {
-                root.viewModel.uploadChosen(chooser.selectedFile);
-                chooser.destroy();
+            Component.onCompleted: sheet.chooser.select("")
+            onClosed: destroy()
+
+            // A typed path keeps its own text; the folder shown next replaces it.
+            Connections {
+                target: sheet.chooser
+
+                function onFolderChanged() {
+                    pathField.text = sheet.chooser.path;
+                }
             }
-            onRejected: chooser.destroy()
+
+            KorvelLabel {
+                Layout.fillWidth: true
+                text: Tr.drive.files.upload
+                size: KorvelSizes.textTitle
+                weight: Font.DemiBold
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: KorvelSizes.spaceSm
+
+                KorvelIconButton {
+                    id: up
+                    objectName: "files.chooser.up"
+                    icon: up.LayoutMirroring.enabled ? "chevRight" : "chevLeft"
+                    label: Tr.common.back
+                    onTap: sheet.chooser.up()
+                }
+
+                KorvelInput {
+                    id: pathField
+                    objectName: "files.chooser.path"
+                    Layout.fillWidth: true
+                    text: sheet.chooser.path
+                    onEdited: sheet.nothingThere = false
+
+                    onAccepted: typed => {
+                        sheet.nothingThere = !sheet.chooser.go(typed);
+                        if (!sheet.nothingThere && sheet.chooser.selected.toString() !== "")
+                            sheet.take();
+                    }
+                }
+            }
+
+            KorvelLabel {
+                objectName: "files.chooser.nothing"
+                Layout.fillWidth: true
+                visible: sheet.nothingThere
+                text: Tr.drive.files.readFailed
+                size: KorvelSizes.textSmall
+                color: KorvelTheme.tokens.danger
+            }
+
+            ListView {
+                objectName: "files.chooser.list"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 320
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: FolderListModel {
+                    folder: sheet.chooser.folder
+                    showDirsFirst: true
+                    sortCaseSensitive: false
+                }
+
+                delegate: Rectangle {
+                    id: entry
+
+                    required property string fileName
+                    required property url fileUrl
+                    required property bool fileIsDir
+                    readonly property bool selected: sheet.chooser.selected.toString() === entry.fileUrl.toString()
+
+                    width: ListView.view.width
+                    implicitHeight: row.implicitHeight
+                    // The selection keeps the row's ink: a sunken fill with an accent edge.
+                    color: entry.selected ? KorvelTheme.tokens.surfaceSunken : "transparent"
+
+                    Rectangle {
+                        visible: entry.selected
+                        anchors.left: parent.left
+                        width: 3
+                        height: parent.height
+                        color: KorvelTheme.tokens.accent
+                    }
+
+                    KorvelRow {
+                        id: row
+                        objectName: "files.chooser.entry." + entry.fileName
+                        width: parent.width
+                        tappable: true
+                        title: entry.fileName
+                        trailing: KorvelIcon {
+                            name: entry.fileIsDir ? (entry.LayoutMirroring.enabled ? "chevLeft" : "chevRight")
+                                : (entry.selected ? "check" : "dot")
+                            size: 16
+                            color: entry.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkMuted
+                        }
+                        onTap: {
+                            if (entry.fileIsDir)
+                                sheet.chooser.enter(entry.fileUrl);
+                            else if (entry.selected)
+                                sheet.take();
+                            else
+                                sheet.chooser.select(entry.fileUrl);
+                        }
+                    }
+                }
+            }
+
+            KorvelBtn {
+                objectName: "files.chooser.open"
+                Layout.fillWidth: true
+                fullWidth: true
+                disabled: sheet.chooser.selected.toString() === ""
+                label: Tr.drive.files.upload
+                onTap: sheet.take()
+            }
+
+            KorvelBtn {
+                objectName: "files.chooser.cancel"
+                Layout.fillWidth: true
+                fullWidth: true
+                variant: "ghost"
+                label: Tr.drive.cancel
+                onTap: sheet.close()
+            }
         }
     }
 

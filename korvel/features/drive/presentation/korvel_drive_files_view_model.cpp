@@ -160,7 +160,8 @@ KorvelDriveFilesViewModel::KorvelDriveFilesViewModel(ProviderContainer& containe
                                                      QString volumeName, QObject* parent)
     : QObject(parent), m_container(container), m_page(std::move(page)), m_volumeId(volumeId),
       m_title(volumeName.isEmpty() ? l10n::tr().drive.files.title() : std::move(volumeName)),
-      m_transfers(container.read(driveTransfersProvider))
+      m_transfers(container.read(driveTransfersProvider)),
+      m_chooser(new DriveFileChooser(container.read(driveChooserPlaceProvider), this))
 {
     m_files = std::make_unique<ui::ProviderListModel<DriveFileRow>>(
         container, driveFilesProvider(volumeId),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/drive/presentation/drive_file_chooser.h"
 #include "models/drive_models.h"
 #include "router/page_handle.h"
 #include "state/provider_container.h"
@@ -45,6 +46,8 @@ class KorvelDriveFilesViewModel final : public QObject {
     Q_PROPERTY(bool downloading READ downloading NOTIFY downloadChanged)
     Q_PROPERTY(qint64 busyFile READ busyFile NOTIFY downloadChanged)
     Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY downloadChanged)
+    // The app's own file chooser.
+    Q_PROPERTY(korvel::DriveFileChooser* chooser READ chooser CONSTANT)
 
 public:
     KorvelDriveFilesViewModel(ProviderContainer& container, PageHandle page, qint64 volumeId, QString volumeName,
@@ -58,6 +61,7 @@ public:
     [[nodiscard]] bool downloading() const;
     [[nodiscard]] qint64 busyFile() const;
     [[nodiscard]] double downloadProgress() const;
+    [[nodiscard]] DriveFileChooser* chooser() const { return m_chooser; }
 
     // Back to the volumes.
     Q_INVOKABLE void back();
@@ -97,6 +101,7 @@ private:
     std::unique_ptr<ui::ProviderListModel<DriveFileRow>> m_files;
     std::shared_ptr<DriveTransfers> m_transfers;
     bool m_picking = false;
+    DriveFileChooser* m_chooser;
 };
 
 }  // namespace korvel

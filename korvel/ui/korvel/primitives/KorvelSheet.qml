@@ -4,11 +4,12 @@ import QtQuick.Templates as T
 import Korvel
 
 // A bottom sheet over the whole window: it rises from the bottom edge on `open()`, as wide as the
-// window, on its own card surface with a top hairline and a pill-shaped drag handle above the
-// owner's content. Esc, a press outside it and dragging it down past a quarter of its height close
-// it, also while its owner is busy (the owner disables its own buttons then); `closed` follows.
-// While it is open the keyboard focus stays inside (a popup fences the Tab chain): Tab and
-// Shift+Tab cycle through its controls.
+// window up to the pages' reading column and centred as a page's content is, on its own card
+// surface with a top hairline and a pill-shaped drag handle above the owner's content. Esc, a
+// press outside it and dragging it down past a quarter of its height close it, also while its
+// owner is busy (the owner disables its own buttons then); `closed` follows. While it is open the
+// keyboard focus stays inside (a popup fences the Tab chain): Tab and Shift+Tab cycle through its
+// controls.
 T.Popup {
     id: sheet
 
@@ -23,9 +24,9 @@ T.Popup {
     modal: true
     focus: true
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    x: 0
+    x: parent ? Math.round((parent.width - width) / 2) : 0
     y: (parent ? parent.height : 0) - height * shown + dragOffset
-    width: parent ? parent.width : 0
+    width: parent ? Math.min(parent.width, KorvelSizes.readingColumn) : 0
     height: Math.min(implicitHeight, parent ? parent.height - KorvelSizes.spaceXxl * 2 : implicitHeight)
     implicitHeight: topPadding + bottomPadding + contentItem.implicitHeight
     leftPadding: KorvelSizes.spaceXl
@@ -49,10 +50,16 @@ T.Popup {
         KorvelTheme.tokens: KorvelThemeProvider.tokens
         color: KorvelTheme.tokens.surface
 
+        // The top hairline; narrower than the window, the sheet edges its sides too.
         Rectangle {
-            width: parent.width
-            height: 1
-            color: parent.KorvelTheme.tokens.hairline
+            readonly property bool bounded: sheet.parent !== null && sheet.width < sheet.parent.width
+            anchors.fill: parent
+            anchors.leftMargin: bounded ? 0 : -1
+            anchors.rightMargin: bounded ? 0 : -1
+            anchors.bottomMargin: -1
+            color: "transparent"
+            border.width: 1
+            border.color: parent.KorvelTheme.tokens.hairline
         }
 
         // Under the content, so a drag that starts anywhere but on a control moves the sheet.
