@@ -210,6 +210,8 @@ TEST(SignOutJourneyTest, ASignOutClosesTheSignedInPagesAndTheNextAccountStartsAf
     EXPECT_TRUE(kit.router().shellVisible());
     kit.click(kit.scrolledTo(kit.find("more.network")));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/network"));
+    kit.press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/more"));
     kit.click(kit.find("tabBar.tab0"));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/home"));
     kit.click(kit.find("tabBar.tab1"));

@@ -313,12 +313,20 @@ TEST_F(EsimLiveDetailPageTest, AFailedEsimCannotBeInstalledAndARefreshLoadsItsTh
 
 TEST_F(EsimLiveDetailPageTest, NothingOfTheFirstAccountShowsAfterSignOutAnotherSignInOrAFailedRefresh)
 {
+    // A sign-out leaves the screen: nothing of the account is left to show.
+    s.app.signIn();
+    answer(kActive);
+    ASSERT_TRUE(showLoaded());
+    testing::wait(s.app.session->signOut());
+    EXPECT_TRUE(s.kit.waitFor([&] { return viewModel() == nullptr; })) << "the screen went with the sign-out";
+    EXPECT_FALSE(s.kit.visibleTexts().contains(u("Japan")));
+    s.clock->advance(std::chrono::milliseconds(200));
+
     const struct {
         const char* change;
         std::function<void()> apply;
         const char* title;
     } cases[] = {
-        {"sign-out", [&] { testing::wait(s.app.session->signOut()); }, "Sign in"},
         {"another account",
          [&] {
              s.app.backend.server.on("GET", kLiveEsimPath, testing::ScriptedReply::json(404, R"({"status":404})"));

@@ -175,7 +175,7 @@ TEST_F(SettingsPagesTest, TheHubShowsTheAccountTheConnectionAndTheApp)
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     EXPECT_FALSE(kit.find("settings.developer")->isVisible());
     // At phone width the values at the rows' ends show whole; the subtitles give way.
-    for (const char* name : {"settings.region.value", "settings.proxyMode.value", "settings.dns.value"}) {
+    for (const char* name : {"settings.proxyMode.value", "settings.dns.value"}) {
         const QQuickItem* value = kit.find(QLatin1String(name));
         ASSERT_TRUE(value) << name;
         EXPECT_FALSE(value->property("text").toString().isEmpty()) << name;

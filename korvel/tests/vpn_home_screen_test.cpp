@@ -372,9 +372,10 @@ TEST(VpnHomeRulesTest, ARefusedCoreIsSaidWithItsPathAndReasonInEveryLocale)
     QStringList english;
     for (const auto kind : kinds)
         english << shown(kind);
+    // The path reads intact in any direction: it is set as an isolated left-to-right run.
     EXPECT_EQ(english.front(),
-              QStringLiteral("The VPN core can't get network rights: ") + path
-                  + QStringLiteral(" is not a regular file."));
+              QStringLiteral("The VPN core can't get network rights: \u2066") + path
+                  + QStringLiteral("\u2069 is not a regular file."));
     for (const l10n::AppLocale locale : l10n::AppLocaleUtils::locales()) {
         SCOPED_TRACE(l10n::AppLocaleUtils::languageTag(locale).toStdString());
         ASSERT_EQ(testing::wait(l10n::LocaleSettings::instance().setLocale(locale)), locale);

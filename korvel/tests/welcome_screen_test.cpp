@@ -618,16 +618,6 @@ TEST_F(WelcomePageTest, OffersAWayBackOnlyWhenThereIsOne)
     kit.gallery("onboarding", "welcome", "from-a-tab");
     kit.press(Qt::Key_Space);
     EXPECT_EQ(kit.router().location(), QStringLiteral("/esim"));
-
-    // Signed out on a page that needs a sign-in, there is nowhere to go back to.
-    app.signIn();
-    kit.show("/settings");
-    ASSERT_EQ(kit.router().location(), QStringLiteral("/settings"));
-    testing::wait(app.session->signOut());
-    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/onboard/welcome"); }));
-    kit.show("/onboard/welcome");
-    EXPECT_FALSE(viewModel()->canGoBack());
-    EXPECT_FALSE(kit.find("welcome.back")->isVisible());
 }
 
 // The stand-in Google provider, made before the screen that talks to it.

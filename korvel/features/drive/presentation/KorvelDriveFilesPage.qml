@@ -363,7 +363,7 @@ KorvelScaffold {
 
                     onAccepted: typed => {
                         sheet.nothingThere = !sheet.chooser.go(typed);
-                        if (!sheet.nothingThere && sheet.chooser.selected.toString() !== "")
+                        if (!sheet.nothingThere && String(sheet.chooser.selected) !== "")
                             sheet.take();
                     }
                 }
@@ -396,7 +396,7 @@ KorvelScaffold {
                     required property string fileName
                     required property url fileUrl
                     required property bool fileIsDir
-                    readonly property bool selected: sheet.chooser.selected.toString() === entry.fileUrl.toString()
+                    readonly property bool selected: String(sheet.chooser.selected) === String(entry.fileUrl)
 
                     width: ListView.view.width
                     implicitHeight: row.implicitHeight
@@ -439,7 +439,7 @@ KorvelScaffold {
                 objectName: "files.chooser.open"
                 Layout.fillWidth: true
                 fullWidth: true
-                disabled: sheet.chooser.selected.toString() === ""
+                disabled: String(sheet.chooser.selected) === ""
                 label: Tr.drive.files.upload
                 onTap: sheet.take()
             }
