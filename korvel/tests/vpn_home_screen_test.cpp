@@ -887,6 +887,17 @@ protected:
 
     KorvelVpnHomeViewModel* viewModel() { return qobject_cast<KorvelVpnHomeViewModel*>(kit.viewModel()); }
 
+    // Connects to Tokyo from the home screen and waits for the connect to fail.
+    void connectUntilItFails()
+    {
+        activeSublinkServerProvider.set(container, node("Tokyo"));
+        kit.show("/home");
+        ASSERT_TRUE(kit.waitFor([this] { return viewModel() != nullptr; }));
+        kit.click(kit.find("vpnHome.toggle"));
+        ASSERT_TRUE(until([&] { return stage() == S::failed; }));
+        kit.settle();
+    }
+
     testing::PageKit kit{container};
 };
 
@@ -1023,12 +1034,7 @@ TEST_F(VpnHomePageTest, SaysUnderTheButtonWhatTheUserCanRemedy)
 {
     const QString core = root.filePath("Resources/mihomo");
     ASSERT_TRUE(QFile::remove(core));
-    activeSublinkServerProvider.set(container, node("Tokyo"));
-    kit.show("/home");
-    ASSERT_TRUE(kit.waitFor([this] { return viewModel() != nullptr; }));
-    kit.click(kit.find("vpnHome.toggle"));
-    ASSERT_TRUE(until([&] { return stage() == S::failed; }));
-    kit.settle();
+    ASSERT_NO_FATAL_FAILURE(connectUntilItFails());
     const QString shown = l10n::tr().vpn.home.setup.coreMissing(core);
     EXPECT_TRUE(kit.visibleTexts().contains(shown)) << kit.visibleTexts().join('|').toStdString();
     kit.gallery("vpn", "home", "core-missing");
@@ -1048,12 +1054,7 @@ TEST_F(VpnHomePageTest, NamesTheFileItRefusesTheNetworkRightsAndWhy)
                 return vpn::FileOwnership{0, 0755};
             });
     };
-    activeSublinkServerProvider.set(container, node("Tokyo"));
-    kit.show("/home");
-    ASSERT_TRUE(kit.waitFor([this] { return viewModel() != nullptr; }));
-    kit.click(kit.find("vpnHome.toggle"));
-    ASSERT_TRUE(until([&] { return stage() == S::failed; }));
-    kit.settle();
+    ASSERT_NO_FATAL_FAILURE(connectUntilItFails());
     const QString shown = l10n::tr().vpn.home.setup.notTheCore(other);
     EXPECT_TRUE(kit.visibleTexts().contains(shown)) << kit.visibleTexts().join('|').toStdString();
     EXPECT_FALSE(QFile::exists(root.filePath("record"))) << "no administrator prompt";
