@@ -86,12 +86,15 @@ protected:
         return shown ? shown->property("status").toInt() : -1;
     }
 
+    // A guard, not a timing: the sanitizer build on a busy machine reads the largest bodies slowly.
     static bool settled(QQuickItem& tile)
     {
-        return QTest::qWaitFor([&] {
-            const int now = status(tile);
-            return now == int(EsimFlagPicture::Status::Ready) || now == int(EsimFlagPicture::Status::Error);
-        });
+        return QTest::qWaitFor(
+            [&] {
+                const int now = status(tile);
+                return now == int(EsimFlagPicture::Status::Ready) || now == int(EsimFlagPicture::Status::Error);
+            },
+            30000);
     }
 
     testing::QmlWarningCheck warnings;
