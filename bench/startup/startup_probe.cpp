@@ -1,11 +1,13 @@
-// korvel_startup_probe [--tabs] PROGRAM FLOOR [ROUNDS]
+// korvel_startup_probe [--tabs] [--guest GUEST] PROGRAM FLOOR [ROUNDS]
 //
 // Starts PROGRAM and FLOOR in turn, ROUNDS times each (default 5), headless and with
 // KORVEL_REPORT_FIRST_FRAME=1: each prints "first-frame-ms <n>" on its first frame and then waits
 // for its standard input to close. The probe takes the time from exec to that line and the
 // resident memory (VmRSS) at that moment, then lets the program quit. With --tabs it first writes
 // "tabs" to PROGRAM, which opens every tab's main screen and prints "tabs-done", and takes the
-// resident memory again. It prints the medians and PROGRAM's ratios to FLOOR.
+// resident memory again. It prints the medians and PROGRAM's ratios to FLOOR. With --guest, each
+// round also starts GUEST (the app as a guest sees it), and PROGRAM's first frame and resident
+// memory there are also given against GUEST's of the same run.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -124,24 +126,33 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
+    const char* usage = argv[0];
     const bool tabs = argc > 1 && std::string(argv[1]) == "--tabs";
     if (tabs) {
         --argc;
         ++argv;
     }
+    const char* guest = nullptr;
+    if (argc > 2 && std::string(argv[1]) == "--guest") {
+        guest = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s [--tabs] PROGRAM FLOOR [ROUNDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--tabs] [--guest GUEST] PROGRAM FLOOR [ROUNDS]\n", usage);
         return 2;
     }
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-    std::vector<double> times[2];
-    std::vector<double> memory[2];
+    const char* programs[3] = {argv[1], argv[2], guest};
+    const int count = guest ? 3 : 2;
+    std::vector<double> times[3];
+    std::vector<double> memory[3];
     std::vector<double> tabsMemory;
     for (int round = 0; round < rounds; ++round) {
-        for (int which = 0; which < 2; ++which) {
-            const auto sample = measure(argv[1 + which], tabs && which == 0);
+        for (int which = 0; which < count; ++which) {
+            const auto sample = measure(programs[which], tabs && which == 0);
             if (!sample) {
-                std::fprintf(stderr, "startup probe: %s showed no first frame within %d s\n", argv[1 + which],
+                std::fprintf(stderr, "startup probe: %s showed no first frame within %d s\n", programs[which],
                              kTimeoutMs / 1000);
                 return 1;
             }
@@ -151,9 +162,9 @@ int main(int argc, char** argv)
                 tabsMemory.push_back(static_cast<double>(sample->tabsRssKb));
         }
     }
-    const char* labels[2] = {"program", "floor"};
-    for (int which = 0; which < 2; ++which) {
-        std::printf("startup %s (%s): first frame %.1f ms, resident %.1f MiB\n", labels[which], argv[1 + which],
+    const char* labels[3] = {"program", "floor", "guest"};
+    for (int which = 0; which < count; ++which) {
+        std::printf("startup %s (%s): first frame %.1f ms, resident %.1f MiB\n", labels[which], programs[which],
                     median(times[which]), median(memory[which]) / 1024);
     }
     std::printf("startup time: %.2f x floor\n", median(times[0]) / median(times[1]));
@@ -162,6 +173,10 @@ int main(int argc, char** argv)
     if (tabs) {
         std::printf("startup memory after every tab: %.1f MiB, %.2f x floor (+%.1f MiB)\n", median(tabsMemory) / 1024,
                     median(tabsMemory) / median(memory[1]), (median(tabsMemory) - median(memory[1])) / 1024);
+    }
+    if (guest) {
+        std::printf("startup time: %.2f x guest\n", median(times[0]) / median(times[2]));
+        std::printf("startup memory: %+.1f MiB over guest\n", (median(memory[0]) - median(memory[2])) / 1024);
     }
     return 0;
 }
