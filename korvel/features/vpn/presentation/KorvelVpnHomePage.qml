@@ -63,10 +63,16 @@ KorvelScaffold {
                 }
             }
 
-            VpnLiveDiagCard {
+            // The developer elements are made only while developer mode shows them: the first
+            // frame of the everyday home leaves them out.
+            Loader {
                 Layout.fillWidth: true
-                visible: root.viewModel.liveDiag !== null
-                model: root.viewModel.liveDiag
+                active: root.viewModel.liveDiag !== null
+                visible: active
+
+                sourceComponent: VpnLiveDiagCard {
+                    model: root.viewModel.liveDiag
+                }
             }
 
             ColumnLayout {
@@ -131,10 +137,14 @@ KorvelScaffold {
                 }
             }
 
-            VpnDiagnosticsDrawer {
+            Loader {
                 Layout.fillWidth: true
-                visible: root.viewModel.drawer !== null
-                model: root.viewModel.drawer
+                active: root.viewModel.drawer !== null
+                visible: active
+
+                sourceComponent: VpnDiagnosticsDrawer {
+                    model: root.viewModel.drawer
+                }
             }
 
             Item {
@@ -343,11 +353,15 @@ KorvelScaffold {
                 KorvelFocusRing {}
             }
 
-            VpnLogPanel {
+            Loader {
                 Layout.fillWidth: true
                 Layout.topMargin: 10 - body.spacing
-                visible: root.viewModel.logPanel !== null
-                model: root.viewModel.logPanel
+                active: root.viewModel.logPanel !== null
+                visible: active
+
+                sourceComponent: VpnLogPanel {
+                    model: root.viewModel.logPanel
+                }
             }
         }
     }
