@@ -1,8 +1,10 @@
-# The bundled font families, compiled into App and loaded at start (qrc:/fonts/...).
+# The bundled font families, compiled into App and loaded at start (qrc:/fonts/...). Stored
+# uncompressed: the font engines read them in place rather than from copies.
 file(GLOB korvel_font_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/../assets/fonts/*/*.ttf)
 qt_add_resources(App korvel_fonts
   PREFIX /fonts
   BASE ${CMAKE_CURRENT_SOURCE_DIR}/../assets/fonts
+  OPTIONS --no-compress
   FILES ${korvel_font_files})
 
 # The launcher icons the appearance screen shows (qrc:/app_icons/<name>.png).

@@ -4,6 +4,7 @@
 
 #include <QDirIterator>
 #include <QFontDatabase>
+#include <QResource>
 
 namespace korvel {
 
@@ -13,7 +14,13 @@ QStringList loadBundledFonts()
     QDirIterator files(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
-        const int id = QFontDatabase::addApplicationFont(path);
+        // The fonts are stored uncompressed, so the font engines read them in place: from a path,
+        // the file is read into memory once when added and again for each face that a text uses.
+        const QResource resource(path);
+        const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+            : resource.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(data);
         if (id < 0) {
             qCWarning(lcPlatform) << "font not loaded:" << path;
             continue;
