@@ -27,7 +27,29 @@ Item {
 
     KorvelSnackbarHost {}
 
-    WindowMirroring {
-        rightToLeft: Tr.rightToLeft
+    // Loaded by its address, right after the first frame is on screen, so that this file does not
+    // import it: it brings the stock controls' templates and makes the window's overlay, which only
+    // sheets and dialogs use, and the first frame shows none.
+    Loader {
+        id: mirroring
+
+        active: false
+        source: "../ui/korvel/primitives/WindowMirroring.qml"
+    }
+
+    Binding {
+        target: mirroring.item
+        property: "rightToLeft"
+        value: Tr.rightToLeft
+        when: mirroring.item !== null
+    }
+
+    Connections {
+        target: root.Window.window
+        enabled: !mirroring.active
+
+        function onFrameSwapped() {
+            Qt.callLater(() => mirroring.active = true);
+        }
     }
 }
