@@ -6,6 +6,7 @@
 #include "features/auth/presentation/magic_link_verify_view_model.h"
 #include "features/push/application/push_providers.h"
 #include "features/push/data/push_token_source.h"
+#include "gen/locale_settings.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
 #include "kit/app/render_item.h"
@@ -21,10 +22,16 @@
 
 #include <QCoreApplication>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace korvel {
 namespace {
@@ -113,6 +120,71 @@ TEST(KorvelAppTest, ATabsPageLivesOnWhileOtherTabsAreShown)
     app.router().goBranch(home);
     QCoreApplication::processEvents();
     EXPECT_EQ(shownPages(*root)[home], homePage) << "coming back shows the same page, not a new one";
+}
+
+// The window's overlay (where sheets and dialogs open), or null while none is made.
+QQuickItem* overlayOf(QQuickWindow& window)
+{
+    const auto items = window.contentItem()->childItems();
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [](const QQuickItem* item) { return item->inherits("QQuickOverlay"); });
+    return found == items.end() ? nullptr : *found;
+}
+
+// Whether an item named `name` is anywhere under `item`, shown or not.
+bool holds(const QQuickItem& item, const QString& name)
+{
+    const auto children = item.childItems();
+    return std::any_of(children.begin(), children.end(),
+                       [&name](const QQuickItem* child) { return child->objectName() == name || holds(*child, name); });
+}
+
+// The first frame makes only what it shows: neither the home's developer panels nor the overlay,
+// which is made right after it and then takes the layout's direction.
+TEST(KorvelAppTest, TheFirstFrameLeavesOutWhatItDoesNotShow)
+{
+    NetworkHttpClient http;
+    KorvelApp app(
+        {sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
+         secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
+         authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
+    for (int turn = 0; turn < 200 && app.router().location() == QLatin1String("/"); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(app.router().location(), "/home");
+
+    WarningsAreErrors warnings;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow window;
+    window.resize(430, 900);
+    std::unique_ptr<QQuickItem> root(app.createRootItem(engine));
+    ASSERT_TRUE(root);
+    root->setParentItem(window.contentItem());
+    root->setSize(window.size());
+    std::optional<bool> overlayAtFirstFrame;
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, [&] { overlayAtFirstFrame = overlayOf(window) != nullptr; },
+        Qt::SingleShotConnection);
+    window.show();
+    for (int turn = 0; turn < 200 && !(overlayAtFirstFrame && overlayOf(window)); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(overlayAtFirstFrame.has_value()) << "no frame was drawn";
+    EXPECT_FALSE(*overlayAtFirstFrame);
+    EXPECT_TRUE(holds(*root, QStringLiteral("vpnHome.toggle")));
+    EXPECT_FALSE(holds(*root, QStringLiteral("liveDiag.state")));
+    QQuickItem* overlay = overlayOf(window);
+    ASSERT_TRUE(overlay) << "the overlay is made after the first frame";
+
+    // Read as a binding of the overlay's would read it, in the root page's imports.
+    QQmlExpression mirrored(qmlContext(root.get()), overlay, QStringLiteral("LayoutMirroring.enabled"));
+    EXPECT_FALSE(mirrored.evaluate().toBool());
+    auto& locales = l10n::LocaleSettings::instance();
+    const l10n::AppLocale before = locales.currentLocale().value_or(l10n::AppLocale::en);
+    testing::wait(locales.setLocale(l10n::AppLocale::arSa));
+    EXPECT_TRUE(mirrored.evaluate().toBool());
+    testing::wait(locales.setLocale(before));
+    EXPECT_FALSE(mirrored.evaluate().toBool());
+    EXPECT_FALSE(mirrored.hasError()) << mirrored.error().toString().toStdString();
 }
 
 TEST(KorvelAppTest, TheVerificationRouteGetsItsViewModelWithTheLinksToken)
