@@ -81,6 +81,19 @@ TEST(KorvelAppTest, AGuestStartsOnTheHomeTabOfTheShell)
     EXPECT_GT(inked, 20) << "the tab bar's icons and labels are drawn near the bottom";
 }
 
+// A guest's app over a back end that answers nothing, once the older device session has restored
+// and the splash has given way to the first page.
+std::unique_ptr<KorvelApp> guestAtHome(NetworkHttpClient& http)
+{
+    auto app = std::make_unique<KorvelApp>(std::vector<Override>{
+        sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
+        secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
+        authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
+    for (int turn = 0; turn < 200 && app->router().location() == QLatin1String("/"); ++turn)
+        QCoreApplication::processEvents();
+    return app;
+}
+
 // The pages the root page shows, by the branch of their host (-1 for the pages outside the shell).
 std::map<int, QObject*> shownPages(QQuickItem& item)
 {
@@ -96,28 +109,23 @@ std::map<int, QObject*> shownPages(QQuickItem& item)
 TEST(KorvelAppTest, ATabsPageLivesOnWhileOtherTabsAreShown)
 {
     NetworkHttpClient http;
-    KorvelApp app(
-        {sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
-         secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
-         authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
-    for (int turn = 0; turn < 200 && app.router().location() == QLatin1String("/"); ++turn)
-        QCoreApplication::processEvents();
-    ASSERT_EQ(app.router().location(), "/home");
+    const auto app = guestAtHome(http);
+    ASSERT_EQ(app->router().location(), "/home");
 
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    std::unique_ptr<QQuickItem> root(app.createRootItem(engine));
+    std::unique_ptr<QQuickItem> root(app->createRootItem(engine));
     ASSERT_TRUE(root);
-    const int home = app.router().currentBranch();
+    const int home = app->router().currentBranch();
     QObject* homePage = shownPages(*root)[home];
     ASSERT_TRUE(homePage);
 
     const int other = (home + 1) % 4;
-    app.router().goBranch(other);
+    app->router().goBranch(other);
     QCoreApplication::processEvents();
     EXPECT_TRUE(shownPages(*root)[other]);
     EXPECT_EQ(shownPages(*root)[home], homePage) << "the hidden tab keeps its page";
-    app.router().goBranch(home);
+    app->router().goBranch(home);
     QCoreApplication::processEvents();
     EXPECT_EQ(shownPages(*root)[home], homePage) << "coming back shows the same page, not a new one";
 }
@@ -144,20 +152,15 @@ bool holds(const QQuickItem& item, const QString& name)
 TEST(KorvelAppTest, TheFirstFrameLeavesOutWhatItDoesNotShow)
 {
     NetworkHttpClient http;
-    KorvelApp app(
-        {sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
-         secureStoreProvider.overrideWithValue(std::make_shared<testing::MemorySecureStore>()),
-         authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http))});
-    for (int turn = 0; turn < 200 && app.router().location() == QLatin1String("/"); ++turn)
-        QCoreApplication::processEvents();
-    ASSERT_EQ(app.router().location(), "/home");
+    const auto app = guestAtHome(http);
+    ASSERT_EQ(app->router().location(), "/home");
 
     WarningsAreErrors warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
     window.resize(430, 900);
-    std::unique_ptr<QQuickItem> root(app.createRootItem(engine));
+    std::unique_ptr<QQuickItem> root(app->createRootItem(engine));
     ASSERT_TRUE(root);
     root->setParentItem(window.contentItem());
     root->setSize(window.size());
