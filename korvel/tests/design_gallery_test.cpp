@@ -135,6 +135,16 @@ TEST(DesignGalleryTest, RendersEveryComponentInBothColourSetsWithoutWarnings)
             }
         }
         EXPECT_GT(texts, 100);
+
+        // Each glyph's name shows whole under it.
+        int names = 0;
+        for (const QQuickItem* item : items) {
+            if (item->objectName() == QLatin1String("gallery.iconName")) {
+                ++names;
+                EXPECT_FALSE(item->property("truncated").toBool()) << item->property("text").toString().toStdString();
+            }
+        }
+        EXPECT_GT(names, 40);
     }
 }
 
