@@ -1,3 +1,4 @@
+#include "platform/fonts.h"
 #include "ui/korvel/korvel_theme_controller.h"
 #include "ui/korvel/korvel_theme_provider.h"
 
@@ -5,6 +6,7 @@
 #include "kit/app/render_item.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -52,6 +54,12 @@ public:
     explicit GalleryInstance(const char* mode)
         : m_store({{QStringLiteral("korvel.theme.mode"), QString::fromLatin1(mode)}}), m_controller(m_store)
     {
+        // The app loads its typefaces at start; without them the gallery shows the system's fallback.
+        static const bool fontsLoaded = [] {
+            loadBundledFonts();
+            return true;
+        }();
+        static_cast<void>(fontsLoaded);
         m_engine.addImportPath(QStringLiteral("qrc:/"));
         KorvelThemeProvider::of(m_engine)->setController(&m_controller);
         QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Korvel/ui/korvel/gallery/KorvelGallery.qml")));
@@ -118,10 +126,25 @@ TEST(DesignGalleryTest, RendersEveryComponentInBothColourSetsWithoutWarnings)
         for (QQuickItem* item : items) {
             if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit")) {
                 ++texts;
-                EXPECT_EQ(item->property("textFormat").toInt(), 0) << item->property("text").toString().toStdString();
+                const std::string text = item->property("text").toString().toStdString();
+                EXPECT_EQ(item->property("textFormat").toInt(), 0) << text;
+                // Every text is set in one of the bundled typefaces, none in a fallback.
+                const QString family = QFontInfo(item->property("font").value<QFont>()).family();
+                EXPECT_TRUE(family == QLatin1String("Space Grotesk") || family == QLatin1String("JetBrains Mono"))
+                    << text << " in " << family.toStdString();
             }
         }
         EXPECT_GT(texts, 100);
+
+        // Each glyph's name shows whole under it.
+        int names = 0;
+        for (const QQuickItem* item : items) {
+            if (item->objectName() == QLatin1String("gallery.iconName")) {
+                ++names;
+                EXPECT_FALSE(item->property("truncated").toBool()) << item->property("text").toString().toStdString();
+            }
+        }
+        EXPECT_GT(names, 40);
     }
 }
 

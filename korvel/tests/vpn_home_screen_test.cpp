@@ -945,6 +945,10 @@ TEST_F(VpnHomePageTest, TheHeadlineIsSetLargeInTheWeightOfEachTone)
         ASSERT_TRUE(kit.waitFor([&] { return viewModel() && viewModel()->tone() == QLatin1String(c.tone); }));
         kit.settle();
         QQuickItem* label = kit.find("vpnHome.headline");
+        // The headline is as tall as its lines: no blank under it before the chart.
+        EXPECT_NEAR(label->height(), label->property("contentHeight").toReal(), 1.0)
+            << label->property("lineCount").toInt() << " lines at width " << label->width() << ", implicit height "
+            << label->implicitHeight();
         const QFont font = label->property("font").value<QFont>();
         EXPECT_EQ(font.pointSizeF(), headline.pointSizeF());
         EXPECT_EQ(font.family(), QString::fromLatin1(ui::KorvelText::kSansFamily));

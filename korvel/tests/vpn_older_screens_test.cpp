@@ -217,6 +217,7 @@ TEST_F(OlderVpnPageTest, ShowsTheSessionTheUsageAndBothServerLists)
         << kit.visibleTexts().join('|').toStdString();
     kit.gallery("vpn", "older", "lists");
     kit.resize(testing::kDesktopSize);
+    EXPECT_EQ(kit.page()->width(), testing::kDesktopSize.width()) << "the page fills the wider window";
     kit.gallery("vpn", "older", "lists-desktop");
     kit.resize(testing::kPhoneSize);
     // Hosted servers: a globe and the play mark; own servers: up or at home.

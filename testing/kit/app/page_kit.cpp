@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -120,6 +121,8 @@ QQuickItem* PageKit::showScreen(const QString& screen, const QVariantMap& argume
     QQuickItem* created = m_screens->createPage({QString(), screen, arguments}, *screenHost, error);
     if (!created)
         throw std::runtime_error(error.toStdString());
+    // Anchored, so that it follows the window when the kit resizes it, as the app's page host does.
+    QQmlProperty(created, QStringLiteral("anchors.fill")).write(QVariant::fromValue(screenHost));
     m_screenPage = created;
     settle();
     return created;

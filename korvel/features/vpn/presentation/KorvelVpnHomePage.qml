@@ -75,13 +75,15 @@ KorvelScaffold {
                 }
             }
 
-            ColumnLayout {
+            // A column rather than a layout: the headline wraps to the width it is given, and a
+            // layout kept the height it had measured at a narrower width, leaving a blank under it.
+            Column {
                 Layout.fillWidth: true
                 spacing: 4
 
                 Item {
                     objectName: "vpnHome.eyebrow"
-                    Layout.fillWidth: true
+                    width: parent.width
                     implicitHeight: eyebrowRow.implicitHeight
                     activeFocusOnTab: root.viewModel.eyebrowTappable
                     Keys.onSpacePressed: root.viewModel.toggleDrawer()
@@ -128,7 +130,7 @@ KorvelScaffold {
 
                 KorvelSpanLabel {
                     objectName: "vpnHome.headline"
-                    Layout.fillWidth: true
+                    width: parent.width
                     spans: root.viewModel.headline
                     size: 28
                     letter: -0.03

@@ -145,8 +145,9 @@ KorvelScaffold {
 
                 Caption { label: "Icons" }
 
+                // Six to a row, so that the longest name ("errorOutline") fits under its glyph.
                 Grid {
-                    columns: 7
+                    columns: 6
                     columnSpacing: 4
                     rowSpacing: 8
 
@@ -163,7 +164,7 @@ KorvelScaffold {
                             required property string modelData
                             required property int index
 
-                            width: 48
+                            width: 56
                             spacing: 3
 
                             KorvelIcon {
@@ -175,6 +176,7 @@ KorvelScaffold {
                             }
 
                             KorvelLabel {
+                                objectName: "gallery.iconName"
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 width: parent.width
                                 horizontalAlignment: Text.AlignHCenter
