@@ -4,7 +4,8 @@ namespace korvel {
 namespace {
 
 // The page at "/" while the sign-in state is being restored; it takes no view model.
-const ScreenRegistration kScreen{{.id = QStringLiteral("Splash"), .folder = QStringLiteral("router"), .viewModel = {}}};
+const ScreenRegistration kSplashScreen{
+    {.id = QStringLiteral("Splash"), .folder = QStringLiteral("router"), .viewModel = {}}};
 
 }  // namespace
 }  // namespace korvel

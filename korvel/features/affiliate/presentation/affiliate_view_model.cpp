@@ -21,7 +21,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kAffiliateScreen{{
     .id = QStringLiteral("Affiliate"),
     .folder = QStringLiteral("features/affiliate/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

@@ -7,7 +7,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kEnrollAffiliateScreen{{
     .id = QStringLiteral("EnrollAffiliate"),
     .folder = QStringLiteral("features/affiliate/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

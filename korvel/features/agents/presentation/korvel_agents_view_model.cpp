@@ -11,7 +11,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kAgentsScreen{{
     .id = QStringLiteral("KorvelAgents"),
     .folder = QStringLiteral("features/agents/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

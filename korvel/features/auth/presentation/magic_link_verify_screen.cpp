@@ -6,7 +6,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kMagicLinkVerifyScreen{{
     .id = QStringLiteral("MagicLinkVerify"),
     .folder = QStringLiteral("features/auth/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

@@ -20,7 +20,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kDriveFilesScreen{{
     .id = QStringLiteral("KorvelDriveFiles"),
     .folder = QStringLiteral("features/drive/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

@@ -14,7 +14,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kDriveScreen{{
     .id = QStringLiteral("KorvelDrive"),
     .folder = QStringLiteral("features/drive/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

@@ -17,7 +17,7 @@ namespace korvel {
 
 namespace {
 
-QString trimmedOf(const std::optional<QString>& text)
+QString trimmedOrEmpty(const std::optional<QString>& text)
 {
     return text.value_or(QString()).trimmed();
 }
@@ -45,9 +45,9 @@ QString esimHeaderName(const KorvelEsim& esim)
 {
     if (const QString country = singleCountry(esim).trimmed(); !country.isEmpty())
         return esimCountryName(country);
-    if (const QString region = trimmedOf(esim.regionName); !region.isEmpty())
+    if (const QString region = trimmedOrEmpty(esim.regionName); !region.isEmpty())
         return region;
-    if (const QString plan = trimmedOf(esim.planName); !plan.isEmpty())
+    if (const QString plan = trimmedOrEmpty(esim.planName); !plan.isEmpty())
         return plan;
     return l10n::tr().esimLive.esim();
 }
@@ -195,7 +195,7 @@ QString esimStatusDetail(const KorvelEsim& esim, const std::optional<KorvelEsimU
     QStringList parts;
     if (usage)
         parts.append(esimMbText(usage->usedMb) + QStringLiteral(" / ") + esimMbText(usage->totalMb));
-    else if (const QString label = trimmedOf(esim.dataLabel); !label.isEmpty())
+    else if (const QString label = trimmedOrEmpty(esim.dataLabel); !label.isEmpty())
         parts.append(label);
     if (auto expires = esimExpiresLabel(esim.expiresAt, esim.expired, now, zone))
         parts.append(*expires);

@@ -18,7 +18,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kEsimDetailScreen{{
     .id = QStringLiteral("KorvelEsimDetail"),
     .folder = QStringLiteral("features/esim/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

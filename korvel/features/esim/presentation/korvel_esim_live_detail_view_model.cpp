@@ -28,7 +28,7 @@ namespace korvel {
 
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kEsimLiveDetailScreen{{
     .id = QStringLiteral("KorvelEsimLiveDetail"),
     .folder = QStringLiteral("features/esim/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

@@ -12,7 +12,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kEsimScopePlansScreen{{
     .id = QStringLiteral("KorvelEsimScopePlans"),
     .folder = QStringLiteral("features/esim/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

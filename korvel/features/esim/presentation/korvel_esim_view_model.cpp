@@ -21,7 +21,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcEsim, "korvel.esim")
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kEsimScreen{{
     .id = QStringLiteral("KorvelEsim"),
     .folder = QStringLiteral("features/esim/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

@@ -16,7 +16,7 @@ namespace korvel {
 
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kOwnedEsimInstallScreen{{
     .id = QStringLiteral("KorvelOwnedEsimInstall"),
     .folder = QStringLiteral("features/esim/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
@@ -25,7 +25,7 @@ const ScreenRegistration kScreen{{
     },
 }};
 
-const QString kDash = QStringLiteral("\u2014");
+const QString kNoValue = QStringLiteral("\u2014");
 
 QString installTitle(const QString& country)
 {
@@ -142,12 +142,12 @@ QString KorvelOwnedEsimInstallViewModel::sheetTitle() const
 
 QString KorvelOwnedEsimInstallViewModel::manualAddress() const
 {
-    return esim() ? esimManualInstall(*esim()).smdpAddress.value_or(kDash) : QString();
+    return esim() ? esimManualInstall(*esim()).smdpAddress.value_or(kNoValue) : QString();
 }
 
 QString KorvelOwnedEsimInstallViewModel::manualCode() const
 {
-    return esim() ? esimManualInstall(*esim()).activationCode.value_or(kDash) : QString();
+    return esim() ? esimManualInstall(*esim()).activationCode.value_or(kNoValue) : QString();
 }
 
 int KorvelOwnedEsimInstallViewModel::sheetCard() const

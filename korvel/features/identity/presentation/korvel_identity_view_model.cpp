@@ -12,7 +12,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kIdentityScreen{{
     .id = QStringLiteral("KorvelIdentity"),
     .folder = QStringLiteral("features/identity/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

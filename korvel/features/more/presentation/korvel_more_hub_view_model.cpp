@@ -10,7 +10,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kMoreHubScreen{{
     .id = QStringLiteral("KorvelMoreHub"),
     .folder = QStringLiteral("features/more/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

@@ -14,7 +14,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kNetworkAnalyzerScreen{{
     .id = QStringLiteral("NetworkAnalyzer"),
     .folder = QStringLiteral("features/network/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

@@ -18,7 +18,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kOnboardWelcomeScreen{{
     .id = QStringLiteral("KorvelOnboardWelcome"),
     .folder = QStringLiteral("features/onboarding/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

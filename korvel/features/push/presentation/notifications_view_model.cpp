@@ -12,7 +12,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kNotificationsScreen{{
     .id = QStringLiteral("Notifications"),
     .folder = QStringLiteral("features/push/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
@@ -21,19 +21,19 @@ const ScreenRegistration kScreen{{
 }};
 
 // How a save ended: its failure, or null. (A task cannot carry an exception_ptr as its value.)
-struct Outcome {
+struct SaveOutcome {
     std::exception_ptr error;
 };
 
-QCoro::Task<Outcome> save(std::shared_ptr<PushRepository> repository, PushCategoryPreference preference)
+QCoro::Task<SaveOutcome> save(std::shared_ptr<PushRepository> repository, PushCategoryPreference preference)
 {
     try {
         auto saving = repository->updatePreferences({preference});
         co_await std::move(saving);
     } catch (...) {
-        co_return Outcome{std::current_exception()};
+        co_return SaveOutcome{std::current_exception()};
     }
-    co_return Outcome{};
+    co_return SaveOutcome{};
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ void NotificationsViewModel::toggle(const QString& wire, bool on)
     emit tilesChanged();
     const PushCategoryPreference change{*category, on, current->locked};
     QCoro::connect(save(m_container.read(pushRepositoryProvider), change), this,
-                   [this, category = *category](const Outcome& outcome) { saved(category, outcome.error); });
+                   [this, category = *category](const SaveOutcome& outcome) { saved(category, outcome.error); });
 }
 
 void NotificationsViewModel::saved(PushNotificationCategory category, std::exception_ptr error)

@@ -13,7 +13,7 @@ namespace {
 
 using widgets::KorvelAppIcon;
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kAppearanceScreen{{
     .id = QStringLiteral("Appearance"),
     .folder = QStringLiteral("features/settings/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

@@ -13,7 +13,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kDevicesScreen{{
     .id = QStringLiteral("KorvelDevices"),
     .folder = QStringLiteral("features/settings/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

@@ -33,7 +33,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kSettingsScreen{{
     .id = QStringLiteral("KorvelSettings"),
     .folder = QStringLiteral("features/settings/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

@@ -15,7 +15,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kSupportScreen{{
     .id = QStringLiteral("KorvelSupport"),
     .folder = QStringLiteral("features/support/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

@@ -9,7 +9,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kTicketDetailScreen{{
     .id = QStringLiteral("KorvelTicketDetail"),
     .folder = QStringLiteral("features/support/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

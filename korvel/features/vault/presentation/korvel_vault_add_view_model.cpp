@@ -12,7 +12,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kVaultAddScreen{{
     .id = QStringLiteral("KorvelVaultAdd"),
     .folder = QStringLiteral("features/vault/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

@@ -13,7 +13,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kVaultScreen{{
     .id = QStringLiteral("KorvelVault"),
     .folder = QStringLiteral("features/vault/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

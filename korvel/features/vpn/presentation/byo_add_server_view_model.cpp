@@ -15,7 +15,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kByoAddServerScreen{{
     .id = QStringLiteral("ByoAddServer"),
     .folder = QStringLiteral("features/vpn/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

@@ -27,7 +27,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kVpnDiagnosticsScreen{{
     .id = QStringLiteral("KorvelVpnDiagnostics"),
     .folder = QStringLiteral("features/vpn/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

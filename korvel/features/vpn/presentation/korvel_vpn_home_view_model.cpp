@@ -19,7 +19,7 @@ namespace korvel {
 
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kVpnHomeScreen{{
     .id = QStringLiteral("KorvelVpnHome"),
     .folder = QStringLiteral("features/vpn/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {

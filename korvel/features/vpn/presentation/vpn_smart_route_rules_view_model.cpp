@@ -10,7 +10,7 @@
 namespace korvel {
 namespace {
 
-const ScreenRegistration kScreen{{
+const ScreenRegistration kVpnSmartRouteRulesScreen{{
     .id = QStringLiteral("VpnSmartRouteRules"),
     .folder = QStringLiteral("features/vpn/presentation"),
     .viewModel = [](const ScreenContext& context) -> QObject* {
