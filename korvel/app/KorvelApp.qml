@@ -44,12 +44,20 @@ Item {
         when: mirroring.item !== null
     }
 
+    // Made on the turn of the event loop after the first frame, never within it.
+    Timer {
+        id: afterFirstFrame
+
+        interval: 0
+        onTriggered: mirroring.active = true
+    }
+
     Connections {
         target: root.Window.window
         enabled: !mirroring.active
 
         function onFrameSwapped() {
-            Qt.callLater(() => mirroring.active = true);
+            afterFirstFrame.start();
         }
     }
 }

@@ -22,10 +22,18 @@ constexpr int kFetchTimeoutMs = 30'000;
 // says anything.
 void limitBody(QNetworkReply* reply)
 {
-    // Reading pauses once a byte more than the limit is held, so no more is ever taken in.
-    reply->setReadBufferSize(kFlagPictureMaxBytes + 1);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kFlagPictureMaxBytes || total > kFlagPictureMaxBytes)
+    // Reading pauses once twice the limit is held, so no more is ever taken in. Not at a byte over
+    // it: the reply may pause a little short of its buffer's size, which would leave a body over
+    // the limit held below it, waiting for the transfer timeout.
+    reply->setReadBufferSize(2 * kFlagPictureMaxBytes);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kFlagPictureMaxBytes)
+            reply->abort();
+    });
+    // Checked on every arrival: progress is reported at most ten times a second, and a body that
+    // fills the buffer between two reports would otherwise wait, paused, for the transfer timeout.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        if (reply->bytesAvailable() > kFlagPictureMaxBytes)
             reply->abort();
     });
 }
