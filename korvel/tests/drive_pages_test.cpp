@@ -598,6 +598,22 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
     QMetaObject::invokeMethod(chooser(), "accepted", Q_ARG(QString, work.filePath(QStringLiteral("missing"))));
     kit.settle();
     EXPECT_TRUE(kit.find("files.chooser.nothing")->isVisible());
+    // Its own words: what a path that leads nowhere says, the location field's label, the parent
+    // folder control's name and the button that opens the selected file.
+    const auto& words = l10n::tr().drive.files.chooser;
+    const struct {
+        const char* control;
+        const char* property;
+        QString text;
+    } texts[] = {
+        {"files.chooser.nothing", "text", words.nothingAtPath()},
+        {"files.chooser.path", "label", words.location()},
+        {"files.chooser.up", "label", words.parentFolder()},
+        {"files.chooser.open", "label", words.open()},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(kit.find(QLatin1String(t.control))->property(t.property).toString(), t.text) << t.control;
+    kit.gallery("drive", "files", "chooser-nothing-there", false);
     QMetaObject::invokeMethod(chooser(), "accepted", Q_ARG(QString, work.path()));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.chooser.entry.report.pdf") != nullptr; }));
     EXPECT_FALSE(kit.find("files.chooser.nothing")->isVisible());
@@ -615,6 +631,9 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
     }
     static_cast<void>(kit.render(false));
     kit.gallery("drive", "files", "chooser");
+    kit.resize(testing::kDesktopSize);
+    kit.gallery("drive", "files", "chooser-desktop");
+    kit.resize(testing::kPhoneSize);
     kit.click(open);
     ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing() && chooser() == nullptr; }));
     EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.uploaded(QStringLiteral("report.pdf"))});
@@ -639,6 +658,62 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
     EXPECT_EQ(storage.received()[1].parts.at(0).content, "notes");
     ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("uploading").toBool(); }));
     EXPECT_TRUE(kit.waitFor([&] { return kit.find("files.chooser.path") == nullptr; })) << "the chooser closed";
+}
+
+// The chooser by keyboard alone: a typed path and Enter shows a folder, the parent-folder control
+// goes up, Enter selects a file and opens the selected one, and a typed file's path opens it.
+TEST_F(DrivePagesTest, TheAppsOwnChooserWorksByKeyboard)
+{
+    picker->unanswered = true;
+    pickable(QStringLiteral("report.pdf"), "pdf bytes");
+    pickable(QStringLiteral("notes.txt"), "notes");
+    QDir(work.path()).mkdir(QStringLiteral("photos"));
+    acceptUploads();
+    ASSERT_TRUE(showFiles());
+    const auto find = [&](const char* name) { return kit.find(QString::fromLatin1(name)); };
+    // Tab until `name` (or the field inside it) has the keyboard focus.
+    const auto tabTo = [&](const QString& name) {
+        for (int step = 0; step < 16; ++step) {
+            kit.press(Qt::Key_Tab);
+            QQuickItem* target = kit.find(name);
+            QQuickItem* focused = kit.focusedItem();
+            if (target && focused && (focused == target || target->isAncestorOf(focused)))
+                return true;
+        }
+        return false;
+    };
+    const auto typePath = [&](const QString& path) {
+        ASSERT_TRUE(tabTo(QStringLiteral("files.chooser.path")));
+        kit.press(Qt::Key_A, Qt::ControlModifier);
+        kit.type(path);
+        kit.press(Qt::Key_Return);
+    };
+    const auto shownPath = [&] { return find("files.chooser.path")->property("text").toString(); };
+
+    kit.click(find("files.upload"));
+    ASSERT_TRUE(kit.waitFor([&] { return find("files.chooser.path") != nullptr; }));
+    typePath(work.filePath(QStringLiteral("photos")));
+    EXPECT_EQ(shownPath(), QDir::toNativeSeparators(work.filePath(QStringLiteral("photos"))));
+    ASSERT_TRUE(tabTo(QStringLiteral("files.chooser.up")));
+    kit.press(Qt::Key_Return);
+    EXPECT_EQ(shownPath(), QDir::toNativeSeparators(work.path())) << "the parent folder shows";
+
+    ASSERT_TRUE(kit.waitFor([&] { return find("files.chooser.entry.report.pdf") != nullptr; }));
+    ASSERT_TRUE(tabTo(QStringLiteral("files.chooser.entry.report.pdf")));
+    kit.press(Qt::Key_Return);
+    EXPECT_FALSE(find("files.chooser.open")->property("disabled").toBool()) << "Enter selects the file";
+    EXPECT_EQ(storage.received().size(), 0u);
+    kit.press(Qt::Key_Return);
+    ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 1; })) << "Enter on the selected file opens it";
+    EXPECT_EQ(storage.received()[0].parts.at(0).content, "pdf bytes");
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("uploading").toBool(); }));
+    ASSERT_TRUE(kit.waitFor([&] { return find("files.chooser.path") == nullptr; }));
+
+    kit.click(find("files.upload"));
+    ASSERT_TRUE(kit.waitFor([&] { return find("files.chooser.path") != nullptr; }));
+    typePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 2; })) << "a typed file's path opens it";
+    EXPECT_EQ(storage.received()[1].parts.at(0).content, "notes");
 }
 
 // Typed paths, each from the chooser standing in the temporary folder: what it then shows and selects.

@@ -350,7 +350,7 @@ KorvelScaffold {
                     id: up
                     objectName: "files.chooser.up"
                     icon: up.LayoutMirroring.enabled ? "chevRight" : "chevLeft"
-                    label: Tr.common.back
+                    label: Tr.drive.files.chooser.parentFolder
                     onTap: sheet.chooser.up()
                 }
 
@@ -358,6 +358,7 @@ KorvelScaffold {
                     id: pathField
                     objectName: "files.chooser.path"
                     Layout.fillWidth: true
+                    label: Tr.drive.files.chooser.location
                     text: sheet.chooser.path
                     onEdited: sheet.nothingThere = false
 
@@ -373,7 +374,7 @@ KorvelScaffold {
                 objectName: "files.chooser.nothing"
                 Layout.fillWidth: true
                 visible: sheet.nothingThere
-                text: Tr.drive.files.readFailed
+                text: Tr.drive.files.chooser.nothingAtPath
                 size: KorvelSizes.textSmall
                 color: KorvelTheme.tokens.danger
             }
@@ -440,7 +441,7 @@ KorvelScaffold {
                 Layout.fillWidth: true
                 fullWidth: true
                 disabled: String(sheet.chooser.selected) === ""
-                label: Tr.drive.files.upload
+                label: Tr.drive.files.chooser.open
                 onTap: sheet.take()
             }
 
