@@ -96,7 +96,8 @@ TEST_P(DesktopLayoutTest, MainScreensKeepTheirContentInACentredColumn)
 
 // Every sheet and dialog a user can open: where, the controls clicked in turn to open it (none for
 // a notice that shows by itself), a text typed after the first click, and an item inside it that
-// is there once it shows.
+// is there once it shows. The eSIM notice shows once a run, on the first visit to the marketplace,
+// so it comes before the other eSIM screens, which the marketplace lies under.
 const struct {
     const char* area;
     const char* name;

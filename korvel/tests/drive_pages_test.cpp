@@ -221,6 +221,18 @@ protected:
         return kit.waitFor([this] { return kit.find("files.file.6") != nullptr; });
     }
 
+    // The files screen where no desktop portal answers, with two files and a folder to choose from
+    // in the temporary folder.
+    bool showFilesWithoutAPortal()
+    {
+        picker->unanswered = true;
+        pickable(QStringLiteral("report.pdf"), "pdf bytes");
+        pickable(QStringLiteral("notes.txt"), "notes");
+        QDir(work.path()).mkdir(QStringLiteral("photos"));
+        acceptUploads();
+        return showFiles();
+    }
+
     QTemporaryDir work;
     LoopbackServer storage;
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
@@ -575,12 +587,7 @@ double textContrast(const QImage& image, QQuickItem* item)
 
 TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
 {
-    picker->unanswered = true;
-    pickable(QStringLiteral("report.pdf"), "pdf bytes");
-    pickable(QStringLiteral("notes.txt"), "notes");
-    QDir(work.path()).mkdir(QStringLiteral("photos"));
-    acceptUploads();
-    ASSERT_TRUE(showFiles());
+    ASSERT_TRUE(showFilesWithoutAPortal());
     const auto chooser = [&] { return kit.find(QStringLiteral("files.chooser.path")); };
     QQuickItem* open = nullptr;
 
@@ -664,12 +671,7 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
 // goes up, Enter selects a file and opens the selected one, and a typed file's path opens it.
 TEST_F(DrivePagesTest, TheAppsOwnChooserWorksByKeyboard)
 {
-    picker->unanswered = true;
-    pickable(QStringLiteral("report.pdf"), "pdf bytes");
-    pickable(QStringLiteral("notes.txt"), "notes");
-    QDir(work.path()).mkdir(QStringLiteral("photos"));
-    acceptUploads();
-    ASSERT_TRUE(showFiles());
+    ASSERT_TRUE(showFilesWithoutAPortal());
     const auto find = [&](const char* name) { return kit.find(QString::fromLatin1(name)); };
     // Tab until `name` (or the field inside it) has the keyboard focus.
     const auto tabTo = [&](const QString& name) {
@@ -714,6 +716,7 @@ TEST_F(DrivePagesTest, TheAppsOwnChooserWorksByKeyboard)
     typePath(QStringLiteral("notes.txt"));
     ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 2; })) << "a typed file's path opens it";
     EXPECT_EQ(storage.received()[1].parts.at(0).content, "notes");
+    EXPECT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("uploading").toBool(); }));
 }
 
 // Typed paths, each from the chooser standing in the temporary folder: what it then shows and selects.
