@@ -640,6 +640,10 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
     kit.gallery("drive", "files", "chooser");
     kit.resize(testing::kDesktopSize);
     kit.gallery("drive", "files", "chooser-desktop");
+    // A short window keeps the buttons in view: the list gives way.
+    kit.resize({720, 560});
+    QQuickItem* cancel = kit.find("files.chooser.cancel");
+    EXPECT_LE(cancel->mapRectToScene(cancel->boundingRect()).bottom(), 560);
     kit.resize(testing::kPhoneSize);
     kit.click(open);
     ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing() && chooser() == nullptr; }));

@@ -382,7 +382,8 @@ KorvelScaffold {
             ListView {
                 objectName: "files.chooser.list"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 320
+                // At most a third of the window, so that the buttons under it stay in a short one.
+                Layout.preferredHeight: Math.min(320, Math.round((sheet.parent ? sheet.parent.height : 960) / 3))
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: FolderListModel {
