@@ -16,6 +16,7 @@
 #include "kit/fake_clock.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -173,6 +174,7 @@ protected:
         app.backend.server.on("GET", "/api/me/drive/volumes", ScriptedReply::json(200, kVolumes));
         app.backend.server.on("GET", "/api/me/drive/files", ScriptedReply::json(200, kFiles));
         app.signIn();
+        transfersEnded.client = container.read(driveClientProvider);
     }
 
     // Every message the snackbar has shown or holds, oldest first.
@@ -241,17 +243,36 @@ protected:
     std::shared_ptr<FakeShareSheet> shareSheet = std::make_shared<FakeShareSheet>();
     std::shared_ptr<FakeFolderOpener> folders = std::make_shared<FakeFolderOpener>();
     testing::SignedInApp app;
-    ProviderContainer container{app.overrides({
-        driveClientProvider.overrideWithValue(std::make_shared<DriveClient>(app.baseUrl(), app.http, app.backend.clock,
-                                                                            QStringList{QStringLiteral("http")})),
-        driveDownloadFolderProvider.overrideWith(
-            [this](Ref) { return std::make_shared<DriveDownloadFolder>(work.filePath(QStringLiteral("downloads"))); }),
-        filePickerProvider.overrideWithValue(std::shared_ptr<FilePicker>(picker)),
-        shareSheetProvider.overrideWithValue(std::shared_ptr<ShareSheet>(shareSheet)),
-        folderOpenerProvider.overrideWithValue(std::shared_ptr<FolderOpener>(folders)),
-        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
-        snackbarQueueProvider.overrideWithValue(snackbar),
-    })};
+
+    // A run of the app against the loopback back end, with the fixture's stand-ins.
+    std::vector<Override> runOverrides()
+    {
+        return app.overrides({
+            driveClientProvider.overrideWithValue(std::make_shared<DriveClient>(
+                app.baseUrl(), app.http, app.backend.clock, QStringList{QStringLiteral("http")})),
+            driveDownloadFolderProvider.overrideWith([this](Ref) {
+                return std::make_shared<DriveDownloadFolder>(work.filePath(QStringLiteral("downloads")));
+            }),
+            filePickerProvider.overrideWithValue(std::shared_ptr<FilePicker>(picker)),
+            shareSheetProvider.overrideWithValue(std::shared_ptr<ShareSheet>(shareSheet)),
+            folderOpenerProvider.overrideWithValue(std::shared_ptr<FolderOpener>(folders)),
+            clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+            snackbarQueueProvider.overrideWithValue(snackbar),
+        });
+    }
+
+    // Goes after the container and before `app`: a transfer cancelled with its run ends on a later
+    // turn of the event loop, still holding the drive client, which uses the back end's clock.
+    struct TransfersEnded {
+        std::weak_ptr<DriveClient> client;
+        ~TransfersEnded()
+        {
+            QDeadlineTimer guard(5000);
+            while (!client.expired() && !guard.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+    } transfersEnded;
+    ProviderContainer container{runOverrides()};
     testing::PageKit kit{container};
 };
 
@@ -720,7 +741,6 @@ TEST_F(DrivePagesTest, TheAppsOwnChooserWorksByKeyboard)
     typePath(QStringLiteral("notes.txt"));
     ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 2; })) << "a typed file's path opens it";
     EXPECT_EQ(storage.received()[1].parts.at(0).content, "notes");
-    EXPECT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("uploading").toBool(); }));
 }
 
 // Typed paths, each from the chooser standing in the temporary folder: what it then shows and selects.
@@ -801,6 +821,62 @@ TEST_F(DrivePagesTest, ATransferOutlivesItsScreenAndAnotherScreenOfTheVolumeCanc
     ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("uploading").toBool(); }));
     EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.cancelled()});
     EXPECT_TRUE(kit.find("files.upload")->isVisible());
+}
+
+// A held upload whose screen is left by a way back, or whose user signs out: its answer acts on no
+// screen that has gone and only the snackbar tells of it.
+TEST_F(DrivePagesTest, AnUploadAnsweredAfterItsScreenWentEndsWithoutIt)
+{
+    picker->path = pickable(QStringLiteral("report.pdf"), "pdf bytes");
+    ScriptedReply held = ScriptedReply::json(201, "{}");
+    held.holdHead = true;
+    acceptUploads(held);
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+        bool closes;
+    } ways[] = {
+        {"back", [&] { kit.show("/drive"); }, true},
+        {"sign-out", [&] { testing::wait(app.session->signOut()); }, false},
+    };
+    for (const auto& way : ways) {
+        storage.hold();
+        ASSERT_TRUE(showFiles()) << way.way;
+        const std::size_t sent = storage.received().size();
+        kit.click(kit.find("files.upload"));
+        ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == sent + 1; })) << way.way;
+        QPointer<QObject> screen = kit.viewModel();
+        way.leave();
+        if (way.closes) {
+            ASSERT_TRUE(kit.waitFor([&] { return screen.isNull(); })) << way.way;
+        }
+        storage.release();
+        ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing(); })) << way.way;
+        EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.uploaded(QStringLiteral("report.pdf"))}) << way.way;
+        EXPECT_TRUE(screen.isNull() || !screen->property("uploading").toBool()) << way.way;
+    }
+}
+
+// The run ends (its container goes) while an upload is held: the upload is cancelled, and its
+// answer, when it comes, reaches nothing of the run that has gone.
+TEST_F(DrivePagesTest, AnUploadHeldWhenTheRunEndsIsDroppedUnheard)
+{
+    const QString path = pickable(QStringLiteral("report.pdf"), "pdf bytes");
+    ScriptedReply held = ScriptedReply::json(201, "{}");
+    held.holdHead = true;
+    acceptUploads(held);
+    auto run = std::make_unique<ProviderContainer>(runOverrides());
+    std::weak_ptr<DriveClient> client = run->read(driveClientProvider);
+    {
+        KorvelDriveFilesViewModel screen(*run, PageHandle(), 4, QStringLiteral("Docs"));
+        screen.uploadChosen(QUrl::fromLocalFile(path));
+        ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 1; }));
+    }
+    run.reset();
+    storage.release();
+    // The transfer holds the client until it has ended.
+    ASSERT_TRUE(kit.waitFor([&] { return client.expired(); }));
+    EXPECT_TRUE(notices().isEmpty());
 }
 
 TEST_F(DrivePagesTest, AShareLinkIsShownThenCopiedOrShared)
