@@ -13,6 +13,7 @@
 
 #include "kit/app/journey_kit.h"
 #include "kit/app/page_kit.h"
+#include "kit/contrast.h"
 #include "kit/fake_clock.h"
 
 #include <QClipboard>
@@ -28,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 namespace korvel {
@@ -581,29 +581,14 @@ TEST_F(DrivePagesTest, ARunningDownloadShowsItsProgressAndCanBeCancelled)
     EXPECT_TRUE(shareSheet->files.isEmpty());
 }
 
-// The contrast ratio of two colours as legibility guidelines compute it, from 1 to 21.
-double contrast(QColor a, QColor b)
-{
-    const auto luminance = [](QColor c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// How well the text of `item` stands out in `image`: its fill (the colour at its middle, clear of
-// the accent edge and the text) against the pixel of its title that differs most from it.
+// How well the text of `item` stands out in `image`: its title, left of the middle and clear of
+// the accent edge, against its fill (the colour at its middle right, clear of the text).
 double textContrast(const QImage& image, QQuickItem* item)
 {
     const QRect area = item->mapRectToScene(item->boundingRect()).toAlignedRect() & image.rect();
     const QColor fill = image.pixelColor(area.right() - 4, area.center().y());
-    double best = 1;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left() + 8; x < area.center().x(); ++x)
-            best = std::max(best, contrast(fill, image.pixelColor(x, y)));
-    return best;
+    const QRect title(QPoint(area.left() + 8, area.top()), QPoint(area.center().x() - 1, area.bottom()));
+    return testing::strongestContrastIn(image, title, fill);
 }
 
 TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
