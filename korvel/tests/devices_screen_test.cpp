@@ -8,6 +8,7 @@
 #include "ui/korvel/korvel_tokens.h"
 #include "ui/korvel/primitives/korvel_btn_look.h"
 
+#include "screen_test_support.h"
 #include "signed_in_app.h"
 
 #include "kit/app/fixed_system_info.h"
@@ -19,29 +20,8 @@
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 namespace korvel {
 namespace {
-
-// Local times read in a fixed zone, so the date form is the same on every machine.
-class PinnedZone {
-public:
-    explicit PinnedZone(const char* zone) : m_previous(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~PinnedZone()
-    {
-        qputenv("TZ", m_previous);
-        tzset();
-    }
-
-private:
-    QByteArray m_previous;
-};
 
 DeviceSession session(const char* sid, const char* seen, bool current = false, const char* ip = "",
                       std::optional<QString> country = std::nullopt)
@@ -93,7 +73,7 @@ TEST(DevicesScreenTest, CurrentSessionsComeFirstThenTheMostRecentlySeen)
 
 TEST(DevicesScreenTest, TheMetaLineJoinsCountryAddressAndLastSeen)
 {
-    PinnedZone zone("UTC");
+    testing::PinnedZone zone("UTC");
     const QDateTime now = QDateTime::fromString("2026-12-01T12:00:00Z", Qt::ISODate);
     const struct {
         DeviceSession session;
@@ -151,7 +131,7 @@ protected:
             [this] { return viewModel() && viewModel()->state().hasData() && !viewModel()->state().loading(); });
     }
 
-    PinnedZone zone{"UTC"};
+    testing::PinnedZone zone{"UTC"};
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
     testing::SignedInApp app;
     ProviderContainer container{app.overrides({

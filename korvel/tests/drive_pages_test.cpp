@@ -13,9 +13,11 @@
 
 #include "kit/app/journey_kit.h"
 #include "kit/app/page_kit.h"
+#include "kit/contrast.h"
 #include "kit/fake_clock.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -27,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 namespace korvel {
@@ -173,6 +174,7 @@ protected:
         app.backend.server.on("GET", "/api/me/drive/volumes", ScriptedReply::json(200, kVolumes));
         app.backend.server.on("GET", "/api/me/drive/files", ScriptedReply::json(200, kFiles));
         app.signIn();
+        transfersEnded.client = container.read(driveClientProvider);
     }
 
     // Every message the snackbar has shown or holds, oldest first.
@@ -221,6 +223,18 @@ protected:
         return kit.waitFor([this] { return kit.find("files.file.6") != nullptr; });
     }
 
+    // The files screen where no desktop portal answers, with two files and a folder to choose from
+    // in the temporary folder.
+    bool showFilesWithoutAPortal()
+    {
+        picker->unanswered = true;
+        pickable(QStringLiteral("report.pdf"), "pdf bytes");
+        pickable(QStringLiteral("notes.txt"), "notes");
+        QDir(work.path()).mkdir(QStringLiteral("photos"));
+        acceptUploads();
+        return showFiles();
+    }
+
     QTemporaryDir work;
     LoopbackServer storage;
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
@@ -229,17 +243,36 @@ protected:
     std::shared_ptr<FakeShareSheet> shareSheet = std::make_shared<FakeShareSheet>();
     std::shared_ptr<FakeFolderOpener> folders = std::make_shared<FakeFolderOpener>();
     testing::SignedInApp app;
-    ProviderContainer container{app.overrides({
-        driveClientProvider.overrideWithValue(std::make_shared<DriveClient>(app.baseUrl(), app.http, app.backend.clock,
-                                                                            QStringList{QStringLiteral("http")})),
-        driveDownloadFolderProvider.overrideWith(
-            [this](Ref) { return std::make_shared<DriveDownloadFolder>(work.filePath(QStringLiteral("downloads"))); }),
-        filePickerProvider.overrideWithValue(std::shared_ptr<FilePicker>(picker)),
-        shareSheetProvider.overrideWithValue(std::shared_ptr<ShareSheet>(shareSheet)),
-        folderOpenerProvider.overrideWithValue(std::shared_ptr<FolderOpener>(folders)),
-        clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
-        snackbarQueueProvider.overrideWithValue(snackbar),
-    })};
+
+    // A run of the app against the loopback back end, with the fixture's stand-ins.
+    std::vector<Override> runOverrides()
+    {
+        return app.overrides({
+            driveClientProvider.overrideWithValue(std::make_shared<DriveClient>(
+                app.baseUrl(), app.http, app.backend.clock, QStringList{QStringLiteral("http")})),
+            driveDownloadFolderProvider.overrideWith([this](Ref) {
+                return std::make_shared<DriveDownloadFolder>(work.filePath(QStringLiteral("downloads")));
+            }),
+            filePickerProvider.overrideWithValue(std::shared_ptr<FilePicker>(picker)),
+            shareSheetProvider.overrideWithValue(std::shared_ptr<ShareSheet>(shareSheet)),
+            folderOpenerProvider.overrideWithValue(std::shared_ptr<FolderOpener>(folders)),
+            clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
+            snackbarQueueProvider.overrideWithValue(snackbar),
+        });
+    }
+
+    // Goes after the container and before `app`: a transfer cancelled with its run ends on a later
+    // turn of the event loop, still holding the drive client, which uses the back end's clock.
+    struct TransfersEnded {
+        std::weak_ptr<DriveClient> client;
+        ~TransfersEnded()
+        {
+            QDeadlineTimer guard(5000);
+            while (!client.expired() && !guard.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+    } transfersEnded;
+    ProviderContainer container{runOverrides()};
     testing::PageKit kit{container};
 };
 
@@ -548,39 +581,19 @@ TEST_F(DrivePagesTest, ARunningDownloadShowsItsProgressAndCanBeCancelled)
     EXPECT_TRUE(shareSheet->files.isEmpty());
 }
 
-// The contrast ratio of two colours as legibility guidelines compute it, from 1 to 21.
-double contrast(QColor a, QColor b)
-{
-    const auto luminance = [](QColor c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// How well the text of `item` stands out in `image`: its fill (the colour at its middle, clear of
-// the accent edge and the text) against the pixel of its title that differs most from it.
+// How well the text of `item` stands out in `image`: its title, left of the middle and clear of
+// the accent edge, against its fill (the colour at its middle right, clear of the text).
 double textContrast(const QImage& image, QQuickItem* item)
 {
     const QRect area = item->mapRectToScene(item->boundingRect()).toAlignedRect() & image.rect();
     const QColor fill = image.pixelColor(area.right() - 4, area.center().y());
-    double best = 1;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left() + 8; x < area.center().x(); ++x)
-            best = std::max(best, contrast(fill, image.pixelColor(x, y)));
-    return best;
+    const QRect title(QPoint(area.left() + 8, area.top()), QPoint(area.center().x() - 1, area.bottom()));
+    return testing::strongestContrastIn(image, title, fill);
 }
 
 TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
 {
-    picker->unanswered = true;
-    pickable(QStringLiteral("report.pdf"), "pdf bytes");
-    pickable(QStringLiteral("notes.txt"), "notes");
-    QDir(work.path()).mkdir(QStringLiteral("photos"));
-    acceptUploads();
-    ASSERT_TRUE(showFiles());
+    ASSERT_TRUE(showFilesWithoutAPortal());
     const auto chooser = [&] { return kit.find(QStringLiteral("files.chooser.path")); };
     QQuickItem* open = nullptr;
 
@@ -598,6 +611,22 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
     QMetaObject::invokeMethod(chooser(), "accepted", Q_ARG(QString, work.filePath(QStringLiteral("missing"))));
     kit.settle();
     EXPECT_TRUE(kit.find("files.chooser.nothing")->isVisible());
+    // Its own words: what a path that leads nowhere says, the location field's label, the parent
+    // folder control's name and the button that opens the selected file.
+    const auto& words = l10n::tr().drive.files.chooser;
+    const struct {
+        const char* control;
+        const char* property;
+        QString text;
+    } texts[] = {
+        {"files.chooser.nothing", "text", words.nothingAtPath()},
+        {"files.chooser.path", "label", words.location()},
+        {"files.chooser.up", "label", words.parentFolder()},
+        {"files.chooser.open", "label", words.open()},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(kit.find(QLatin1String(t.control))->property(t.property).toString(), t.text) << t.control;
+    kit.gallery("drive", "files", "chooser-nothing-there", false);
     QMetaObject::invokeMethod(chooser(), "accepted", Q_ARG(QString, work.path()));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("files.chooser.entry.report.pdf") != nullptr; }));
     EXPECT_FALSE(kit.find("files.chooser.nothing")->isVisible());
@@ -615,6 +644,13 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
     }
     static_cast<void>(kit.render(false));
     kit.gallery("drive", "files", "chooser");
+    kit.resize(testing::kDesktopSize);
+    kit.gallery("drive", "files", "chooser-desktop");
+    // A short window keeps the buttons in view: the list gives way.
+    kit.resize({720, 560});
+    QQuickItem* cancel = kit.find("files.chooser.cancel");
+    EXPECT_LE(cancel->mapRectToScene(cancel->boundingRect()).bottom(), 560);
+    kit.resize(testing::kPhoneSize);
     kit.click(open);
     ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing() && chooser() == nullptr; }));
     EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.uploaded(QStringLiteral("report.pdf"))});
@@ -639,6 +675,57 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
     EXPECT_EQ(storage.received()[1].parts.at(0).content, "notes");
     ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("uploading").toBool(); }));
     EXPECT_TRUE(kit.waitFor([&] { return kit.find("files.chooser.path") == nullptr; })) << "the chooser closed";
+}
+
+// The chooser by keyboard alone: a typed path and Enter shows a folder, the parent-folder control
+// goes up, Enter selects a file and opens the selected one, and a typed file's path opens it.
+TEST_F(DrivePagesTest, TheAppsOwnChooserWorksByKeyboard)
+{
+    ASSERT_TRUE(showFilesWithoutAPortal());
+    const auto find = [&](const char* name) { return kit.find(QString::fromLatin1(name)); };
+    // Tab until `name` (or the field inside it) has the keyboard focus.
+    const auto tabTo = [&](const QString& name) {
+        for (int step = 0; step < 16; ++step) {
+            kit.press(Qt::Key_Tab);
+            QQuickItem* target = kit.find(name);
+            QQuickItem* focused = kit.focusedItem();
+            if (target && focused && (focused == target || target->isAncestorOf(focused)))
+                return true;
+        }
+        return false;
+    };
+    const auto typePath = [&](const QString& path) {
+        ASSERT_TRUE(tabTo(QStringLiteral("files.chooser.path")));
+        kit.press(Qt::Key_A, Qt::ControlModifier);
+        kit.type(path);
+        kit.press(Qt::Key_Return);
+    };
+    const auto shownPath = [&] { return find("files.chooser.path")->property("text").toString(); };
+
+    kit.click(find("files.upload"));
+    ASSERT_TRUE(kit.waitFor([&] { return find("files.chooser.path") != nullptr; }));
+    typePath(work.filePath(QStringLiteral("photos")));
+    EXPECT_EQ(shownPath(), QDir::toNativeSeparators(work.filePath(QStringLiteral("photos"))));
+    ASSERT_TRUE(tabTo(QStringLiteral("files.chooser.up")));
+    kit.press(Qt::Key_Return);
+    EXPECT_EQ(shownPath(), QDir::toNativeSeparators(work.path())) << "the parent folder shows";
+
+    ASSERT_TRUE(kit.waitFor([&] { return find("files.chooser.entry.report.pdf") != nullptr; }));
+    ASSERT_TRUE(tabTo(QStringLiteral("files.chooser.entry.report.pdf")));
+    kit.press(Qt::Key_Return);
+    EXPECT_FALSE(find("files.chooser.open")->property("disabled").toBool()) << "Enter selects the file";
+    EXPECT_EQ(storage.received().size(), 0u);
+    kit.press(Qt::Key_Return);
+    ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 1; })) << "Enter on the selected file opens it";
+    EXPECT_EQ(storage.received()[0].parts.at(0).content, "pdf bytes");
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("uploading").toBool(); }));
+    ASSERT_TRUE(kit.waitFor([&] { return find("files.chooser.path") == nullptr; }));
+
+    kit.click(find("files.upload"));
+    ASSERT_TRUE(kit.waitFor([&] { return find("files.chooser.path") != nullptr; }));
+    typePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 2; })) << "a typed file's path opens it";
+    EXPECT_EQ(storage.received()[1].parts.at(0).content, "notes");
 }
 
 // Typed paths, each from the chooser standing in the temporary folder: what it then shows and selects.
@@ -719,6 +806,62 @@ TEST_F(DrivePagesTest, ATransferOutlivesItsScreenAndAnotherScreenOfTheVolumeCanc
     ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("uploading").toBool(); }));
     EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.cancelled()});
     EXPECT_TRUE(kit.find("files.upload")->isVisible());
+}
+
+// A held upload whose screen is left by a way back, or whose user signs out: its answer acts on no
+// screen that has gone and only the snackbar tells of it.
+TEST_F(DrivePagesTest, AnUploadAnsweredAfterItsScreenWentEndsWithoutIt)
+{
+    picker->path = pickable(QStringLiteral("report.pdf"), "pdf bytes");
+    ScriptedReply held = ScriptedReply::json(201, "{}");
+    held.holdHead = true;
+    acceptUploads(held);
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+        bool closes;
+    } ways[] = {
+        {"back", [&] { kit.show("/drive"); }, true},
+        {"sign-out", [&] { testing::wait(app.session->signOut()); }, false},
+    };
+    for (const auto& way : ways) {
+        storage.hold();
+        ASSERT_TRUE(showFiles()) << way.way;
+        const std::size_t sent = storage.received().size();
+        kit.click(kit.find("files.upload"));
+        ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == sent + 1; })) << way.way;
+        QPointer<QObject> screen = kit.viewModel();
+        way.leave();
+        if (way.closes) {
+            ASSERT_TRUE(kit.waitFor([&] { return screen.isNull(); })) << way.way;
+        }
+        storage.release();
+        ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing(); })) << way.way;
+        EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.uploaded(QStringLiteral("report.pdf"))}) << way.way;
+        EXPECT_TRUE(screen.isNull() || !screen->property("uploading").toBool()) << way.way;
+    }
+}
+
+// The run ends (its container goes) while an upload is held: the upload is cancelled, and its
+// answer, when it comes, reaches nothing of the run that has gone.
+TEST_F(DrivePagesTest, AnUploadHeldWhenTheRunEndsIsDroppedUnheard)
+{
+    const QString path = pickable(QStringLiteral("report.pdf"), "pdf bytes");
+    ScriptedReply held = ScriptedReply::json(201, "{}");
+    held.holdHead = true;
+    acceptUploads(held);
+    auto run = std::make_unique<ProviderContainer>(runOverrides());
+    std::weak_ptr<DriveClient> client = run->read(driveClientProvider);
+    {
+        KorvelDriveFilesViewModel screen(*run, PageHandle(), 4, QStringLiteral("Docs"));
+        screen.uploadChosen(QUrl::fromLocalFile(path));
+        ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 1; }));
+    }
+    run.reset();
+    storage.release();
+    // The transfer holds the client until it has ended.
+    ASSERT_TRUE(kit.waitFor([&] { return client.expired(); }));
+    EXPECT_TRUE(notices().isEmpty());
 }
 
 TEST_F(DrivePagesTest, AShareLinkIsShownThenCopiedOrShared)

@@ -63,6 +63,18 @@ TEST_F(PushProvidersTest, OnTheDesktopASignInAsksForATokenOnceAndSendsNothing)
     EXPECT_TRUE(app.serviceRequests().empty());
 }
 
+// A device without a token registers nothing, so it never needs the push client.
+TEST(PushRegistrarTest, WithoutATokenNoClientIsAskedFor)
+{
+    testing::SignedInApp app;
+    ProviderContainer container{app.overrides({
+        channelMessengerProvider.overrideWithValue(std::make_shared<RecordingMessenger>()),
+    })};
+    app.signIn();
+    EXPECT_EQ(testing::wait(container.read(pushRegistrarProvider)->registerDevice(QStringLiteral("u1"), std::nullopt)),
+              std::nullopt);
+}
+
 TEST_F(PushProvidersTest, RegistersOnlyWithATokenFromTheNativeSide)
 {
     struct Case {

@@ -10,7 +10,12 @@ namespace korvel {
 
 DriveTransfers::DriveTransfers(QObject* parent) : QObject(parent) {}
 
-DriveTransfers::~DriveTransfers() = default;
+// The run is over: its transfers stop rather than finish into a container that has gone.
+DriveTransfers::~DriveTransfers()
+{
+    for (const auto& [key, transfer] : m_running)
+        transfer.control->cancel();
+}
 
 const DriveTransfers::Transfer* DriveTransfers::running(qint64 volumeId, Kind kind) const
 {

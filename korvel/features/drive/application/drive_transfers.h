@@ -15,7 +15,8 @@ class TransferControl;
 
 // The drive's running transfers, kept for the run: a transfer goes on when the files screen that
 // started it closes, and any files screen of its volume shows its progress and can cancel it.
-// At most one upload and one download run per volume.
+// At most one upload and one download run per volume. When the registry goes, with the run's
+// container, its transfers are cancelled and their ends go unheard.
 class DriveTransfers final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DriveTransfers)

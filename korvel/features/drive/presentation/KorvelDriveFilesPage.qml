@@ -350,7 +350,7 @@ KorvelScaffold {
                     id: up
                     objectName: "files.chooser.up"
                     icon: up.LayoutMirroring.enabled ? "chevRight" : "chevLeft"
-                    label: Tr.common.back
+                    label: Tr.drive.files.chooser.parentFolder
                     onTap: sheet.chooser.up()
                 }
 
@@ -358,6 +358,7 @@ KorvelScaffold {
                     id: pathField
                     objectName: "files.chooser.path"
                     Layout.fillWidth: true
+                    label: Tr.drive.files.chooser.location
                     text: sheet.chooser.path
                     onEdited: sheet.nothingThere = false
 
@@ -373,7 +374,7 @@ KorvelScaffold {
                 objectName: "files.chooser.nothing"
                 Layout.fillWidth: true
                 visible: sheet.nothingThere
-                text: Tr.drive.files.readFailed
+                text: Tr.drive.files.chooser.nothingAtPath
                 size: KorvelSizes.textSmall
                 color: KorvelTheme.tokens.danger
             }
@@ -381,7 +382,8 @@ KorvelScaffold {
             ListView {
                 objectName: "files.chooser.list"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 320
+                // At most a third of the window, so that the buttons under it stay in a short one.
+                Layout.preferredHeight: Math.min(320, Math.round((sheet.parent ? sheet.parent.height : 960) / 3))
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: FolderListModel {
@@ -440,7 +442,7 @@ KorvelScaffold {
                 Layout.fillWidth: true
                 fullWidth: true
                 disabled: String(sheet.chooser.selected) === ""
-                label: Tr.drive.files.upload
+                label: Tr.drive.files.chooser.open
                 onTap: sheet.take()
             }
 

@@ -76,9 +76,10 @@ QCoro::Task<PortalChoice> askPortal(std::shared_ptr<FilePicker> picker)
     co_return choice;
 }
 
-// Uploads `path` into the volume as a transfer of the run; the outcome shows in a snackbar.
-QCoro::Task<> runUpload(ProviderContainer& container, std::shared_ptr<DriveTransfers> transfers, qint64 volumeId,
-                        QString path)
+// Uploads `path` into the volume as a transfer of the run; the outcome shows in a snackbar. When
+// the run's registry goes (and with it the container), the transfer is cancelled and its end is
+// dropped: nothing is left to tell.
+QCoro::Task<> runUpload(ProviderContainer& container, QPointer<DriveTransfers> transfers, qint64 volumeId, QString path)
 {
     const QString name = QFileInfo(path).fileName();
     const auto control = transfers->begin(volumeId, Kind::upload, name);
@@ -86,14 +87,21 @@ QCoro::Task<> runUpload(ProviderContainer& container, std::shared_ptr<DriveTrans
         co_return;  // the volume's upload that runs already shows on its screen
     const auto& texts = l10n::tr().drive.files;
     auto snackbar = container.read(snackbarQueueProvider);
+    std::exception_ptr failure;
     try {
         auto uploading = container.read(driveActionsProvider)->upload(path, name, volumeId, control);
         co_await std::move(uploading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!transfers)
+        co_return;
+    if (failure) {
+        snackbar->show(uploadFailure(failure));
+    } else {
         container.invalidate(driveFilesProvider(volumeId));
         container.invalidate(driveVolumesProvider);
         snackbar->show(texts.uploaded(name));
-    } catch (...) {
-        snackbar->show(uploadFailure(std::current_exception()));
     }
     transfers->end(control);
 }
@@ -109,28 +117,37 @@ QCoro::Task<> showFolder(std::shared_ptr<FolderOpener> opener, std::shared_ptr<u
     }
 }
 
-QCoro::Task<> runDownload(ProviderContainer& container, std::shared_ptr<DriveTransfers> transfers,
+// Like an upload, a download ends unheard when the run's registry has gone.
+QCoro::Task<> runDownload(ProviderContainer& container, QPointer<DriveTransfers> transfers,
                           std::shared_ptr<TransferControl> control, qint64 fileId, QString name)
 {
     const auto& texts = l10n::tr().drive.files;
     auto snackbar = container.read(snackbarQueueProvider);
+    auto sheet = container.read(shareSheetProvider);
+    auto opener = container.read(folderOpenerProvider);
+    QString failure;
     try {
         auto downloading = container.read(driveDownloaderProvider)->download(fileId, name, control);
         const DownloadedFile saved = co_await std::move(downloading);
-        auto sharing = container.read(shareSheetProvider)->shareFiles({saved.path});
+        if (!transfers)
+            co_return;
+        auto sharing = sheet->shareFiles({saved.path});
         co_await std::move(sharing);
         // The private folder is nowhere the user would look: the message offers to show it.
-        ui::SnackbarAction show{
-            texts.showInFolder(),
-            [opener = container.read(folderOpenerProvider), snackbar, folder = QFileInfo(saved.path).absolutePath()] {
-                QCoro::connect(showFolder(opener, snackbar, folder), snackbar.get(), [] {});
-            }};
+        ui::SnackbarAction show{texts.showInFolder(),
+                                [opener, snackbar, folder = QFileInfo(saved.path).absolutePath()] {
+                                    QCoro::connect(showFolder(opener, snackbar, folder), snackbar.get(), [] {});
+                                }};
         snackbar->show(texts.downloaded(name, saved.bytes), std::move(show), kWithActionMs);
     } catch (const TransferCancelled&) {
-        snackbar->show(texts.cancelled());
+        failure = texts.cancelled();
     } catch (...) {
-        snackbar->show(texts.downloadFailed());
+        failure = texts.downloadFailed();
     }
+    if (!transfers)
+        co_return;
+    if (!failure.isEmpty())
+        snackbar->show(failure);
     transfers->end(control);
 }
 
@@ -229,12 +246,13 @@ void KorvelDriveFilesViewModel::upload()
     // A file chosen after the screen has closed is still uploaded: the transfer belongs to the run.
     QCoro::connect(askPortal(m_container.read(filePickerProvider)), snackbar.get(),
                    [screen = QPointer<KorvelDriveFilesViewModel>(this), container = &m_container,
-                    transfers = m_transfers, volumeId = m_volumeId](const PortalChoice& choice) {
+                    transfers = QPointer<DriveTransfers>(m_transfers.get()),
+                    volumeId = m_volumeId](const PortalChoice& choice) {
                        if (screen)
                            screen->m_picking = false;
                        if (choice.unanswered && screen)
                            emit screen->chooseFileInApp();
-                       if (choice.path)
+                       if (choice.path && transfers)
                            QCoro::connect(runUpload(*container, transfers, volumeId, *choice.path),
                                           container->read(snackbarQueueProvider).get(), [] {});
                    });
@@ -256,8 +274,8 @@ void KorvelDriveFilesViewModel::chooserFailed()
 
 void KorvelDriveFilesViewModel::startUpload(const QString& path)
 {
-    QCoro::connect(runUpload(m_container, m_transfers, m_volumeId, path), m_container.read(snackbarQueueProvider).get(),
-                   [] {});
+    QCoro::connect(runUpload(m_container, m_transfers.get(), m_volumeId, path),
+                   m_container.read(snackbarQueueProvider).get(), [] {});
 }
 
 void KorvelDriveFilesViewModel::cancelUpload()
@@ -270,7 +288,7 @@ void KorvelDriveFilesViewModel::download(qint64 fileId, const QString& name)
     auto control = m_transfers->begin(m_volumeId, Kind::download, name, fileId);
     if (!control)
         return;
-    QCoro::connect(runDownload(m_container, m_transfers, std::move(control), fileId, name),
+    QCoro::connect(runDownload(m_container, m_transfers.get(), std::move(control), fileId, name),
                    m_container.read(snackbarQueueProvider).get(), [] {});
 }
 

@@ -15,12 +15,13 @@ QCoro::Task<std::optional<PushDevice>> PushRegistrar::registerDevice(QString use
 {
     const PushPlatform platform = m_ref.read(pushPlatformProvider);
     const std::shared_ptr<const PushTokenSource> source = m_ref.read(pushTokenSourceProvider);
-    const std::shared_ptr<PushClient> client = m_ref.read(pushClientProvider);
 
     auto asking = source->tokenFor(userId, platform);
     const std::optional<QString> token = co_await std::move(asking);
     if (!token)
         co_return std::nullopt;
+    // Only a device with a token has anything to register, so only then is the client needed.
+    const std::shared_ptr<PushClient> client = m_ref.read(pushClientProvider);
 
     std::function<QCoro::Task<PushDevice>(QString)> call = [client, userId, locale, platform,
                                                             token = *token](QString accessToken) {
