@@ -21,11 +21,6 @@ namespace {
 
 const QString kDot = QStringLiteral(" \u00b7 ");
 
-QString trimmedOf(const std::optional<QString>& text)
-{
-    return text.value_or(QString()).trimmed();
-}
-
 double dataAmount(const EsimMarketPlan& plan)
 {
     if (plan.dataMb)
@@ -73,13 +68,13 @@ QString formatIccid(const QString& iccid)
 
 std::optional<QString> ownedEsimName(const KorvelEsim& esim)
 {
-    if (const QString country = trimmedOf(esim.country); !country.isEmpty())
+    if (const QString country = optionalTextTrimmed(esim.country); !country.isEmpty())
         return esimCountryName(country);
     if (esim.countries.size() == 1)
         return esimCountryName(esim.countries.front());
-    if (const QString region = trimmedOf(esim.regionName); !region.isEmpty())
+    if (const QString region = optionalTextTrimmed(esim.regionName); !region.isEmpty())
         return region;
-    if (const QString plan = trimmedOf(esim.planName); !plan.isEmpty())
+    if (const QString plan = optionalTextTrimmed(esim.planName); !plan.isEmpty())
         return plan;
     if (const std::optional<qint64> number = esim.id ? esim.id : esim.orderId)
         return QStringLiteral("korvel-%1").arg(*number);
@@ -122,10 +117,10 @@ OwnedEsimCard ownedEsimCard(const KorvelEsim& esim, const QDateTime& now, const 
     OwnedEsimCard card;
     card.iccid = esim.iccid;
     card.title = ownedEsimTitle(esim);
-    card.phone = trimmedOf(esim.phoneNumber).isEmpty() ? QString() : *esim.phoneNumber;
+    card.phone = optionalTextTrimmed(esim.phoneNumber).isEmpty() ? QString() : *esim.phoneNumber;
     card.dataPhone = !card.phone.isEmpty();
     QStringList sub;
-    if (const QString data = trimmedOf(esim.dataLabel); !data.isEmpty())
+    if (const QString data = optionalTextTrimmed(esim.dataLabel); !data.isEmpty())
         sub.append(data);
     if (auto expires = ownedEsimExpiresLabel(esim.expiresAt, now, zone))
         sub.append(*expires);

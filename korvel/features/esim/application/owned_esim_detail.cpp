@@ -17,11 +17,6 @@ namespace korvel {
 
 namespace {
 
-QString trimmedOrEmpty(const std::optional<QString>& text)
-{
-    return text.value_or(QString()).trimmed();
-}
-
 // `country`, else the single entry of `countries`.
 QString singleCountry(const KorvelEsim& esim)
 {
@@ -31,6 +26,11 @@ QString singleCountry(const KorvelEsim& esim)
 }
 
 }  // namespace
+
+QString optionalTextTrimmed(const std::optional<QString>& text)
+{
+    return text.value_or(QString()).trimmed();
+}
 
 QString esimHeaderTitle(const KorvelEsim& esim)
 {
@@ -45,9 +45,9 @@ QString esimHeaderName(const KorvelEsim& esim)
 {
     if (const QString country = singleCountry(esim).trimmed(); !country.isEmpty())
         return esimCountryName(country);
-    if (const QString region = trimmedOrEmpty(esim.regionName); !region.isEmpty())
+    if (const QString region = optionalTextTrimmed(esim.regionName); !region.isEmpty())
         return region;
-    if (const QString plan = trimmedOrEmpty(esim.planName); !plan.isEmpty())
+    if (const QString plan = optionalTextTrimmed(esim.planName); !plan.isEmpty())
         return plan;
     return l10n::tr().esimLive.esim();
 }
@@ -195,7 +195,7 @@ QString esimStatusDetail(const KorvelEsim& esim, const std::optional<KorvelEsimU
     QStringList parts;
     if (usage)
         parts.append(esimMbText(usage->usedMb) + QStringLiteral(" / ") + esimMbText(usage->totalMb));
-    else if (const QString label = trimmedOrEmpty(esim.dataLabel); !label.isEmpty())
+    else if (const QString label = optionalTextTrimmed(esim.dataLabel); !label.isEmpty())
         parts.append(label);
     if (auto expires = esimExpiresLabel(esim.expiresAt, esim.expired, now, zone))
         parts.append(*expires);

@@ -16,6 +16,9 @@
 namespace korvel {
 
 // The page title: country, single country, region, plan name, "korvel-<id>", masked ICCID.
+// A record's optional text, trimmed; empty when it has none.
+[[nodiscard]] QString optionalTextTrimmed(const std::optional<QString>& text);
+
 [[nodiscard]] QString esimHeaderTitle(const KorvelEsim& esim);
 // The header card's name; never an id or the ICCID.
 [[nodiscard]] QString esimHeaderName(const KorvelEsim& esim);
