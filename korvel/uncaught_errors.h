@@ -36,4 +36,15 @@ void detach(QCoro::Task<T> task)
     }(std::move(task));
 }
 
+// Runs `work` to its end and leaves its failure out, for work whose failure shows elsewhere (a
+// list's error state, the engine's snapshot); awaited, it ends once the work has settled.
+template<typename T>
+QCoro::Task<> settled(QCoro::Task<T> work)
+{
+    try {
+        co_await std::move(work);
+    } catch (...) {
+    }
+}
+
 }  // namespace korvel

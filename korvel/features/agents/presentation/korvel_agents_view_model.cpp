@@ -5,6 +5,7 @@
 #include "platform/secret_clipboard.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
+#include "uncaught_errors.h"
 
 #include <QPointer>
 
@@ -32,16 +33,6 @@ const QString kTokenCopied = QStringLiteral("令牌已复制");
 
 const QStringList kOfferedScopes{QStringLiteral("vault"), QStringLiteral("card"), QStringLiteral("mail")};
 const QString kSeparator = QStringLiteral(" \u00b7 ");
-
-// Waits for the list's next settled value, whatever it is.
-QCoro::Task<> settled(QCoro::Task<QList<Agent>> next)
-{
-    try {
-        co_await std::move(next);
-    } catch (...) {
-        // The failure shows through the list's own error state.
-    }
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
+#include "uncaught_errors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,15 +24,6 @@ const ScreenRegistration kDriveScreen{{
 }};
 
 constexpr qint64 kMaxGigabytes = 2048;
-
-QCoro::Task<> settled(QCoro::Task<std::vector<Volume>> next)
-{
-    try {
-        co_await std::move(next);
-    } catch (...) {
-        // The failure shows in the list's own error state.
-    }
-}
 
 // Runs one change and tells its outcome; the list reloads only after a success.
 QCoro::Task<> change(ProviderContainer& container, std::shared_ptr<ui::SnackbarQueue> snackbar,

@@ -19,8 +19,6 @@ namespace korvel {
 
 namespace {
 
-const QString kDot = QStringLiteral(" \u00b7 ");
-
 double dataAmount(const EsimMarketPlan& plan)
 {
     if (plan.dataMb)

@@ -17,6 +17,9 @@
 // show, worked out from the back end's records and the built-in catalogue.
 namespace korvel {
 
+// Between the parts of a plan's line: " · ".
+inline const QString kDot = QStringLiteral(" \u00b7 ");
+
 // ---- Owned eSIMs ----
 
 // Counts "active" and "installed" as sent (lower-cased, not trimmed).

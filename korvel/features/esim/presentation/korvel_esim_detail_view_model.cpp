@@ -27,7 +27,6 @@ const ScreenRegistration kEsimDetailScreen{{
     },
 }};
 
-const QString kDot = QStringLiteral(" \u00b7 ");
 constexpr int kShownCarriers = 3;
 constexpr int kShownCountries = 18;
 

@@ -9,6 +9,7 @@
 #include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
+#include "uncaught_errors.h"
 #include "util/clock.h"
 
 #include <QGuiApplication>
@@ -31,15 +32,6 @@ const ScreenRegistration kEsimScreen{{
 
 constexpr auto kOwnedPeriod = std::chrono::seconds(600);
 constexpr auto kOwnedRefreshSpin = std::chrono::milliseconds(300);
-
-QCoro::Task<> settled(QCoro::Task<KorvelEsimCatalog> next)
-{
-    try {
-        co_await std::move(next);
-    } catch (...) {
-        // A failed reload shows as the offline banner.
-    }
-}
 
 bool appActive()
 {

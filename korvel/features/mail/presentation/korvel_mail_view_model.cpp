@@ -6,6 +6,7 @@
 #include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
+#include "uncaught_errors.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -20,15 +21,6 @@ const ScreenRegistration kMailScreen{{
         return new KorvelMailViewModel(context.container, context.router, context.page);
     },
 }};
-
-QCoro::Task<> settled(QCoro::Task<std::vector<MailAlias>> next)
-{
-    try {
-        co_await std::move(next);
-    } catch (...) {
-        // The failure shows in the list's own error state.
-    }
-}
 
 std::optional<QString> nonEmpty(const QString& text)
 {

@@ -7,6 +7,7 @@
 #include "gen/translations.h"
 #include "router/screen_record.h"
 #include "ui/korvel/formatters/relative_time.h"
+#include "uncaught_errors.h"
 
 #include <algorithm>
 
@@ -20,16 +21,6 @@ const ScreenRegistration kDevicesScreen{{
         return new KorvelDevicesViewModel(context.container, context.page);
     },
 }};
-
-// Waits for the summary's next settled value, whatever it is.
-QCoro::Task<> settled(QCoro::Task<DevicesSummary> next)
-{
-    try {
-        co_await std::move(next);
-    } catch (...) {
-        // The failure shows through the screen's own error state.
-    }
-}
 
 }  // namespace
 

@@ -13,15 +13,6 @@ bool busy(EngineStage stage)
     return stage == EngineStage::connecting || stage == EngineStage::initializing;
 }
 
-// A switch that fails says so through the engine's snapshot.
-QCoro::Task<> quietly(QCoro::Task<> work)
-{
-    try {
-        co_await std::move(work);
-    } catch (...) {
-    }
-}
-
 }  // namespace
 
 VpnConnectAttempts::VpnConnectAttempts(std::shared_ptr<V2rayEngine> engine, std::shared_ptr<Clock> clock,
@@ -61,7 +52,7 @@ void VpnConnectAttempts::cancel()
 void VpnConnectAttempts::switchServer(const QString& link, const QString& label)
 {
     end();
-    QCoro::connect(quietly(m_engine->switchServer(link, label)), m_engine.get(), [] {});
+    QCoro::connect(settled(m_engine->switchServer(link, label)), m_engine.get(), [] {});
 }
 
 void VpnConnectAttempts::onTimeout()

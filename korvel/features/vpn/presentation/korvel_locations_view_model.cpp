@@ -11,6 +11,7 @@
 #include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
+#include "uncaught_errors.h"
 #include "vpn_errors.h"
 
 #include <QCoroTask>
@@ -28,25 +29,6 @@ const ScreenRegistration kLocationsScreen{{
 }};
 
 constexpr auto kReloadDelay = std::chrono::seconds(3);
-
-// Runs work that nobody waits for; its failure is not reported.
-QCoro::Task<> quietly(QCoro::Task<> work)
-{
-    try {
-        co_await std::move(work);
-    } catch (...) {
-    }
-}
-
-template<typename T>
-QCoro::Task<> settled(QCoro::Task<T> next)
-{
-    try {
-        co_await std::move(next);
-    } catch (...) {
-        // The sections draw the failure.
-    }
-}
 
 QCoro::Task<> allSettled(QCoro::Task<> a, QCoro::Task<> b, QCoro::Task<> c)
 {
@@ -242,7 +224,7 @@ void KorvelLocationsViewModel::pick(int row)
 void KorvelLocationsViewModel::pickDev(DevTestServer server)
 {
     activeDevServerProvider.set(m_container, server);
-    QCoro::connect(quietly(persistActiveVpnDevSelection(m_container, server)), this, [] {});
+    QCoro::connect(settled(persistActiveVpnDevSelection(m_container, server)), this, [] {});
     activeServiceProvider.set(m_container, std::nullopt);
     activeVpnNodeIdProvider.set(m_container, std::nullopt);
     activeSublinkServerProvider.set(m_container, std::nullopt);
@@ -253,7 +235,7 @@ void KorvelLocationsViewModel::pickDev(DevTestServer server)
 void KorvelLocationsViewModel::pickNode(vpn::VpnNode node)
 {
     activeSublinkServerProvider.set(m_container, node);
-    QCoro::connect(quietly(persistActiveVpnSublinkSelection(m_container, node)), this, [] {});
+    QCoro::connect(settled(persistActiveVpnSublinkSelection(m_container, node)), this, [] {});
     activeServiceProvider.set(m_container, std::nullopt);
     activeDevServerProvider.set(m_container, std::nullopt);
     activeVpnNodeIdProvider.set(m_container, std::nullopt);
@@ -300,7 +282,7 @@ void KorvelLocationsViewModel::selectMeNode(MeVpnNode server)
                        if (!node)
                            return;
                        activeSublinkServerProvider.set(container, *node);
-                       QCoro::connect(quietly(persistActiveVpnSublinkSelection(container, *node)),
+                       QCoro::connect(settled(persistActiveVpnSublinkSelection(container, *node)),
                                       container.read(v2rayEngineProvider).get(), [] {});
                        activeServiceProvider.set(container, std::nullopt);
                        activeDevServerProvider.set(container, std::nullopt);
@@ -323,9 +305,9 @@ void KorvelLocationsViewModel::remove(int row)
         // deleted node again before the keychain's removal has finished.
         m_container.setData(activeVpnSelectionProvider, std::optional<ActiveVpnSelection>());
         activeSublinkServerProvider.set(m_container, std::nullopt);
-        QCoro::connect(quietly(clearActiveVpnSelection(m_container)), this, [] {});
+        QCoro::connect(settled(clearActiveVpnSelection(m_container)), this, [] {});
     }
-    QCoro::connect(quietly(LocalVpnNodesNotifier::remove(m_container, stored.id)), this, [] {});
+    QCoro::connect(settled(LocalVpnNodesNotifier::remove(m_container, stored.id)), this, [] {});
 }
 
 void KorvelLocationsViewModel::refresh()

@@ -9,6 +9,7 @@
 #include "router/router.h"
 #include "router/screen_record.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
+#include "uncaught_errors.h"
 
 #include <QCoroTask>
 
@@ -35,14 +36,6 @@ QVariantMap listState(const AsyncValue<T>& value, const std::function<QVariantLi
     if (!value.hasValue())
         return {{"state", "loading"}};
     return {{"state", "data"}, {"rows", rows(value.value())}};
-}
-
-QCoro::Task<> quietly(QCoro::Task<> work)
-{
-    try {
-        co_await std::move(work);
-    } catch (...) {
-    }
 }
 
 }  // namespace
@@ -227,7 +220,7 @@ void VpnViewModel::refresh()
 
 void VpnViewModel::connectTo(const QString& serverId)
 {
-    QCoro::connect(quietly(m_session->connect(serverId)), this, [this] {
+    QCoro::connect(settled(m_session->connect(serverId)), this, [this] {
         const VpnSession& session = m_session->session();
         if (session.state == VpnSessionState::connected && session.profile) {
             m_profileTitle = session.profile->server.name;
@@ -241,7 +234,7 @@ void VpnViewModel::connectTo(const QString& serverId)
 
 void VpnViewModel::disconnectSession()
 {
-    QCoro::connect(quietly(m_session->disconnect()), this, [] {});
+    QCoro::connect(settled(m_session->disconnect()), this, [] {});
 }
 
 void VpnViewModel::add()
@@ -256,7 +249,7 @@ void VpnViewModel::removeByo(const QString& nodeId)
         co_await std::move(deleting);
         container.invalidate(byoServersProvider);
     };
-    QCoro::connect(quietly(removing(m_container, nodeId)), this, [] {});
+    QCoro::connect(settled(removing(m_container, nodeId)), this, [] {});
 }
 
 void VpnViewModel::closeProfile()
