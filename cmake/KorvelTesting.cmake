@@ -11,6 +11,11 @@ function(korvel_add_tests name)
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   add_executable(${name} ${test_sources} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE korvel_testkit_main ${ARG_LINK})
+  # Not position independent: CTest starts the program once for each suite, and a
+  # position-independent one binds every address in its data at each start, which under the
+  # sanitizers was most of the start.
+  target_link_options(${name} PRIVATE -no-pie)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KORVEL_LARGE_UNITY_BATCH})
   if(ARG_PCH_FROM)
     korvel_reuse_precompiled_headers(${name} ${ARG_PCH_FROM})
   else()
