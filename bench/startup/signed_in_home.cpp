@@ -1,5 +1,6 @@
 // The app started as a signed-in user comes back to it, for the start-up probe: the session read
-// back from the keychain, the back end on loopback, the home screen in a phone-sized window.
+// back from the keychain, the back end on loopback in a process of its own, the home screen in a
+// phone-sized window.
 // It prints "first-frame-ms <n>" on the home screen's first frame; then, on a "tabs" line on its
 // input, opens every tab's main screen once and prints "tabs-done"; it quits when its input closes.
 #include "api/shared_providers.h"
@@ -22,6 +23,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSocketNotifier>
+
+#include <signal.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -66,15 +70,50 @@ void openTabs(Router& router, QQuickWindow& window, int branch, std::function<vo
     });
 }
 
+// Starts the back end in a child process and returns its port (0 when it could not start). A real
+// back end runs elsewhere: in this process its threads and buffers would count as the home's memory.
+// The child ends with this process.
+int startBackEnd()
+{
+    int ports[2];
+    if (pipe(ports) != 0)
+        return 0;
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ports[0]);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(0);
+        testing::LoopbackServer backend;
+        const int port = backend.port();
+        if (write(ports[1], &port, sizeof port) != sizeof port)
+            _exit(1);
+        close(ports[1]);
+        for (;;)
+            pause();
+    }
+    close(ports[1]);
+    int port = 0;
+    if (child < 0 || read(ports[0], &port, sizeof port) != sizeof port)
+        port = 0;
+    close(ports[0]);
+    return port;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QElapsedTimer started;
     started.start();
+    const int backEndPort = startBackEnd();
+    if (backEndPort == 0) {
+        std::fprintf(stderr, "signed-in home: the back end did not start\n");
+        return 1;
+    }
     QGuiApplication application(argc, argv);
-    testing::LoopbackServer backend;
-    const QUrl base = backend.url(QStringLiteral("/api"));
+    const QUrl base(QStringLiteral("http://127.0.0.1:%1/api").arg(backEndPort));
 
     // The keychain holds the session a previous run stored.
     auto keychain = std::make_shared<testing::MemorySecureStore>();
