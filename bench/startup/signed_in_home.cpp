@@ -1,5 +1,5 @@
 // The app started as a signed-in user comes back to it, for the start-up probe: the session read
-// back from the keychain, the back end on loopback in a process of its own, the home screen in a
+// back from the keychain, the back end on loopback (korvel_bench_back_end), the home screen in a
 // phone-sized window.
 // It prints "first-frame-ms <n>" on the home screen's first frame; then, on a "tabs" line on its
 // input, opens every tab's main screen once and prints "tabs-done"; it quits when its input closes.
@@ -15,7 +15,6 @@
 
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
-#include "kit/loopback_server.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -24,11 +23,12 @@
 #include <QQuickWindow>
 #include <QSocketNotifier>
 
-#include <signal.h>
-#include <sys/prctl.h>
+#include <fcntl.h>
+#include <spawn.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -70,34 +70,41 @@ void openTabs(Router& router, QQuickWindow& window, int branch, std::function<vo
     });
 }
 
-// Starts the back end in a child process and returns its port (0 when it could not start). A real
-// back end runs elsewhere: in this process its threads and buffers would count as the home's memory.
-// The child ends with this process.
+// Starts the back end, a program of its own beside this one as a real back end is elsewhere, and
+// returns the end of the pipe where it says its port (-1 when it did not start). It ends when this
+// process does, which closes its input.
 int startBackEnd()
 {
-    int ports[2];
-    if (pipe(ports) != 0)
+    const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "korvel_bench_back_end";
+    int input[2];
+    int output[2];
+    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
         return 0;
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ports[0]);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(0);
-        testing::LoopbackServer backend;
-        const int port = backend.port();
-        if (write(ports[1], &port, sizeof port) != sizeof port)
-            _exit(1);
-        close(ports[1]);
-        for (;;)
-            pause();
-    }
-    close(ports[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    const std::string path = program.string();
+    char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+    pid_t child = 0;
+    const bool spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, arguments, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    close(output[1]);
+    if (spawned)
+        return output[0];
+    close(output[0]);
+    return -1;
+}
+
+// Waits for the port the back end says on `output`; 0 when it says none.
+int backEndPort(int output)
+{
     int port = 0;
-    if (child < 0 || read(ports[0], &port, sizeof port) != sizeof port)
-        port = 0;
-    close(ports[0]);
+    char line[32] = {};
+    if (output >= 0 && read(output, line, sizeof line - 1) > 0)
+        std::sscanf(line, "port %d", &port);
+    close(output);
     return port;
 }
 
@@ -107,13 +114,9 @@ int main(int argc, char** argv)
 {
     QElapsedTimer started;
     started.start();
-    const int backEndPort = startBackEnd();
-    if (backEndPort == 0) {
-        std::fprintf(stderr, "signed-in home: the back end did not start\n");
-        return 1;
-    }
+    // The back end starts while this process does.
+    const int backEnd = startBackEnd();
     QGuiApplication application(argc, argv);
-    const QUrl base(QStringLiteral("http://127.0.0.1:%1/api").arg(backEndPort));
 
     // The keychain holds the session a previous run stored.
     auto keychain = std::make_shared<testing::MemorySecureStore>();
@@ -126,6 +129,12 @@ int main(int argc, char** argv)
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
     window.resize(430, 900);
+    const int port = backEndPort(backEnd);
+    if (port == 0) {
+        std::fprintf(stderr, "signed-in home: the back end did not start\n");
+        return 1;
+    }
+    const QUrl base(QStringLiteral("http://127.0.0.1:%1/api").arg(port));
     NoHostStore hosts;
     auto resolver = std::make_shared<ApiHostResolver>(QList<QUrl>{base}, hosts);
     auto transport = std::make_shared<RetryingHttpClient>(*resolver, createKorvelHttpClient(), std::chrono::seconds(8));
