@@ -21,11 +21,10 @@ option(KORVEL_PCH "Precompiled headers" ON)
 # templates they share are read and generated once per batch: that takes a third of the compile
 # time of separate files, and the sanitizer build's instrumented templates gain the most. The files
 # of one target therefore must not define the same file-local names. The app and the test
-# programs, whose files share the most, take batches of 32 (KORVEL_LARGE_UNITY_BATCH): from eight,
+# programs, whose files share the most, take batches of 32 (korvel_large_batches below): from eight,
 # each doubling took another third off their compile time, for up to 5 GB per compile. Turn it off
 # to have an edited file recompile alone.
 option(KORVEL_UNITY "Compile each target's files in batches" ON)
-set(KORVEL_LARGE_UNITY_BATCH 32)
 if(KORVEL_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
@@ -35,6 +34,18 @@ if(KORVEL_UNITY)
     add_compile_options(-Wno-subobject-linkage)
   endif()
 endif()
+
+# korvel_large_batches(<target>): compiles the target in batches of 32. So that a build with many
+# jobs does not run out of memory, at most one such compile per 8 GB of memory runs at a time.
+cmake_host_system_information(RESULT korvel_memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR korvel_large_batch_jobs "${korvel_memory_mib} / 8192")
+if(korvel_large_batch_jobs LESS 1)
+  set(korvel_large_batch_jobs 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS korvel_large_batches=${korvel_large_batch_jobs})
+function(korvel_large_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 32 JOB_POOL_COMPILE korvel_large_batches)
+endfunction()
 
 # GCC collects its garbage whenever its heap grows by a third past a few hundred megabytes; with
 # the thresholds raised it collects about once a compile, which saves an eighth of the time for a

@@ -15,7 +15,7 @@ function(korvel_add_tests name)
   # position-independent one binds every address in its data at each start, which under the
   # sanitizers was most of the start.
   target_link_options(${name} PRIVATE -no-pie)
-  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KORVEL_LARGE_UNITY_BATCH})
+  korvel_large_batches(${name})
   if(ARG_PCH_FROM)
     korvel_reuse_precompiled_headers(${name} ${ARG_PCH_FROM})
   else()

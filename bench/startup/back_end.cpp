@@ -12,7 +12,6 @@ int main()
     std::printf("port %d\n", server.port());
     std::fflush(stdout);
     char buffer[64];
-    while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-    }
+    while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {}
     return 0;
 }
