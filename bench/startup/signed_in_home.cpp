@@ -78,8 +78,13 @@ int startBackEnd()
     const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "korvel_bench_back_end";
     int input[2];
     int output[2];
-    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0)
-        return 0;
+    if (pipe2(input, O_CLOEXEC) != 0)
+        return -1;
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        close(input[0]);
+        close(input[1]);
+        return -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
