@@ -11,9 +11,13 @@ namespace korvel {
 QStringList loadBundledFonts()
 {
     QStringList families;
-    QDirIterator files(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")}, QDir::Files, QDirIterator::Subdirectories);
+    // Matched by suffix: a name filter would compile a regular expression, which costs the start
+    // about a millisecond.
+    QDirIterator files(QStringLiteral(":/fonts"), QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
+        if (!path.endsWith(QLatin1String(".ttf")))
+            continue;
         // The fonts are stored uncompressed, so the font engines read them in place: from a path,
         // the file is read into memory once when added and again for each face that a text uses.
         const QResource resource(path);

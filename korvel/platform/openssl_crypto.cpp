@@ -1,27 +1,108 @@
 #include "platform/openssl_crypto.h"
 
+#include <QLibrary>
+
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
+#include <openssl/opensslv.h>
 #include <openssl/params.h>
 #include <openssl/rand.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace korvel::crypto {
 
 namespace {
 
+// The library's functions this file calls. The library is loaded on the first call rather than
+// with the program: binding its addresses costs every start a few milliseconds, and nothing the
+// first screen shows encrypts.
+struct LibCrypto {
+    decltype(&::EVP_KDF_fetch) EVP_KDF_fetch;
+    decltype(&::EVP_KDF_free) EVP_KDF_free;
+    decltype(&::EVP_KDF_CTX_new) EVP_KDF_CTX_new;
+    decltype(&::EVP_KDF_CTX_free) EVP_KDF_CTX_free;
+    decltype(&::EVP_KDF_derive) EVP_KDF_derive;
+    decltype(&::OSSL_PARAM_construct_utf8_string) OSSL_PARAM_construct_utf8_string;
+    decltype(&::OSSL_PARAM_construct_octet_string) OSSL_PARAM_construct_octet_string;
+    decltype(&::OSSL_PARAM_construct_end) OSSL_PARAM_construct_end;
+    decltype(&::OPENSSL_cleanse) OPENSSL_cleanse;
+    decltype(&::EVP_CIPHER_CTX_new) EVP_CIPHER_CTX_new;
+    decltype(&::EVP_CIPHER_CTX_free) EVP_CIPHER_CTX_free;
+    decltype(&::EVP_CIPHER_CTX_ctrl) EVP_CIPHER_CTX_ctrl;
+    decltype(&::EVP_CipherInit_ex2) EVP_CipherInit_ex2;
+    decltype(&::EVP_aes_256_gcm) EVP_aes_256_gcm;
+    decltype(&::EVP_EncryptUpdate) EVP_EncryptUpdate;
+    decltype(&::EVP_EncryptFinal_ex) EVP_EncryptFinal_ex;
+    decltype(&::EVP_DecryptUpdate) EVP_DecryptUpdate;
+    decltype(&::EVP_DecryptFinal_ex) EVP_DecryptFinal_ex;
+    decltype(&::RAND_bytes) RAND_bytes;
+};
+
+// The loaded library, or none with why it could not be loaded.
+struct Loaded {
+    std::optional<LibCrypto> functions;
+    std::string failure;
+};
+
+Loaded load()
+{
+    // The major version names the library the headers describe (libcrypto.so.3).
+    QLibrary library(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
+    if (!library.load())
+        return {std::nullopt, "OpenSSL's library could not be loaded: " + library.errorString().toStdString()};
+    std::string missing;
+    const auto resolve = [&]<typename Function>(Function& into, const char* name) {
+        into = reinterpret_cast<Function>(library.resolve(name));
+        if (!into)
+            missing += std::string(missing.empty() ? "" : ", ") + name;
+    };
+    LibCrypto functions{};
+    resolve(functions.EVP_KDF_fetch, "EVP_KDF_fetch");
+    resolve(functions.EVP_KDF_free, "EVP_KDF_free");
+    resolve(functions.EVP_KDF_CTX_new, "EVP_KDF_CTX_new");
+    resolve(functions.EVP_KDF_CTX_free, "EVP_KDF_CTX_free");
+    resolve(functions.EVP_KDF_derive, "EVP_KDF_derive");
+    resolve(functions.OSSL_PARAM_construct_utf8_string, "OSSL_PARAM_construct_utf8_string");
+    resolve(functions.OSSL_PARAM_construct_octet_string, "OSSL_PARAM_construct_octet_string");
+    resolve(functions.OSSL_PARAM_construct_end, "OSSL_PARAM_construct_end");
+    resolve(functions.OPENSSL_cleanse, "OPENSSL_cleanse");
+    resolve(functions.EVP_CIPHER_CTX_new, "EVP_CIPHER_CTX_new");
+    resolve(functions.EVP_CIPHER_CTX_free, "EVP_CIPHER_CTX_free");
+    resolve(functions.EVP_CIPHER_CTX_ctrl, "EVP_CIPHER_CTX_ctrl");
+    resolve(functions.EVP_CipherInit_ex2, "EVP_CipherInit_ex2");
+    resolve(functions.EVP_aes_256_gcm, "EVP_aes_256_gcm");
+    resolve(functions.EVP_EncryptUpdate, "EVP_EncryptUpdate");
+    resolve(functions.EVP_EncryptFinal_ex, "EVP_EncryptFinal_ex");
+    resolve(functions.EVP_DecryptUpdate, "EVP_DecryptUpdate");
+    resolve(functions.EVP_DecryptFinal_ex, "EVP_DecryptFinal_ex");
+    resolve(functions.RAND_bytes, "RAND_bytes");
+    if (!missing.empty())
+        return {std::nullopt, "OpenSSL's library lacks " + missing};
+    // Stays loaded for the rest of the run: the functions above point into it.
+    return {functions, {}};
+}
+
+const LibCrypto& libCrypto()
+{
+    static const Loaded loaded = load();
+    if (!loaded.functions)
+        throw CryptoError(loaded.failure);
+    return *loaded.functions;
+}
+
 struct KdfDeleter {
-    void operator()(EVP_KDF* kdf) const { EVP_KDF_free(kdf); }
+    void operator()(EVP_KDF* kdf) const { libCrypto().EVP_KDF_free(kdf); }
 };
 struct KdfContextDeleter {
-    void operator()(EVP_KDF_CTX* context) const { EVP_KDF_CTX_free(context); }
+    void operator()(EVP_KDF_CTX* context) const { libCrypto().EVP_KDF_CTX_free(context); }
 };
 struct CipherContextDeleter {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+    void operator()(EVP_CIPHER_CTX* context) const { libCrypto().EVP_CIPHER_CTX_free(context); }
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
@@ -51,10 +132,13 @@ void requireKeyAndNonce(const QByteArray& key, const QByteArray& nonce)
 
 CipherContext gcmContext(const QByteArray& key, const QByteArray& nonce, bool encrypt)
 {
-    CipherContext context(EVP_CIPHER_CTX_new());
+    const LibCrypto& ssl = libCrypto();
+    CipherContext context(ssl.EVP_CIPHER_CTX_new());
     check(context != nullptr, "EVP_CIPHER_CTX_new");
-    check(EVP_CipherInit_ex2(context.get(), EVP_aes_256_gcm(), bytes(key), bytes(nonce), encrypt ? 1 : 0, nullptr) == 1,
-          "EVP_CipherInit_ex2");
+    check(
+        ssl.EVP_CipherInit_ex2(context.get(), ssl.EVP_aes_256_gcm(), bytes(key), bytes(nonce), encrypt ? 1 : 0, nullptr)
+            == 1,
+        "EVP_CipherInit_ex2");
     return context;
 }
 
@@ -62,11 +146,12 @@ CipherContext gcmContext(const QByteArray& key, const QByteArray& nonce, bool en
 
 QByteArray hkdfSha256(const QByteArray& inputKey, const QByteArray& salt, const QByteArray& info, int length)
 {
+    const LibCrypto& ssl = libCrypto();
     if (length <= 0 || length > 255 * 32)
         throw CryptoError("HKDF-SHA256 output length out of range");
-    const std::unique_ptr<EVP_KDF, KdfDeleter> kdf(EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_HKDF, nullptr));
+    const std::unique_ptr<EVP_KDF, KdfDeleter> kdf(ssl.EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_HKDF, nullptr));
     check(kdf != nullptr, "EVP_KDF_fetch(HKDF)");
-    const std::unique_ptr<EVP_KDF_CTX, KdfContextDeleter> context(EVP_KDF_CTX_new(kdf.get()));
+    const std::unique_ptr<EVP_KDF_CTX, KdfContextDeleter> context(ssl.EVP_KDF_CTX_new(kdf.get()));
     check(context != nullptr, "EVP_KDF_CTX_new");
 
     // OpenSSL reads the parameters without changing them; its signature is not const.
@@ -75,32 +160,34 @@ QByteArray hkdfSha256(const QByteArray& inputKey, const QByteArray& salt, const 
     QByteArray infoCopy = info;
     char digest[] = "SHA256";
     const OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, key.data(), size_t(key.size())),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, saltCopy.data(), size_t(saltCopy.size())),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, infoCopy.data(), size_t(infoCopy.size())),
-        OSSL_PARAM_construct_end(),
+        ssl.OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+        ssl.OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, key.data(), size_t(key.size())),
+        ssl.OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, saltCopy.data(), size_t(saltCopy.size())),
+        ssl.OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, infoCopy.data(), size_t(infoCopy.size())),
+        ssl.OSSL_PARAM_construct_end(),
     };
     QByteArray output(length, '\0');
-    const bool derived = EVP_KDF_derive(context.get(), bytes(output), size_t(length), params) == 1;
-    OPENSSL_cleanse(key.data(), size_t(key.size()));
+    const bool derived = ssl.EVP_KDF_derive(context.get(), bytes(output), size_t(length), params) == 1;
+    ssl.OPENSSL_cleanse(key.data(), size_t(key.size()));
     check(derived, "EVP_KDF_derive(HKDF)");
     return output;
 }
 
 QByteArray aes256GcmSeal(const QByteArray& key, const QByteArray& nonce, const QByteArray& plaintext)
 {
+    const LibCrypto& ssl = libCrypto();
     requireKeyAndNonce(key, nonce);
     const CipherContext context = gcmContext(key, nonce, true);
     QByteArray sealed(plaintext.size() + kAesGcmTagSize, '\0');
     int written = 0;
     if (!plaintext.isEmpty())
-        check(EVP_EncryptUpdate(context.get(), bytes(sealed), &written, bytes(plaintext), int(plaintext.size())) == 1,
+        check(ssl.EVP_EncryptUpdate(context.get(), bytes(sealed), &written, bytes(plaintext), int(plaintext.size()))
+                  == 1,
               "EVP_EncryptUpdate");
     int finalWritten = 0;
-    check(EVP_EncryptFinal_ex(context.get(), bytes(sealed) + written, &finalWritten) == 1, "EVP_EncryptFinal_ex");
+    check(ssl.EVP_EncryptFinal_ex(context.get(), bytes(sealed) + written, &finalWritten) == 1, "EVP_EncryptFinal_ex");
     check(written + finalWritten == plaintext.size(), "AES-256-GCM output length");
-    check(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kAesGcmTagSize, bytes(sealed) + plaintext.size())
+    check(ssl.EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kAesGcmTagSize, bytes(sealed) + plaintext.size())
               == 1,
           "EVP_CTRL_GCM_GET_TAG");
     return sealed;
@@ -108,22 +195,23 @@ QByteArray aes256GcmSeal(const QByteArray& key, const QByteArray& nonce, const Q
 
 QByteArray aes256GcmOpen(const QByteArray& key, const QByteArray& nonce, const QByteArray& sealed)
 {
+    const LibCrypto& ssl = libCrypto();
     requireKeyAndNonce(key, nonce);
     if (sealed.size() < kAesGcmTagSize)
         throw CryptoError("AES-256-GCM input shorter than its tag");
     const int length = int(sealed.size()) - kAesGcmTagSize;
     QByteArray tag = sealed.right(kAesGcmTagSize);
     const CipherContext context = gcmContext(key, nonce, false);
-    check(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kAesGcmTagSize, tag.data()) == 1,
+    check(ssl.EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kAesGcmTagSize, tag.data()) == 1,
           "EVP_CTRL_GCM_SET_TAG");
     QByteArray plaintext(length, '\0');
     int written = 0;
     if (length > 0)
-        check(EVP_DecryptUpdate(context.get(), bytes(plaintext), &written, bytes(sealed), length) == 1,
+        check(ssl.EVP_DecryptUpdate(context.get(), bytes(plaintext), &written, bytes(sealed), length) == 1,
               "EVP_DecryptUpdate");
     int finalWritten = 0;
-    if (EVP_DecryptFinal_ex(context.get(), bytes(plaintext) + written, &finalWritten) != 1) {
-        OPENSSL_cleanse(plaintext.data(), size_t(plaintext.size()));
+    if (ssl.EVP_DecryptFinal_ex(context.get(), bytes(plaintext) + written, &finalWritten) != 1) {
+        ssl.OPENSSL_cleanse(plaintext.data(), size_t(plaintext.size()));
         throw AuthenticationError("vault entry failed authentication");
     }
     check(written + finalWritten == length, "AES-256-GCM output length");
@@ -136,7 +224,7 @@ QByteArray randomBytes(int count)
         throw CryptoError("negative random byte count");
     QByteArray output(count, '\0');
     if (count > 0)
-        check(RAND_bytes(bytes(output), count) == 1, "RAND_bytes");
+        check(libCrypto().RAND_bytes(bytes(output), count) == 1, "RAND_bytes");
     return output;
 }
 

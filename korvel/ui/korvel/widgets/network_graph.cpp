@@ -325,6 +325,23 @@ void copyImage(QImage& to, const QImage& from)
     std::copy_n(from.constBits(), from.sizeInBytes(), to.bits());
 }
 
+// Makes `image` transparent `pixels` at `scale`, in the pixels it has when they fit.
+void clearImage(QImage& image, QSize pixels, qreal scale)
+{
+    if (image.size() != pixels || !image.isDetached())
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+}
+
+template<typename Draw>
+void drawOn(QImage& image, Draw&& draw)
+{
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+}
+
 }  // namespace
 
 template<typename Key>
@@ -334,9 +351,19 @@ bool GraphLayer<Key>::update(const Key& key, const QImage& under, bool underChan
     if (!underChanged && m_key == key)
         return false;
     copyImage(m_image, under);
-    QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
+    drawOn(m_image, std::forward<Draw>(draw));
+    m_key = key;
+    return true;
+}
+
+template<typename Key>
+template<typename Draw>
+bool GraphLayer<Key>::updateOnClear(const Key& key, QSize pixels, qreal scale, Draw&& draw)
+{
+    if (m_key == key)
+        return false;
+    clearImage(m_image, pixels, scale);
+    drawOn(m_image, std::forward<Draw>(draw));
     m_key = key;
     return true;
 }
@@ -363,23 +390,33 @@ void NetworkGraphPainter::paint(QPainter& painter, QSizeF size, const KorvelToke
     const double divisor = animation.unit().divisor;
     const int sampleCount = int(std::max(down.size(), up.size()));
     const Ground ground{size, (size * scale).toSize(), tokens.mode(), sampleCount};
-    bool changed = false;
-    if (!m_ground.drawnFor(ground)) {
-        QImage clear(ground.pixels, QImage::Format_ARGB32_Premultiplied);
-        clear.setDevicePixelRatio(scale);
-        clear.fill(Qt::transparent);
-        changed =
-            m_ground.update(ground, clear, true, [&](QPainter& on) { paintGround(on, size, tokens, sampleCount); });
-    }
     Labels labels{{}, divisor};
     for (int i = 0; i <= 4; ++i)
         labels.grid[i] = gridLabel(animation.shown(), i);
-    changed = m_labels.update(labels, m_ground.image(), changed,
-                              [&](QPainter& on) { paintGridLabels(on, plot, tokens, animation); });
-    m_samples.update({connected, down, up, animation.shown(), divisor}, m_labels.image(), changed, [&](QPainter& on) {
+    const Frame frame{ground, labels, {connected, down, up, animation.shown(), divisor}};
+    const auto drawGround = [&](QPainter& on) { paintGround(on, size, tokens, sampleCount); };
+    const auto drawLabels = [&](QPainter& on) { paintGridLabels(on, plot, tokens, animation); };
+    const auto drawSamples = [&](QPainter& on) {
         paintReadouts(on, size, tokens, connected, down, up, animation, unitRow(on, tokens, animation, scale));
         paintSeries(on, plot, tokens, connected, down, up, animation);
-    });
+    };
+    if (!m_samples.drawn()) {
+        // Each part starts from the painter's first state, as it does on a layer of its own.
+        m_samples.updateOnClear(frame, ground.pixels, scale, [&](QPainter& on) {
+            const auto part = [&on](const auto& draw) {
+                on.save();
+                draw(on);
+                on.restore();
+            };
+            part(drawGround);
+            part(drawLabels);
+            part(drawSamples);
+        });
+    } else if (!m_samples.drawnFor(frame)) {
+        const bool groundChanged = m_ground.updateOnClear(ground, ground.pixels, scale, drawGround);
+        m_labels.update(labels, m_ground.image(), groundChanged, drawLabels);
+        m_samples.update(frame, m_labels.image(), true, drawSamples);
+    }
 
     painter.save();
     // The layers are drawn pixel for pixel: without smoothing, the raster engine blends them in one

@@ -82,6 +82,11 @@ public:
     // says whether it did.
     template<typename Draw>
     bool update(const Key& key, const QImage& under, bool underChanged, Draw&& draw);
+    // Draws the layer with `draw` on transparent `pixels` at `scale` when `key` differs from the
+    // last one; says whether it did.
+    template<typename Draw>
+    bool updateOnClear(const Key& key, QSize pixels, qreal scale, Draw&& draw);
+    [[nodiscard]] bool drawn() const { return m_key.has_value(); }
     [[nodiscard]] bool drawnFor(const Key& key) const { return m_key == key; }
     [[nodiscard]] const QImage& image() const { return m_image; }
 
@@ -96,7 +101,9 @@ private:
 // the scale labels with the shown scale, and the readouts and series with the samples or the
 // scale. Each of these is a layer drawn over a copy of the one before and reused while it stays
 // the same, so a frame in which only the pulse moves draws the top layer, the now markers and the
-// glow.
+// glow. The first frame draws every part straight into the top layer: the layers under it pay off
+// only from the frames after it, and making them first would have the first frame fill and copy
+// three more images.
 class NetworkGraphPainter final {
 public:
     void paint(QPainter& painter, QSizeF size, const KorvelTokens& tokens, bool connected, const QList<qreal>& down,
@@ -140,9 +147,18 @@ private:
     const TextRow& unitRow(const QPainter& painter, const KorvelTokens& tokens, const NetworkGraphAnimation& animation,
                            qreal scale);
 
+    // What the top layer shows: its own part and the layers under it.
+    struct Frame {
+        Ground ground;
+        Labels labels;
+        Samples samples;
+
+        friend bool operator==(const Frame&, const Frame&) = default;
+    };
+
     GraphLayer<Ground> m_ground;
     GraphLayer<Labels> m_labels;
-    GraphLayer<Samples> m_samples;
+    GraphLayer<Frame> m_samples;
     std::optional<std::pair<Unit, TextRow>> m_unit;
 };
 
