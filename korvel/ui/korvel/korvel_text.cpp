@@ -1,5 +1,6 @@
 #include "ui/korvel/korvel_text.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMetaProperty>
 #include <QScreen>
@@ -96,8 +97,13 @@ QString KorvelText::spansMarkup(const QVariantList& spans, const KorvelTokens& t
 
 QFont KorvelText::wordmarkInitialFont() const
 {
-    return makeFont({QStringLiteral("SystematicTT"), QString::fromLatin1(kMonoFamily), QStringLiteral("monospace")},
-                    20.8, 0, 400);
+    // The initial's own face is not bundled, so it is asked for only where the system has it: a
+    // family the system lacks costs the first frame a sort of every system font for its stand-ins.
+    const QString initialFamily = QStringLiteral("SystematicTT");
+    QStringList families{QString::fromLatin1(kMonoFamily), QStringLiteral("monospace")};
+    if (QFontDatabase::hasFamily(initialFamily))
+        families.prepend(initialFamily);
+    return makeFont(families, 20.8, 0, 400);
 }
 
 QFont KorvelText::wordmarkFont() const
