@@ -919,6 +919,29 @@ TEST_F(VpnHomePageTest, ShowsTheIdleStateAndOpensThePickerFromTheEgressRow)
     EXPECT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
 }
 
+// The range toggle swaps the live graph for the last day's chart and back; the day's chart exists
+// only while it is shown.
+TEST_F(VpnHomePageTest, TheRangeToggleSwapsTheLiveGraphForTheDaysChart)
+{
+    kit.show("/home");
+    ASSERT_TRUE(kit.waitFor([this] { return viewModel() != nullptr; }));
+    const QString dayCaption = QStringLiteral("NO TRAFFIC RECORDED IN THE LAST 24 HOURS");
+    QQuickItem* graph = kit.find("vpnHome.graph");
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->isVisible());
+    EXPECT_FALSE(kit.visibleTexts().contains(dayCaption));
+
+    kit.click(kit.find("vpnHome.range.day"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(dayCaption); }));
+    EXPECT_TRUE(viewModel()->showDay());
+    EXPECT_FALSE(graph->isVisible());
+    kit.gallery("vpn", "home", "day-idle");
+
+    kit.click(kit.find("vpnHome.range.live"));
+    ASSERT_TRUE(kit.waitFor([&] { return !kit.visibleTexts().contains(dayCaption); }));
+    EXPECT_TRUE(graph->isVisible());
+}
+
 // The headline keeps its size and weight in every tone, also in its italic runs.
 TEST_F(VpnHomePageTest, TheHeadlineIsSetLargeInTheWeightOfEachTone)
 {

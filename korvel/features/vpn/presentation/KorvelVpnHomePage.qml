@@ -163,12 +163,17 @@ KorvelScaffold {
                     upSamples: root.viewModel.upSamples
                 }
 
-                KorvelHourlyTrafficChart {
+                // Made only while it is shown: hidden, it would still lay out its labels and load
+                // their fonts before the home's first frame.
+                Loader {
                     anchors.fill: parent
-                    visible: root.viewModel.showDay
-                    upHourly: root.viewModel.upHourly
-                    downHourly: root.viewModel.downHourly
-                    start: root.viewModel.hourlyStart
+                    active: root.viewModel.showDay
+
+                    sourceComponent: KorvelHourlyTrafficChart {
+                        upHourly: root.viewModel.upHourly
+                        downHourly: root.viewModel.downHourly
+                        start: root.viewModel.hourlyStart
+                    }
                 }
 
                 Rectangle {
