@@ -4,6 +4,7 @@
 // milliseconds of its start and the home never waits for it.
 #include <httplib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <thread>
 #include <unistd.h>
@@ -16,13 +17,18 @@ int main()
         return 1;
     std::printf("port %d\n", port);
     std::fflush(stdout);
-    std::thread serving([&server] { server.listen_after_bind(); });
+    std::atomic<bool> served = false;
+    std::thread serving([&] {
+        server.listen_after_bind();
+        served = true;
+    });
     char buffer[64];
     while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {}
-    // A stop before the server runs would be lost, and it would then serve for ever.
-    while (!server.is_running())
+    // A stop before the server runs is lost, so it is asked again until serving has ended.
+    while (!served) {
+        server.stop();
         std::this_thread::yield();
-    server.stop();
+    }
     serving.join();
     return 0;
 }

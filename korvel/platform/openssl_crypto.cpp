@@ -18,29 +18,34 @@ namespace korvel::crypto {
 
 namespace {
 
-// The library's functions this file calls. The library is loaded on the first call rather than
-// with the program: binding its addresses costs every start a few milliseconds, and nothing the
-// first screen shows encrypts.
+// The library's functions this file calls, listed once. The library is loaded on the first call
+// rather than with the program: binding its addresses costs every start a few milliseconds, and
+// nothing the first screen shows encrypts.
+#define KORVEL_LIBCRYPTO_FUNCTIONS(X)                                                                                  \
+    X(EVP_KDF_fetch)                                                                                                   \
+    X(EVP_KDF_free)                                                                                                    \
+    X(EVP_KDF_CTX_new)                                                                                                 \
+    X(EVP_KDF_CTX_free)                                                                                                \
+    X(EVP_KDF_derive)                                                                                                  \
+    X(OSSL_PARAM_construct_utf8_string)                                                                                \
+    X(OSSL_PARAM_construct_octet_string)                                                                               \
+    X(OSSL_PARAM_construct_end)                                                                                        \
+    X(OPENSSL_cleanse)                                                                                                 \
+    X(EVP_CIPHER_CTX_new)                                                                                              \
+    X(EVP_CIPHER_CTX_free)                                                                                             \
+    X(EVP_CIPHER_CTX_ctrl)                                                                                             \
+    X(EVP_CipherInit_ex2)                                                                                              \
+    X(EVP_aes_256_gcm)                                                                                                 \
+    X(EVP_EncryptUpdate)                                                                                               \
+    X(EVP_EncryptFinal_ex)                                                                                             \
+    X(EVP_DecryptUpdate)                                                                                               \
+    X(EVP_DecryptFinal_ex)                                                                                             \
+    X(RAND_bytes)
+
 struct LibCrypto {
-    decltype(&::EVP_KDF_fetch) EVP_KDF_fetch;
-    decltype(&::EVP_KDF_free) EVP_KDF_free;
-    decltype(&::EVP_KDF_CTX_new) EVP_KDF_CTX_new;
-    decltype(&::EVP_KDF_CTX_free) EVP_KDF_CTX_free;
-    decltype(&::EVP_KDF_derive) EVP_KDF_derive;
-    decltype(&::OSSL_PARAM_construct_utf8_string) OSSL_PARAM_construct_utf8_string;
-    decltype(&::OSSL_PARAM_construct_octet_string) OSSL_PARAM_construct_octet_string;
-    decltype(&::OSSL_PARAM_construct_end) OSSL_PARAM_construct_end;
-    decltype(&::OPENSSL_cleanse) OPENSSL_cleanse;
-    decltype(&::EVP_CIPHER_CTX_new) EVP_CIPHER_CTX_new;
-    decltype(&::EVP_CIPHER_CTX_free) EVP_CIPHER_CTX_free;
-    decltype(&::EVP_CIPHER_CTX_ctrl) EVP_CIPHER_CTX_ctrl;
-    decltype(&::EVP_CipherInit_ex2) EVP_CipherInit_ex2;
-    decltype(&::EVP_aes_256_gcm) EVP_aes_256_gcm;
-    decltype(&::EVP_EncryptUpdate) EVP_EncryptUpdate;
-    decltype(&::EVP_EncryptFinal_ex) EVP_EncryptFinal_ex;
-    decltype(&::EVP_DecryptUpdate) EVP_DecryptUpdate;
-    decltype(&::EVP_DecryptFinal_ex) EVP_DecryptFinal_ex;
-    decltype(&::RAND_bytes) RAND_bytes;
+#define KORVEL_LIBCRYPTO_MEMBER(name) decltype(&::name) name;
+    KORVEL_LIBCRYPTO_FUNCTIONS(KORVEL_LIBCRYPTO_MEMBER)
+#undef KORVEL_LIBCRYPTO_MEMBER
 };
 
 // The loaded library, or none with why it could not be loaded.
@@ -62,30 +67,16 @@ Loaded load()
             missing += std::string(missing.empty() ? "" : ", ") + name;
     };
     LibCrypto functions{};
-    resolve(functions.EVP_KDF_fetch, "EVP_KDF_fetch");
-    resolve(functions.EVP_KDF_free, "EVP_KDF_free");
-    resolve(functions.EVP_KDF_CTX_new, "EVP_KDF_CTX_new");
-    resolve(functions.EVP_KDF_CTX_free, "EVP_KDF_CTX_free");
-    resolve(functions.EVP_KDF_derive, "EVP_KDF_derive");
-    resolve(functions.OSSL_PARAM_construct_utf8_string, "OSSL_PARAM_construct_utf8_string");
-    resolve(functions.OSSL_PARAM_construct_octet_string, "OSSL_PARAM_construct_octet_string");
-    resolve(functions.OSSL_PARAM_construct_end, "OSSL_PARAM_construct_end");
-    resolve(functions.OPENSSL_cleanse, "OPENSSL_cleanse");
-    resolve(functions.EVP_CIPHER_CTX_new, "EVP_CIPHER_CTX_new");
-    resolve(functions.EVP_CIPHER_CTX_free, "EVP_CIPHER_CTX_free");
-    resolve(functions.EVP_CIPHER_CTX_ctrl, "EVP_CIPHER_CTX_ctrl");
-    resolve(functions.EVP_CipherInit_ex2, "EVP_CipherInit_ex2");
-    resolve(functions.EVP_aes_256_gcm, "EVP_aes_256_gcm");
-    resolve(functions.EVP_EncryptUpdate, "EVP_EncryptUpdate");
-    resolve(functions.EVP_EncryptFinal_ex, "EVP_EncryptFinal_ex");
-    resolve(functions.EVP_DecryptUpdate, "EVP_DecryptUpdate");
-    resolve(functions.EVP_DecryptFinal_ex, "EVP_DecryptFinal_ex");
-    resolve(functions.RAND_bytes, "RAND_bytes");
+#define KORVEL_LIBCRYPTO_RESOLVE(name) resolve(functions.name, #name);
+    KORVEL_LIBCRYPTO_FUNCTIONS(KORVEL_LIBCRYPTO_RESOLVE)
+#undef KORVEL_LIBCRYPTO_RESOLVE
     if (!missing.empty())
         return {std::nullopt, "OpenSSL's library lacks " + missing};
     // Stays loaded for the rest of the run: the functions above point into it.
     return {functions, {}};
 }
+
+#undef KORVEL_LIBCRYPTO_FUNCTIONS
 
 const LibCrypto& libCrypto()
 {
