@@ -5,6 +5,7 @@
 // input, opens every tab's main screen once and prints "tabs-done"; it quits when its input closes.
 #include "api/shared_providers.h"
 #include "app/korvel_app.h"
+#include "app/page_preload.h"
 #include "app/startup_steps.h"
 #include "channel_hub.h"
 #include "platform/fonts.h"
@@ -32,6 +33,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +124,11 @@ int main(int argc, char** argv)
     // The back end starts while this process does.
     const int backEnd = startBackEnd();
     QGuiApplication application(argc, argv);
+    // The program's engine is there before the application starts, and the start's first step
+    // sets the pages loading.
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    std::optional<PagePreload> preload(std::in_place, engine);
 
     // The keychain holds the session a previous run stored.
     auto keychain = std::make_shared<testing::MemorySecureStore>();
@@ -130,8 +137,6 @@ int main(int argc, char** argv)
                                         QStringLiteral("u1"), QStringLiteral("someone@example.com"), std::nullopt)));
 
     loadBundledFonts();
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
     window.resize(430, 900);
     const int port = backEndPort(backEnd);
@@ -164,6 +169,7 @@ int main(int argc, char** argv)
         std::ranges::move(serviceClientOverrides(base, *transport), std::back_inserter(overrides));
         app = std::make_unique<KorvelApp>(std::move(overrides));
         root.reset(app->createRootItem(engine));
+        preload.reset();
         if (!root) {
             QCoreApplication::exit(1);
             co_return;

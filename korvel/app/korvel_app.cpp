@@ -69,12 +69,17 @@ void KorvelApp::registerForPush(const QString& userId)
 
 KorvelApp::~KorvelApp() = default;
 
+QUrl KorvelApp::rootPageUrl()
+{
+    return QUrl(QStringLiteral("qrc:/Korvel/app/KorvelApp.qml"));
+}
+
 QQuickItem* KorvelApp::createRootItem(QQmlEngine& engine)
 {
     auto* theme = ui::KorvelThemeProvider::of(engine);
     theme->setController(m_theme.get());
     ui::SnackbarQueue::install(engine, *m_container.read(snackbarQueueProvider));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Korvel/app/KorvelApp.qml")));
+    QQmlComponent component(&engine, rootPageUrl());
     auto* root = qobject_cast<QQuickItem*>(
         component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue<QObject*>(this)}}));
     if (!root) {

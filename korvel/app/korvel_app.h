@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -38,6 +39,9 @@ public:
 
     [[nodiscard]] ProviderContainer& container() { return m_container; }
     [[nodiscard]] Router& router() const { return *m_router; }
+
+    // The root page's QML.
+    [[nodiscard]] static QUrl rootPageUrl();
 
     // Builds the root page in `engine`; null (with the reason logged) when it cannot load.
     [[nodiscard]] QQuickItem* createRootItem(QQmlEngine& engine);

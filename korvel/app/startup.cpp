@@ -2,6 +2,7 @@
 
 #include "api/shared_providers.h"
 #include "app/korvel_app.h"
+#include "app/page_preload.h"
 #include "app/qml_errors.h"
 #include "app/startup_steps.h"
 #include "dev_config.h"
@@ -45,6 +46,8 @@ Startup::~Startup() = default;
 
 QCoro::Task<> Startup::run()
 {
+    // The pages load on the engine's own thread while the steps below run and wait.
+    m_preload = std::make_unique<PagePreload>(m_host.qmlEngine());
     loadBundledFonts();
     m_crashReporter = std::make_unique<CrashReporter>(m_network, m_host.messenger(),
                                                       CrashReporterOptions{QUrl(QLatin1String(kCrashReporterEndpoint)),
@@ -89,6 +92,7 @@ void Startup::bootstrap(std::shared_ptr<PreferencesStore> preferences, std::opti
     m_app = std::make_unique<KorvelApp>(overrides(std::move(preferences), std::move(bundle)));
     if (auto* root = m_app->createRootItem(m_host.qmlEngine()))
         m_host.setRootItem(root);
+    m_preload.reset();
 }
 
 std::vector<Override> Startup::overrides(std::shared_ptr<PreferencesStore> preferences,

@@ -2,6 +2,7 @@
 
 #include "api/shared_providers.h"
 #include "app/korvel_app.h"
+#include "app/page_preload.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
 #include "kit/app/render_item.h"
@@ -54,6 +55,8 @@ JourneyKit::JourneyKit(std::vector<Override> overrides, QSize size)
         QCoreApplication::processEvents();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
+    // As the program starts: the root is made while its pages may still be loading.
+    const PagePreload preload(*m_engine);
     m_root = m_app->createRootItem(*m_engine);
     if (!m_root)
         throw std::runtime_error("the app root did not load");
