@@ -46,8 +46,9 @@ Startup::~Startup() = default;
 
 QCoro::Task<> Startup::run()
 {
-    // The pages load on the engine's own thread while the steps below run and wait.
-    m_preload = std::make_unique<PagePreload>(m_host.qmlEngine());
+    // The pages load on the engine's own thread while the steps below run and wait; the root is
+    // made in the last of them.
+    const PagePreload preload(m_host.qmlEngine());
     loadBundledFonts();
     m_crashReporter = std::make_unique<CrashReporter>(m_network, m_host.messenger(),
                                                       CrashReporterOptions{QUrl(QLatin1String(kCrashReporterEndpoint)),
@@ -92,7 +93,6 @@ void Startup::bootstrap(std::shared_ptr<PreferencesStore> preferences, std::opti
     m_app = std::make_unique<KorvelApp>(overrides(std::move(preferences), std::move(bundle)));
     if (auto* root = m_app->createRootItem(m_host.qmlEngine()))
         m_host.setRootItem(root);
-    m_preload.reset();
 }
 
 std::vector<Override> Startup::overrides(std::shared_ptr<PreferencesStore> preferences,

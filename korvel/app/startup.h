@@ -22,7 +22,6 @@ class ApiHostResolver;
 class CrashReporter;
 class HostStore;
 class KorvelApp;
-class PagePreload;
 class PreferencesStore;
 class RetryingHttpClient;
 class SecureStore;
@@ -47,7 +46,6 @@ private:
     void reportError(std::exception_ptr error);
 
     engine::AppHost& m_host;
-    std::unique_ptr<PagePreload> m_preload;
     QNetworkAccessManager m_network;
     std::unique_ptr<CrashReporter> m_crashReporter;
     std::unique_ptr<AnalyticsClient> m_analytics;
