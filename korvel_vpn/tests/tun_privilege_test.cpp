@@ -14,10 +14,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <list>
+#include <thread>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -42,17 +47,46 @@ bool canSetFileCapabilities()
     return false;
 }
 
+// Where the test's files go. Run by root, beside the test program, when every folder above it is
+// root's alone, as an installed core's folders are: the root step grants nothing anywhere else.
+QString scratchTemplate()
+{
+    const QString beside = QCoreApplication::applicationDirPath();
+    const QString folder = ::geteuid() == 0 && !untrustedPath(beside) ? beside : QDir::tempPath();
+    return folder + QStringLiteral("/tun-privilege-XXXXXX");
+}
+
 class TunPrivilegeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         // A test run by root identifies the core as "nobody", who must reach it.
         ASSERT_TRUE(QFile::setPermissions(m_root.path(), kRunnableByAll | QFile::WriteOwner));
-        writeProgram(corePath(), "echo 'Mihomo Meta v1.0.0 linux amd64'");
+        ASSERT_NO_FATAL_FAILURE(copyStandIn(corePath()));
     }
 
     static constexpr QFile::Permissions kRunnableByAll =
         QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
+    // A copy of the stand-in core at `path`, 0755, that answers its version flag as `answer` says
+    // (the stand-in's switches; empty: as the core does).
+    static void copyStandIn(const QString& path, const QByteArray& answer = {})
+    {
+        ASSERT_TRUE(QFile::copy(testing::binProgram("mihomo_stand_in"), path));
+        ASSERT_TRUE(QFile::setPermissions(path, kRunnableByAll | QFile::WriteOwner));
+        if (answer.isEmpty())
+            return;
+        QFile file(path + ".v");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(answer + "\n");
+    }
+
+    // Whether the root step itself, with its checks, can run here: as root, able to set file
+    // capabilities, with the test's folder in one only root can change.
+    bool canRunTheRootStep() const
+    {
+        return ::geteuid() == 0 && canSetFileCapabilities() && !untrustedPath(m_root.path());
+    }
 
     // A shell script at `path` running `body`, 0755.
     static void writeProgram(const QString& path, const QByteArray& body)
@@ -85,6 +119,23 @@ protected:
                                  [root](const QString& path) { return ownershipBelow(root, path); });
     }
 
+    // Runs the root step as the prompt would after approval, on `path` checked as `identity`;
+    // gives its exit code.
+    static int runRootStep(const QString& path, const FileIdentity& identity)
+    {
+        return QProcess::execute(QStringLiteral("/bin/sh"),
+                                 {"-c", LinuxTunPrivilege::kRootStepScript, "korvel-grant-core-rights", path,
+                                  QString::number(identity.device), QString::number(identity.inode),
+                                  QString::number(identity.size)});
+    }
+
+    static void writeText(const QString& path, const QByteArray& text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
     QStringList recorded() const
     {
         QFile file(recordPath());
@@ -95,7 +146,7 @@ protected:
         return arguments;
     }
 
-    QTemporaryDir m_root;
+    QTemporaryDir m_root{scratchTemplate()};
 };
 
 TEST_F(TunPrivilegeTest, PromptAnswersWithoutTheCapabilitiesAreDenials)
@@ -215,8 +266,8 @@ TEST_F(TunPrivilegeTest, OwnershipIsReadFromTheFileSystem)
 
 TEST_F(TunPrivilegeTest, ApprovalGrantsTheCapabilitiesOnce)
 {
-    if (!canSetFileCapabilities())
-        GTEST_SKIP() << "setting file capabilities needs CAP_SETFCAP";
+    if (!canRunTheRootStep())
+        GTEST_SKIP() << "the root step's own checks need root and a folder only root can change";
     // Part of the capabilities, or not effective, is not enough.
     for (const char* partial : {"cap_net_admin+ep", "cap_net_admin,cap_net_bind_service,cap_net_raw+p"}) {
         ASSERT_EQ(QProcess::execute(QStringLiteral("setcap"), {QLatin1String(partial), corePath()}), 0) << partial;
@@ -256,13 +307,13 @@ TEST_F(TunPrivilegeTest, OnlyARegularFileThatAnswersAsTheCoreIsOfferedToThePromp
     const QString folder = m_root.filePath("folder");
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString other = m_root.filePath("other program");
-    writeProgram(other, "echo 'Clash v1.0.0'");
+    ASSERT_NO_FATAL_FAILURE(copyStandIn(other, "banner=Clash v1.0.0"));
     const QString failing = m_root.filePath("failing program");
-    writeProgram(failing, "echo 'Mihomo Meta v1.0.0'; exit 1");
+    ASSERT_NO_FATAL_FAILURE(copyStandIn(failing, "exit=1"));
     const QString silent = m_root.filePath("silent program");
-    writeProgram(silent, "exec sleep 600");
+    ASSERT_NO_FATAL_FAILURE(copyStandIn(silent, "silent"));
     const QString standIn = m_root.filePath("stand-in core");
-    ASSERT_TRUE(QFile::copy(testing::binProgram("mihomo_stand_in"), standIn));
+    ASSERT_NO_FATAL_FAILURE(copyStandIn(standIn));
     const struct {
         const char* name;
         QString core;
@@ -306,10 +357,181 @@ TEST_F(TunPrivilegeTest, OnlyARegularFileThatAnswersAsTheCoreIsOfferedToThePromp
     EXPECT_EQ(readOwnership(setUid)->mode, 04755u) << "a refused file keeps its mode";
 }
 
+TEST_F(TunPrivilegeTest, NothingTheUserSetsMakesAProgramAnswerAsTheCore)
+{
+    const auto systemProgram = [](const char* name) {
+        return QFileInfo(QStandardPaths::findExecutable(QLatin1String(name), {"/usr/bin", "/bin"})).canonicalFilePath();
+    };
+    const QString bash = systemProgram("bash");
+    const QString python = systemProgram("python3");
+    ASSERT_FALSE(bash.isEmpty() || python.isEmpty()) << "the build machine has bash and python3";
+    // Start-up files that print the banner, each where an interpreter reads one when the user's
+    // environment says so.
+    const QByteArray banner = "Mihomo Meta v1.0.0 linux amd64";
+    const QString bashStart = m_root.filePath("bash start");
+    ASSERT_NO_FATAL_FAILURE(writeText(bashStart, "echo '" + banner + "'\n"));
+    const QString pythonPath = m_root.filePath("python path");
+    ASSERT_TRUE(QDir().mkdir(pythonPath));
+    ASSERT_NO_FATAL_FAILURE(writeText(pythonPath + "/sitecustomize.py", "print('" + banner + "')\n"));
+    const QString home = m_root.filePath("home");
+    QProcess askSite;
+    QProcessEnvironment withHome = QProcessEnvironment::systemEnvironment();
+    withHome.insert(QStringLiteral("HOME"), home);
+    askSite.setProcessEnvironment(withHome);
+    askSite.start(python, {"-c", "import site; print(site.getusersitepackages())"});
+    ASSERT_TRUE(askSite.waitForFinished());
+    const QString userSite = QString::fromUtf8(askSite.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(userSite.startsWith(home + "/")) << userSite.toStdString();
+    ASSERT_TRUE(QDir().mkpath(userSite));
+    ASSERT_NO_FATAL_FAILURE(writeText(userSite + "/usercustomize.py", "print('" + banner + "')\n"));
+    // A script of root's that prints the banner, and leaves a mark where anyone may write if it runs.
+    const QString marks = m_root.filePath("marks");
+    ASSERT_TRUE(QDir().mkdir(marks));
+    ASSERT_EQ(::chmod(QFile::encodeName(marks).constData(), 0777), 0);
+    const QString script = m_root.filePath("script core");
+    ASSERT_NO_FATAL_FAILURE(writeProgram(script, ": > '" + QFile::encodeName(marks) + "/ran'; echo '" + banner + "'"));
+    const QString standIn = m_root.filePath("stand-in core");
+    ASSERT_NO_FATAL_FAILURE(copyStandIn(standIn));
+
+    using Settings = std::vector<std::pair<const char*, QByteArray>>;
+    const Settings everything{{"BASH_ENV", QFile::encodeName(bashStart)},
+                              {"PYTHONPATH", QFile::encodeName(pythonPath)},
+                              {"HOME", QFile::encodeName(home)}};
+    const struct {
+        const char* name;
+        QString core;
+        Settings settings;  // the user's, while the app checks the core
+        bool refused;       // as not the core; otherwise granted
+    } cases[] = {
+        {"bash with BASH_ENV", bash, {everything[0]}, true},
+        {"python3 with PYTHONPATH and sitecustomize", python, {everything[1]}, true},
+        {"python3 with usercustomize in the user's site folder", python, {everything[2]}, true},
+        {"a script of root's that prints the banner", script, everything, true},
+        {"the stand-in core", standIn, everything, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(recordPath());
+        std::list<testing::ScopedEnv> settings;
+        for (const auto& [name, value] : c.settings)
+            settings.emplace_back(name, value);
+        // A system program that passed would be refused at the prompt, never given the rights.
+        const char* answer = c.refused ? "deny" : "approve";
+        LinuxTunPrivilege checker(c.core, {testing::binProgram("elevation_stand_in"), answer, recordPath()},
+                                  [](const QString&) {
+                                      return FileOwnership{0, 0755};
+                                  });
+        const PrivilegeStatus status = korvel::testing::wait(checker.requestElevation());
+        if (c.refused) {
+            EXPECT_EQ(status, PrivilegeStatus::denied);
+            const std::optional<SetupProblem> cause = checker.denialCause();
+            EXPECT_EQ(cause, (SetupProblem{SetupProblem::Kind::notTheCore, c.core}));
+            EXPECT_EQ(cause ? refusedCoreText(*cause) : std::nullopt,
+                      QStringLiteral("The VPN core cannot be given network rights: ") + c.core
+                          + QStringLiteral(" did not identify itself as mihomo"));
+            EXPECT_FALSE(QFile::exists(recordPath())) << "no prompt";
+            continue;
+        }
+        EXPECT_EQ(recorded().value(4), c.core) << "offered to the prompt";
+        // Elsewhere the root step itself refuses the test's folder.
+        if (canRunTheRootStep()) {
+            EXPECT_EQ(status, PrivilegeStatus::granted);
+            EXPECT_TRUE(LinuxTunPrivilege::hasTunCapabilities(c.core));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(marks + "/ran")) << "a script is refused without being run";
+}
+
+TEST_F(TunPrivilegeTest, TheRootStepRefusesAPathSomeoneButRootCouldPointElsewhere)
+{
+    if (!canRunTheRootStep())
+        GTEST_SKIP() << "the root step's own checks need root and a folder only root can change";
+    // The same core, root's, 0755, reached through each path.
+    const auto folderWithCore = [this](const char* name, unsigned owner, unsigned mode) {
+        const QString folder = m_root.filePath(QLatin1String(name));
+        EXPECT_TRUE(QDir().mkdir(folder));
+        copyStandIn(folder + "/core");
+        EXPECT_EQ(::chown(QFile::encodeName(folder).constData(), owner, owner), 0);
+        EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+        return folder;
+    };
+    const QString real = folderWithCore("real", 0, 0755);
+    ASSERT_TRUE(QFile::link("real", m_root.filePath("linked")));
+    const struct {
+        const char* name;
+        QString path;
+        bool granted;
+    } cases[] = {
+        {"every folder root's alone", real + "/core", true},
+        {"a link among the folders", m_root.filePath("linked") + "/core", false},
+        {"a way round through ..", real + "/../real/core", false},
+        {"a folder of another user", folderWithCore("user's", 1000, 0755) + "/core", false},
+        {"a folder writable by its group", folderWithCore("group's", 0, 0775) + "/core", false},
+        {"a folder writable by others", folderWithCore("shared", 0, 01777) + "/core", false},
+    };
+    ASSERT_FALSE(HasFailure());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Checked as the file it is, so only the path's folders can make the step refuse.
+        const QString file = QFileInfo(c.path).canonicalFilePath();
+        ::removexattr(QFile::encodeName(file).constData(), "security.capability");
+        const auto identity = std::get<FileIdentity>(readCoreFile(file));
+        EXPECT_EQ(runRootStep(c.path, identity), c.granted ? 0 : LinuxTunPrivilege::kCoreChanged);
+        EXPECT_EQ(LinuxTunPrivilege::hasTunCapabilities(c.path), c.granted);
+    }
+}
+
+TEST_F(TunPrivilegeTest, TheRootStepGrantsNothingThroughAFolderLinkFlippedUnderIt)
+{
+    if (!canRunTheRootStep())
+        GTEST_SKIP() << "the root step's own checks need root and a folder only root can change";
+    // The core in one folder, another user's program in a second, and a link that someone flips
+    // between the two while the root step runs on the path through it.
+    for (const char* folder : {"real", "other"}) {
+        ASSERT_TRUE(QDir().mkdir(m_root.filePath(folder)));
+        ASSERT_NO_FATAL_FAILURE(copyStandIn(m_root.filePath(folder) + "/core"));
+    }
+    const QString core = m_root.filePath("real/core");
+    const QString other = m_root.filePath("other/core");
+    ASSERT_EQ(::chown(QFile::encodeName(other).constData(), 1000, 1000), 0);
+    const QByteArray link = QFile::encodeName(m_root.filePath("flipped"));
+    ASSERT_EQ(::symlink("real", link.constData()), 0);
+    const auto identity = std::get<FileIdentity>(readCoreFile(core));
+
+    constexpr int kRuns = 100;
+    std::atomic<bool> done = false;
+    std::atomic<long> flips = 0;
+    std::thread flipper([&] {
+        const QByteArray next = link + ".next";
+        for (bool toOther = true; !done; toOther = !toOther, ++flips) {
+            ::unlink(next.constData());
+            if (::symlink(toOther ? "other" : "real", next.constData()) != 0
+                || ::rename(next.constData(), link.constData()) != 0)
+                return;
+        }
+    });
+    int grantedToOther = 0;
+    int grantedToCore = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        runRootStep(QFile::decodeName(link) + "/core", identity);
+        for (const auto& [file, granted] : {std::pair{other, &grantedToOther}, std::pair{core, &grantedToCore}}) {
+            if (LinuxTunPrivilege::hasTunCapabilities(file)) {
+                ++*granted;
+                ::removexattr(QFile::encodeName(file).constData(), "security.capability");
+            }
+        }
+    }
+    done = true;
+    flipper.join();
+    EXPECT_GT(flips, kRuns) << "the link was flipped all along";
+    EXPECT_EQ(grantedToOther, 0) << "of " << kRuns << " runs";
+    EXPECT_EQ(grantedToCore, 0) << "a path through a link is refused, whichever way it points";
+}
+
 TEST_F(TunPrivilegeTest, TheRootStepGrantsNothingToAFileChangedAfterTheCheck)
 {
-    if (!canSetFileCapabilities() || ::geteuid() != 0)
-        GTEST_SKIP() << "the root step's own checks need root";
+    if (!canRunTheRootStep())
+        GTEST_SKIP() << "the root step's own checks need root and a folder only root can change";
     const QString core = m_root.filePath("core");
     ASSERT_TRUE(QFile::copy(testing::binProgram("mihomo_stand_in"), core));
     const testing::ScopedEnv named("KORVEL_TEST_CORE", QFile::encodeName(core));

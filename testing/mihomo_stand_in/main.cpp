@@ -1,7 +1,12 @@
 // Stand-in for the proxy core, for tests only.
 //
 // Command line: -v prints the version line, which begins as the real core's does ("Mihomo Meta "),
-// and exits. Otherwise -d <work folder> -f <configuration> -ext-ctl 127.0.0.1:<port>. It reads "secret"
+// and exits. The version check runs it with nothing of the test's environment, so a copy answers
+// otherwise through a file named as the copy with ".v" appended, holding comma-separated switches:
+//   banner=<line>         print this line in place of the version line
+//   exit=<code>           exit with this code
+//   silent                print nothing and wait until killed
+// Otherwise -d <work folder> -f <configuration> -ext-ctl 127.0.0.1:<port>. It reads "secret"
 // from the configuration and answers GET / and GET /connections with 200 only to
 // "authorization: Bearer <secret>" (401 otherwise). It leaves in the work folder:
 //   stand-in.pid          its process id
@@ -34,11 +39,10 @@
 
 namespace {
 
-std::map<std::string, std::string> switches()
+std::map<std::string, std::string> switches(const std::string& raw)
 {
     std::map<std::string, std::string> result;
-    const char* raw = std::getenv("KORVEL_MIHOMO_STAND_IN");
-    std::stringstream stream(raw ? raw : "");
+    std::stringstream stream(raw);
     std::string item;
     while (std::getline(stream, item, ',')) {
         if (item.empty())
@@ -69,8 +73,21 @@ void writeFile(const std::string& path, const std::string& content)
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::string(argv[1]) == "-v") {
-        std::cout << "Mihomo Meta v0.0.0-stand-in linux with the test build\n";
-        return 0;
+        std::string self(4096, '\0');
+        const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
+        self.resize(length > 0 ? std::size_t(length) : 0);
+        std::ifstream answerFile(self + ".v");
+        std::string raw;
+        std::getline(answerFile, raw);
+        const auto answer = switches(raw);
+        if (answer.count("silent")) {
+            for (;;)
+                ::pause();
+        }
+        std::cout << (answer.count("banner") ? answer.at("banner")
+                                             : "Mihomo Meta v0.0.0-stand-in linux with the test build")
+                  << "\n";
+        return answer.count("exit") ? std::stoi(answer.at("exit")) : 0;
     }
     std::string workFolder;
     std::string configPath;
@@ -94,7 +111,8 @@ int main(int argc, char** argv)
     }
     const std::string host = control.substr(0, colon);
     const int port = std::stoi(control.substr(colon + 1));
-    const auto options = switches();
+    const char* raw = std::getenv("KORVEL_MIHOMO_STAND_IN");
+    const auto options = switches(raw ? raw : "");
     const std::string pid = std::to_string(::getpid());
     writeFile(workFolder + "/stand-in.args", recorded);
     writeFile(workFolder + "/stand-in.pid", pid);

@@ -5,6 +5,8 @@
 #include <QCoroProcess>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <grp.h>
 #include <optional>
@@ -32,6 +34,26 @@ std::optional<Account> accountInPlaceOfRoot()
     return nobody ? Account{nobody->pw_uid, nobody->pw_gid} : Account{65534, 65534};
 }
 
+// Whether `path` holds a compiled program. A script, or any other file the kernel hands to an
+// interpreter, answers with whatever that interpreter makes of it: it is not the core.
+bool isCompiledProgram(const QString& path)
+{
+    static constexpr char kElfMagic[] = {0x7f, 'E', 'L', 'F'};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(sizeof kElfMagic) == QByteArray(kElfMagic, sizeof kElfMagic);
+}
+
+// Nothing of the user's reaches the run: an interpreter's start-up variables (BASH_ENV,
+// PYTHONPATH, LD_PRELOAD and the like) and start-up files under the home folder could make any
+// program print the banner. Only system folders on PATH, and a home folder that is empty.
+QProcessEnvironment fixedEnvironment(const QString& home)
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
+    environment.insert(QStringLiteral("HOME"), home);
+    return environment;
+}
+
 }  // namespace
 
 std::variant<FileIdentity, SetupProblem> readCoreFile(const QString& path)
@@ -48,7 +70,13 @@ std::variant<FileIdentity, SetupProblem> readCoreFile(const QString& path)
 
 QCoro::Task<bool> identifiesAsCore(Clock& clock, const QString& path)
 {
+    if (!isCompiledProgram(path))
+        co_return false;
+    const QTemporaryDir home;
+    if (!home.isValid())
+        co_return false;
     QProcess process;
+    process.setProcessEnvironment(fixedEnvironment(home.path()));
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setWorkingDirectory(QStringLiteral("/"));
