@@ -1,6 +1,7 @@
 #include "desktop/korvel_vpn_desktop.h"
 #include "desktop_identity.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -26,9 +27,10 @@ protected:
         environment.insert(QStringLiteral("DESTDIR"), s_stage->path());
         install.setProcessEnvironment(environment);
         install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start(QStringLiteral(KORVEL_CMAKE_COMMAND), {QStringLiteral("--install"), QStringLiteral(KORVEL_BUILD_DIR)});
-        s_installed = install.waitForFinished(60000) && install.exitStatus() == QProcess::NormalExit
-            && install.exitCode() == 0;
+        install.start(QStringLiteral(KORVEL_CMAKE_COMMAND),
+                      {QStringLiteral("--install"), QStringLiteral(KORVEL_BUILD_DIR)});
+        s_installed =
+            install.waitForFinished(60000) && install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0;
         s_installLog = install.readAll();
     }
     static void TearDownTestSuite() { s_stage.reset(); }
@@ -85,44 +87,62 @@ TEST_F(InstalledProgramTest, DesktopEntryIsValidAndNamesTheProgramAndItsIconAsTh
     EXPECT_EQ(icon.size(), QSize(96, 96));
 }
 
-// The staged copy, started through its link as the desktop's menu does, draws its first frame and
-// quits with status 0 (the start-up probe's way out: its input closing), which it does not when it
-// cannot load the application beside it.
-TEST_F(InstalledProgramTest, StartsFromTheInstalledFolderAndQuitsCleanly)
+// The program as built and as installed (started through its link, as the desktop's menu does)
+// draws its first frame and quits with status 0, the start-up probe's way out once its input
+// closes, which it does not when it cannot load the application beside it. Each is started in a
+// folder holding a broken copy of a library it needs, which its search for libraries must pass by.
+TEST_F(InstalledProgramTest, BuiltAndInstalledStartFromTheirFolderAndQuitCleanly)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("KORVEL_REPORT_FIRST_FRAME"), QStringLiteral("1"));
-    program.setProcessEnvironment(environment);
-    program.start(staged(QStringLiteral(KORVEL_INSTALLED_PROGRAM)), {});
-    ASSERT_TRUE(program.waitForStarted(10000));
+    const QDir built(QCoreApplication::applicationDirPath());
+    const struct {
+        const char* name;
+        QString program;
+        QString app;  // the App library it is to load
+    } cases[] = {
+        {"built", built.filePath(QStringLiteral("korvel")), built.filePath(QStringLiteral("libApp.so"))},
+        {"installed", staged(QStringLiteral(KORVEL_INSTALLED_PROGRAM)), prefixed("lib/korvel/bin/libApp.so")},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QFile planted(home.filePath(QStringLiteral("libQt6Core.so.6")));
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.close();
 
-    QByteArray output;
-    const QDeadlineTimer deadline(30000);
-    while (!output.contains("first-frame-ms") && program.state() == QProcess::Running && !deadline.hasExpired()) {
-        program.waitForReadyRead(int(deadline.remainingTime()));
-        output += program.readAllStandardOutput();
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("KORVEL_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(home.path());
+        program.start(c.program, {});
+        ASSERT_TRUE(program.waitForStarted(10000)) << c.name;
+
+        QByteArray output;
+        const QDeadlineTimer deadline(30000);
+        while (!output.contains("first-frame-ms") && program.state() == QProcess::Running && !deadline.hasExpired()) {
+            program.waitForReadyRead(int(deadline.remainingTime()));
+            output += program.readAllStandardOutput();
+        }
+        ASSERT_TRUE(output.contains("first-frame-ms"))
+            << c.name << ": " << program.readAllStandardError().toStdString();
+
+        // The first frame is App's, loaded from the program's own folder.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_TRUE(maps.readAll().contains(QFile::encodeName(c.app))) << c.name;
+
+        program.closeWriteChannel();
+        ASSERT_TRUE(program.waitForFinished(30000)) << c.name;
+        const QByteArray errors = program.readAllStandardError();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.name << ": " << errors.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << c.name << ": " << errors.toStdString();
+        EXPECT_FALSE(errors.contains("korvel: ")) << c.name << ": " << errors.toStdString();
     }
-    ASSERT_TRUE(output.contains("first-frame-ms")) << program.readAllStandardError().toStdString();
-
-    // The first frame is App's: it was loaded from the installed folder.
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.processId()));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(maps.readAll().contains(QFile::encodeName(prefixed("lib/korvel/bin/libApp.so"))));
-
-    program.closeWriteChannel();
-    ASSERT_TRUE(program.waitForFinished(30000));
-    const QByteArray errors = program.readAllStandardError();
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-    EXPECT_EQ(program.exitCode(), 0) << errors.toStdString();
-    EXPECT_FALSE(errors.contains("korvel: ")) << errors.toStdString();
 }
 
 }  // namespace
