@@ -1,4 +1,5 @@
 #include "app_delegate.h"
+#include "desktop_identity.h"
 #include "main_window.h"
 #include "single_instance.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
         return 0;
 
     auto window = korvel::runner::MainWindow::load(korvel::runner::WindowDescription::fromResource());
+    korvel::runner::applyDesktopIdentity(*window);
     // The start-up probe (scripts/bench): report the first frame, wait while it reads our memory.
     if (qEnvironmentVariableIntValue("KORVEL_REPORT_FIRST_FRAME") == 1) {
         QObject::connect(
