@@ -1,3 +1,4 @@
+#include "features/settings/presentation/korvel_settings_view_model.h"
 #include "features/vpn/presentation/korvel_locations_view_model.h"
 #include "features/vpn/presentation/korvel_vpn_home_view_model.h"
 #include "features/vpn/presentation/vpn_diagnostics_drawer_model.h"
@@ -21,6 +22,7 @@
 #include "ui/korvel/formatters/amount_labels.h"
 #include "ui/korvel/korvel_text.h"
 #include "ui/korvel/korvel_theme_controller.h"
+#include "ui/korvel/primitives/action_state.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "signed_in_app.h"
@@ -729,6 +731,77 @@ TEST_F(VpnHomeFlowTest, ALateConfigurationConnectsNothingWhateverBecameOfTheHome
         } else {
             EXPECT_EQ(stage(), S::idle) << "the late configuration did not connect";
             EXPECT_FALSE(coreStarted());
+        }
+    }
+}
+
+// Whoever stops the VPN while a service connect waits for its configuration ends that connect: the
+// configuration that arrives afterwards neither starts a core nor is remembered. A server switch
+// leaves the VPN on the server switched to.
+TEST_F(VpnHomeFlowTest, EveryStopWhileTheConfigurationLoadsEndsTheServiceConnect)
+{
+    const std::string config = R"({"subId":"s1","enabled":true,"uris":[")" + kVlessLink.toStdString() + R"("]})";
+    KorvelSettingsViewModel settings(container, *router, PageHandle{});
+    ui::ActionState reset;
+    const struct {
+        const char* name;
+        std::function<void(KorvelVpnHomeViewModel& home)> stop;
+        const char* reason;  // the disconnect the engine logs
+        std::optional<const char*> switchedTo;
+    } cases[] = {
+        {"settings reset", [&](KorvelVpnHomeViewModel&) { settings.resetVpn(&reset); }, "settings_reset_vpn", {}},
+        {"home toggle", [](KorvelVpnHomeViewModel& home) { home.toggle(); }, "home_toggle", {}},
+        {"time-out",
+         [&](KorvelVpnHomeViewModel&) { clock->advance(VpnConnectAttempts::kTimeout); },
+         "home_connect_timeout",
+         {}},
+        {"sign-out", [&](KorvelVpnHomeViewModel&) { settings.signOut(); }, "home_connect_failed", {}},
+        {"server switch",
+         [&](KorvelVpnHomeViewModel&) {
+             container.read(vpnConnectAttemptsProvider)->switchServer(node("Tokyo").rawUri(), QStringLiteral("Tokyo"));
+         },
+         "switch_server", "Tokyo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!app.session->isSignedIn())
+            app.signIn();
+        app.backend.server.on("GET", "/api/me/vpn", ScriptedReply::json(200, kSubscriptions.toStdString()));
+        ScriptedReply held = ScriptedReply::json(200, config);
+        held.holdHead = true;
+        app.backend.server.on("GET", "/api/me/vpn/config", held);
+        app.backend.server.hold();
+        container.invalidate(myVpnSubscriptionsProvider);
+        container.invalidate(vpnConfigProvider);
+        activeServiceProvider.set(container, service("Germany Pro"));
+        container.read(vpnLogProvider)->clear();
+        auto home = open();
+        const int before = requests("/api/me/vpn/config");
+        home->toggle();
+        ASSERT_TRUE(until([&] { return requests("/api/me/vpn/config") > before; }, 3s));
+        ASSERT_EQ(stage(), S::connecting);
+
+        c.stop(*home);
+        const auto settled = [&] { return c.switchedTo ? stage() == S::connected : stage() == S::idle; };
+        ASSERT_TRUE(until(settled, 6s));
+        EXPECT_TRUE(container.read(vpnLogProvider)->asText().contains(QStringLiteral("reason=") + c.reason))
+            << container.read(vpnLogProvider)->asText().toStdString();
+        app.backend.server.release();
+        until([] { return false; }, 3s);
+        if (c.switchedTo) {
+            EXPECT_EQ(stage(), S::connected);
+            EXPECT_EQ(engine()->snapshot().label, QString::fromLatin1(*c.switchedTo));
+        } else {
+            EXPECT_EQ(stage(), S::idle) << "the late configuration did not connect";
+            EXPECT_FALSE(coreStarted());
+        }
+        container.invalidate(activeVpnSelectionProvider);
+        const auto remembered = testing::wait(container.future(activeVpnSelectionProvider));
+        EXPECT_FALSE(remembered && remembered->rawUri() == kVlessLink) << "the late configuration is not remembered";
+        container.read(snackbarQueueProvider)->hideCurrent();
+        if (engine()->isLive()) {
+            auto stopping = engine()->disconnect(QStringLiteral("test_end"));
+            ASSERT_TRUE(until([&] { return stage() == S::idle; }));
         }
     }
 }
