@@ -1,3 +1,4 @@
+#include "features/settings/presentation/korvel_settings_view_model.h"
 #include "features/vpn/presentation/korvel_locations_view_model.h"
 #include "features/vpn/presentation/korvel_vpn_home_view_model.h"
 #include "features/vpn/presentation/vpn_diagnostics_drawer_model.h"
@@ -21,6 +22,7 @@
 #include "ui/korvel/formatters/amount_labels.h"
 #include "ui/korvel/korvel_text.h"
 #include "ui/korvel/korvel_theme_controller.h"
+#include "ui/korvel/primitives/action_state.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "signed_in_app.h"
@@ -729,6 +731,88 @@ TEST_F(VpnHomeFlowTest, ALateConfigurationConnectsNothingWhateverBecameOfTheHome
         } else {
             EXPECT_EQ(stage(), S::idle) << "the late configuration did not connect";
             EXPECT_FALSE(coreStarted());
+        }
+    }
+}
+
+// Whoever stops the VPN while a service connect waits for the account's subscriptions or for the
+// configuration, and a sign-out meanwhile, end that connect: what arrives afterwards neither starts
+// a core nor is remembered. A server switch leaves the VPN on the server switched to.
+TEST_F(VpnHomeFlowTest, EveryStopWhileAServiceConnectWaitsEndsIt)
+{
+    const std::string config = R"({"subId":"s1","enabled":true,"uris":[")" + kVlessLink.toStdString() + R"("]})";
+    app.backend.server.on("GET", "/api/me/vpn/sub", ScriptedReply::json(200, sublinkAnswer(3, kVlessLink.toUtf8())));
+    KorvelSettingsViewModel settings(container, *router, PageHandle{});
+    ui::ActionState reset;
+    const struct {
+        const char* name;
+        std::function<void(KorvelVpnHomeViewModel& home)> stop;
+        const char* reason;  // the disconnect the engine logs
+        QString snackbar;
+        std::optional<const char*> switchedTo;
+    } cases[] = {
+        {"settings reset", [&](KorvelVpnHomeViewModel&) { settings.resetVpn(&reset); }, "settings_reset_vpn", {}, {}},
+        {"home toggle", [](KorvelVpnHomeViewModel& home) { home.toggle(); }, "home_toggle", {}, {}},
+        {"time-out",
+         [&](KorvelVpnHomeViewModel&) { clock->advance(VpnConnectAttempts::kTimeout); },
+         "home_connect_timeout",
+         l10n::tr().vpn.home.connectionTimedOut(),
+         {}},
+        {"sign-out", [&](KorvelVpnHomeViewModel&) { settings.signOut(); }, "sign_out", {}, {}},
+        {"server switch",
+         [&](KorvelVpnHomeViewModel&) {
+             container.read(vpnConnectAttemptsProvider)->switchServer(node("Tokyo").rawUri(), QStringLiteral("Tokyo"));
+         },
+         "switch_server",
+         {},
+         "Tokyo"},
+    };
+    // The server switch comes last: the core it starts leaves its files behind.
+    for (const auto& c : cases) {
+        for (const std::string held : {"/api/me/vpn", "/api/me/vpn/config"}) {
+            SCOPED_TRACE(held + " held, " + c.name);
+            if (!app.session->isSignedIn())
+                app.signIn();
+            const auto answer = [&](const std::string& path, ScriptedReply reply) {
+                reply.holdHead = path == held;
+                app.backend.server.on("GET", path, reply);
+            };
+            answer("/api/me/vpn", ScriptedReply::json(200, kSubscriptions.toStdString()));
+            answer("/api/me/vpn/config", ScriptedReply::json(200, config));
+            app.backend.server.hold();
+            container.invalidate(myVpnSubscriptionsProvider);
+            container.invalidate(vpnConfigProvider);
+            activeServiceProvider.set(container, service("Germany Pro"));
+            container.read(vpnLogProvider)->clear();
+            const int before = requests(held);
+            auto home = open();
+            home->toggle();
+            ASSERT_TRUE(until([&] { return requests(held) > before; }, 3s));
+            ASSERT_EQ(stage(), S::connecting);
+
+            c.stop(*home);
+            const auto settled = [&] { return c.switchedTo ? stage() == S::connected : stage() == S::idle; };
+            ASSERT_TRUE(until(settled, 6s));
+            const QString log = container.read(vpnLogProvider)->asText();
+            EXPECT_TRUE(log.contains(QStringLiteral("reason=") + c.reason)) << log.toStdString();
+            app.backend.server.release();
+            until([] { return false; }, 3s);
+            if (c.switchedTo) {
+                EXPECT_EQ(stage(), S::connected);
+                EXPECT_EQ(engine()->snapshot().label, QString::fromLatin1(*c.switchedTo));
+            } else {
+                EXPECT_EQ(stage(), S::idle) << "what arrived late did not connect";
+                EXPECT_FALSE(coreStarted());
+            }
+            EXPECT_EQ(snackbar(), c.snackbar);
+            container.invalidate(activeVpnSelectionProvider);
+            const auto remembered = testing::wait(container.future(activeVpnSelectionProvider));
+            EXPECT_FALSE(remembered && remembered->rawUri() == kVlessLink) << "nothing late is remembered";
+            container.read(snackbarQueueProvider)->hideCurrent();
+            if (engine()->isLive()) {
+                auto stopping = engine()->disconnect(QStringLiteral("test_end"));
+                ASSERT_TRUE(until([&] { return stage() == S::idle; }));
+            }
         }
     }
 }

@@ -284,6 +284,7 @@ QCoro::Task<> V2rayEngine::disconnect(QString reason)
             + QStringLiteral(" useKorvelPlugin=false");
     cancelStateSubscription();
     const quint64 generation = ++m_generation;
+    Q_EMIT stopRequested();
     publish(EngineSnapshot::plain(EngineStage::disconnecting, std::nullopt, m_connectionLabel));
     co_await m_bridge.disconnect();
     // A connect that started meanwhile owns the snapshot now.

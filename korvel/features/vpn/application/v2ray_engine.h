@@ -84,7 +84,7 @@ public:
     QCoro::Task<> connectByConfig(KorvelVpnConfig config, QString label);
     // Disconnects when live, waits 300 ms, then connects.
     QCoro::Task<> switchServer(QString link, QString label);
-    // Stops the tunnel; the reason goes to the logs.
+    // Stops the tunnel; the reason goes to the logs. Emits `stopRequested()` first, whoever asks.
     QCoro::Task<> disconnect(QString reason);
     // Publishes connecting at once, before any work.
     void markConnectingPreflight(const QString& label);
@@ -118,6 +118,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A disconnect was asked for (by the user, a time-out, a server switch, the settings' reset, the
+    // watchdog or the quit). A connect's own replacement of an earlier core does not emit it.
+    void stopRequested();
 
 private:
     void publish(EngineSnapshot snapshot);

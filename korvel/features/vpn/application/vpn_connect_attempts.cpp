@@ -24,11 +24,15 @@ VpnConnectAttempts::VpnConnectAttempts(std::shared_ptr<V2rayEngine> engine, std:
         if (!busy(m_engine->snapshot().stage))
             m_timeout.reset();
     });
+    // The engine tells every stop, so no caller has to remember the attempt; a connect replacing an
+    // earlier core does not ask for one, so an attempt never ends itself.
+    m_stops = QObject::connect(m_engine.get(), &V2rayEngine::stopRequested, [this] { end(); });
 }
 
 VpnConnectAttempts::~VpnConnectAttempts()
 {
     QObject::disconnect(m_stages);
+    QObject::disconnect(m_stops);
 }
 
 VpnConnectAttempts::Id VpnConnectAttempts::begin()

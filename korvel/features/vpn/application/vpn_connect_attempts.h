@@ -15,10 +15,11 @@ class V2rayEngine;
 
 // The VPN screens' connect attempt, one at a time for the whole run, with its 15-second give-up.
 // A service connect reads the account's data before it reaches the engine; whoever ends the
-// attempt meanwhile (a cancel, the time-out, a server picked in the picker or the diagnostics)
-// keeps those late steps away from the engine and the remembered selection, whichever page
-// started it. The time-out lives here rather than with a page, so that it fires whatever becomes
-// of the page that armed it.
+// attempt meanwhile keeps those late steps away from the engine and the remembered selection,
+// whichever page started it. Every disconnect the engine is asked for ends it, whoever asks (a
+// cancel, the time-out, the settings' reset, a failed connect), and so does a server picked in the
+// picker or the diagnostics. The time-out lives here rather than with a page, so that it fires
+// whatever becomes of the page that armed it.
 class VpnConnectAttempts final {
 public:
     using Id = quint64;
@@ -52,6 +53,7 @@ private:
     std::shared_ptr<Clock> m_clock;
     std::function<void()> m_timedOut;
     QMetaObject::Connection m_stages;
+    QMetaObject::Connection m_stops;
     std::unique_ptr<TimerHandle> m_timeout;
     Id m_current = 0;
 };

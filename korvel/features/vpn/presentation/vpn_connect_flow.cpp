@@ -115,7 +115,17 @@ QCoro::Task<> connectService(ProviderContainer& container, std::shared_ptr<VpnCo
                              VpnConnectAttempts::Id attempt, std::shared_ptr<const VpnConnectScreen> screen,
                              MobileService service, QString accessToken)
 {
-    const auto current = [attempts, attempt] { return attempts->isCurrent(attempt); };
+    // Whether the attempt goes on to its next step. Signed out since the tap, it ends here rather
+    // than connect with the account that is gone (or leave connecting to the time-out); the
+    // account's reads answer at once after a sign-out, so this comes before the engine is reached.
+    const auto current = [&container, attempts, attempt] {
+        if (!attempts->isCurrent(attempt))
+            return false;
+        if (container.read(magicLinkSessionAccessToken))
+            return true;
+        detach(container.read(v2rayEngineProvider)->disconnect(QStringLiteral("sign_out")));
+        return false;
+    };
     bool fallback = false;
     try {
         auto typed = connectTyped(container, service, current);
@@ -135,13 +145,16 @@ QCoro::Task<> connectService(ProviderContainer& container, std::shared_ptr<VpnCo
         }
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
+        // A read that failed because the account signed out is the sign-out's doing, not a fault.
+        const bool signedIn = container.read(magicLinkSessionAccessToken).has_value();
         if (current()) {
             // Ends the attempt now rather than leaving the button on "Cancel" until the time-out.
             attempts->end();
             detach(container.read(v2rayEngineProvider)->disconnect(QStringLiteral("home_connect_failed")));
             screen->notify(l10n::tr().vpn.home.connectFailed());
         }
-        reportUncaughtError(error);
+        if (signedIn)
+            reportUncaughtError(error);
     }
 }
 

@@ -31,8 +31,9 @@ struct VpnPicks {
 // A service connect reads the account's subscriptions and the chosen one's configuration before
 // it reaches the engine, and falls back to the legacy service connect on transport failures and
 // 502/503 answers. Each connect is one attempt of the run (VpnConnectAttempts), which gives up on it
-// after 15 seconds in connecting: cancelling it, giving up on it or picking another server in the
-// picker ends it, on whichever page, and the steps of an ended attempt never reach the engine. A
+// after 15 seconds in connecting: cancelling it, giving up on it, picking another server in the
+// picker, any other stop of the engine (the settings' reset) or a sign-out before it reaches the
+// engine ends it, on whichever page, and the steps of an ended attempt never reach the engine. A
 // failure that is not a fall-back case ends the attempt at once with its own message.
 class VpnConnectFlow final {
 public:
