@@ -107,7 +107,7 @@ ColumnLayout {
                     id: removeAction
                     objectName: servers.namePrefix + tile.modelData.id + ".remove"
                     visible: servers.removable
-                    icon: "x"
+                    icon: "trash"
                     iconSize: 18
                     label: Tr.vpn.older.remove
                     onTap: servers.remove(tile.modelData.id, tile.modelData.title)

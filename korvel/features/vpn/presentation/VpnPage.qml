@@ -125,10 +125,8 @@ KorvelScaffold {
                                 Layout.fillWidth: true
                                 text: Tr.vpn.older.myServersHeading
                             }
-                            KorvelBtn {
+                            KorvelTextButton {
                                 objectName: "vpn.add"
-                                variant: "ghost"
-                                size: "sm"
                                 icon: "plus"
                                 label: Tr.vpn.older.add
                                 onTap: root.viewModel.add()
