@@ -4,6 +4,7 @@
 #include "features/agents/presentation/korvel_agents_view_model.h"
 #include "platform/secret_clipboard.h"
 #include "router/router.h"
+#include "ui/korvel/korvel_icon.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "selection_drag.h"
@@ -118,7 +119,19 @@ TEST_F(AgentsPageTest, CreatingSendsTheChosenScopesAndShowsTheTokenOnce)
                               "scopes":["mail","card"],"spend_cap_cents":1500,"active":true,"token":"agt_live_1"}})"));
     kit.show("/agents");
     ASSERT_TRUE(loaded());
-    kit.click(kit.find("agents.create"));
+    // The create button's plus leads its label.
+    QQuickItem* create = kit.find("agents.create");
+    ASSERT_TRUE(create);
+    const auto* plus = create->findChild<ui::KorvelIcon*>();
+    ASSERT_TRUE(plus);
+    EXPECT_EQ(plus->name(), QStringLiteral("plus"));
+    QQuickItem* caption = nullptr;
+    for (auto* text : create->findChildren<QQuickItem*>())
+        if (text->inherits("QQuickText") && text->property("text").toString() == QStringLiteral("新建"))
+            caption = text;
+    ASSERT_TRUE(caption);
+    EXPECT_LT(plus->mapToScene({}).x() + plus->width(), caption->mapToScene({}).x());
+    kit.click(create);
     ASSERT_TRUE(kit.find("agents.new.confirm"));
     for (const char* text : {"新建委托密钥", "名称", "月度上限 (美元)", "vault", "card", "mail", "创建", "取消"})
         EXPECT_TRUE(kit.visibleTexts().contains(QString::fromUtf8(text))) << text;

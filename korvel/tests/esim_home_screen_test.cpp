@@ -11,6 +11,7 @@
 #include "utf8_text.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,16 @@ TEST_F(EsimHomePageTest, AGuestSeesTheNoticeOnceThenTheEmptyOwnedTab)
     s.kit.show("/esim");
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esim.unsupportedNotice") != nullptr; }));
     EXPECT_TRUE(s.kit.visibleTexts().contains(KorvelEsimViewModel::noticeTitle()));
+    // The notice is acknowledged with a text button: the dialog's own surface shows behind its
+    // label, as beside it.
+    QQuickItem* ok = s.kit.find("confirmDialog.confirm");
+    ASSERT_TRUE(ok);
+    const QImage frame = s.kit.render(false);
+    const QRect area = ok->mapRectToScene(ok->boundingRect()).toAlignedRect();
+    ASSERT_GT(area.width(), 0);
+    EXPECT_EQ(frame.pixelColor(area.left() + 1, area.center().y()),
+              frame.pixelColor(area.left() - 8, area.center().y()));
+    EXPECT_LT(area.width(), ok->window()->width() / 2) << "not a button across the dialog";
     s.kit.gallery("esim", "home", "unsupported-notice", false);
     s.kit.click(s.kit.find("confirmDialog.confirm"));
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esim.unsupportedNotice") == nullptr; }));

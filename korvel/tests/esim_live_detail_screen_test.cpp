@@ -2,6 +2,7 @@
 #include "features/esim/presentation/esim_topup_sheet_model.h"
 #include "features/esim/presentation/esim_usage_sparkline.h"
 #include "features/esim/presentation/korvel_esim_live_detail_view_model.h"
+#include "ui/korvel/korvel_theme.h"
 
 #include "esim_screens.h"
 #include "utf8_text.h"
@@ -221,6 +222,19 @@ TEST_F(EsimLiveDetailPageTest, ATopupPurchaseEndsInTheLaunchFailure)
     EXPECT_EQ(failure->property("text").toString(), u("Couldn't open the payment page. Please try again."));
     EXPECT_EQ(s.app.requests("POST", kLiveEsimPath + "/topups"), 0) << "no top-up that could never be paid";
     EXPECT_TRUE(s.kit.find("esimTopup.retry")->isVisible());
+    // The filled button's caption is in the background colour, the outlined one's in the
+    // secondary ink.
+    for (const auto& [name, colour] : {std::pair{"esimTopup.retry", &ui::KorvelTokens::background},
+                                       {"esimTopup.close", &ui::KorvelTokens::inkSecondary}}) {
+        QQuickItem* button = s.kit.find(QLatin1String(name));
+        ASSERT_TRUE(button) << name;
+        QQuickItem* caption = nullptr;
+        for (auto* item : button->findChildren<QQuickItem*>())
+            if (!caption && item->inherits("QQuickText"))
+                caption = item;
+        ASSERT_TRUE(caption) << name;
+        EXPECT_EQ(caption->property("color").value<QColor>(), (ui::KorvelTheme::of(button).*colour)()) << name;
+    }
     s.kit.gallery("esim", "topup", "launch-failed");
     s.kit.click(s.kit.find("esimTopup.retry"));
     EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup.buy")->isVisible(); }));

@@ -87,7 +87,7 @@ QImage paint(KorvelIconName name, qreal box)
 TEST(IconSetTest, EveryGlyphDrawsInsideItsBox)
 {
     const QMetaEnum names = QMetaEnum::fromType<KorvelIconName>();
-    ASSERT_EQ(names.keyCount(), 43);
+    ASSERT_EQ(names.keyCount(), 46);
     for (int i = 0; i < names.keyCount(); ++i) {
         const QImage image = paint(KorvelIconName(names.value(i)), 48);
         EXPECT_GT(inkedPixels(image), 20) << names.key(i);

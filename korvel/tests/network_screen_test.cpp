@@ -16,6 +16,7 @@
 #include "kit/fake_clock.h"
 #include "network_test_support.h"
 #include "signed_in_app.h"
+#include "ui/korvel/korvel_text.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -208,6 +209,49 @@ TEST_F(NetworkScreenTest, APingRunShowsEachAnswerAndWarnsWhenTheyAreTooFast)
     EXPECT_TRUE(shown.contains(texts.ping.seq(QStringLiteral("08"))));
     EXPECT_TRUE(shown.contains(texts.suspectCaveat()));
     kit.gallery("network", "analyzer", "ping-suspect");
+}
+
+// The first item of the class `className` inside `item`.
+template<typename T>
+T* firstInside(QQuickItem* item, const char* className)
+{
+    for (QQuickItem* child : item->childItems()) {
+        if (child->inherits(className))
+            return qobject_cast<T*>(child);
+        if (T* found = firstInside<T>(child, className))
+            return found;
+    }
+    return nullptr;
+}
+
+TEST_F(NetworkScreenTest, TheHostRowsTypeAndActionAreStyledAlikeInBothProbes)
+{
+    ASSERT_TRUE(kit.show("/network"));
+    for (const auto& [tab, name] : {std::pair{"ping", "network.ping"}, {"traceroute", "network.trace"}}) {
+        SCOPED_TRACE(tab);
+        openTab(tab);
+        kit.settle();
+        QQuickItem* start = kit.find(QLatin1String(name) + QStringLiteral(".start"));
+        QQuickItem* host = kit.find(QLatin1String(name) + QStringLiteral(".host"));
+        ASSERT_TRUE(start && host);
+        EXPECT_EQ(start->height(), 71);
+        auto* caption = firstInside<QQuickItem>(start, "QQuickText");
+        ASSERT_TRUE(caption);
+        const auto label = caption->property("font").value<QFont>();
+        const ui::KorvelText text;
+        EXPECT_EQ(label.families().value(0), QLatin1String(ui::KorvelText::kMonoFamily));
+        EXPECT_DOUBLE_EQ(label.pointSizeF(), text.monoFont(12).pointSizeF());
+        EXPECT_EQ(label.weight(), QFont::Bold);
+        EXPECT_NEAR(label.letterSpacing(), 12 * 0.18, 0.01);
+        auto* field = firstInside<QQuickItem>(host, "QQuickTextInput");
+        ASSERT_TRUE(field);
+        const auto typed = field->property("font").value<QFont>();
+        EXPECT_EQ(typed.families().value(0), QLatin1String(ui::KorvelText::kSansFamily));
+        EXPECT_DOUBLE_EQ(typed.pointSizeF(), text.sansFont(20).pointSizeF());
+        EXPECT_EQ(typed.weight(), QFont::DemiBold);
+        // The field's box stands as tall as the button beside it.
+        EXPECT_EQ(host->height(), start->height());
+    }
 }
 
 TEST_F(NetworkScreenTest, APingWithoutAnswersLosesEveryRequest)

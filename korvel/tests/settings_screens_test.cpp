@@ -191,8 +191,12 @@ TEST_F(SettingsPagesTest, TheHubShowsTheAccountTheConnectionAndTheApp)
         ASSERT_TRUE(glyph) << segment;
         EXPECT_EQ(glyph->name(), QLatin1String(icon)) << segment;
     }
-    // The DNS row shows a server, the notifications row a bell.
-    for (const auto& [row, icon] : {std::pair{"settings.dns", "server"}, {"settings.notifications", "bell"}}) {
+    // The proxy-mode row shows a route, the rules row a rule, the DNS row a server, the notifications
+    // row a bell.
+    for (const auto& [row, icon] : {std::pair{"settings.proxyMode", "route"},
+                                    {"settings.vpnRules", "rule"},
+                                    {"settings.dns", "server"},
+                                    {"settings.notifications", "bell"}}) {
         const auto* shown = kit.find(QLatin1String(row));
         ASSERT_TRUE(shown) << row;
         QStringList glyphs;

@@ -7,6 +7,7 @@
 #include "gen/translations.h"
 #include "platform/secret_clipboard.h"
 #include "router/router.h"
+#include "ui/korvel/korvel_icon.h"
 #include "ui/korvel/korvel_sizes.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
@@ -227,6 +228,20 @@ TEST_F(OlderVpnPageTest, ShowsTheSessionTheUsageAndBothServerLists)
     };
     for (const auto& [item, name] : icons)
         EXPECT_EQ(icon(item), QString::fromLatin1(name)) << item;
+    // "Add" is a text button led by its plus; an own server is removed with the delete glyph.
+    QQuickItem* add = kit.find("vpn.add");
+    ASSERT_TRUE(add);
+    const auto* plus = add->findChild<ui::KorvelIcon*>();
+    ASSERT_TRUE(plus);
+    EXPECT_EQ(plus->name(), QStringLiteral("plus"));
+    QQuickItem* caption = nullptr;
+    for (auto* item : add->findChildren<QQuickItem*>())
+        if (item->inherits("QQuickText") && item->property("text").toString() == texts.add())
+            caption = item;
+    ASSERT_TRUE(caption);
+    EXPECT_LT(plus->mapToScene({}).x() + plus->width(), caption->mapToScene({}).x());
+    EXPECT_FALSE(add->property("variant").isValid()) << "no bordered button";
+    EXPECT_EQ(kit.find("vpn.byo.n1.remove")->property("icon").toString(), QStringLiteral("trash"));
 
     EXPECT_EQ(kit.tabOrder(6),
               (QStringList{"vpn.refresh", "vpn.server.s1", "vpn.server.s2", "vpn.add", "vpn.byo.n1.remove",

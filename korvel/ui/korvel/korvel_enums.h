@@ -62,7 +62,10 @@ enum class KorvelIconName {
     speedometer,
     server,
     errorOutline,
-    bell
+    bell,
+    route,
+    rule,
+    trash
 };
 Q_ENUM_NS(KorvelIconName)
 

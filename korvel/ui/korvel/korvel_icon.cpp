@@ -221,6 +221,24 @@ Glyph glyph(KorvelIconName name)
     case N::bell:
         return g.path("M 6,16 L 6,11 A 6,6 0 0 1 18,11 L 18,16 L 20,18 L 4,18 L 6,16 Z")
             .path("M 10,20.5 A 2,2 0 0 0 14,20.5");
+    case N::route:
+        // From the start mark down, round a bend up and over, and down to the end mark.
+        return g.circle(6, 5.5, 2.5)
+            .path("M 6,8 L 6,15 A 3,3 0 0 0 12,15 L 12,9 A 3,3 0 0 1 18,9 L 18,16")
+            .circle(18, 18.5, 2.5);
+    case N::rule:
+        // Two rules: one that lets through, one that does not.
+        return g.poly({3, 7.5}, {5.5, 10}, {10, 5})
+            .line(13, 7.5, 21, 7.5)
+            .line(3.5, 14, 9, 19.5)
+            .line(9, 14, 3.5, 19.5)
+            .line(13, 17, 21, 17);
+    case N::trash:
+        return g.line(4, 6.5, 20, 6.5)
+            .path("M 9,6.5 L 9,4 L 15,4 L 15,6.5")
+            .path("M 6,6.5 L 7,20 L 17,20 L 18,6.5")
+            .line(10, 10, 10, 16.5)
+            .line(14, 10, 14, 16.5);
     }
     return g;
 }

@@ -41,6 +41,7 @@ KorvelScaffold {
                 variant: "outline"
                 size: "sm"
                 icon: "plus"
+                iconFirst: true
                 label: "新建"
                 onTap: root.openCreate()
             }

@@ -155,12 +155,17 @@ KorvelScaffold {
 
                             model: root.files
 
-                            FileRow {
+                            DriveFileEntry {
+                                id: file
+
                                 required property int index
+                                viewModel: root.viewModel
+                                busy: root.viewModel.downloading && root.viewModel.busyFile === file.fileId
                                 // The list's width, not the Column's: a Column skips rows of no width, so rows made
                                 // with the page would keep its first width of nothing and never be laid out.
                                 width: body.width
                                 last: index === rows.count - 1
+                                onDeleteAsked: root.deleteDialog.createObject(root, {"fileId": file.fileId, "name": file.name}).open()
                             }
                         }
                     }
@@ -173,137 +178,9 @@ KorvelScaffold {
         }
     }
 
-    // One file: its name over size, type and readiness; the row downloads it. While it downloads
-    // the row shows the progress and the cancel control instead of its own controls.
-    component FileRow: KorvelRow {
-        id: row
-
-        required property var fileId
-        required property string name
-        required property string details
-        required property bool onNode
-        readonly property bool busy: root.viewModel.downloading && root.viewModel.busyFile === row.fileId
-
-        objectName: "files.file." + row.fileId
-        title: row.name
-        subtitle: row.details
-        subtitleMono: true
-        // The not-ready mark ends the line: a narrow row wraps it rather than cut it off.
-        subtitleLines: 2
-        tappable: !root.viewModel.downloading
-        onTap: root.viewModel.download(row.fileId, row.name)
-        trailing: Row {
-            spacing: KorvelSizes.spaceXs
-
-            KorvelProgressBar {
-                objectName: "files.download.progress"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: row.busy
-                width: 72
-                value: root.viewModel.downloadProgress
-            }
-
-            KorvelBtn {
-                objectName: "files.download.cancel"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: row.busy
-                variant: "ghost"
-                size: "sm"
-                icon: "x"
-                Accessible.name: Tr.drive.cancel
-                onTap: root.viewModel.cancelDownload()
-            }
-
-            KorvelBtn {
-                objectName: "files.share." + row.fileId
-                anchors.verticalCenter: parent.verticalCenter
-                visible: !row.busy && row.onNode
-                disabled: root.viewModel.downloading
-                variant: "ghost"
-                size: "sm"
-                icon: "share"
-                Accessible.name: Tr.drive.files.share
-                onTap: root.viewModel.share(row.fileId, row.name)
-            }
-
-            KorvelBtn {
-                objectName: "files.delete." + row.fileId
-                anchors.verticalCenter: parent.verticalCenter
-                visible: !row.busy
-                disabled: root.viewModel.downloading
-                variant: "ghost"
-                size: "sm"
-                icon: "x"
-                Accessible.name: Tr.drive.files.deleteFileTitle(row.name)
-                onTap: root.deleteDialog.createObject(root, {"fileId": row.fileId, "name": row.name}).open()
-            }
-
-            KorvelIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: !row.busy
-                name: LayoutMirroring.enabled ? "chevLeft" : "chevRight"
-                size: 16
-                stroke: 1.8
-                color: row.KorvelTheme.tokens.accent
-            }
-        }
-    }
-
     readonly property Component shareSheet: Component {
-        KorvelSheet {
-            id: sheet
-
-            property string name
-            property string link
-
-            onClosed: destroy()
-
-            KorvelLabel {
-                Layout.fillWidth: true
-                text: Tr.drive.files.shareTitle(sheet.name)
-                size: KorvelSizes.textTitle
-                weight: Font.DemiBold
-                elide: Text.ElideRight
-            }
-
-            TextEdit {
-                objectName: "files.share.link"
-                Layout.fillWidth: true
-                text: sheet.link
-                textFormat: TextEdit.PlainText
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.WrapAnywhere
-                font: KorvelText.monoFont(KorvelSizes.textSmall, 0)
-                color: KorvelTheme.tokens.ink
-                selectionColor: KorvelTheme.tokens.accent
-                selectedTextColor: KorvelTheme.tokens.onAccent
-            }
-
-            KorvelBtn {
-                objectName: "files.share.copy"
-                Layout.fillWidth: true
-                fullWidth: true
-                label: Tr.drive.files.copy
-                icon: "copy"
-                onTap: {
-                    root.viewModel.copyLink(sheet.link);
-                    sheet.close();
-                }
-            }
-
-            KorvelBtn {
-                objectName: "files.share.share"
-                Layout.fillWidth: true
-                fullWidth: true
-                variant: "outline"
-                label: Tr.drive.files.share
-                icon: "share"
-                onTap: {
-                    root.viewModel.shareLink(sheet.link);
-                    sheet.close();
-                }
-            }
+        DriveShareSheet {
+            viewModel: root.viewModel
         }
     }
 

@@ -102,6 +102,7 @@ KorvelSheet {
             Layout.fillWidth: true
             Layout.topMargin: 8
             fullWidth: true
+            foreground: KorvelTheme.tokens.background
             label: sheet.model.purchasable ? Tr.checkout.esim.continueToPayment
                 : Tr.checkout.esim.planUnavailable
             disabled: !sheet.model.purchasable
@@ -165,6 +166,7 @@ KorvelSheet {
             Layout.topMargin: 8
             visible: sheet.model.retryable
             fullWidth: true
+            foreground: KorvelTheme.tokens.background
             label: Tr.checkout.retry
             Accessible.name: Tr.checkout.esim.retrySemantics
             onTap: sheet.model.retry()
@@ -175,6 +177,7 @@ KorvelSheet {
             Layout.fillWidth: true
             fullWidth: true
             variant: "secondary"
+            foreground: KorvelTheme.tokens.inkSecondary
             label: Tr.common.close
             onTap: sheet.close()
         }
@@ -195,6 +198,7 @@ KorvelSheet {
             Layout.fillWidth: true
             Layout.topMargin: 8
             fullWidth: true
+            foreground: KorvelTheme.tokens.background
             label: Tr.checkout.esim.viewMyEsims
             Accessible.name: Tr.checkout.esim.viewMyEsimsSemantics
             onTap: {
@@ -207,6 +211,7 @@ KorvelSheet {
             Layout.fillWidth: true
             fullWidth: true
             variant: "secondary"
+            foreground: KorvelTheme.tokens.inkSecondary
             label: Tr.common.done
             onTap: sheet.close()
         }

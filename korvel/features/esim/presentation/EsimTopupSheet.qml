@@ -57,6 +57,7 @@ KorvelSheet {
             Layout.fillWidth: true
             Layout.topMargin: 16
             fullWidth: true
+            foreground: KorvelTheme.tokens.background
             label: Tr.checkout.topup.buy
             Accessible.name: Tr.checkout.topup.buySemantics
             onTap: sheet.model.buy()
@@ -116,6 +117,7 @@ KorvelSheet {
             Layout.topMargin: 8
             visible: sheet.model.retryable
             fullWidth: true
+            foreground: KorvelTheme.tokens.background
             label: Tr.checkout.retry
             Accessible.name: Tr.checkout.topup.retrySemantics
             onTap: sheet.model.retry()
@@ -126,6 +128,7 @@ KorvelSheet {
             Layout.fillWidth: true
             fullWidth: true
             variant: "secondary"
+            foreground: KorvelTheme.tokens.inkSecondary
             label: Tr.common.close
             onTap: sheet.close()
         }
@@ -146,6 +149,7 @@ KorvelSheet {
             Layout.fillWidth: true
             Layout.topMargin: 8
             fullWidth: true
+            foreground: KorvelTheme.tokens.background
             label: Tr.common.done
             Accessible.name: Tr.checkout.topup.doneSemantics
             onTap: sheet.close()

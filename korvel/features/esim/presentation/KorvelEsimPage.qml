@@ -254,6 +254,7 @@ KorvelScaffold {
             title: root.viewModel.noticeTitle
             body: root.viewModel.noticeBody
             confirmLabel: root.viewModel.noticeOk
+            confirmAsText: true
             onClosed: destroy()
         }
     }

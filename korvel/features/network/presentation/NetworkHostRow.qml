@@ -26,6 +26,9 @@ RowLayout {
         text: root.host
         keyboardType: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
         textInputAction: Qt.EnterKeyGo
+        textSize: 20
+        textWeight: Font.DemiBold
+        Layout.fillHeight: true
         onEdited: text => root.hostEdited(text)
         onAccepted: root.start()
     }
@@ -33,8 +36,12 @@ RowLayout {
     KorvelBtn {
         objectName: root.name + ".start"
         Layout.preferredWidth: 100
-        Layout.fillHeight: true
+        Layout.preferredHeight: 71
         label: root.actionLabel
+        mono: true
+        captionSize: 12
+        captionWeight: Font.Bold
+        captionLetter: 0.18
         variant: root.running ? "secondary" : "primary"
         disabled: root.running
         onTap: root.start()

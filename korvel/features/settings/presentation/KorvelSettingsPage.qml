@@ -101,7 +101,7 @@ KorvelScaffold {
                     }
                     SettingsIconRow {
                         objectName: "settings.proxyMode"
-                        icon: "zap"
+                        icon: "route"
                         title: Tr.settings.vpnRoutingMode.title
                         subtitle: Tr.settings.proxyModeSubtitle
                         trailingText: root.viewModel.routingModeLabel
@@ -131,7 +131,7 @@ KorvelScaffold {
                     SettingsIconRow {
                         objectName: "settings.vpnRules"
                         visible: root.viewModel.devMode
-                        icon: "key"
+                        icon: "rule"
                         title: Tr.settings.vpnRulesTitle
                         subtitle: Tr.settings.vpnRulesSubtitle
                         trailingText: root.viewModel.rulesLabel

@@ -110,7 +110,7 @@ KorvelScaffold {
                             text: Tr.vpn.older.hostedHeading
                         }
 
-                        ServerList {
+                        VpnOlderServerList {
                             Layout.fillWidth: true
                             list: root.viewModel.hosted
                             emptyTitle: Tr.vpn.older.noHostedServers
@@ -125,17 +125,15 @@ KorvelScaffold {
                                 Layout.fillWidth: true
                                 text: Tr.vpn.older.myServersHeading
                             }
-                            KorvelBtn {
+                            KorvelTextButton {
                                 objectName: "vpn.add"
-                                variant: "ghost"
-                                size: "sm"
                                 icon: "plus"
                                 label: Tr.vpn.older.add
                                 onTap: root.viewModel.add()
                             }
                         }
 
-                        ServerList {
+                        VpnOlderServerList {
                             Layout.fillWidth: true
                             list: root.viewModel.byo
                             emptyTitle: Tr.vpn.older.noOwnServers
@@ -154,108 +152,9 @@ KorvelScaffold {
             }
         }
 
-        // The WireGuard profile of the connected server, for the system WireGuard app.
-        Rectangle {
-            objectName: "vpn.profile"
+        VpnOlderProfile {
             anchors.fill: parent
-            visible: root.viewModel.profileConfig !== ""
-            color: KorvelTheme.tokens.background
-            z: 10
-
-            ColumnLayout {
-                anchors.fill: parent
-                spacing: 0
-
-                KorvelNavBar {
-                    objectName: "vpn.profile"
-                    Layout.fillWidth: true
-                    title: root.viewModel.profileTitle
-                    showBack: true
-                    onBack: root.viewModel.closeProfile()
-                }
-
-                Flickable {
-                    id: profileScroll
-
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    contentWidth: width
-                    contentHeight: profileBody.implicitHeight + KorvelSizes.spaceXxl
-                    clip: true
-
-                    ColumnLayout {
-                        id: profileBody
-
-                        x: KorvelSizes.spaceXl
-                        width: profileScroll.width - 2 * KorvelSizes.spaceXl
-                        spacing: KorvelSizes.spaceMd
-
-                        KorvelLabel {
-                            Layout.fillWidth: true
-                            horizontalAlignment: Text.AlignHCenter
-                            text: Tr.vpn.older.profileHeading
-                            size: KorvelSizes.textTitle
-                            weight: Font.DemiBold
-                            wrapMode: Text.Wrap
-                        }
-                        KorvelLabel {
-                            Layout.fillWidth: true
-                            horizontalAlignment: Text.AlignHCenter
-                            text: Tr.vpn.older.profileNote
-                            size: KorvelSizes.textSmall
-                            color: KorvelTheme.tokens.inkSecondary
-                            wrapMode: Text.Wrap
-                        }
-                        Rectangle {
-                            Layout.alignment: Qt.AlignHCenter
-                            implicitWidth: 240 + 32
-                            implicitHeight: 240 + 32
-                            radius: 12
-                            color: "#FFFFFF"
-                            KorvelQrCode {
-                                objectName: "vpn.profile.qr"
-                                anchors.centerIn: parent
-                                width: 240
-                                height: 240
-                                text: root.viewModel.profileConfig
-                            }
-                        }
-                        KorvelLabel {
-                            Layout.fillWidth: true
-                            text: Tr.vpn.older.pasteHeading
-                            size: KorvelSizes.textBody
-                            weight: Font.DemiBold
-                        }
-                        Rectangle {
-                            Layout.fillWidth: true
-                            implicitHeight: configText.implicitHeight + 2 * KorvelSizes.spaceMd
-                            radius: KorvelSizes.radiusMd
-                            color: Qt.rgba(0, 0, 0, 0.55)
-                            TextEdit {
-                                id: configText
-                                objectName: "vpn.profile.config"
-                                x: KorvelSizes.spaceMd
-                                y: KorvelSizes.spaceMd
-                                width: parent.width - 2 * KorvelSizes.spaceMd
-                                text: root.viewModel.profileConfig
-                                readOnly: true
-                                selectByMouse: true
-                                wrapMode: TextEdit.WrapAnywhere
-                                font: KorvelText.monoFont(12, NaN, Font.Normal)
-                                color: "#E9EEF3"
-                            }
-                        }
-                        KorvelBtn {
-                            objectName: "vpn.profile.copy"
-                            Layout.fillWidth: true
-                            fullWidth: true
-                            icon: "copy"
-                            label: Tr.vpn.older.copyConfig
-                            onTap: root.viewModel.copyConfig()
-                        }
-                    }
-                }
-            }
+            viewModel: root.viewModel
         }
     }
 
@@ -284,121 +183,6 @@ KorvelScaffold {
         size: KorvelSizes.textSmall
         weight: Font.DemiBold
         color: KorvelTheme.tokens.inkSecondary
-    }
-
-    // A list's states: a spinner while loading, its error, its empty tile or its rows.
-    component ServerList: ColumnLayout {
-        id: servers
-
-        property var list: ({})
-        property string emptyTitle
-        property string emptySubtitle
-        property string emptyIcon
-        property string namePrefix
-        property bool removable: false
-        signal activated(string id)
-        signal remove(string id, string title)
-
-        spacing: KorvelSizes.spaceSm
-
-        KorvelSpinner {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: KorvelSizes.spaceXxl
-            Layout.bottomMargin: KorvelSizes.spaceXxl
-            visible: servers.list.state === "loading" && !servers.removable
-        }
-        Item {
-            visible: servers.list.state === "loading" && servers.removable
-            implicitHeight: 48
-        }
-        KorvelCard {
-            Layout.fillWidth: true
-            visible: servers.list.state === "error"
-            RowLayout {
-                spacing: KorvelSizes.spaceMd
-                KorvelIcon {
-                    name: "warning"
-                    size: 18
-                    color: KorvelTheme.tokens.danger
-                }
-                KorvelLabel {
-                    Layout.fillWidth: true
-                    text: servers.list.error || ""
-                    wrapMode: Text.Wrap
-                }
-            }
-        }
-        KorvelCard {
-            Layout.fillWidth: true
-            visible: servers.list.state === "data" && servers.list.rows.length === 0
-            padding: 0
-            KorvelRow {
-                objectName: servers.namePrefix + "empty"
-                title: servers.emptyTitle
-                subtitle: servers.emptySubtitle
-                subtitleLines: 2
-                last: true
-                leading: servers.emptyIcon !== "" ? emptyIcon : null
-
-                KorvelIcon {
-                    id: emptyIcon
-                    objectName: servers.namePrefix + "empty.icon"
-                    visible: servers.emptyIcon !== ""
-                    name: servers.emptyIcon
-                    size: 20
-                    color: KorvelTheme.tokens.inkSecondary
-                }
-            }
-        }
-        Repeater {
-            model: servers.list.state === "data" ? servers.list.rows : []
-
-            KorvelCard {
-                id: tile
-
-                required property var modelData
-                Layout.fillWidth: true
-                padding: 0
-
-                KorvelRow {
-                    objectName: servers.namePrefix + tile.modelData.id
-                    title: tile.modelData.title
-                    subtitle: tile.modelData.subtitle
-                    tappable: !servers.removable
-                    last: true
-                    onTap: servers.activated(tile.modelData.id)
-                    leading: kindIcon
-                    trailing: servers.removable ? removeAction : stateIcon
-
-                    // A hosted server is a place on the globe; an own server is up or at home.
-                    KorvelIcon {
-                        id: kindIcon
-                        objectName: servers.namePrefix + tile.modelData.id + ".icon"
-                        name: !servers.removable ? "globe" : tile.modelData.online ? "checkCircle" : "house"
-                        size: 20
-                        color: servers.removable && tile.modelData.online ? KorvelTheme.tokens.positive
-                                                                          : KorvelTheme.tokens.inkSecondary
-                    }
-                    KorvelIcon {
-                        id: stateIcon
-                        objectName: servers.namePrefix + tile.modelData.id + ".state"
-                        visible: !servers.removable
-                        name: tile.modelData.connected ? "checkCircle" : "play"
-                        size: 18
-                        color: tile.modelData.connected ? KorvelTheme.tokens.positive : KorvelTheme.tokens.inkMuted
-                    }
-                    KorvelIconButton {
-                        id: removeAction
-                        objectName: servers.namePrefix + tile.modelData.id + ".remove"
-                        visible: servers.removable
-                        icon: "x"
-                        iconSize: 18
-                        label: Tr.vpn.older.remove
-                        onTap: servers.remove(tile.modelData.id, tile.modelData.title)
-                    }
-                }
-            }
-        }
     }
 
     // The fair-use card: the used figure and its reset date, the bar, and a banner near the cap.

@@ -5,7 +5,10 @@ import Korvel
 // The one button: a flat, square-cornered block with a centred single-line caption and an
 // optional trailing icon. `variant`: primary, secondary, ghost, outline, danger, tonal,
 // dangerFilled, dangerQuiet; `size`: lg, md, sm; `tone`: editorial, technical, bold (capitals);
-// `mono`: the caption in the monospaced family; `icon`: a KorvelIcon name or "".
+// `mono`: the caption in the monospaced family; `icon`: a KorvelIcon name or ""; `iconFirst`: the
+// icon leads the caption instead (a leading plus). A screen whose button is styled its own way
+// sets `captionSize`, `captionWeight`, `captionLetter` (a fraction of the size) or `foreground`
+// (caption and icon); each follows the variant, size and tone otherwise.
 // `tap` is emitted on a completed tap while enabled, and on Enter or Space while it has the
 // keyboard focus (Tab reaches an enabled button; a ring marks it).
 Item {
@@ -19,6 +22,11 @@ Item {
     property bool disabled: false
     property bool mono: false
     property string icon: ""
+    property bool iconFirst: false
+    property real captionSize: look.fontSize
+    property int captionWeight: Font.DemiBold
+    property real captionLetter: look.letter
+    property color foreground: look.foreground
 
     signal tap()
 
@@ -74,6 +82,9 @@ Item {
     Row {
         anchors.centerIn: parent
         spacing: 8
+        // The caption comes first in the row; laid out the other way, the icon leads it, at the
+        // leading edge in either reading direction.
+        layoutDirection: root.iconFirst ? Qt.RightToLeft : Qt.LeftToRight
 
         KorvelLabel {
             id: caption
@@ -81,10 +92,10 @@ Item {
             width: Math.max(0, Math.min(implicitWidth, root.width - 36 - root.iconSpace))
             text: look.caption
             mono: root.mono
-            color: look.foreground
-            size: look.fontSize
-            weight: Font.DemiBold
-            letter: look.letter
+            color: root.foreground
+            size: root.captionSize
+            weight: root.captionWeight
+            letter: root.captionLetter
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -99,7 +110,7 @@ Item {
                 : root.icon === "chevLeft" ? "chevRight"
                 : root.icon
             size: 14
-            color: look.foreground
+            color: root.foreground
         }
     }
 

@@ -8,7 +8,7 @@ import Korvel
 // given. Enter confirms (unless the focus is on the cancel button, which Enter then taps); Esc, a
 // press outside and the cancel button cancel. Exactly one of `confirmed` and `cancelled` follows
 // each opening, then the dialog closes. Without `cancelLabel` only the confirm button shows (a
-// notice to acknowledge).
+// notice to acknowledge); `confirmAsText` makes it a text button at the trailing edge.
 T.Popup {
     id: dialog
 
@@ -18,6 +18,7 @@ T.Popup {
     property string cancelLabel
     property bool danger: false
     property string confirmVariant: danger ? "danger" : "primary"
+    property bool confirmAsText: false
 
     signal confirmed()
     signal cancelled()
@@ -94,9 +95,20 @@ T.Popup {
             KorvelBtn {
                 objectName: "confirmDialog.confirm"
                 Layout.topMargin: KorvelSizes.spaceSm
+                visible: !dialog.confirmAsText
                 fullWidth: true
                 label: dialog.confirmLabel
                 variant: dialog.confirmVariant
+                onTap: dialog.confirm()
+            }
+
+            KorvelTextButton {
+                objectName: "confirmDialog.confirm"
+                Layout.alignment: Qt.AlignRight
+                visible: dialog.confirmAsText
+                label: dialog.confirmLabel
+                size: KorvelSizes.textBody
+                weight: Font.DemiBold
                 onTap: dialog.confirm()
             }
 

@@ -7,7 +7,8 @@ import Korvel
 // `keyboardType` takes Qt.inputMethodHints (by default plain text for one line, multi-line
 // otherwise); `textInputAction` the Enter key's kind (Qt.EnterKey…), and Enter in a one-line field
 // emits `accepted` (the go, search or send action). Tab reaches the field, whose border turns to
-// the accent while it has the focus. The text always shows in clear.
+// the accent while it has the focus. The text always shows in clear. `textSize` and `textWeight`
+// style the typed text and the hint (the input size, regular, unless a screen asks otherwise).
 Rectangle {
     id: root
 
@@ -19,6 +20,8 @@ Rectangle {
     property bool autofocus: false
     property Item trailing: null
     property int maxLines: 1
+    property real textSize: KorvelSizes.textInput
+    property int textWeight: Font.Normal
 
     readonly property int effectiveKeyboardType: keyboardType >= 0
         ? keyboardType : (maxLines > 1 ? Qt.ImhMultiLine : Qt.ImhNone)
@@ -50,7 +53,7 @@ Rectangle {
 
     FontMetrics {
         id: metrics
-        font: KorvelText.sansFont(KorvelSizes.textInput, 0)
+        font: KorvelText.sansFont(root.textSize, 0, root.textWeight)
     }
 
     ColumnLayout {
@@ -90,7 +93,8 @@ Rectangle {
                     width: parent.width
                     visible: root.text.length === 0
                     text: root.hint
-                    size: KorvelSizes.textInput
+                    size: root.textSize
+                    weight: root.textWeight
                     letter: 0
                     color: KorvelTheme.tokens.inkFaint
                     elide: Text.ElideRight

@@ -1,7 +1,8 @@
 import QtQuick
 import Korvel
 
-// A tappable text: the label alone, in `color`, with a tap area a little larger than the text.
+// A tappable text: the label, in `color`, led by `icon` (a KorvelIcon name) when one is given, with
+// a tap area a little larger than the text.
 // `tap` is emitted on a tap, and on Enter or Space while it has the keyboard focus.
 Item {
     id: root
@@ -12,10 +13,11 @@ Item {
     property real size: KorvelSizes.textNote
     property real letter: NaN
     property int weight: Font.Medium
+    property string icon: ""
 
     signal tap()
 
-    implicitWidth: text.implicitWidth + 2 * KorvelSizes.spaceSm
+    implicitWidth: content.implicitWidth + 2 * KorvelSizes.spaceSm
     implicitHeight: Math.max(32, text.implicitHeight + 2 * KorvelSizes.spaceXs)
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
@@ -24,16 +26,31 @@ Item {
     Keys.onEnterPressed: root.tap()
     Keys.onSpacePressed: root.tap()
 
-    KorvelLabel {
-        id: text
+    Row {
+        id: content
 
         anchors.centerIn: parent
-        text: root.label
-        color: root.color
-        mono: root.mono
-        size: root.size
-        letter: root.letter
-        weight: root.weight
+        spacing: KorvelSizes.spaceXs
+
+        KorvelIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.icon !== ""
+            name: root.icon
+            size: Math.round(root.size * 1.2)
+            color: root.color
+        }
+
+        KorvelLabel {
+            id: text
+
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.label
+            color: root.color
+            mono: root.mono
+            size: root.size
+            letter: root.letter
+            weight: root.weight
+        }
     }
 
     MouseArea {

@@ -1,0 +1,71 @@
+import QtQuick
+import Korvel
+
+// One line of the server picker: a server's row is the line itself, drawn by one item, as a list
+// may hold a thousand servers. The rest is made only where it is needed: the piece of a line of
+// another kind (which reads the line's content through its `entry`), a local node's delete button
+// and a row's focus mark. The pieces' components are made once for the whole list, by the page.
+PickerLine {
+    id: line
+
+    required property int index
+    required content
+
+    property KorvelLocationsViewModel viewModel
+    // The page, which holds the pieces' components (headerPiece, smartPiece, deletePiece,
+    // ringPiece, spinnerPiece, emptyPiece, errorPiece, noticePiece).
+    property var pieces: null
+
+    property Item piece: null
+    property Item ring: null
+    property bool complete: false
+
+    function pick() {
+        if (line.server)
+            line.viewModel.pick(line.index);
+    }
+
+    function makePiece() {
+        if (line.piece)
+            line.piece.destroy();
+        const component = line.kind === "row" ? (line.deletable ? line.pieces.deletePiece : null)
+            : line.kind === "header" ? line.pieces.headerPiece
+            : line.kind === "smart" ? line.pieces.smartPiece
+            : line.kind === "spinner" ? line.pieces.spinnerPiece
+            : line.kind === "empty" ? line.pieces.emptyPiece
+            : line.kind === "errorNotice" ? line.pieces.errorPiece
+            : line.pieces.noticePiece;
+        line.piece = component ? component.createObject(line, { entry: line }) : null;
+    }
+
+    objectName: line.server ? "locations.row." + line.index : ""
+    x: KorvelSizes.spaceXl
+    width: ListView.view ? ListView.view.width - 2 * KorvelSizes.spaceXl : 0
+    implicitHeight: line.server ? 56 : line.piece ? line.piece.implicitHeight : 0
+    activeFocusOnTab: line.server
+    onClicked: line.pick()
+    Accessible.role: Accessible.Button
+    Accessible.name: line.title
+    Accessible.ignored: !line.server
+    Accessible.onPressAction: line.pick()
+
+    // The piece is made once the line is complete, and again when the line's kind or its
+    // delete button changes.
+    Component.onCompleted: {
+        line.complete = true;
+        line.makePiece();
+    }
+    onKindChanged: {
+        if (line.complete)
+            line.makePiece();
+    }
+    onDeletableChanged: {
+        if (line.complete)
+            line.makePiece();
+    }
+    // The focus mark is made the first time the row takes the focus.
+    onActiveFocusChanged: {
+        if (line.activeFocus && !line.ring)
+            line.ring = line.pieces.ringPiece.createObject(line);
+    }
+}
