@@ -2,7 +2,13 @@
 
 #include "kit/wait.h"
 
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace korvel::engine {
 namespace {
@@ -45,6 +51,37 @@ TEST(ChannelHubTest, AHandlerThatRemovesItselfStillFinishesItsCall)
     EXPECT_EQ(first.kind, Kind::Success);
     EXPECT_EQ(first.value.toInt(), 7);
     EXPECT_EQ(testing::wait(hub.send(QStringLiteral("once"), {QStringLiteral("go"), 7})).kind, Kind::MissingPlugin);
+}
+
+// A native side may answer after the engine that owned the hub has gone (its window closed while a
+// keychain job ran): the caller went with it, so the answer must not resume it.
+TEST(ChannelHubTest, AnAnswerThatComesAfterTheHubIsGoneResumesNobody)
+{
+    QTimer answer;
+    answer.setSingleShot(true);
+    bool answered = false;
+    auto hub = std::make_unique<ChannelHub>();
+    hub->setMethodHandler(QStringLiteral("slow"), [&answer, &answered](MethodCall) -> QCoro::Task<MethodResult> {
+        co_await qCoro(&answer, &QTimer::timeout);
+        answered = true;
+        co_return MethodResult::success(1);
+    });
+    bool resumed = false;
+    auto calling = [](ChannelHub& to, bool& resumedFlag) -> QCoro::Task<> {
+        auto sending = to.send(QStringLiteral("slow"), {QStringLiteral("go"), {}});
+        co_await std::move(sending);
+        resumedFlag = true;
+    }(*hub, resumed);
+
+    hub.reset();
+    answer.start(0);
+    QDeadlineTimer guard(20000);
+    while (!answered && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(answered);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(resumed);
+    EXPECT_FALSE(calling.isReady());
 }
 
 }  // namespace
