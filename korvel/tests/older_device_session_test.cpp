@@ -13,6 +13,8 @@
 #include "kit/loopback_server.h"
 #include "kit/wait.h"
 
+#include <QCoroSignal>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QUuid>
@@ -153,6 +155,70 @@ TEST(DeviceFingerprintTest, MakesTheDeviceIdOnceAndKeepsIt)
 
     keychain.failWith(QStringLiteral("locked"));
     EXPECT_THROW(testing::wait(fingerprint.resolve()), PlatformException);
+}
+
+// A keychain that answers each read only when the test releases it, found (nothing stored) or
+// failed, as a keychain job that ends after the run has quit does.
+class HeldSecureStore final : public SecureStore {
+public:
+    explicit HeldSecureStore(bool fails) : m_fails(fails) { m_release.setSingleShot(true); }
+
+    QCoro::Task<std::optional<QString>> read(const QString&) override
+    {
+        ++m_held;
+        co_await qCoro(&m_release, &QTimer::timeout);
+        ++m_answered;
+        if (m_fails)
+            throw PlatformException(QStringLiteral("keychain_error"), QStringLiteral("keychain unavailable"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<> write(const QString&, const QString&) override { co_return; }
+    QCoro::Task<> remove(const QString&) override
+    {
+        ++m_removed;
+        co_return;
+    }
+
+    void release() { m_release.start(0); }
+
+    int m_held = 0;
+    int m_answered = 0;
+    int m_removed = 0;
+
+private:
+    bool m_fails;
+    QTimer m_release;
+};
+
+// The run quits while the restore waits for the keychain: the controller, the repository and its
+// storage go, the keychain answers afterwards, and the restore ends there without touching them
+// (a failed read would otherwise clear the session through the storage that has gone).
+TEST(OlderDeviceSessionLifetimeTest, ARestoreWhoseRepositoryWentEndsAtItsNextStep)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed" : "found");
+        HeldSecureStore keychain(fails);
+        testing::FakeClock clock;
+        NetworkHttpClient http;
+        auto client = std::make_unique<AuthClient>(QUrl(QStringLiteral("http://127.0.0.1:9/api")), http, clock);
+        auto storage = std::make_unique<AuthStorage>(keychain);
+        auto repository = std::make_unique<AuthRepository>(*client, *storage);
+        auto controller = std::make_unique<AuthController>(*repository, clock);
+        ASSERT_EQ(keychain.m_held, 1);
+
+        controller.reset();
+        repository.reset();
+        storage.reset();
+        client.reset();
+        keychain.release();
+        QDeadlineTimer guard(5000);
+        while (keychain.m_answered < keychain.m_held && !guard.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(keychain.m_answered, 1);
+        EXPECT_EQ(keychain.m_held, 1);
+        EXPECT_EQ(keychain.m_removed, 0);
+    }
 }
 
 }  // namespace
