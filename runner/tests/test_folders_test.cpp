@@ -11,8 +11,6 @@
 namespace korvel::runner {
 namespace {
 
-constexpr char kMarker[] = "written-by-another-test-program";
-
 QString testModeFolder()
 {
     QStandardPaths::setTestModeEnabled(true);
@@ -27,9 +25,10 @@ TEST(TestFoldersTest, WritesAMarkerInItsOwnFolder)
 {
     const QString folder = testModeFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
-    QFile marker(QDir(folder).filePath(QLatin1String(kMarker)));
+    const QString name = QStringLiteral("written-by-%1").arg(QCoreApplication::applicationPid());
+    QFile marker(QDir(folder).filePath(name));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-    std::printf("test-mode folder: %s\n", qPrintable(folder));
+    std::printf("marker: %s\ntest-mode folder: %s\n", qPrintable(name), qPrintable(folder));
 }
 
 // Test programs run at the same time (CTest runs suites in parallel) each keep their standard
@@ -40,6 +39,7 @@ TEST(TestFoldersTest, TwoTestProgramsShareNoStandardPaths)
     const QString realHome = QFile::decodeName(getpwuid(getuid())->pw_dir);
     EXPECT_FALSE(mine.startsWith(realHome + QLatin1Char('/'))) << mine.toStdString();
     EXPECT_TRUE(mine.startsWith(QDir::homePath() + QLatin1Char('/'))) << mine.toStdString();
+    EXPECT_FALSE(mine.startsWith(QDir::tempPath() + QLatin1Char('/'))) << mine.toStdString();
 
     QProcess other;
     other.start(QCoreApplication::applicationFilePath(),
@@ -50,9 +50,12 @@ TEST(TestFoldersTest, TwoTestProgramsShareNoStandardPaths)
     const qsizetype at = output.indexOf(QLatin1String("test-mode folder: "));
     ASSERT_GE(at, 0) << output.toStdString();
     const QString theirs = output.mid(at + 18).section(QLatin1Char('\n'), 0, 0);
+    const qsizetype named = output.indexOf(QLatin1String("marker: "));
+    ASSERT_GE(named, 0) << output.toStdString();
+    const QString marker = output.mid(named + 8).section(QLatin1Char('\n'), 0, 0);
 
     EXPECT_NE(theirs, mine);
-    EXPECT_FALSE(QFile::exists(QDir(mine).filePath(QLatin1String(kMarker))));
+    EXPECT_FALSE(QFile::exists(QDir(mine).filePath(marker)));
     // Its home went with it.
     EXPECT_FALSE(QFile::exists(theirs)) << theirs.toStdString();
 }

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -13,10 +14,11 @@ namespace {
 // Gives the process a home of its own, made fresh and removed when it ends, with every per-user
 // folder under it: the standard paths (and QStandardPaths' test mode, which keeps its folders under
 // the home, in ~/.qttest) are then this program's alone, never shared with another test program
-// running at the same time, nor with the user's own.
+// running at the same time, nor with the user's own. It sits beside the program, in the build
+// tree, not in the shared temporary folder, which tests tell apart from the user's folders.
 class PrivateHome final {
 public:
-    PrivateHome() : m_dir(QDir::tempPath() + QStringLiteral("/korvel-test-home-XXXXXX"))
+    explicit PrivateHome(const char* program) : m_dir(folderFor(program))
     {
         if (!m_dir.isValid()) {
             std::fprintf(stderr, "cannot make a private home folder: %s\n", qPrintable(m_dir.errorString()));
@@ -38,6 +40,14 @@ public:
     Q_DISABLE_COPY_MOVE(PrivateHome)
 
 private:
+    static QString folderFor(const char* program)
+    {
+        const QString homes =
+            QFileInfo(QFile::decodeName(program)).absoluteDir().filePath(QStringLiteral("test-homes"));
+        QDir().mkpath(homes);
+        return homes + QStringLiteral("/home-XXXXXX");
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -47,7 +57,7 @@ private:
 // coroutines behave as they do in the app.
 int main(int argc, char** argv)
 {
-    const PrivateHome home;
+    const PrivateHome home(argv[0]);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
