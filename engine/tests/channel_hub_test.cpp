@@ -2,18 +2,37 @@
 
 #include "kit/wait.h"
 
-#include <QCoreApplication>
-#include <QCoroSignal>
-#include <QDeadlineTimer>
-#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <coroutine>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace korvel::engine {
 namespace {
 
 using Kind = MethodResult::Kind;
+
+// Holds its awaiters until released (QTimer's timeout, a private signal, awaits badly under UBSan).
+struct AnswerGate {
+    std::vector<std::coroutine_handle<>> waiting;
+    bool open = false;
+
+    struct Awaiter {
+        AnswerGate& gate;
+        bool await_ready() const noexcept { return gate.open; }
+        void await_suspend(std::coroutine_handle<> handle) { gate.waiting.push_back(handle); }
+        void await_resume() const noexcept {}
+    };
+    Awaiter wait() { return Awaiter{*this}; }
+    void release()
+    {
+        open = true;
+        for (auto handle : std::exchange(waiting, {}))
+            handle.resume();
+    }
+};
 
 MethodHandler answering(const QString& value)
 {
@@ -57,12 +76,11 @@ TEST(ChannelHubTest, AHandlerThatRemovesItselfStillFinishesItsCall)
 // keychain job ran): the caller went with it, so the answer must not resume it.
 TEST(ChannelHubTest, AnAnswerThatComesAfterTheHubIsGoneResumesNobody)
 {
-    QTimer answer;
-    answer.setSingleShot(true);
+    AnswerGate answer;
     bool answered = false;
     auto hub = std::make_unique<ChannelHub>();
     hub->setMethodHandler(QStringLiteral("slow"), [&answer, &answered](MethodCall) -> QCoro::Task<MethodResult> {
-        co_await qCoro(&answer, &QTimer::timeout);
+        co_await answer.wait();
         answered = true;
         co_return MethodResult::success(1);
     });
@@ -74,12 +92,8 @@ TEST(ChannelHubTest, AnAnswerThatComesAfterTheHubIsGoneResumesNobody)
     }(*hub, resumed);
 
     hub.reset();
-    answer.start(0);
-    QDeadlineTimer guard(20000);
-    while (!answered && !guard.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    answer.release();
     ASSERT_TRUE(answered);
-    QCoreApplication::processEvents();
     EXPECT_FALSE(resumed);
     EXPECT_FALSE(calling.isReady());
 }

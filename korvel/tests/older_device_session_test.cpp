@@ -13,12 +13,14 @@
 #include "kit/loopback_server.h"
 #include "kit/wait.h"
 
-#include <QCoroSignal>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <coroutine>
+#include <utility>
+#include <vector>
 
 namespace korvel {
 namespace {
@@ -157,16 +159,36 @@ TEST(DeviceFingerprintTest, MakesTheDeviceIdOnceAndKeepsIt)
     EXPECT_THROW(testing::wait(fingerprint.resolve()), PlatformException);
 }
 
+// Holds its awaiters until released (QTimer's timeout, a private signal, awaits badly under UBSan).
+struct HeldReadGate {
+    std::vector<std::coroutine_handle<>> waiting;
+    bool open = false;
+
+    struct Awaiter {
+        HeldReadGate& gate;
+        bool await_ready() const noexcept { return gate.open; }
+        void await_suspend(std::coroutine_handle<> handle) { gate.waiting.push_back(handle); }
+        void await_resume() const noexcept {}
+    };
+    Awaiter wait() { return Awaiter{*this}; }
+    void release()
+    {
+        open = true;
+        for (auto handle : std::exchange(waiting, {}))
+            handle.resume();
+    }
+};
+
 // A keychain that answers each read only when the test releases it, found (nothing stored) or
 // failed, as a keychain job that ends after the run has quit does.
 class HeldSecureStore final : public SecureStore {
 public:
-    explicit HeldSecureStore(bool fails) : m_fails(fails) { m_release.setSingleShot(true); }
+    explicit HeldSecureStore(bool fails) : m_fails(fails) {}
 
     QCoro::Task<std::optional<QString>> read(const QString&) override
     {
         ++m_held;
-        co_await qCoro(&m_release, &QTimer::timeout);
+        co_await m_release.wait();
         ++m_answered;
         if (m_fails)
             throw PlatformException(QStringLiteral("keychain_error"), QStringLiteral("keychain unavailable"));
@@ -179,7 +201,7 @@ public:
         co_return;
     }
 
-    void release() { m_release.start(0); }
+    void release() { m_release.release(); }
 
     int m_held = 0;
     int m_answered = 0;
@@ -187,7 +209,7 @@ public:
 
 private:
     bool m_fails;
-    QTimer m_release;
+    HeldReadGate m_release;
 };
 
 // The run quits while the restore waits for the keychain: the controller, the repository and its
@@ -211,9 +233,6 @@ TEST(OlderDeviceSessionLifetimeTest, ARestoreWhoseRepositoryWentEndsAtItsNextSte
         storage.reset();
         client.reset();
         keychain.release();
-        QDeadlineTimer guard(5000);
-        while (keychain.m_answered < keychain.m_held && !guard.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         QCoreApplication::processEvents();
         EXPECT_EQ(keychain.m_answered, 1);
         EXPECT_EQ(keychain.m_held, 1);

@@ -2,14 +2,15 @@
 #include "main_window.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QQuickItem>
 #include <QStandardPaths>
-#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <coroutine>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace korvel::runner {
 namespace {
@@ -54,6 +55,26 @@ bool runUntil(const std::function<bool()>& done)
     return done();
 }
 
+// Holds its awaiters until released (QTimer's timeout, a private signal, awaits badly under UBSan).
+struct KeychainGate {
+    std::vector<std::coroutine_handle<>> waiting;
+    bool open = false;
+
+    struct Awaiter {
+        KeychainGate& gate;
+        bool await_ready() const noexcept { return gate.open; }
+        void await_suspend(std::coroutine_handle<> handle) { gate.waiting.push_back(handle); }
+        void await_resume() const noexcept {}
+    };
+    Awaiter wait() { return Awaiter{*this}; }
+    void release()
+    {
+        open = true;
+        for (auto handle : std::exchange(waiting, {}))
+            handle.resume();
+    }
+};
+
 // The keychain's native side, answering the calls it holds only when the test releases them, as a
 // keychain that waits for the user (or a slow Secret Service) does.
 class HeldKeychain final {
@@ -61,7 +82,6 @@ public:
     HeldKeychain(std::function<bool(const QString& key)> holds, engine::MethodResult answer)
         : m_holds(std::move(holds)), m_answer(std::move(answer))
     {
-        m_release.setSingleShot(true);
     }
 
     void install(engine::ChannelMessenger& messenger)
@@ -72,7 +92,7 @@ public:
 
     [[nodiscard]] int held() const { return m_held; }
     [[nodiscard]] int answered() const { return m_answered; }
-    void release() { m_release.start(0); }
+    void release() { m_release.release(); }
 
 private:
     QCoro::Task<engine::MethodResult> answer(engine::MethodCall call)
@@ -81,14 +101,14 @@ private:
         if (!m_holds(key))
             co_return engine::MethodResult::success();  // nothing stored; written and deleted as asked
         ++m_held;
-        co_await qCoro(&m_release, &QTimer::timeout);
+        co_await m_release.wait();
         ++m_answered;
         co_return m_answer;
     }
 
     std::function<bool(const QString&)> m_holds;
     engine::MethodResult m_answer;
-    QTimer m_release;
+    KeychainGate m_release;
     int m_held = 0;
     int m_answered = 0;
 };
