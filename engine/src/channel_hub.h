@@ -4,10 +4,14 @@
 
 #include <QHash>
 
+#include <memory>
+
 namespace korvel::engine {
 
 // The channel messenger: one handler per channel name; a call on a channel without a handler
-// answers MissingPlugin.
+// answers MissingPlugin. A native side may answer after the hub is gone (a keychain job that ends
+// after the window closed): such an answer reaches nobody, since whoever sent the call went with
+// the engine that owned the hub.
 class ChannelHub final : public ChannelMessenger {
 public:
     void setMethodHandler(const QString& channel, MethodHandler handler) override;
@@ -17,6 +21,8 @@ public:
 
 private:
     QHash<QString, MethodHandler> m_handlers;
+    // Watched by the calls in flight, which end unanswered once it has gone.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 }  // namespace korvel::engine

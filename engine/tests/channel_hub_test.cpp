@@ -4,10 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <coroutine>
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace korvel::engine {
 namespace {
 
 using Kind = MethodResult::Kind;
+
+// Holds its awaiters until released (QTimer's timeout, a private signal, awaits badly under UBSan).
+struct AnswerGate {
+    std::vector<std::coroutine_handle<>> waiting;
+    bool open = false;
+
+    struct Awaiter {
+        AnswerGate& gate;
+        bool await_ready() const noexcept { return gate.open; }
+        void await_suspend(std::coroutine_handle<> handle) { gate.waiting.push_back(handle); }
+        void await_resume() const noexcept {}
+    };
+    Awaiter wait() { return Awaiter{*this}; }
+    void release()
+    {
+        open = true;
+        for (auto handle : std::exchange(waiting, {}))
+            handle.resume();
+    }
+};
 
 MethodHandler answering(const QString& value)
 {
@@ -45,6 +70,32 @@ TEST(ChannelHubTest, AHandlerThatRemovesItselfStillFinishesItsCall)
     EXPECT_EQ(first.kind, Kind::Success);
     EXPECT_EQ(first.value.toInt(), 7);
     EXPECT_EQ(testing::wait(hub.send(QStringLiteral("once"), {QStringLiteral("go"), 7})).kind, Kind::MissingPlugin);
+}
+
+// A native side may answer after the engine that owned the hub has gone (its window closed while a
+// keychain job ran): the caller went with it, so the answer must not resume it.
+TEST(ChannelHubTest, AnAnswerThatComesAfterTheHubIsGoneResumesNobody)
+{
+    AnswerGate answer;
+    bool answered = false;
+    auto hub = std::make_unique<ChannelHub>();
+    hub->setMethodHandler(QStringLiteral("slow"), [&answer, &answered](MethodCall) -> QCoro::Task<MethodResult> {
+        co_await answer.wait();
+        answered = true;
+        co_return MethodResult::success(1);
+    });
+    bool resumed = false;
+    auto calling = [](ChannelHub& to, bool& resumedFlag) -> QCoro::Task<> {
+        auto sending = to.send(QStringLiteral("slow"), {QStringLiteral("go"), {}});
+        co_await std::move(sending);
+        resumedFlag = true;
+    }(*hub, resumed);
+
+    hub.reset();
+    answer.release();
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(resumed);
+    EXPECT_FALSE(calling.isReady());
 }
 
 }  // namespace

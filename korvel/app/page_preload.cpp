@@ -16,9 +16,13 @@ PagePreload::PagePreload(QQmlEngine& engine)
             urls.append(ScreenRecords::pageUrl(page.screen));
     }
     for (const QUrl& url : urls)
-        m_components.push_back(std::make_unique<QQmlComponent>(&engine, url, QQmlComponent::Asynchronous));
+        m_components.emplace_back(new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, &engine));
 }
 
-PagePreload::~PagePreload() = default;
+PagePreload::~PagePreload()
+{
+    for (const QPointer<QQmlComponent>& component : m_components)
+        delete component.data();
+}
 
 }  // namespace korvel

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QtGlobal>
 
-#include <memory>
 #include <vector>
 
 class QQmlComponent;
@@ -12,7 +12,8 @@ namespace korvel {
 
 // Loads the QML of the root page and of the first tab's first page, where every start lands, on
 // the engine's loader thread from construction on, so that the rest of the start runs meanwhile
-// and making the root waits only for what is still loading. Keep it until the root is made.
+// and making the root waits only for what is still loading. Keep it until the root is made. The
+// loads belong to the engine as well, so a start that ends after its engine has gone frees nothing twice.
 class PagePreload final {
 public:
     explicit PagePreload(QQmlEngine& engine);
@@ -20,7 +21,7 @@ public:
     Q_DISABLE_COPY_MOVE(PagePreload)
 
 private:
-    std::vector<std::unique_ptr<QQmlComponent>> m_components;
+    std::vector<QPointer<QQmlComponent>> m_components;
 };
 
 }  // namespace korvel

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 
@@ -42,10 +43,17 @@ constexpr char kLiveActivityKey[] = "korvel.live_activity.enabled";
 
 Startup::Startup(engine::AppHost& host, QObject* parent) : QObject(parent), m_host(host) {}
 
-Startup::~Startup() = default;
+Startup::~Startup()
+{
+    // Failures of work that outlives the start are only logged from here on.
+    setUncaughtErrorHandler(nullptr);
+}
 
 QCoro::Task<> Startup::run()
 {
+    // The start goes with its engine (the window closed meanwhile): checked after each wait, it
+    // ends there rather than build into what has gone.
+    const QPointer<Startup> self(this);
     // The pages load on the engine's own thread while the steps below run and wait; the root is
     // made in the last of them.
     const PagePreload preload(m_host.qmlEngine());
@@ -57,19 +65,27 @@ QCoro::Task<> Startup::run()
     m_analytics =
         std::make_unique<AnalyticsClient>(m_network, m_host.messenger(), QUrl(QLatin1String(kAnalyticsEndpoint)));
     co_await m_crashReporter->start();
+    if (!self)
+        co_return;
     detach(m_analytics->start());
     setUncaughtErrorHandler([this](std::exception_ptr error) { reportError(std::move(error)); });
 
     auto& localeSettings = l10n::LocaleSettings::instance();
     co_await switchToDeviceLocale(localeSettings, l10n::AppLocaleUtils::findDeviceLocale(), Clock::system());
+    if (!self)
+        co_return;
 
     std::shared_ptr<PreferencesStore> preferences = co_await ChannelPreferencesStore::open(m_host.messenger());
+    if (!self)
+        co_return;
     KorvelDevConfig::loadFromPrefs(*preferences);
 
     m_keychain = std::make_shared<ChannelSecureStore>(m_host.messenger());
-    auto* reporter = m_crashReporter.get();
-    auto bundle = co_await restoreSignedInBundle(
-        *m_keychain, [reporter](Breadcrumb crumb) { reporter->addBreadcrumb(std::move(crumb)); }, Clock::system());
+    // The read keeps its keychain, which this start might not outlive.
+    const std::shared_ptr<SecureStore> keychain = m_keychain;
+    auto bundle = co_await restoreSignedInBundle(*keychain, breadcrumbSink(), Clock::system());
+    if (!self)
+        co_return;
 
     static_cast<void>(KorvelStripeInitializer::shared().init());
 
@@ -101,12 +117,10 @@ std::vector<Override> Startup::overrides(std::shared_ptr<PreferencesStore> prefe
     // Every client gets the candidate current now; fail-over changes the host per request.
     const QUrl base = m_resolver->current();
     HttpClient& transport = *m_transport;
-    auto* reporter = m_crashReporter.get();
     std::vector<Override> overrides{
         sharedPreferencesProvider.overrideWithValue(std::move(preferences)),
         secureStoreProvider.overrideWithValue(m_keychain),
-        magicLinkSessionOverride(m_keychain, std::move(bundle),
-                                 [reporter](Breadcrumb crumb) { reporter->addBreadcrumb(std::move(crumb)); }),
+        magicLinkSessionOverride(m_keychain, std::move(bundle), breadcrumbSink()),
         // Not owned: the engine's messenger outlives the container.
         channelMessengerProvider.overrideWithValue(
             std::shared_ptr<engine::ChannelMessenger>(std::shared_ptr<void>(), &m_host.messenger())),
@@ -115,6 +129,16 @@ std::vector<Override> Startup::overrides(std::shared_ptr<PreferencesStore> prefe
     };
     std::ranges::move(serviceClientOverrides(base, transport), std::back_inserter(overrides));
     return overrides;
+}
+
+MagicLinkSession::BreadcrumbSink Startup::breadcrumbSink()
+{
+    // The session's work may end after the run (a sign-out's revoke still on its way): its
+    // breadcrumbs then go nowhere.
+    return [self = QPointer<Startup>(this)](Breadcrumb crumb) {
+        if (self)
+            self->m_crashReporter->addBreadcrumb(std::move(crumb));
+    };
 }
 
 void Startup::reportError(std::exception_ptr error)

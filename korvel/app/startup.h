@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/auth/application/magic_link_session.h"
 #include "features/auth/data/mobile_auth_bundle.h"
 #include "state/provider.h"
 
@@ -43,6 +44,7 @@ private:
     void bootstrap(std::shared_ptr<PreferencesStore> preferences, std::optional<MobileAuthBundle> bundle);
     [[nodiscard]] std::vector<Override> overrides(std::shared_ptr<PreferencesStore> preferences,
                                                   std::optional<MobileAuthBundle> bundle);
+    [[nodiscard]] MagicLinkSession::BreadcrumbSink breadcrumbSink();
     void reportError(std::exception_ptr error);
 
     engine::AppHost& m_host;

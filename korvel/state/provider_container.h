@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/lifespan.h"
 #include "state/provider.h"
 #include "state/provider_element.h"
 
@@ -81,6 +82,10 @@ public:
     template<typename T>
     void setData(const AsyncProvider<T>& provider, T value);
 
+    // The container's life as work holding it across a wait sees it: checked after each co_await,
+    // so that work still waiting when the run ends stops there.
+    [[nodiscard]] Lifespan::Watch watch() const { return m_lifespan.watch(); }
+
     // Whether the container holds a value (or a computation) for the provider.
     template<typename K>
     [[nodiscard]] bool exists(const BasicProvider<K>& provider) const
@@ -139,6 +144,7 @@ private:
     quint64 m_created = 0;
     int m_depth = 0;
     QObject m_context;  // owns the posted dispose checks
+    Lifespan m_lifespan;
 };
 
 template<typename K>

@@ -18,6 +18,10 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <coroutine>
+#include <utility>
+#include <vector>
+
 namespace korvel {
 namespace {
 
@@ -153,6 +157,87 @@ TEST(DeviceFingerprintTest, MakesTheDeviceIdOnceAndKeepsIt)
 
     keychain.failWith(QStringLiteral("locked"));
     EXPECT_THROW(testing::wait(fingerprint.resolve()), PlatformException);
+}
+
+// Holds its awaiters until released (QTimer's timeout, a private signal, awaits badly under UBSan).
+struct HeldReadGate {
+    std::vector<std::coroutine_handle<>> waiting;
+    bool open = false;
+
+    struct Awaiter {
+        HeldReadGate& gate;
+        bool await_ready() const noexcept { return gate.open; }
+        void await_suspend(std::coroutine_handle<> handle) { gate.waiting.push_back(handle); }
+        void await_resume() const noexcept {}
+    };
+    Awaiter wait() { return Awaiter{*this}; }
+    void release()
+    {
+        open = true;
+        for (auto handle : std::exchange(waiting, {}))
+            handle.resume();
+    }
+};
+
+// A keychain that answers each read only when the test releases it, found (nothing stored) or
+// failed, as a keychain job that ends after the run has quit does.
+class HeldSecureStore final : public SecureStore {
+public:
+    explicit HeldSecureStore(bool fails) : m_fails(fails) {}
+
+    QCoro::Task<std::optional<QString>> read(const QString&) override
+    {
+        ++m_held;
+        co_await m_release.wait();
+        ++m_answered;
+        if (m_fails)
+            throw PlatformException(QStringLiteral("keychain_error"), QStringLiteral("keychain unavailable"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<> write(const QString&, const QString&) override { co_return; }
+    QCoro::Task<> remove(const QString&) override
+    {
+        ++m_removed;
+        co_return;
+    }
+
+    void release() { m_release.release(); }
+
+    int m_held = 0;
+    int m_answered = 0;
+    int m_removed = 0;
+
+private:
+    bool m_fails;
+    HeldReadGate m_release;
+};
+
+// The run quits while the restore waits for the keychain: the controller, the repository and its
+// storage go, the keychain answers afterwards, and the restore ends there without touching them
+// (a failed read would otherwise clear the session through the storage that has gone).
+TEST(OlderDeviceSessionLifetimeTest, ARestoreWhoseRepositoryWentEndsAtItsNextStep)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed" : "found");
+        HeldSecureStore keychain(fails);
+        testing::FakeClock clock;
+        NetworkHttpClient http;
+        auto client = std::make_unique<AuthClient>(QUrl(QStringLiteral("http://127.0.0.1:9/api")), http, clock);
+        auto storage = std::make_unique<AuthStorage>(keychain);
+        auto repository = std::make_unique<AuthRepository>(*client, *storage);
+        auto controller = std::make_unique<AuthController>(*repository, clock);
+        ASSERT_EQ(keychain.m_held, 1);
+
+        controller.reset();
+        repository.reset();
+        storage.reset();
+        client.reset();
+        keychain.release();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(keychain.m_answered, 1);
+        EXPECT_EQ(keychain.m_held, 1);
+        EXPECT_EQ(keychain.m_removed, 0);
+    }
 }
 
 }  // namespace

@@ -50,8 +50,11 @@ QCoro::Task<> shareLink(std::shared_ptr<ShareSheet> sheet, std::shared_ptr<ui::S
 
 QCoro::Task<> requestWithdrawal(AffiliateWithdraw withdraw, ProviderContainer& container, double amount)
 {
+    const Lifespan::Watch run = container.watch();
     auto withdrawing = withdraw(amount);
     co_await std::move(withdrawing);
+    if (run.ended())
+        co_return;
     container.invalidate(affiliateProvider);
     container.invalidate(affiliateHistoryProvider);
 }

@@ -18,9 +18,11 @@ const ScreenRegistration kEnrollAffiliateScreen{{
 // The programme state reloads on success even when the page has closed meanwhile.
 QCoro::Task<> activate(AffiliateActivate call, ProviderContainer& container)
 {
+    const Lifespan::Watch run = container.watch();
     auto activating = call();
     co_await std::move(activating);
-    container.invalidate(affiliateProvider);
+    if (!run.ended())
+        container.invalidate(affiliateProvider);
 }
 
 }  // namespace

@@ -31,9 +31,11 @@ void AuthController::restore(Clock& clock)
 
 QCoro::Task<> AuthController::logout()
 {
+    const QPointer<AuthController> self(this);
     auto ending = m_repository.logout();
     co_await std::move(ending);
-    setState(State::data(std::nullopt));
+    if (self)
+        setState(State::data(std::nullopt));
 }
 
 void AuthController::setState(State state)

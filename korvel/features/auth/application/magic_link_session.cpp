@@ -5,6 +5,8 @@
 #include "platform/secure_store.h"
 #include "util/timeout.h"
 
+#include <QPointer>
+
 namespace korvel {
 
 class MagicLinkSession::RefreshFlight final {
@@ -97,11 +99,14 @@ QCoro::Task<std::optional<MobileAuthBundle>> MagicLinkSession::restore(SecureSto
 
 QCoro::Task<> MagicLinkSession::signIn(MobileAuthBundle bundle, bool deferNotify)
 {
+    const QPointer<MagicLinkSession> self(this);
     const Bundle installed = std::make_shared<const MobileAuthBundle>(std::move(bundle));
     m_bundle = installed;
     if (m_clearPending) {
         auto clearing = clearStored();
         co_await std::move(clearing);
+        if (!self)
+            co_return;
     }
     const QString key = storageKey();
     const QString text = QString::fromUtf8(json::serialize(installed->toJson()));
@@ -111,6 +116,8 @@ QCoro::Task<> MagicLinkSession::signIn(MobileAuthBundle bundle, bool deferNotify
     } catch (...) {
         // The session works from memory for this run; the keychain keeps what it held.
     }
+    if (!self)
+        co_return;
     if (deferNotify)
         m_notifyPending = true;
     else
@@ -139,6 +146,7 @@ QCoro::Task<> MagicLinkSession::signOut()
 
 QCoro::Task<> MagicLinkSession::clearStored()
 {
+    const QPointer<MagicLinkSession> self(this);
     const QString key = storageKey();
     std::exception_ptr failure;
     try {
@@ -147,6 +155,8 @@ QCoro::Task<> MagicLinkSession::clearStored()
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self)
+        co_return;
     m_clearPending = bool(failure);
     if (failure)
         report(m_breadcrumbs, "error", "MagicLinkSession._clear failed", failure);
@@ -164,6 +174,7 @@ QCoro::Task<> MagicLinkSession::probeFreshness()
 {
     if (!m_client || !m_bundle)
         co_return;
+    const QPointer<MagicLinkSession> self(this);
     const Bundle checked = m_bundle;
 
     std::optional<bool> accepted;
@@ -174,7 +185,7 @@ QCoro::Task<> MagicLinkSession::probeFreshness()
     } catch (...) {
         // Unreachable or slow back end: keep the session as it is.
     }
-    if (!accepted || *accepted || m_bundle != checked)
+    if (!self || !accepted || *accepted || m_bundle != checked)
         co_return;
 
     std::exception_ptr failure;
@@ -199,12 +210,16 @@ QCoro::Task<> MagicLinkSession::probeFreshness()
         } catch (...) {
             failure = std::current_exception();
         }
+        if (!self)
+            co_return;
         releaseFlight(flight);
         if (pair && m_bundle == checked) {
             auto storing = signIn(checked->copyWith(*pair));
             co_await std::move(storing);
         }
     }
+    if (!self)
+        co_return;
     if (failure && m_bundle == checked && isRefusal(failure)) {
         auto ending = signOut();
         co_await std::move(ending);
@@ -242,6 +257,7 @@ QCoro::Task<MagicLinkSession::Outcome> MagicLinkSession::singleFlightRefresh(Mag
         MobileTokenPair tokens = co_await std::move(joining);
         co_return Outcome{std::move(tokens), nullptr};
     }
+    const QPointer<MagicLinkSession> self(this);
     const auto flight = startRefresh(client, std::move(refreshToken));
     std::optional<MobileTokenPair> tokens;
     std::exception_ptr failure;
@@ -252,7 +268,8 @@ QCoro::Task<MagicLinkSession::Outcome> MagicLinkSession::singleFlightRefresh(Mag
         failure = std::current_exception();
     }
     if (failure) {
-        releaseFlight(flight);
+        if (self)
+            releaseFlight(flight);
         std::rethrow_exception(failure);
     }
     co_return Outcome{std::move(*tokens), flight};
@@ -265,6 +282,7 @@ MagicLinkSession::renewAfterUnauthorized(MagicLinkAuthClient& client)
     if (!refreshed)
         co_return std::nullopt;
 
+    const QPointer<MagicLinkSession> self(this);
     std::optional<Outcome> outcome;
     std::exception_ptr failure;
     try {
@@ -273,6 +291,8 @@ MagicLinkSession::renewAfterUnauthorized(MagicLinkAuthClient& client)
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self)
+        co_return std::nullopt;
     if (failure) {
         if (m_bundle == refreshed && isRefusal(failure)) {
             auto ending = signOut();
@@ -288,6 +308,8 @@ MagicLinkSession::renewAfterUnauthorized(MagicLinkAuthClient& client)
         }
         auto storing = signIn(refreshed->copyWith(outcome->tokens), true);
         co_await std::move(storing);
+        if (!self)
+            co_return std::nullopt;
         releaseFlight(outcome->startedFlight);
     } else if (!isStillSignedInAs(refreshed)) {
         co_return std::nullopt;

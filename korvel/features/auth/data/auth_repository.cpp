@@ -31,21 +31,33 @@ AuthRepository::AuthRepository(AuthClient& client, AuthStorage& storage) : m_cli
 
 QCoro::Task<std::optional<AuthState>> AuthRepository::tryRestore()
 {
+    // Checked after each wait: the repository (with its storage and client) may have gone meanwhile.
+    const Lifespan::Watch self = m_lifespan.watch();
     std::optional<AuthState> restored;
     std::exception_ptr failure;
     try {
         auto readingToken = m_storage.readRefreshToken();
         const std::optional<QString> refreshToken = co_await std::move(readingToken);
+        if (self.ended())
+            co_return std::nullopt;
         auto readingSession = m_storage.readSessionId();
         const std::optional<QString> sessionId = co_await std::move(readingSession);
+        if (self.ended())
+            co_return std::nullopt;
         auto readingDevice = m_storage.readServerDeviceId();
         const std::optional<QString> serverDeviceId = co_await std::move(readingDevice);
+        if (self.ended())
+            co_return std::nullopt;
         if (refreshToken && sessionId && serverDeviceId) {
             auto refreshing = m_client.refresh(*serverDeviceId, *refreshToken, *sessionId);
             const TokenPair pair = co_await std::move(refreshing);
+            if (self.ended())
+                co_return std::nullopt;
             m_cachedAccessToken = pair.accessToken;
             auto saving = m_storage.saveTokens(pair.refreshToken, *serverDeviceId, *sessionId);
             co_await std::move(saving);
+            if (self.ended())
+                co_return std::nullopt;
             auto asking = m_client.me(pair.accessToken);
             User user = co_await std::move(asking);
             restored = AuthState{std::move(user)};
@@ -53,7 +65,7 @@ QCoro::Task<std::optional<AuthState>> AuthRepository::tryRestore()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure)
+    if (!failure || self.ended())
         co_return restored;
 
     switch (kindOf(failure)) {
@@ -81,6 +93,7 @@ QCoro::Task<std::optional<AuthState>> AuthRepository::tryRestore()
 
 QCoro::Task<> AuthRepository::logout()
 {
+    const Lifespan::Watch self = m_lifespan.watch();
     if (m_cachedAccessToken) {
         std::exception_ptr failure;
         try {
@@ -91,6 +104,8 @@ QCoro::Task<> AuthRepository::logout()
         }
         if (failure && kindOf(failure) == FailureKind::Other)
             std::rethrow_exception(failure);
+        if (self.ended())
+            co_return;
     }
     m_cachedAccessToken.reset();
     auto clearing = m_storage.clearSession();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/auth_models.h"
+#include "state/lifespan.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -18,6 +19,7 @@ struct AuthState {
 };
 
 // Renews and ends an older device session found in the keychain. This system never creates one.
+// Work still waiting when the repository goes (the run quits) ends at its next step, untouched.
 class AuthRepository final {
 public:
     AuthRepository(AuthClient& client, AuthStorage& storage);
@@ -35,6 +37,7 @@ private:
     AuthClient& m_client;
     AuthStorage& m_storage;
     std::optional<QString> m_cachedAccessToken;
+    Lifespan m_lifespan;
 };
 
 }  // namespace korvel

@@ -303,14 +303,17 @@ void KorvelDriveFilesViewModel::share(qint64 fileId, const QString& name)
         return;
     auto sharing = [](ProviderContainer& container, QPointer<KorvelDriveFilesViewModel> screen, qint64 fileId,
                       QString name) -> QCoro::Task<> {
+        const Lifespan::Watch run = container.watch();
+        auto snackbar = container.read(snackbarQueueProvider);
+        const QUrl base = container.read(driveClientProvider)->baseUrl();
         QString link;
         try {
             auto creating = container.read(driveActionsProvider)->share(fileId);
             const ShareResult share = co_await std::move(creating);
-            link = driveShareLink(container.read(driveClientProvider)->baseUrl(), share.token)
-                       .toString(QUrl::FullyEncoded);
+            link = driveShareLink(base, share.token).toString(QUrl::FullyEncoded);
         } catch (...) {
-            container.read(snackbarQueueProvider)->show(l10n::tr().drive.files.shareFailed());
+            if (!run.ended())
+                snackbar->show(l10n::tr().drive.files.shareFailed());
             co_return;
         }
         if (screen)
@@ -342,14 +345,18 @@ void KorvelDriveFilesViewModel::shareLink(const QString& link)
 void KorvelDriveFilesViewModel::deleteFile(qint64 fileId, const QString& name)
 {
     auto deleting = [](ProviderContainer& container, qint64 volumeId, qint64 fileId, QString name) -> QCoro::Task<> {
+        const Lifespan::Watch run = container.watch();
         auto snackbar = container.read(snackbarQueueProvider);
         try {
             auto running = container.read(driveActionsProvider)->deleteFile(fileId);
             co_await std::move(running);
         } catch (...) {
-            snackbar->show(l10n::tr().drive.deleteFailed());
+            if (!run.ended())
+                snackbar->show(l10n::tr().drive.deleteFailed());
             co_return;
         }
+        if (run.ended())
+            co_return;
         container.invalidate(driveFilesProvider(volumeId));
         container.invalidate(driveVolumesProvider);
         snackbar->show(l10n::tr().drive.files.deleted(name));

@@ -29,13 +29,17 @@ constexpr qint64 kMaxGigabytes = 2048;
 QCoro::Task<> change(ProviderContainer& container, std::shared_ptr<ui::SnackbarQueue> snackbar,
                      std::function<QCoro::Task<>()> action, QString done, QString failed)
 {
+    const Lifespan::Watch run = container.watch();
     try {
         auto running = action();
         co_await std::move(running);
     } catch (...) {
-        snackbar->show(failed);
+        if (!run.ended())
+            snackbar->show(failed);
         co_return;
     }
+    if (run.ended())
+        co_return;
     container.invalidate(driveVolumesProvider);
     snackbar->show(done);
 }

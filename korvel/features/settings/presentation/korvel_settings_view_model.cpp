@@ -77,8 +77,11 @@ QCoro::Task<> signOutBoth(std::shared_ptr<MagicLinkSession> session, std::shared
 QCoro::Task<> toggleDevMode(ProviderContainer& container, std::shared_ptr<PreferencesStore> prefs,
                             std::shared_ptr<ui::SnackbarQueue> snackbar, QPointer<QObject> footer)
 {
+    const Lifespan::Watch run = container.watch();
     auto toggling = KorvelDevConfig::toggle(*prefs);
     const bool on = co_await std::move(toggling);
+    if (run.ended())
+        co_return;
     devModeProvider.set(container, on);
     if (footer)
         snackbar->show(on ? QStringLiteral("Developer mode ON") : QStringLiteral("Developer mode OFF"), 2000);

@@ -115,10 +115,12 @@ std::monostate resetOnSignOut(Ref ref)
 
 QCoro::Task<> remember(ProviderContainer& container, ActiveVpnSelection selection)
 {
+    const Lifespan::Watch run = container.watch();
     const auto store = container.read(activeVpnSelectionStoreProvider);
     auto saving = store->save(std::move(selection));
     co_await std::move(saving);
-    container.invalidate(activeVpnSelectionProvider);
+    if (!run.ended())
+        container.invalidate(activeVpnSelectionProvider);
 }
 
 }  // namespace
@@ -173,11 +175,14 @@ QCoro::Task<std::vector<LocalVpnNode>> LocalVpnNodesNotifier::build(Ref ref)
 
 QCoro::Task<> LocalVpnNodesNotifier::remove(ProviderContainer& container, QString id)
 {
+    const Lifespan::Watch run = container.watch();
     const auto store = container.read(localVpnNodeStoreProvider);
     auto removing = store->remove(std::move(id));
     co_await std::move(removing);
     auto loading = store->load();
     std::vector<LocalVpnNode> nodes = co_await std::move(loading);
+    if (run.ended())
+        co_return;
     // Published as is: a new build would first put the fixed test node back when that was the one
     // removed.
     container.setData(localVpnNodesProvider, std::move(nodes));
@@ -207,10 +212,12 @@ QCoro::Task<> persistActiveVpnServiceSelection(ProviderContainer& container, Mob
 
 QCoro::Task<> clearActiveVpnSelection(ProviderContainer& container)
 {
+    const Lifespan::Watch run = container.watch();
     const auto store = container.read(activeVpnSelectionStoreProvider);
     auto clearing = store->clear();
     co_await std::move(clearing);
-    container.invalidate(activeVpnSelectionProvider);
+    if (!run.ended())
+        container.invalidate(activeVpnSelectionProvider);
 }
 
 QCoro::Task<> clearActiveVpnSelectionFromProvider(Ref ref)

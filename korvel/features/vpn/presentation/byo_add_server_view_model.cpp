@@ -97,10 +97,13 @@ void ByoAddServerViewModel::done()
 QCoro::Task<ByoAddServerViewModel::Outcome> ByoAddServerViewModel::create(ProviderContainer& container, QString name,
                                                                           QString base, std::shared_ptr<Clock> clock)
 {
+    const Lifespan::Watch run = container.watch();
     try {
         const auto repository = container.read(vpnRepositoryProvider);
         auto creating = repository->createByoServer(name);
         const ByoEnrollment enrollment = co_await std::move(creating);
+        if (run.ended())
+            co_return Outcome{.error = kFailed};
         // The node exists now: the lists show it, whatever becomes of the command.
         container.invalidate(byoServersProvider);
         if (!isSafeEnrollmentToken(enrollment.enrollmentToken))

@@ -245,9 +245,11 @@ void VpnViewModel::add()
 void VpnViewModel::removeByo(const QString& nodeId)
 {
     auto removing = [](ProviderContainer& container, QString id) -> QCoro::Task<> {
+        const Lifespan::Watch run = container.watch();
         auto deleting = container.read(vpnRepositoryProvider)->deleteByoServer(id);
         co_await std::move(deleting);
-        container.invalidate(byoServersProvider);
+        if (!run.ended())
+            container.invalidate(byoServersProvider);
     };
     QCoro::connect(settled(removing(m_container, nodeId)), this, [] {});
 }

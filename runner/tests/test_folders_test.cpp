@@ -1,0 +1,64 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace korvel::runner {
+namespace {
+
+QString testModeFolder()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QStandardPaths::setTestModeEnabled(false);
+    return folder;
+}
+
+// Leaves a file in this program's test-mode folder and says where: the case below runs it in a
+// second program beside this one.
+TEST(TestFoldersTest, WritesAMarkerInItsOwnFolder)
+{
+    const QString folder = testModeFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString name = QStringLiteral("written-by-%1").arg(QCoreApplication::applicationPid());
+    QFile marker(QDir(folder).filePath(name));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    std::printf("marker: %s\ntest-mode folder: %s\n", qPrintable(name), qPrintable(folder));
+}
+
+// Test programs run at the same time (CTest runs suites in parallel) each keep their standard
+// paths, QStandardPaths' test mode among them, in a home of their own, apart from the user's.
+TEST(TestFoldersTest, TwoTestProgramsShareNoStandardPaths)
+{
+    const QString mine = testModeFolder();
+    const QString realHome = QFile::decodeName(getpwuid(getuid())->pw_dir);
+    EXPECT_FALSE(mine.startsWith(realHome + QLatin1Char('/'))) << mine.toStdString();
+    EXPECT_TRUE(mine.startsWith(QDir::homePath() + QLatin1Char('/'))) << mine.toStdString();
+    EXPECT_FALSE(mine.startsWith(QDir::tempPath() + QLatin1Char('/'))) << mine.toStdString();
+
+    QProcess other;
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=TestFoldersTest.WritesAMarkerInItsOwnFolder")});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    const QString output = QString::fromLocal8Bit(other.readAllStandardOutput());
+    const qsizetype at = output.indexOf(QLatin1String("test-mode folder: "));
+    ASSERT_GE(at, 0) << output.toStdString();
+    const QString theirs = output.mid(at + 18).section(QLatin1Char('\n'), 0, 0);
+    const qsizetype named = output.indexOf(QLatin1String("marker: "));
+    ASSERT_GE(named, 0) << output.toStdString();
+    const QString marker = output.mid(named + 8).section(QLatin1Char('\n'), 0, 0);
+
+    EXPECT_NE(theirs, mine);
+    EXPECT_FALSE(QFile::exists(QDir(mine).filePath(marker)));
+    // Its home went with it.
+    EXPECT_FALSE(QFile::exists(theirs)) << theirs.toStdString();
+}
+
+}  // namespace
+}  // namespace korvel::runner
