@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -92,23 +93,71 @@ private:
     int m_fd;
 };
 
-// While it lives, this process can open no further file descriptor (as once 2,000 connections
-// have used them up).
-class NoFreeDescriptors final {
+// A client on a raw non-blocking socket whose descriptor is opened at once, so that a test can
+// open its clients before it lowers the descriptor limit.
+class RawClient final {
 public:
-    NoFreeDescriptors()
+    RawClient() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {}
+    ~RawClient() { ::close(m_fd); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    void connectTo(quint16 port) const
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    // The connection is made (the listener may not have taken it yet), or was made and is gone.
+    [[nodiscard]] bool connected() const { return poll(POLLOUT) != 0; }
+    [[nodiscard]] bool send(const QByteArray& data) const
+    {
+        return ::send(m_fd, data.constData(), size_t(data.size()), MSG_NOSIGNAL) == data.size();
+    }
+    // What has come in so far.
+    [[nodiscard]] QByteArray received()
+    {
+        char buffer[4096];
+        for (ssize_t n = 0; (n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+            m_received.append(buffer, n);
+        return m_received;
+    }
+    // For a client that never asked anything: the listener has closed the connection.
+    [[nodiscard]] bool closed() const { return poll(POLLIN | POLLRDHUP) != 0; }
+
+private:
+    [[nodiscard]] short poll(short events) const
+    {
+        pollfd entry{m_fd, events, 0};
+        return ::poll(&entry, 1, 0) == 1 ? entry.revents : short(0);
+    }
+
+    int m_fd;
+    QByteArray m_received;
+};
+
+// While it lives, this process can open only `spare` further file descriptors (as when other
+// connections have used up the rest).
+class DescriptorLimit final {
+public:
+    explicit DescriptorLimit(int spare)
     {
         getrlimit(RLIMIT_NOFILE, &m_saved);
-        // The lowest free number: every one below it is in use.
-        const int lowestFree = ::dup(0);
-        ::close(lowestFree);
+        // The lowest free numbers, which the next opens would take: the limit leaves `spare` of them.
+        std::vector<int> free(std::size_t(spare) + 1);
+        for (int& descriptor : free)
+            descriptor = ::dup(0);
+        for (const int descriptor : free)
+            ::close(descriptor);
         rlimit lowered = m_saved;
-        lowered.rlim_cur = rlim_t(lowestFree);
+        lowered.rlim_cur = rlim_t(free.back());
         setrlimit(RLIMIT_NOFILE, &lowered);
     }
-    ~NoFreeDescriptors() { setrlimit(RLIMIT_NOFILE, &m_saved); }
-    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
-    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
 
 private:
     rlimit m_saved{};
@@ -239,7 +288,7 @@ TEST_F(LoopbackRedirectTest, OutOfDescriptorsItPausesAndThenTakesTheWaitingConne
     const WaitingClient second(redirect.port());
     ASSERT_TRUE(first.connected && second.connected);
     {
-        const NoFreeDescriptors exhausted;
+        const DescriptorLimit exhausted(0);
         // The first accept fails; the listener waits on the clock, not in a loop.
         const auto used = cpuTimeWhileWaiting(300ms);
         EXPECT_LT(used, 100ms) << used.count() << " ms of CPU in 300 ms";
@@ -256,6 +305,53 @@ TEST_F(LoopbackRedirectTest, OutOfDescriptorsItPausesAndThenTakesTheWaitingConne
     EXPECT_EQ(redirect.connections(), 0) << "the second pause is twice the first";
     clock->advance(LoopbackRedirect::kAcceptPause);
     EXPECT_TRUE(eventually([&] { return redirect.connections() == 2; }));
+}
+
+TEST_F(LoopbackRedirectTest, OutOfDescriptorsTheOldestIdleConnectionMakesRoomForTheCallback)
+{
+    // Fewer spare descriptors than kMaxConnections, and idle connections that hold every one of
+    // them while more wait in the listener's queue.
+    constexpr int kSpare = 10;
+    constexpr int kIdle = 66;
+    static_assert(kSpare < LoopbackRedirect::kMaxConnections);
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < kIdle; ++i)
+        idle.push_back(std::make_unique<RawClient>());
+    RawClient browser;
+    int made = 0;
+    const auto closedCount = [&] {
+        return int(
+            std::count_if(idle.begin(), idle.begin() + made, [](const auto& client) { return client->closed(); }));
+    };
+    {
+        const DescriptorLimit limit(kSpare);
+        // In batches that fit the listen queue: each one taken beyond the spare descriptors
+        // closes the oldest.
+        while (made < kIdle) {
+            const int batchEnd = std::min(made + 6, kIdle);
+            for (; made < batchEnd; ++made)
+                idle[std::size_t(made)]->connectTo(redirect.port());
+            ASSERT_TRUE(eventually([&] {
+                return std::all_of(idle.begin(), idle.begin() + made, [](const auto& c) { return c->connected(); })
+                    && redirect.connections() == std::min(made, kSpare) && closedCount() == std::max(made - kSpare, 0);
+            })) << made
+                << " made, " << redirect.connections() << " held, " << closedCount() << " closed";
+        }
+
+        // The browser comes back with no time passing on the clock: well within its own limit.
+        browser.connectTo(redirect.port());
+        ASSERT_TRUE(eventually([&] { return browser.connected(); }));
+        ASSERT_TRUE(browser.send("GET /?state=s1&code=c HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        ASSERT_TRUE(eventually([&] { return answered.has_value() && browser.received().contains("\r\n\r\n"); }));
+        EXPECT_TRUE(browser.received().startsWith("HTTP/1.1 200 OK\r\n")) << browser.received().constData();
+        EXPECT_EQ(answered->queryItemValue(QStringLiteral("code")), QStringLiteral("c"));
+        EXPECT_TRUE(eventually([&] { return closedCount() == kIdle - kSpare + 1; })) << closedCount();
+        EXPECT_TRUE(idle.front()->closed()) << "the oldest went first";
+        EXPECT_FALSE(idle.back()->closed()) << "the newest is still held";
+    }
+    clock->advance(LoopbackRedirect::kRequestLimit);
+    EXPECT_TRUE(eventually([&] { return redirect.connections() == 0 && closedCount() == kIdle; }))
+        << "every idle connection is closed at its limit";
 }
 
 }  // namespace

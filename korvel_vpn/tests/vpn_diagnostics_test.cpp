@@ -47,6 +47,12 @@ TEST(VpnDiagnosticsTest, NodeSummaryNamesWhatWasFoundButNoSecret)
     const QString oldShadowsocks = QStringLiteral("ss://")
         + QString::fromLatin1(QStringLiteral("aes-256-gcm:%1@s.example.net:8388").arg(kKey).toUtf8().toBase64());
     const QString longAlpn = QStringLiteral("vless://%1@a.example.net?alpn=h2,http/1.1,%2").arg(kUuid, kKey);
+    // The password percent-encoded in the user-info and plain as a query name and value.
+    const QString password = QStringLiteral("hunter2-pass");
+    const QString longestName(32, QChar('n'));
+    const QString namesAsSecrets = "hysteria2://%68unter2-pass@h.example.net:8443?" + password
+        + "=1&obfs=salamander&p%40ss%2Fw0rd=1&" + kKey + "=1&" + longestName
+        + "=1&serviceName=a&skip-cert-verify=1&type=" + password;
     const struct {
         const char* name;
         QString link;
@@ -74,6 +80,11 @@ TEST(VpnDiagnosticsTest, NodeSummaryNamesWhatWasFoundButNoSecret)
          "scheme=hy2 host=h.example.net port=443 userinfo=yes fragment=no query_keys=insecure,obfs,obfs-password parse=OK "
          "kind=hysteria2 type=- security=- fp=- profile_host=set profile_port=443 sni=- alpn=- transport_path=- transport_host=- "
          "cipher=- flow=- reality_pbk=- reality_sid=- hy2_obfs=set hy2_obfs_password=set hy2_ports=- skip_cert_verify=false"},
+        {"query names are shown only when they look like names and hold no secret", namesAsSecrets, true,
+         "scheme=hysteria2 host=h.example.net port=8443 userinfo=yes fragment=no query_keys=" + longestName
+             + ",obfs,serviceName,skip-cert-verify,type,+3 parse=OK kind=hysteria2 type=set security=- fp=- "
+               "profile_host=set profile_port=8443 sni=- alpn=- transport_path=- transport_host=- cipher=- flow=- "
+               "reality_pbk=- reality_sid=- hy2_obfs=set hy2_obfs_password=- hy2_ports=- skip_cert_verify=true"},
         {"not a link", QStringLiteral("  just some text  "), false,
          "scheme=unknown host=- port=- userinfo=- fragment=- query_keys=-"},
     };
@@ -86,6 +97,7 @@ TEST(VpnDiagnosticsTest, NodeSummaryNamesWhatWasFoundButNoSecret)
         EXPECT_FALSE(summary.contains(kUuid));
         EXPECT_FALSE(summary.contains(kKey));
         EXPECT_FALSE(summary.contains(longFp));
+        EXPECT_FALSE(summary.contains(password));
     }
 }
 

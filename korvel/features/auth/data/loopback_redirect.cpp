@@ -1,14 +1,23 @@
 #include "features/auth/data/loopback_redirect.h"
 
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace korvel {
 namespace {
 
 constexpr int kListenAttempts = 5;
+constexpr int kListenBacklog = 50;
 constexpr QByteArrayView kHeadEnd("\r\n\r\n");
 
 }  // namespace
@@ -16,13 +25,12 @@ constexpr QByteArrayView kHeadEnd("\r\n\r\n");
 LoopbackRedirect::LoopbackRedirect(QByteArray state, QString donePage, Clock& clock, QObject* parent)
     : QObject(parent), m_state(std::move(state)), m_donePage(std::move(donePage)), m_clock(clock)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackRedirect::accept);
-    connect(&m_server, &QTcpServer::acceptError, this, &LoopbackRedirect::pauseAccepting);
 }
 
 LoopbackRedirect::~LoopbackRedirect()
 {
-    // The server takes its sockets along after this object's members are gone: they must not
+    close();
+    // The sockets go with this object's QObject part, after its members are gone: they must not
     // call back.
     for (const Connection& connection : m_connections)
         connection.socket->disconnect(this);
@@ -32,15 +40,38 @@ bool LoopbackRedirect::listen()
 {
     // Two programs picking a free port at once can be handed the same one, and then the second
     // cannot listen; another pick almost always succeeds.
-    for (int attempt = 0; attempt < kListenAttempts && !m_server.isListening(); ++attempt)
-        m_server.listen(QHostAddress(QHostAddress::LocalHost), 0);
-    return m_server.isListening();
+    for (int attempt = 0; attempt < kListenAttempts && m_listener < 0; ++attempt) {
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (listener < 0)
+            return false;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+            || ::listen(listener, kListenBacklog) != 0
+            || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ::close(listener);
+            continue;
+        }
+        m_listener = listener;
+        m_address = QHostAddress(QHostAddress::LocalHost);
+        m_port = ntohs(address.sin_port);
+    }
+    if (m_listener < 0)
+        return false;
+    m_incoming = std::make_unique<QSocketNotifier>(m_listener, QSocketNotifier::Read);
+    connect(m_incoming.get(), &QSocketNotifier::activated, this, &LoopbackRedirect::accept);
+    return true;
 }
 
 void LoopbackRedirect::close()
 {
     m_resume.reset();
-    m_server.close();
+    m_incoming.reset();
+    if (m_listener >= 0)
+        ::close(m_listener);
+    m_listener = -1;
 }
 
 QString LoopbackRedirect::callbackUrl() const
@@ -50,25 +81,67 @@ QString LoopbackRedirect::callbackUrl() const
 
 void LoopbackRedirect::accept()
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    // At most kMaxConnections at a time, so that the ones just taken read their requests before
+    // more arrivals can push them out.
+    for (int taken = 0; taken < kMaxConnections;) {
+        const int descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            if (errno == EMFILE || errno == ENFILE) {
+                // Taking a descriptor comes first, so an empty queue fails this way too.
+                if (!connectionWaiting())
+                    return;
+                // The oldest idle connection gives back its descriptor, so that idle connections
+                // cannot keep the browser's answer in the queue until their time runs out.
+                if (!m_connections.empty()) {
+                    dropOldest();
+                    continue;
+                }
+            }
+            pauseAccepting();
+            return;
+        }
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            ::close(descriptor);
+            delete socket;
+            continue;
+        }
+        ++taken;
         m_acceptPause = kAcceptPause;
         if (connections() >= kMaxConnections)
-            drop(m_connections.front().socket);
+            dropOldest();
         m_connections.push_back({socket, m_clock.singleShot(kRequestLimit, [this, socket] { drop(socket); })});
-        // The server owns its sockets: a connection left open goes with it.
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(*socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 }
 
+bool LoopbackRedirect::connectionWaiting() const
+{
+    pollfd listener{m_listener, POLLIN, 0};
+    return ::poll(&listener, 1, 0) == 1 && (listener.revents & POLLIN) != 0;
+}
+
 void LoopbackRedirect::pauseAccepting()
 {
-    // Out of descriptors (or another failure that the next try would meet at once): Qt stops
-    // accepting for good, so try again after a pause that grows while the failures last.
-    m_server.pauseAccepting();
-    m_resume = m_clock.singleShot(m_acceptPause, [this] { m_server.resumeAccepting(); });
+    // Nothing of ours to give back (or another failure that the next try would meet at once): try
+    // again after a pause that grows while the failures last.
+    m_incoming->setEnabled(false);
+    m_resume = m_clock.singleShot(m_acceptPause, [this] { m_incoming->setEnabled(true); });
     m_acceptPause = std::min(m_acceptPause * 2, kMaxAcceptPause);
+}
+
+void LoopbackRedirect::dropOldest()
+{
+    // One that has its request and is sending its answer is left to finish.
+    const auto idle = std::find_if(m_connections.begin(), m_connections.end(),
+                                   [](const Connection& connection) { return !connection.answered; });
+    drop((idle != m_connections.end() ? *idle : m_connections.front()).socket);
 }
 
 void LoopbackRedirect::drop(QTcpSocket* socket)
@@ -95,6 +168,10 @@ void LoopbackRedirect::read(QTcpSocket& socket)
     }
     socket.read(end + kHeadEnd.size());
     disconnect(&socket, &QTcpSocket::readyRead, this, nullptr);
+    for (Connection& connection : m_connections) {
+        if (connection.socket == &socket)
+            connection.answered = true;
+    }
 
     const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
     if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/")) {

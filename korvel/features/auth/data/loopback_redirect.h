@@ -6,13 +6,13 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
-#include <QTcpServer>
 #include <QUrlQuery>
 
 #include <chrono>
 #include <list>
 #include <memory>
 
+class QSocketNotifier;
 class QTcpSocket;
 
 namespace korvel {
@@ -24,9 +24,14 @@ namespace korvel {
 // changes nothing.
 //
 // Any local program can connect, so none can hold it up: each connection has kRequestLimit for
-// its whole exchange, at most kMaxConnections are held (a new one closes the oldest), and when a
-// connection cannot be taken (the process is out of file descriptors) the listener pauses before
-// it tries again instead of retrying at once.
+// its whole exchange, at most kMaxConnections are held (a new one closes the oldest idle one), and
+// when a connection cannot be taken because the process is out of file descriptors, the oldest
+// idle one is closed to make room; with none held, the listener pauses before it tries again
+// instead of retrying at once.
+//
+// It accepts on its own socket rather than through QTcpServer: once an accept has found the queue
+// empty, QTcpServer reads every later failure, running out of descriptors too, as that same
+// passing one, and then retries at once for as long as the failure lasts.
 class LoopbackRedirect final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LoopbackRedirect)
@@ -38,7 +43,8 @@ public:
     static constexpr Duration kRequestLimit = std::chrono::seconds(10);
     // Most connections held at once; a browser opens a few, and ones beyond are stale or hostile.
     static constexpr int kMaxConnections = 16;
-    // The pause after a failed accept; it doubles with each failure in a row, up to kMaxAcceptPause.
+    // The pause after a failed accept with no connection to close; it doubles with each failure in
+    // a row, up to kMaxAcceptPause.
     static constexpr Duration kAcceptPause = std::chrono::milliseconds(100);
     static constexpr Duration kMaxAcceptPause = std::chrono::seconds(2);
 
@@ -50,8 +56,8 @@ public:
     // Starts listening on a free port; false when none could be had.
     [[nodiscard]] bool listen();
     void close();
-    [[nodiscard]] QHostAddress address() const { return m_server.serverAddress(); }
-    [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
+    [[nodiscard]] QHostAddress address() const { return m_address; }
+    [[nodiscard]] quint16 port() const { return m_port; }
     // The redirect URI to give the provider: "http://127.0.0.1:<port>/".
     [[nodiscard]] QString callbackUrl() const;
     // The connections held now.
@@ -65,16 +71,24 @@ private:
     struct Connection {
         QTcpSocket* socket;
         std::unique_ptr<TimerHandle> deadline;
+        // Its request has come and its answer is on the way.
+        bool answered = false;
     };
 
     void accept();
+    [[nodiscard]] bool connectionWaiting() const;
     void pauseAccepting();
+    // Closes the oldest connection still waiting for its request, else the oldest one.
+    void dropOldest();
     void drop(QTcpSocket* socket);
     void forget(QTcpSocket* socket);
     void read(QTcpSocket& socket);
     static void reply(QTcpSocket& socket, const QByteArray& status, const QByteArray& html = {});
 
-    QTcpServer m_server;
+    int m_listener = -1;
+    std::unique_ptr<QSocketNotifier> m_incoming;
+    QHostAddress m_address;
+    quint16 m_port = 0;
     QByteArray m_state;
     QString m_donePage;
     Clock& m_clock;
