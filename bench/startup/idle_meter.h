@@ -22,9 +22,10 @@ inline double processCpuMs()
     return double(spent.tv_sec) * 1000 + double(spent.tv_nsec) / 1e6;
 }
 
-// Waits until `window` has swapped no frame for two seconds (the start's last answers and pictures
-// arrive within them), at most ten seconds (a window that never rests is measured all the same), then counts over `span` the frames it swaps and the CPU
-// time the process spends, and prints them as "idle-frames <frames> cpu-ms <ms>".
+// Waits until `window` has swapped no frame for two seconds (the start still draws once or twice
+// within its first seconds), at most ten seconds (a window that never rests is measured all the
+// same), then counts over `span` the frames it swaps and the CPU time the process spends, and
+// prints them as "idle-frames <frames> cpu-ms <ms>".
 inline void measureIdle(QQuickWindow& window, std::chrono::milliseconds span)
 {
     using namespace std::chrono_literals;

@@ -129,8 +129,9 @@ int main(int argc, char** argv)
     std::printf("vpn home shown: %.1f frames, %.1f ms CPU a second, bare window %.1f ms a second\n",
                 double(home.frames) / kSeconds, home.cpuMs / kSeconds, bare.cpuMs / kSeconds);
     if (hidden.frames > 0 || hidden.cpuMs > bare.cpuMs + kAllowanceMs) {
-        std::fprintf(stderr, "idle probe: the window with another tab shown should draw nothing and spend at most "
-                             "%.0f ms over the bare window's\n",
+        std::fprintf(stderr,
+                     "idle probe: the window with another tab shown should draw nothing and spend at most "
+                     "%.0f ms over the bare window's\n",
                      kAllowanceMs);
         return 1;
     }
