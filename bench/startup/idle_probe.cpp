@@ -1,12 +1,13 @@
 // korvel_idle_probe PROGRAM FLOOR
 //
 // What a window costs while nothing changes on it. Starts PROGRAM (the signed-in home) and FLOOR
-// (the bare window) headless, one after the other, with KORVEL_REPORT_FIRST_FRAME=1; after each
-// one's first frame it asks for "idle <tab> 5": the program shows that tab's main screen, lets it
-// settle and says the frames its window swapped and the CPU time it spent over the next 5 seconds
-// (idle_meter.h). PROGRAM is measured with the More tab shown, where nothing should draw, and then
-// with the VPN home shown, whose graph draws every frame while it is on screen. It fails when the
-// window with another tab shown draws a frame or spends more than 50 ms over the floor.
+// (the bare window) headless, one after the other, with KORVEL_REPORT_FIRST_FRAME=1; five seconds
+// after each one's first frame it asks for "idle <tab> 5": the program shows that tab's main
+// screen, lets it settle and says the frames its window swapped and the CPU time it spent over the
+// next 5 seconds (idle_meter.h). PROGRAM is measured with the More tab shown, where nothing should
+// draw, and then with the VPN home shown, whose graph draws every frame while it is on screen. It
+// fails when the window with another tab shown draws a frame or spends more than 50 ms over the
+// floor.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -26,6 +28,7 @@ constexpr int kSeconds = 5;
 constexpr int kMoreTab = 3;
 constexpr int kVpnTab = 0;
 constexpr double kAllowanceMs = 50;
+constexpr auto kStartSettles = std::chrono::seconds(5);
 
 struct Idle {
     int frames = 0;
@@ -85,6 +88,10 @@ std::optional<std::vector<Idle>> measure(const char* program, const std::vector<
     std::vector<Idle> measured;
     std::string buffer;
     bool ok = awaitLine(output[0], buffer, "first-frame-ms ").has_value();
+    // The start still draws now and then for a few seconds after its first frame (the answers it
+    // asked for arrive), which is not what is measured here.
+    if (ok)
+        std::this_thread::sleep_for(kStartSettles);
     for (const int tab : tabs) {
         if (!ok)
             break;
