@@ -2,7 +2,9 @@
 // back from the keychain, the back end on loopback (korvel_bench_back_end), the home screen in a
 // phone-sized window.
 // It prints "first-frame-ms <n>" on the home screen's first frame; then, on a "tabs" line on its
-// input, opens every tab's main screen once and prints "tabs-done"; it quits when its input closes.
+// input, opens every tab's main screen once and prints "tabs-done"; on an "idle <tab> <seconds>"
+// line, shows that tab's main screen and, once it has settled, prints what the window costs over
+// those seconds (idle_meter.h); it quits when its input closes.
 #include "api/shared_providers.h"
 #include "app/korvel_app.h"
 #include "app/page_preload.h"
@@ -13,6 +15,8 @@
 #include "router/route_table.h"
 #include "router/router.h"
 #include "uncaught_errors.h"
+
+#include "idle_meter.h"
 
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
@@ -186,18 +190,27 @@ int main(int argc, char** argv)
     window.show();
     detach(start());
 
-    // The probe's requests: "tabs" opens every tab once; end of input quits.
+    // The probe's requests: "tabs" opens every tab once; "idle <tab> <seconds>" measures the
+    // window idle on that tab; end of input quits.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
-        char line[64];
-        const ssize_t n = read(STDIN_FILENO, line, sizeof line);
+        char line[64] = {};
+        const ssize_t n = read(STDIN_FILENO, line, sizeof line - 1);
         if (n <= 0) {
             input.setEnabled(false);
             QCoreApplication::quit();
             return;
         }
-        if (app)
+        if (!app)
+            return;
+        int branch = 0;
+        int seconds = 0;
+        if (std::sscanf(line, "idle %d %d", &branch, &seconds) == 2) {
+            app->router().goBranch(std::clamp(branch, 0, kShellBranchCount - 1), true);
+            bench::measureIdle(window, std::chrono::seconds(seconds));
+        } else {
             openTabs(app->router(), window, 0, [&] { say("tabs-done", started.elapsed()); });
+        }
     });
     return QGuiApplication::exec();
 }

@@ -24,6 +24,7 @@
 #include "ui/korvel/korvel_theme_controller.h"
 #include "ui/korvel/primitives/action_state.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
+#include "ui/korvel/widgets/network_graph.h"
 
 #include "signed_in_app.h"
 #include "vpn_account_backend.h"
@@ -51,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 namespace korvel {
@@ -1237,6 +1239,77 @@ TEST_F(VpnJourneyTest, PicksAServerConnectsAndDisconnects)
     EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Connect")));
     const qint64 pid = vpn::testing::readPid(root.filePath("run/korvel-mihomo"));
     EXPECT_TRUE(pump([&] { return !vpn::testing::processAlive(pid); }, 6s)) << "the core is stopped";
+}
+
+// The live graph's frame ticker runs only while someone can see the graph: not while another tab
+// shows, the picker covers the home, the day's chart stands in its place, or the window is
+// minimised or hidden. Shown again, its pulses go on from where they stood.
+TEST_F(VpnJourneyTest, TheGraphTicksOnlyWhileItIsOnScreen)
+{
+    app.signIn();
+    testing::JourneyKit kit(overrides({accountShadowsocksNodesProvider.overrideWithValue({})}));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/home"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("vpnHome.graph") != nullptr; }));
+    auto* graph = qobject_cast<ui::TunnelHeroPainter*>(kit.find("vpnHome.graph"));
+    ASSERT_NE(graph, nullptr);
+    const QObject* ticker = graph->findChild<QObject*>(QStringLiteral("networkGraph.ticker"));
+    ASSERT_NE(ticker, nullptr);
+    QQuickWindow* window = graph->window();
+    ASSERT_NE(window, nullptr);
+    const auto ticking = [&] { return ticker->property("running").toBool(); };
+    // Whether the pulses move over a few frames.
+    const auto moves = [&] {
+        const double before = graph->animation().t();
+        kit.settle();
+        return graph->animation().t() > before;
+    };
+    ASSERT_TRUE(ticking());
+    ASSERT_TRUE(moves());
+
+    struct Away {
+        const char* name;
+        std::function<void()> leave;
+        std::function<void()> comeBack;
+    };
+    const Away cases[] = {
+        {"another tab shown", [&] { kit.click(kit.find("tabBar.tab3")); }, [&] { kit.click(kit.find("tabBar.tab0")); }},
+        {"the picker over the home", [&] { kit.click(kit.find("vpnHome.egress")); },
+         [&] { kit.click(kit.find("locations.back")); }},
+        {"the day's chart in its place", [&] { kit.click(kit.find("vpnHome.range.day")); },
+         [&] { kit.click(kit.find("vpnHome.range.live")); }},
+        {"the window minimised",
+         [&] {
+             window->showMinimized();
+             kit.settle();
+         },
+         [&] {
+             window->showNormal();
+             kit.settle();
+         }},
+        {"the window hidden",
+         [&] {
+             window->hide();
+             kit.settle();
+             EXPECT_FALSE(window->isExposed());
+         },
+         [&] {
+             window->show();
+             kit.settle();
+         }},
+    };
+    for (const Away& away : cases) {
+        SCOPED_TRACE(away.name);
+        away.leave();
+        EXPECT_FALSE(ticking());
+        const double stood = graph->animation().t();
+        EXPECT_FALSE(moves());
+
+        away.comeBack();
+        EXPECT_EQ(kit.router().location(), QStringLiteral("/home"));
+        EXPECT_TRUE(ticking());
+        EXPECT_TRUE(moves());
+        EXPECT_GT(graph->animation().t(), stood) << "it goes on rather than starting over";
+    }
 }
 
 // A service connect waits for its configuration while the user goes to the picker and back: a

@@ -34,7 +34,7 @@ Item {
         color: root.KorvelTheme.tokens.accent
 
         SequentialAnimation on slide {
-            running: root.indeterminate && root.visible
+            running: root.indeterminate && root.KorvelOnScreen.shown
             loops: Animation.Infinite
             NumberAnimation { from: 0; to: 1; duration: 900; easing.type: Easing.InOutQuad }
             NumberAnimation { from: 1; to: 0; duration: 900; easing.type: Easing.InOutQuad }

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Shapes
 import Korvel
 
-// The busy mark: a three-quarter ring in the brand orange, turning once a second while running.
+// The busy mark: a three-quarter ring in the brand orange, turning once a second while running and
+// on screen.
 Shape {
     id: spinner
 
@@ -31,6 +32,6 @@ Shape {
         to: 360
         duration: 1000
         loops: Animation.Infinite
-        running: spinner.running
+        running: spinner.running && spinner.KorvelOnScreen.shown
     }
 }

@@ -163,7 +163,7 @@ private:
 };
 
 // The painter of KorvelNetworkGraph: draws the samples it is given and advances by `tick`, which
-// the graph calls once per displayed frame.
+// the graph calls once per displayed frame while it is on screen.
 // Not final: QML derives from the types it creates.
 // The base is spelled in full: Qt 6.4's type registrar links a QML type to its base only by the
 // base's qualified name.
@@ -191,7 +191,7 @@ public:
     void setUpSampleList(const QVariantList& samples);
     [[nodiscard]] const NetworkGraphAnimation& animation() const { return m_animation; }
 
-    // One frame: `elapsedSeconds` since the graph started.
+    // One frame: `elapsedSeconds` the graph has been on screen.
     Q_INVOKABLE void tick(qreal elapsedSeconds);
 
     void paint(QPainter* painter) override;
