@@ -705,6 +705,7 @@ TEST_F(DrivePagesTest, APathInAnotherScriptIsDrawnInsideTheChoosersLocationBox)
     EXPECT_GT(arabic.rest.first, underLabel) << "the Arabic letters are clear of the label";
     EXPECT_LT(arabic.rest.second, inside.bottom()) << "and inside the box";
     EXPECT_GE(arabic.rest.second, arabic.prefix.second - 2) << "on the line of the letters before them";
+    QMetaObject::invokeMethod(box, "focusField");
     kit.gallery("drive", "files", "chooser-arabic-path");
 }
 
