@@ -311,6 +311,8 @@ TEST_F(DrivePagesTest, TheFirstLoadKeepsTheBarAndTheSpinnerAtTheTop)
         spinner = kit.find("drive.loading");
         return spinner && spinner->isVisible();
     }));
+    // Drawn, so that the layout has placed what just turned visible.
+    static_cast<void>(kit.render(false));
     QQuickItem* bar = kit.find("drive");
     ASSERT_TRUE(bar);
     const auto top = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).y(); };
@@ -672,14 +674,15 @@ TEST_F(DrivePagesTest, APathInAnotherScriptIsDrawnInsideTheChoosersLocationBox)
         if (item->property("text").toString() == l10n::tr().drive.files.chooser.location().toUpper())
             label = item;
     ASSERT_TRUE(input && label);
-    const QRect inside = box->mapRectToScene(box->boundingRect()).toRect().adjusted(2, 2, -2, -2);
-    const int underLabel = qRound(label->mapRectToScene(label->boundingRect()).bottom());
     const QColor fill = box->property("color").value<QColor>();
 
-    // Where the ink of "/tmp/" and of what follows it is, with `path` typed in the field.
+    // Where the ink of "/tmp/" and of what follows it is, with `path` typed in the field, and where
+    // the label ends and the box's inside.
     struct Drawn {
         std::pair<int, int> prefix;
         std::pair<int, int> rest;
+        int underLabel = 0;
+        QRect inside;
     };
     const auto drawnWith = [&](const QString& path) {
         kit.click(box);
@@ -688,6 +691,8 @@ TEST_F(DrivePagesTest, APathInAnotherScriptIsDrawnInsideTheChoosersLocationBox)
         // The caret goes with the focus, so that only the text is drawn.
         kit.find("files.chooser.cancel")->forceActiveFocus();
         const QImage image = kit.render(false);
+        const QRect inside = box->mapRectToScene(box->boundingRect()).toRect().adjusted(2, 2, -2, -2);
+        const int underLabel = qRound(label->mapRectToScene(label->boundingRect()).bottom());
         const QRectF text = input->mapRectToScene(QRectF(0, 0, input->property("contentWidth").toReal(), 1));
         const int prefixEnd =
             qRound(text.left()
@@ -695,15 +700,17 @@ TEST_F(DrivePagesTest, APathInAnotherScriptIsDrawnInsideTheChoosersLocationBox)
         const auto rows = [&](int left, int right) {
             return inkRows(image, QRect(QPoint(left, underLabel), QPoint(right, inside.bottom())), fill);
         };
-        return Drawn{rows(qRound(text.left()), prefixEnd - 1), rows(prefixEnd, qRound(text.right()))};
+        return Drawn{rows(qRound(text.left()), prefixEnd - 1), rows(prefixEnd, qRound(text.right())), underLabel,
+                     inside};
     };
     const Drawn ascii = drawnWith(QStringLiteral("/tmp/reports"));
     const Drawn arabic = drawnWith(QStringLiteral("/tmp/تقارير"));
     ASSERT_GT(ascii.prefix.first, 0);
     EXPECT_NEAR(arabic.prefix.first, ascii.prefix.first, 1) << "the same letters at the same height";
     EXPECT_NEAR(arabic.prefix.second, ascii.prefix.second, 1);
-    EXPECT_GT(arabic.rest.first, underLabel) << "the Arabic letters are clear of the label";
-    EXPECT_LT(arabic.rest.second, inside.bottom()) << "and inside the box";
+    EXPECT_EQ(arabic.underLabel, ascii.underLabel);
+    EXPECT_GT(arabic.rest.first, arabic.underLabel) << "the Arabic letters are clear of the label";
+    EXPECT_LT(arabic.rest.second, arabic.inside.bottom()) << "and inside the box";
     EXPECT_GE(arabic.rest.second, arabic.prefix.second - 2) << "on the line of the letters before them";
     QMetaObject::invokeMethod(box, "focusField");
     kit.gallery("drive", "files", "chooser-arabic-path");

@@ -380,6 +380,8 @@ TEST_F(MailPagesTest, AMessagePageWithoutAMessageKeepsItsBarAndNoticeAtTheTop)
             notice = kit.find(QLatin1String(c.notice));
             return notice && notice->isVisible();
         }));
+        // Drawn, so that the layout has placed what just turned visible.
+        static_cast<void>(kit.render(false));
         QQuickItem* bar = kit.find("message");
         ASSERT_TRUE(bar);
         EXPECT_EQ(top(bar), 0);
