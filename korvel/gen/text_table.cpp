@@ -97,6 +97,16 @@ QStringList TextTable::list(TextKey key) const
     return m_entries[index(key)].items;
 }
 
+QString isolatedLeftToRight(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QChar(TextArg::kIsolateStart);
+    out += text;
+    out += QChar(TextArg::kIsolateEnd);
+    return out;
+}
+
 QString TextTable::format(TextKey key, std::initializer_list<TextArg> args) const
 {
     const QList<TextPiece>& pieces = m_entries[index(key)].pieces;

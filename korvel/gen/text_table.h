@@ -61,6 +61,10 @@ private:
     bool m_isolated = false;
 };
 
+// `text` as the isolated left-to-right run a left-to-right argument becomes, for a text put
+// together outside the catalogue (an amount with its unit beside a translated word).
+[[nodiscard]] QString isolatedLeftToRight(QStringView text);
+
 class LocaleUnitError final : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -20,7 +20,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
@@ -299,6 +301,27 @@ TEST_F(DrivePagesTest, VolumesShowTheirUsageAndOpenTheirFilesByName)
     }));
 }
 
+// While the volumes first load, the bar and the spinner stay at the top of the page.
+TEST_F(DrivePagesTest, TheFirstLoadKeepsTheBarAndTheSpinnerAtTheTop)
+{
+    app.backend.server.on("GET", "/api/me/drive/volumes", ScriptedReply{200, {}, "{}", true});
+    kit.show("/drive");
+    QQuickItem* spinner = nullptr;
+    ASSERT_TRUE(kit.waitFor([&] {
+        spinner = kit.find("drive.loading");
+        return spinner && spinner->isVisible();
+    }));
+    // Drawn, so that the layout has placed what just turned visible.
+    static_cast<void>(kit.render(false));
+    QQuickItem* bar = kit.find("drive");
+    ASSERT_TRUE(bar);
+    const auto top = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).y(); };
+    EXPECT_EQ(top(bar), 0);
+    EXPECT_LT(top(spinner), top(bar) + bar->height() + 120) << "under the bar and the heading, not mid-page";
+    kit.gallery("drive", "volumes", "loading");
+    app.backend.server.release();
+}
+
 // A screen built again while its list is already loaded gets its rows at once, before the page
 // has any geometry; they must still be laid out to the page's width and take a tap.
 TEST_F(DrivePagesTest, RowsOfAListAlreadyLoadedWhenTheScreenOpensAgainAreLaidOutAndTappable)
@@ -560,6 +583,26 @@ TEST_F(DrivePagesTest, ADownloadIsSavedPrivatelyAndHandedToTheShareSheet)
     EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.downloadFailed()});
 }
 
+// The message names the file as it was saved: a second download of one name is a numbered copy.
+TEST_F(DrivePagesTest, ASecondDownloadOfOneNameIsNamedAsTheCopyItWasSavedAs)
+{
+    const std::string ticket =
+        R"({"ok":true,"data":{"download_url":")" + storage.url("/blob/5").toString().toStdString() + R"("}})";
+    app.backend.server.on("GET", "/api/me/drive/files/5/download-url", ScriptedReply::json(200, ticket));
+    storage.on("GET", "/blob/5", ScriptedReply{200, {}, "note body"});
+    ASSERT_TRUE(showFiles());
+
+    const char* saved[] = {"notes.txt", "notes (2).txt"};
+    for (const char* name : saved) {
+        SCOPED_TRACE(name);
+        kit.click(kit.find("files.file.5"));
+        ASSERT_TRUE(kit.waitFor([&] { return snackbar->showing(); }));
+        EXPECT_EQ(notices(), QStringList{l10n::tr().drive.files.downloaded(QString::fromUtf8(name), 9)});
+        EXPECT_TRUE(QFileInfo::exists(work.filePath(QStringLiteral("downloads/") + QString::fromUtf8(name))));
+        ASSERT_TRUE(kit.waitFor([&] { return !kit.viewModel()->property("downloading").toBool(); }));
+    }
+}
+
 TEST_F(DrivePagesTest, ARunningDownloadShowsItsProgressAndCanBeCancelled)
 {
     const std::string ticket =
@@ -591,6 +634,88 @@ double textContrast(const QImage& image, QQuickItem* item)
     return testing::strongestContrastIn(image, title, fill);
 }
 
+// The first item under `item` (itself included) whose class is `className`.
+QQuickItem* firstOfClass(QQuickItem* item, const char* className)
+{
+    if (item->inherits(className))
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = firstOfClass(child, className))
+            return found;
+    return nullptr;
+}
+
+// The first and last rows of `area` in which some pixel stands out from `fill` as ink does.
+std::pair<int, int> inkRows(const QImage& image, const QRect& area, const QColor& fill)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        if (testing::strongestContrastIn(image, QRect(area.left(), y, area.width(), 1), fill) < 2.0)
+            continue;
+        if (first < 0)
+            first = y;
+        last = y;
+    }
+    return {first, last};
+}
+
+// A path with letters of another script, whose font has a taller line (Arabic), is drawn where an
+// ASCII path is, inside the location box under its label, not scrolled up out of it.
+TEST_F(DrivePagesTest, APathInAnotherScriptIsDrawnInsideTheChoosersLocationBox)
+{
+    ASSERT_TRUE(showFilesWithoutAPortal());
+    kit.click(kit.find("files.upload"));
+    QQuickItem* box = nullptr;
+    ASSERT_TRUE(kit.waitFor([&] { return (box = kit.find(QStringLiteral("files.chooser.path"))) != nullptr; }));
+    QQuickItem* input = firstOfClass(box, "QQuickTextInput");
+    QQuickItem* label = nullptr;
+    for (QQuickItem* item : box->findChildren<QQuickItem*>())
+        if (item->property("text").toString() == l10n::tr().drive.files.chooser.location().toUpper())
+            label = item;
+    ASSERT_TRUE(input && label);
+    const QColor fill = box->property("color").value<QColor>();
+
+    // Where the ink of "/tmp/" and of what follows it is, with `path` typed in the field, and where
+    // the label ends and the box's inside.
+    struct Drawn {
+        std::pair<int, int> prefix;
+        std::pair<int, int> rest;
+        int underLabel = 0;
+        QRect inside;
+    };
+    const auto drawnWith = [&](const QString& path) {
+        kit.click(box);
+        kit.press(Qt::Key_A, Qt::ControlModifier);
+        kit.type(path);
+        // The caret goes with the focus, so that only the text is drawn.
+        kit.find("files.chooser.cancel")->forceActiveFocus();
+        const QImage image = kit.render(false);
+        const QRect inside = box->mapRectToScene(box->boundingRect()).toRect().adjusted(2, 2, -2, -2);
+        const int underLabel = qRound(label->mapRectToScene(label->boundingRect()).bottom());
+        const QRectF text = input->mapRectToScene(QRectF(0, 0, input->property("contentWidth").toReal(), 1));
+        const int prefixEnd =
+            qRound(text.left()
+                   + QFontMetricsF(input->property("font").value<QFont>()).horizontalAdvance(QStringLiteral("/tmp/")));
+        const auto rows = [&](int left, int right) {
+            return inkRows(image, QRect(QPoint(left, underLabel), QPoint(right, inside.bottom())), fill);
+        };
+        return Drawn{rows(qRound(text.left()), prefixEnd - 1), rows(prefixEnd, qRound(text.right())), underLabel,
+                     inside};
+    };
+    const Drawn ascii = drawnWith(QStringLiteral("/tmp/reports"));
+    const Drawn arabic = drawnWith(QStringLiteral("/tmp/تقارير"));
+    ASSERT_GT(ascii.prefix.first, 0);
+    EXPECT_NEAR(arabic.prefix.first, ascii.prefix.first, 1) << "the same letters at the same height";
+    EXPECT_NEAR(arabic.prefix.second, ascii.prefix.second, 1);
+    EXPECT_EQ(arabic.underLabel, ascii.underLabel);
+    EXPECT_GT(arabic.rest.first, arabic.underLabel) << "the Arabic letters are clear of the label";
+    EXPECT_LT(arabic.rest.second, arabic.inside.bottom()) << "and inside the box";
+    EXPECT_GE(arabic.rest.second, arabic.prefix.second - 2) << "on the line of the letters before them";
+    QMetaObject::invokeMethod(box, "focusField");
+    kit.gallery("drive", "files", "chooser-arabic-path");
+}
+
 TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
 {
     ASSERT_TRUE(showFilesWithoutAPortal());
@@ -607,10 +732,15 @@ TEST_F(DrivePagesTest, WithoutADesktopPortalTheAppsOwnChooserPicksTheFile)
 
     kit.click(kit.find("files.upload"));
     ASSERT_TRUE(kit.waitFor([&] { return chooser() != nullptr; }));
-    // A path that leads nowhere says so and stays; a folder's path shows that folder.
-    QMetaObject::invokeMethod(chooser(), "accepted", Q_ARG(QString, work.filePath(QStringLiteral("missing"))));
-    kit.settle();
+    // A path that leads nowhere, typed over the shown one, says so and stays; a folder's path
+    // shows that folder.
+    const QString missing = work.filePath(QStringLiteral("missing"));
+    kit.click(chooser());
+    kit.press(Qt::Key_A, Qt::ControlModifier);
+    kit.type(missing);
+    kit.press(Qt::Key_Return);
     EXPECT_TRUE(kit.find("files.chooser.nothing")->isVisible());
+    EXPECT_EQ(testing::WindowKit::shownText(chooser()), missing) << "the field keeps the path that leads nowhere";
     // Its own words: what a path that leads nowhere says, the location field's label, the parent
     // folder control's name and the button that opens the selected file.
     const auto& words = l10n::tr().drive.files.chooser;

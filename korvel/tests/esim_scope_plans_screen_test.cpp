@@ -180,10 +180,11 @@ TEST_F(EsimScopePlansPageTest, ARegionSortsFiltersAndOpensAPlan)
     ASSERT_TRUE(viewModel());
     EXPECT_EQ(viewModel()->title(), u("Europe"));
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("2 plans")));
+    // Drawn before the Tab walk, which leaves a focus ring on the control it stops at.
+    s.kit.gallery("esim", "scope-plans", "region");
     const QStringList order = s.kit.tabOrder(6);
     for (const char* name : {"esimScope.back", "esimScope.sort.price", "esimScope.sort.data", "esimScope.voice"})
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
-    s.kit.gallery("esim", "scope-plans", "region");
     s.kit.click(s.kit.find("esimScope.voice"));
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("1 plan")));
     s.kit.click(s.kit.find("esimScope.sort.price"));

@@ -354,7 +354,41 @@ TEST_F(MailPagesTest, AMessageLocationWithoutAnIdSaysThereIsNoSuchMessageAndAsks
     EXPECT_FALSE(kit.find("message.retry")->isVisible());
     for (const auto& request : app.serviceRequests())
         EXPECT_NE(request.path, "/api/me/mail/messages/");
-    kit.gallery("mail", "message", "not-found");
+}
+
+// Whatever the message page shows in place of a message (nothing there, still loading, failed),
+// its bar stays at the top and the notice right under it: the empty room goes below, not between.
+TEST_F(MailPagesTest, AMessagePageWithoutAMessageKeepsItsBarAndNoticeAtTheTop)
+{
+    app.backend.server.on("GET", "/api/me/mail/messages/m7", ScriptedReply{200, {}, "{}", true});
+    app.backend.server.on("GET", "/api/me/mail/messages/m9", ScriptedReply::json(500, R"({"ok":false})"));
+    const struct {
+        const char* state;
+        const char* location;
+        const char* notice;
+    } cases[] = {
+        {"not-found", "/mail/messages/", "message.notFound"},
+        {"loading", "/mail/messages/m7", "message.loading"},
+        {"failed", "/mail/messages/m9", "message.failed"},
+    };
+    const auto top = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).y(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        kit.show(QString::fromLatin1(c.location));
+        QQuickItem* notice = nullptr;
+        ASSERT_TRUE(kit.waitFor([&] {
+            notice = kit.find(QLatin1String(c.notice));
+            return notice && notice->isVisible();
+        }));
+        // Drawn, so that the layout has placed what just turned visible.
+        static_cast<void>(kit.render(false));
+        QQuickItem* bar = kit.find("message");
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(top(bar), 0);
+        EXPECT_NEAR(top(notice), top(bar) + bar->height() + ui::KorvelSizes::spaceXl(), 1);
+        kit.gallery("mail", "message", QLatin1String(c.state));
+    }
+    app.backend.server.release();
 }
 
 TEST_F(MailPagesTest, ComposeSendsAndClosesWithTheDaysCount)

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -447,6 +448,39 @@ TEST_F(RulesPageTest, InvalidTextIsNotSavedAndResetRestoresTheDefaults)
     EXPECT_EQ(viewModel()->text(), defaultSmartRouteRulesText());
     EXPECT_TRUE(viewModel()->valid());
     EXPECT_FALSE(engine()->smartRouteRules());
+}
+
+// The editor breaks its lines between words, and breaks only a word longer than the line.
+TEST_F(RulesPageTest, TheEditorWrapsAtWordsAndBreaksOnlyAWordLongerThanTheLine)
+{
+    kit.show("/settings/vpn-rules");
+    QQuickItem* editor = kit.find("rules.editor");
+    ASSERT_TRUE(editor);
+    const auto lineTop = [editor](qsizetype position) {
+        QRectF at;
+        QMetaObject::invokeMethod(editor, "positionToRectangle", Q_RETURN_ARG(QRectF, at), Q_ARG(int, int(position)));
+        return at.top();
+    };
+    // The defaults open with comment lines of plain words, each wrapped over several lines.
+    const QString text = viewModel()->text();
+    const QString comments = text.left(text.indexOf(QStringLiteral("\n"), text.indexOf(QStringLiteral("# Left out"))));
+    const QRegularExpression words(QStringLiteral("[A-Za-z]+"));
+    int checked = 0;
+    for (auto it = words.globalMatch(comments); it.hasNext(); ++checked) {
+        const QRegularExpressionMatch word = it.next();
+        EXPECT_EQ(lineTop(word.capturedStart()), lineTop(word.capturedEnd() - 1))
+            << "\"" << word.captured().toStdString() << "\" is broken across two lines";
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_GT(lineTop(text.indexOf(QStringLiteral("\n")) - 1), lineTop(0)) << "the first comment wraps";
+
+    // A word longer than the line is broken, not left to run out of the editor.
+    const QString longWord =
+        QStringLiteral("DOMAIN-SUFFIX,") + QStringLiteral("x").repeated(300) + QStringLiteral(".io,DIRECT");
+    viewModel()->setText(longWord);
+    kit.settle();
+    EXPECT_GT(editor->property("lineCount").toInt(), 3);
+    EXPECT_LE(editor->property("contentWidth").toDouble(), editor->width());
 }
 
 TEST_F(RulesPageTest, OpensWithTheEnginesCustomRulesAndReachesEveryControlByTab)

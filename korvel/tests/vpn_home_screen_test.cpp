@@ -48,6 +48,8 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <gtest/gtest.h>
 
@@ -281,17 +283,18 @@ TEST(VpnHomeRulesTest, TheUsageBarFollowsTheThresholds)
         Tint rightTint;
         bool throttledLine;
     } cases[] = {
-        {"below the warning", usage(gib, 8 * gib, 10 * gib), "USAGE · 1 GB / 10 GB", "10%", Tint::positive, Tint::muted,
-         false},
-        {"exactly at the warning", usage(8 * gib, 8 * gib, 10 * gib), "USAGE · 8 GB / 10 GB", "80%", Tint::accent,
-         Tint::accent, false},
-        {"no warning threshold", usage(0, 0, 10 * gib), "USAGE · 0 B / 10 GB", "0%", Tint::accent, Tint::accent, false},
-        {"no throttle threshold", usage(gib, 8 * gib, 0), "USAGE · 1 GB / 0 B", "0%", Tint::positive, Tint::muted,
-         false},
-        {"throttled", usage(11 * gib, 8 * gib, 10 * gib, true), "USAGE · 11 GB / 10 GB", "100%", Tint::danger,
-         Tint::danger, true},
-        {"a half rounds away from zero", usage(1, 100, 8), "USAGE · 1 B / 8 B", "13%", Tint::positive, Tint::muted,
-         false},
+        {"below the warning", usage(gib, 8 * gib, 10 * gib), "USAGE · \u20661 GB\u2069 / \u206610 GB\u2069", "10%",
+         Tint::positive, Tint::muted, false},
+        {"exactly at the warning", usage(8 * gib, 8 * gib, 10 * gib), "USAGE · \u20668 GB\u2069 / \u206610 GB\u2069",
+         "80%", Tint::accent, Tint::accent, false},
+        {"no warning threshold", usage(0, 0, 10 * gib), "USAGE · \u20660 B\u2069 / \u206610 GB\u2069", "0%",
+         Tint::accent, Tint::accent, false},
+        {"no throttle threshold", usage(gib, 8 * gib, 0), "USAGE · \u20661 GB\u2069 / \u20660 B\u2069", "0%",
+         Tint::positive, Tint::muted, false},
+        {"throttled", usage(11 * gib, 8 * gib, 10 * gib, true), "USAGE · \u206611 GB\u2069 / \u206610 GB\u2069", "100%",
+         Tint::danger, Tint::danger, true},
+        {"a half rounds away from zero", usage(1, 100, 8), "USAGE · \u20661 B\u2069 / \u20668 B\u2069", "13%",
+         Tint::positive, Tint::muted, false},
         {"loading", AsyncValue<VpnUsage>::loading(), "USAGE · …", "—", std::nullopt, Tint::muted, false},
         {"failed", AsyncValue<VpnUsage>::error(std::make_exception_ptr(std::runtime_error("x"))),
          "USAGE · USAGE UNAVAILABLE", "—", std::nullopt, Tint::muted, false},
@@ -309,6 +312,43 @@ TEST(VpnHomeRulesTest, TheUsageBarFollowsTheThresholds)
     }
     EXPECT_EQ(usageBarView(usage(11 * gib, 8 * gib, 10 * gib, true)).throttled, QStringLiteral("Throttled · 5/1 Mbps"));
     EXPECT_TRUE(usageBarView(AsyncValue<VpnUsage>::error(std::make_exception_ptr(std::runtime_error("x")))).failed);
+}
+
+// In a right-to-left line each amount still reads left to right with its unit after it, and the
+// amount used comes first in the line's own direction: the amounts are isolated left-to-right runs.
+TEST(VpnHomeRulesTest, TheUsageAmountsReadLeftToRightInARightToLeftLine)
+{
+    VpnUsage u;
+    u.bytesUsed = 132LL << 30;
+    u.bytesWarningAt = 400LL << 30;
+    u.bytesThrottleAt = 466LL << 30;
+    ASSERT_EQ(testing::wait(l10n::LocaleSettings::instance().setLocale(l10n::AppLocale::arEg)), l10n::AppLocale::arEg);
+    const QString line = usageBarView(AsyncValue<VpnUsage>::data(u)).left;
+    (void)testing::wait(l10n::LocaleSettings::instance().setLocale(l10n::AppLocale::en));
+
+    QTextLayout layout(line, ui::KorvelText::mono({}, 9).font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine shown = layout.createLine();
+    shown.setLineWidth(10000);
+    layout.endLayout();
+    qreal used = 0;
+    qreal cap = 0;
+    for (const QString amount : {QStringLiteral("132 GB"), QStringLiteral("466 GB")}) {
+        const qsizetype start = line.indexOf(amount);
+        ASSERT_GT(start, 0) << amount.toStdString() << " in " << line.toStdString();
+        // Between two of its characters the cursor moves right as it moves on through the amount.
+        qreal previous = -1;
+        for (qsizetype i = start + 1; i < start + amount.size(); ++i) {
+            const qreal x = shown.cursorToX(int(i));
+            EXPECT_GT(x, previous) << amount.toStdString() << "'s character " << i - start << " is out of order";
+            previous = x;
+        }
+        (amount.startsWith(u'1') ? used : cap) = shown.cursorToX(int(start + 1));
+    }
+    EXPECT_GT(used, cap) << "read from the right, the amount used comes before the cap";
 }
 
 TEST(VpnHomeRulesTest, TimersReadAsClocksAndCountdowns)
@@ -993,9 +1033,10 @@ TEST_F(VpnHomePageTest, ShowsTheIdleStateAndOpensThePickerFromTheEgressRow)
     ASSERT_TRUE(kit.waitFor([this] { return viewModel() && !viewModel()->usageLeft().contains(QStringLiteral("…")); }));
     const auto& texts = l10n::tr().vpn.home;
     const QStringList shown = kit.visibleTexts();
-    for (const QString& text : {texts.statusExposed(), texts.eyebrowNoTunnel(), texts.headline.technicalOff(),
-                                QStringLiteral("Connect"), texts.pickRegion(), QStringLiteral("USAGE · 1 GB / 10 GB"),
-                                QStringLiteral("10%"), QStringLiteral("LIVE"), QStringLiteral("24H")})
+    for (const QString& text :
+         {texts.statusExposed(), texts.eyebrowNoTunnel(), texts.headline.technicalOff(), QStringLiteral("Connect"),
+          texts.pickRegion(), QStringLiteral("USAGE · \u20661 GB\u2069 / \u206610 GB\u2069"), QStringLiteral("10%"),
+          QStringLiteral("LIVE"), QStringLiteral("24H")})
         EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " in " << shown.join('|').toStdString();
     kit.gallery("vpn", "home", "idle");
 
@@ -1003,6 +1044,26 @@ TEST_F(VpnHomePageTest, ShowsTheIdleStateAndOpensThePickerFromTheEgressRow)
     EXPECT_EQ(order, (QStringList{"vpnHome.range.live", "vpnHome.range.day", "vpnHome.toggle", "vpnHome.egress"}));
     kit.press(Qt::Key_Space);
     EXPECT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
+}
+
+// The usage bar fills from the leading edge: from the left, or from the right when mirrored.
+TEST_F(VpnHomePageTest, TheUsageBarFillsFromTheLeadingEdge)
+{
+    kit.show("/home");
+    ASSERT_TRUE(kit.waitFor([this] { return viewModel() && !viewModel()->usageLeft().contains(QStringLiteral("…")); }));
+    QQuickItem* fill = kit.find("vpnHome.usage.fill");
+    ASSERT_TRUE(fill && fill->isVisible());
+    for (const bool rightToLeft : {false, true}) {
+        SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+        static_cast<void>(kit.render(false, rightToLeft));
+        const QRectF track = fill->parentItem()->mapRectToScene(fill->parentItem()->boundingRect());
+        const QRectF filled = fill->mapRectToScene(fill->boundingRect());
+        EXPECT_NEAR(filled.width(), track.width() * 0.1, 0.5);
+        EXPECT_NEAR(rightToLeft ? filled.right() : filled.left(), rightToLeft ? track.right() : track.left(), 0.5);
+        EXPECT_EQ(filled.top(), track.top());
+        EXPECT_EQ(filled.height(), track.height());
+    }
+    static_cast<void>(kit.render(false));
 }
 
 // The range toggle swaps the live graph for the last day's chart and back; the day's chart exists

@@ -31,9 +31,13 @@ import QtQuick
 import Korvel
 
 Item {
-    property bool rightToLeft: false
+    id: frame
 
-    LayoutMirroring.enabled: rightToLeft
+    property bool rightToLeft: false
+    // A right-to-left locale mirrors the page as the app root does; a test may mirror any page.
+    readonly property bool mirrored: rightToLeft || Tr.rightToLeft
+
+    LayoutMirroring.enabled: mirrored
     LayoutMirroring.childrenInherit: true
 
     PageHost {
@@ -48,7 +52,7 @@ Item {
     }
 
     WindowMirroring {
-        rightToLeft: parent.rightToLeft
+        rightToLeft: frame.mirrored
     }
 }
 )";

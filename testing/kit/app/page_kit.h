@@ -46,7 +46,8 @@ public:
     [[nodiscard]] QQuickItem* page() const;
     [[nodiscard]] QObject* viewModel() const;
 
-    // The window as drawn, in the dark colour set or the light one, mirrored when `rightToLeft`.
+    // The window as drawn, in the dark colour set or the light one, mirrored when `rightToLeft` or
+    // when the locale is written right to left (as the app mirrors it).
     [[nodiscard]] QImage render(bool dark, bool rightToLeft = false);
     // Draws the window into the build's gallery, light and dark, and dark right-to-left too when
     // `rightToLeft`: gallery/screens/<area>/<screen>-<state>-<light|dark|rtl>.png.

@@ -49,12 +49,15 @@ KorvelScaffold {
         }
 
         KorvelSpinner {
+            objectName: "drive.loading"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: KorvelSizes.spaceXl
             visible: root.volumes.state.loading && !root.volumes.state.hasData && !root.volumes.state.hasError
         }
 
         KorvelPullToRefresh {
+            id: refresher
+
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: !(root.volumes.state.loading && !root.volumes.state.hasData && !root.volumes.state.hasError)
@@ -122,6 +125,13 @@ KorvelScaffold {
                     }
                 }
             }
+        }
+
+        // Takes the list's height while the first load runs, so that the bar and the spinner stay
+        // at the top rather than being spread over the page.
+        Item {
+            Layout.fillHeight: true
+            visible: !refresher.visible
         }
 
         KorvelHomeIndicator {

@@ -138,7 +138,8 @@ QCoro::Task<> runDownload(ProviderContainer& container, QPointer<DriveTransfers>
                                 [opener, snackbar, folder = QFileInfo(saved.path).absolutePath()] {
                                     QCoro::connect(showFolder(opener, snackbar, folder), snackbar.get(), [] {});
                                 }};
-        snackbar->show(texts.downloaded(name, saved.bytes), std::move(show), kWithActionMs);
+        // The name it was saved under: a copy of a name already there is numbered.
+        snackbar->show(texts.downloaded(QFileInfo(saved.path).fileName(), saved.bytes), std::move(show), kWithActionMs);
     } catch (const TransferCancelled&) {
         failure = texts.cancelled();
     } catch (...) {

@@ -33,6 +33,7 @@ KorvelScaffold {
         }
 
         KorvelSpinner {
+            objectName: "message.loading"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: KorvelSizes.spaceXl
             visible: !root.viewModel.notFound && root.viewModel.state.loading && !root.viewModel.state.hasData
@@ -153,6 +154,13 @@ KorvelScaffold {
                     wrapMode: Text.Wrap
                 }
             }
+        }
+
+        // Takes the message's height while it is hidden, so that the bar and the notice stay at the
+        // top rather than being spread over the page.
+        Item {
+            Layout.fillHeight: true
+            visible: !page.visible
         }
 
         KorvelHomeIndicator {

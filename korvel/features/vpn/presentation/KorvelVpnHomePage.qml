@@ -269,9 +269,13 @@ KorvelScaffold {
                         implicitHeight: 3
                         color: KorvelTheme.tokens.surfaceAlt
 
+                        // Anchored, so that it fills from the leading edge in a mirrored layout too.
                         Rectangle {
+                            objectName: "vpnHome.usage.fill"
+                            anchors.left: parent.left
+                            anchors.top: parent.top
+                            anchors.bottom: parent.bottom
                             width: parent.width * root.viewModel.usageRatio
-                            height: parent.height
                             visible: root.viewModel.usageFill !== ""
                             color: root.tint(root.viewModel.usageFill)
                         }

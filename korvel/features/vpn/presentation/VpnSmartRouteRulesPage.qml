@@ -163,7 +163,8 @@ KorvelScaffold {
                     width: scroller.width
                     text: root.viewModel.text
                     textFormat: TextEdit.PlainText
-                    wrapMode: TextEdit.WrapAnywhere
+                    // Lines break between words; only a word longer than the line is broken.
+                    wrapMode: TextEdit.Wrap
                     selectByMouse: true
                     activeFocusOnTab: true
                     font: KorvelText.monoFont(12, NaN, Font.Normal)

@@ -289,8 +289,10 @@ UsageBarView usageBarView(const AsyncValue<VpnUsage>& usage)
         return view;
     }
     const VpnUsage& u = *latest;
-    view.left = texts.usageThisMonth() + QStringLiteral(" · ") + ui::byteCountLabel(u.bytesUsed) + QStringLiteral(" / ")
-        + ui::byteCountLabel(u.bytesThrottleAt);
+    // Each amount reads left to right with its unit beside it in a right-to-left sentence too.
+    view.left = texts.usageThisMonth() + QStringLiteral(" · ")
+        + l10n::isolatedLeftToRight(ui::byteCountLabel(u.bytesUsed)) + QStringLiteral(" / ")
+        + l10n::isolatedLeftToRight(ui::byteCountLabel(u.bytesThrottleAt));
     view.ratio = u.progressRatio();
     view.right = QString::number(std::lround(view.ratio * 100)) + QLatin1Char('%');
     const bool belowWarning = u.bytesUsed < u.bytesWarningAt;

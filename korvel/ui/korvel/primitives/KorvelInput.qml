@@ -81,9 +81,15 @@ Rectangle {
 
                 Loader {
                     id: field
-                    anchors.fill: parent
-                    anchors.topMargin: 3
-                    anchors.bottomMargin: 3
+
+                    // A one-line field is as tall as its line, which a letter from a fallback font
+                    // with a deeper line (Arabic script) makes taller below the text: held to the
+                    // field's own line height, it would scroll its text up out of the box.
+                    readonly property real lines: root.maxLines * metrics.height
+
+                    y: 3
+                    width: parent.width
+                    height: root.maxLines > 1 ? lines : Math.max(lines, (field.item as TextInput)?.contentHeight ?? 0)
                     sourceComponent: root.maxLines > 1 ? multiLine : singleLine
                     onLoaded: if (root.autofocus) (item as Item).forceActiveFocus()
                 }
