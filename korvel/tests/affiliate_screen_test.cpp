@@ -18,6 +18,7 @@
 #include "kit/loopback_server.h"
 
 #include <QQuickItem>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace korvel {
@@ -191,8 +192,12 @@ TEST_F(AffiliatePageTest, TheDashboardShowsBalanceTiersAndShare)
     ASSERT_TRUE(terms);
     EXPECT_TRUE(terms->property("mono").toBool());
     EXPECT_EQ(terms->property("color").value<QColor>(), ui::KorvelTokens::light().inkMuted());
-    const auto* letters = terms->findChild<QQuickItem*>();
-    ASSERT_TRUE(letters);
+    const QList<QQuickItem*> parts = terms->findChildren<QQuickItem*>();
+    const auto label = std::find_if(parts.begin(), parts.end(), [](const QQuickItem* part) {
+        return !part->property("text").toString().isEmpty();
+    });
+    ASSERT_NE(label, parts.end());
+    const QQuickItem* letters = *label;
     ASSERT_EQ(letters->property("text").toString(), texts.terms());
     const qreal end = letters->mapToScene(QPointF(letters->width(), 0)).x();
     const QQuickItem* bar = kit.find("affiliate");
