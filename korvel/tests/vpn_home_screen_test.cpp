@@ -336,7 +336,7 @@ TEST(VpnHomeRulesTest, TheUsageAmountsReadLeftToRightInARightToLeftLine)
     layout.endLayout();
     qreal used = 0;
     qreal cap = 0;
-    for (const QString amount : {QStringLiteral("132 GB"), QStringLiteral("466 GB")}) {
+    for (const QString& amount : {QStringLiteral("132 GB"), QStringLiteral("466 GB")}) {
         const qsizetype start = line.indexOf(amount);
         ASSERT_GT(start, 0) << amount.toStdString() << " in " << line.toStdString();
         // Between two of its characters the cursor moves right as it moves on through the amount.
