@@ -121,12 +121,14 @@ TEST(AppCloseWhileWaitingTest, AKeychainAnswerAfterTheWindowClosedReachesNothing
         keychain.install(window->engineView()->messenger());
         window->show();
         ASSERT_EQ(window->engineView()->runApp(QCoreApplication::applicationDirPath()), std::nullopt);
-        if (c.rootFirst)
+        if (c.rootFirst) {
             EXPECT_TRUE(runUntil([&] { return rootTypeName(*window).startsWith("KorvelApp"); }))
                 << rootTypeName(*window).toStdString();
+        }
         ASSERT_TRUE(runUntil([&] { return keychain.held() > 0; }));
-        if (!c.rootFirst)
+        if (!c.rootFirst) {
             EXPECT_TRUE(rootTypeName(*window).startsWith("SplashFrame")) << rootTypeName(*window).toStdString();
+        }
 
         window->close();
         QCoreApplication::processEvents();
