@@ -8,14 +8,10 @@
 // draw, and then with the VPN home shown, whose graph draws every frame while it is on screen. It
 // fails when the window with another tab shown draws a frame or spends more than 50 ms over the
 // floor.
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "probed_program.h"
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -35,59 +31,14 @@ struct Idle {
     double cpuMs = 0;
 };
 
-// Reads the child's output until a line that starts with `word`; that line's rest, or nothing on
-// end of output or time-out.
-std::optional<std::string> awaitLine(int fd, std::string& buffer, const std::string& word)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
-    for (;;) {
-        const auto at = buffer.find(word);
-        const auto end = at == std::string::npos ? std::string::npos : buffer.find('\n', at);
-        if (end != std::string::npos) {
-            std::string rest = buffer.substr(at + word.size(), end - at - word.size());
-            buffer.erase(0, end + 1);
-            return rest;
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        pollfd entry{fd, POLLIN, 0};
-        if (left <= 0 || poll(&entry, 1, static_cast<int>(left)) <= 0)
-            return std::nullopt;
-        char chunk[4096];
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n <= 0)
-            return std::nullopt;
-        buffer.append(chunk, static_cast<size_t>(n));
-    }
-}
-
 // Starts `program`, and after its first frame measures it idle on each of `tabs` in turn.
 std::optional<std::vector<Idle>> measure(const char* program, const std::vector<int>& tabs)
 {
-    int input[2];
-    int output[2];
-    if (pipe(input) != 0 || pipe(output) != 0)
+    auto probed = korvel::bench::startProbed(program);
+    if (!probed)
         return std::nullopt;
-    const pid_t pid = fork();
-    if (pid < 0)
-        return std::nullopt;
-    if (pid == 0) {
-        dup2(input[0], STDIN_FILENO);
-        dup2(output[1], STDOUT_FILENO);
-        close(input[0]);
-        close(input[1]);
-        close(output[0]);
-        close(output[1]);
-        setenv("KORVEL_REPORT_FIRST_FRAME", "1", 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        execl(program, program, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(input[0]);
-    close(output[1]);
     std::vector<Idle> measured;
-    std::string buffer;
-    bool ok = awaitLine(output[0], buffer, "first-frame-ms ").has_value();
+    bool ok = korvel::bench::awaitLine(*probed, "first-frame-ms ", kTimeoutMs).has_value();
     // The start still draws now and then for a few seconds after its first frame (the answers it
     // asked for arrive), which is not what is measured here.
     if (ok)
@@ -95,19 +46,13 @@ std::optional<std::vector<Idle>> measure(const char* program, const std::vector<
     for (const int tab : tabs) {
         if (!ok)
             break;
-        const std::string request = "idle " + std::to_string(tab) + " " + std::to_string(kSeconds) + "\n";
-        ok = write(input[1], request.data(), request.size()) == ssize_t(request.size());
-        const auto line = ok ? awaitLine(output[0], buffer, "idle-frames ") : std::nullopt;
+        ok = korvel::bench::send(*probed, "idle " + std::to_string(tab) + " " + std::to_string(kSeconds) + "\n");
+        const auto line = ok ? korvel::bench::awaitLine(*probed, "idle-frames ", kTimeoutMs) : std::nullopt;
         Idle idle;
         ok = line && std::sscanf(line->c_str(), "%d cpu-ms %lf", &idle.frames, &idle.cpuMs) == 2;
         measured.push_back(idle);
     }
-    close(input[1]);  // lets the program quit
-    if (!ok)
-        kill(pid, SIGKILL);
-    close(output[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    korvel::bench::finish(*probed, ok);
     if (!ok)
         return std::nullopt;
     return measured;

@@ -8,10 +8,7 @@
 // resident memory again. It prints the medians and PROGRAM's ratios to FLOOR. With --guest, each
 // round also starts GUEST (the app as a guest sees it), and PROGRAM's first frame and resident
 // memory there are also given against GUEST's of the same run.
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "probed_program.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,76 +39,29 @@ std::optional<long> residentKb(pid_t pid)
     return std::nullopt;
 }
 
-// Reads the child's output until a line that starts with `word`; false on end of output or
-// time-out.
-bool awaitLine(int fd, std::string& buffer, const std::string& word)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        pollfd entry{fd, POLLIN, 0};
-        if (left <= 0 || poll(&entry, 1, static_cast<int>(left)) <= 0)
-            return false;
-        char chunk[4096];
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n <= 0)
-            return false;
-        buffer.append(chunk, static_cast<size_t>(n));
-        const auto at = buffer.find(word);
-        if (at != std::string::npos && buffer.find('\n', at) != std::string::npos) {
-            buffer.erase(0, buffer.find('\n', at) + 1);
-            return true;
-        }
-    }
-}
-
 std::optional<Sample> measure(const char* program, bool tabs)
 {
-    int input[2];
-    int output[2];
-    if (pipe(input) != 0 || pipe(output) != 0)
-        return std::nullopt;
     const auto started = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid < 0)
+    auto probed = korvel::bench::startProbed(program);
+    if (!probed)
         return std::nullopt;
-    if (pid == 0) {
-        dup2(input[0], STDIN_FILENO);
-        dup2(output[1], STDOUT_FILENO);
-        close(input[0]);
-        close(input[1]);
-        close(output[0]);
-        close(output[1]);
-        setenv("KORVEL_REPORT_FIRST_FRAME", "1", 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        execl(program, program, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(input[0]);
-    close(output[1]);
     std::optional<Sample> sample;
-    std::string buffer;
-    if (awaitLine(output[0], buffer, "first-frame-ms ")) {
+    if (korvel::bench::awaitLine(*probed, "first-frame-ms ", kTimeoutMs)) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        if (const auto rss = residentKb(pid))
+        if (const auto rss = residentKb(probed->pid))
             sample = Sample{ms, *rss, *rss};
     }
     if (sample && tabs) {
-        const std::optional<long> rss = write(input[1], "tabs\n", 5) == 5 && awaitLine(output[0], buffer, "tabs-done ")
-            ? residentKb(pid)
+        const std::optional<long> rss =
+            korvel::bench::send(*probed, "tabs\n") && korvel::bench::awaitLine(*probed, "tabs-done ", kTimeoutMs)
+            ? residentKb(probed->pid)
             : std::nullopt;
         if (rss)
             sample->tabsRssKb = *rss;
         else
             sample.reset();
     }
-    close(input[1]);  // lets the program quit
-    if (!sample)
-        kill(pid, SIGKILL);
-    close(output[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    korvel::bench::finish(*probed, sample.has_value());
     return sample;
 }
 

@@ -1,38 +1,17 @@
 #include "channel_hub.h"
 
+#include "kit/gate.h"
 #include "kit/wait.h"
 
 #include <gtest/gtest.h>
 
-#include <coroutine>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace korvel::engine {
 namespace {
 
 using Kind = MethodResult::Kind;
-
-// Holds its awaiters until released (QTimer's timeout, a private signal, awaits badly under UBSan).
-struct AnswerGate {
-    std::vector<std::coroutine_handle<>> waiting;
-    bool open = false;
-
-    struct Awaiter {
-        AnswerGate& gate;
-        bool await_ready() const noexcept { return gate.open; }
-        void await_suspend(std::coroutine_handle<> handle) { gate.waiting.push_back(handle); }
-        void await_resume() const noexcept {}
-    };
-    Awaiter wait() { return Awaiter{*this}; }
-    void release()
-    {
-        open = true;
-        for (auto handle : std::exchange(waiting, {}))
-            handle.resume();
-    }
-};
 
 MethodHandler answering(const QString& value)
 {
@@ -76,7 +55,7 @@ TEST(ChannelHubTest, AHandlerThatRemovesItselfStillFinishesItsCall)
 // keychain job ran): the caller went with it, so the answer must not resume it.
 TEST(ChannelHubTest, AnAnswerThatComesAfterTheHubIsGoneResumesNobody)
 {
-    AnswerGate answer;
+    testing::Gate answer;
     bool answered = false;
     auto hub = std::make_unique<ChannelHub>();
     hub->setMethodHandler(QStringLiteral("slow"), [&answer, &answered](MethodCall) -> QCoro::Task<MethodResult> {

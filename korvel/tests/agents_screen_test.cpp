@@ -4,9 +4,9 @@
 #include "features/agents/presentation/korvel_agents_view_model.h"
 #include "platform/secret_clipboard.h"
 #include "router/router.h"
-#include "ui/korvel/korvel_icon.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
+#include "leading_icon.h"
 #include "selection_drag.h"
 #include "signed_in_app.h"
 
@@ -122,15 +122,7 @@ TEST_F(AgentsPageTest, CreatingSendsTheChosenScopesAndShowsTheTokenOnce)
     // The create button's plus leads its label.
     QQuickItem* create = kit.find("agents.create");
     ASSERT_TRUE(create);
-    const auto* plus = create->findChild<ui::KorvelIcon*>();
-    ASSERT_TRUE(plus);
-    EXPECT_EQ(plus->name(), QStringLiteral("plus"));
-    QQuickItem* caption = nullptr;
-    for (auto* text : create->findChildren<QQuickItem*>())
-        if (text->inherits("QQuickText") && text->property("text").toString() == QStringLiteral("新建"))
-            caption = text;
-    ASSERT_TRUE(caption);
-    EXPECT_LT(plus->mapToScene({}).x() + plus->width(), caption->mapToScene({}).x());
+    EXPECT_TRUE(testing::iconLeadsCaption(*create, QStringLiteral("plus"), QStringLiteral("新建")));
     kit.click(create);
     ASSERT_TRUE(kit.find("agents.new.confirm"));
     for (const char* text : {"新建委托密钥", "名称", "月度上限 (美元)", "vault", "card", "mail", "创建", "取消"})

@@ -10,6 +10,7 @@
 #include "kit/app/fixed_system_info.h"
 #include "kit/app/memory_secure_store.h"
 #include "kit/fake_clock.h"
+#include "kit/gate.h"
 #include "kit/loopback_server.h"
 #include "kit/wait.h"
 
@@ -17,10 +18,6 @@
 #include <QTimer>
 #include <QUuid>
 #include <gtest/gtest.h>
-
-#include <coroutine>
-#include <utility>
-#include <vector>
 
 namespace korvel {
 namespace {
@@ -159,26 +156,6 @@ TEST(DeviceFingerprintTest, MakesTheDeviceIdOnceAndKeepsIt)
     EXPECT_THROW(testing::wait(fingerprint.resolve()), PlatformException);
 }
 
-// Holds its awaiters until released (QTimer's timeout, a private signal, awaits badly under UBSan).
-struct HeldReadGate {
-    std::vector<std::coroutine_handle<>> waiting;
-    bool open = false;
-
-    struct Awaiter {
-        HeldReadGate& gate;
-        bool await_ready() const noexcept { return gate.open; }
-        void await_suspend(std::coroutine_handle<> handle) { gate.waiting.push_back(handle); }
-        void await_resume() const noexcept {}
-    };
-    Awaiter wait() { return Awaiter{*this}; }
-    void release()
-    {
-        open = true;
-        for (auto handle : std::exchange(waiting, {}))
-            handle.resume();
-    }
-};
-
 // A keychain that answers each read only when the test releases it, found (nothing stored) or
 // failed, as a keychain job that ends after the run has quit does.
 class HeldSecureStore final : public SecureStore {
@@ -209,7 +186,7 @@ public:
 
 private:
     bool m_fails;
-    HeldReadGate m_release;
+    testing::Gate m_release;
 };
 
 // The run quits while the restore waits for the keychain: the controller, the repository and its

@@ -7,10 +7,10 @@
 #include "gen/translations.h"
 #include "platform/secret_clipboard.h"
 #include "router/router.h"
-#include "ui/korvel/korvel_icon.h"
 #include "ui/korvel/korvel_sizes.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
+#include "leading_icon.h"
 #include "signed_in_app.h"
 
 #include "kit/app/page_kit.h"
@@ -231,15 +231,7 @@ TEST_F(OlderVpnPageTest, ShowsTheSessionTheUsageAndBothServerLists)
     // "Add" is a text button led by its plus; an own server is removed with the delete glyph.
     QQuickItem* add = kit.find("vpn.add");
     ASSERT_TRUE(add);
-    const auto* plus = add->findChild<ui::KorvelIcon*>();
-    ASSERT_TRUE(plus);
-    EXPECT_EQ(plus->name(), QStringLiteral("plus"));
-    QQuickItem* caption = nullptr;
-    for (auto* item : add->findChildren<QQuickItem*>())
-        if (item->inherits("QQuickText") && item->property("text").toString() == texts.add())
-            caption = item;
-    ASSERT_TRUE(caption);
-    EXPECT_LT(plus->mapToScene({}).x() + plus->width(), caption->mapToScene({}).x());
+    EXPECT_TRUE(testing::iconLeadsCaption(*add, QStringLiteral("plus"), texts.add()));
     EXPECT_FALSE(add->property("variant").isValid()) << "no bordered button";
     EXPECT_EQ(kit.find("vpn.byo.n1.remove")->property("icon").toString(), QStringLiteral("trash"));
 

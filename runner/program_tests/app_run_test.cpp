@@ -1,16 +1,16 @@
 #include "korvel/engine/plugin_channels.h"
 #include "main_window.h"
 
+#include "kit/gate.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-#include <coroutine>
 #include <functional>
 #include <utility>
-#include <vector>
 
 namespace korvel::runner {
 namespace {
@@ -55,26 +55,6 @@ bool runUntil(const std::function<bool()>& done)
     return done();
 }
 
-// Holds its awaiters until released (QTimer's timeout, a private signal, awaits badly under UBSan).
-struct KeychainGate {
-    std::vector<std::coroutine_handle<>> waiting;
-    bool open = false;
-
-    struct Awaiter {
-        KeychainGate& gate;
-        bool await_ready() const noexcept { return gate.open; }
-        void await_suspend(std::coroutine_handle<> handle) { gate.waiting.push_back(handle); }
-        void await_resume() const noexcept {}
-    };
-    Awaiter wait() { return Awaiter{*this}; }
-    void release()
-    {
-        open = true;
-        for (auto handle : std::exchange(waiting, {}))
-            handle.resume();
-    }
-};
-
 // The keychain's native side, answering the calls it holds only when the test releases them, as a
 // keychain that waits for the user (or a slow Secret Service) does.
 class HeldKeychain final {
@@ -108,7 +88,7 @@ private:
 
     std::function<bool(const QString&)> m_holds;
     engine::MethodResult m_answer;
-    KeychainGate m_release;
+    testing::Gate m_release;
     int m_held = 0;
     int m_answered = 0;
 };
