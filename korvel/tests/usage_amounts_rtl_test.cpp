@@ -65,7 +65,8 @@ TEST(UsageAmountsRightToLeftTest, EachAmountReadsLeftToRightInAnArabicLine)
         QString line;
         std::vector<const char*> amounts;  // as the line reads them
     } cases[] = {
-        {"the developer VPN screen", ar.vpn.devVmess.thisMonth(ar.vpn.devVmess.usageUsed(), ar.vpn.devVmess.usageCap()),
+        {"the developer VPN screen",
+         ar.vpn.devVmess.thisMonth(ar.vpn.devVmess.usageUsed(), ar.vpn.devVmess.usageCap()),
          {"314 GB", "1 TB"}},
         {"the older VPN screen", UsageCard::of(vpn).used, {"12.3 GB", "100 GB"}},
         {"an owned eSIM card", ownedEsimCard(esim, now, zone).usageLine, {"512 MB", "1.5 GB"}},
@@ -106,9 +107,9 @@ TEST(UsageAmountsRightToLeftTest, EveryLocaleIsolatesTheOlderScreensAmounts)
     for (const l10n::AppLocale locale : l10n::AppLocaleUtils::locales()) {
         ASSERT_EQ(testing::wait(l10n::LocaleSettings::instance().setLocale(locale)), locale);
         const QString line = UsageCard::of(vpn).used;
-        for (const QString amount : {u("\u206612.3 GB\u2069"), u("\u2066100 GB\u2069")})
-            EXPECT_TRUE(line.contains(amount)) << l10n::AppLocaleUtils::languageTag(locale).toStdString() << ": "
-                                               << line.toStdString();
+        for (const QString& amount : {u("\u206612.3 GB\u2069"), u("\u2066100 GB\u2069")})
+            EXPECT_TRUE(line.contains(amount))
+                << l10n::AppLocaleUtils::languageTag(locale).toStdString() << ": " << line.toStdString();
     }
     (void)testing::wait(l10n::LocaleSettings::instance().setLocale(l10n::AppLocale::en));
 }
