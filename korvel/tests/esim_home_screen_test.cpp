@@ -101,11 +101,13 @@ TEST(EsimHomeTest, UsageBlockClampsThePercentage)
         const char* line;
         const char* left;
     } cases[] = {
-        {R"({"state":"active","usage":{"usedMb":100,"totalMb":200,"usagePercent":130}})", 1.0, "DATA · 100 MB / 200 MB",
-         "0% LEFT"},
-        {R"({"state":"active","usage":{"usedMb":512,"totalMb":0}})", 0.0, "DATA · 512 MB / 0 MB", "100% LEFT"},
-        {R"({"state":"active","usage":{"usedMb":512,"totalMb":2048}})", 0.25, "DATA · 512 MB / 2.0 GB", "75% LEFT"},
-        {R"({"state":"active","usage":{}})", 0.0, "DATA · — / —", "100% LEFT"},
+        {R"({"state":"active","usage":{"usedMb":100,"totalMb":200,"usagePercent":130}})", 1.0,
+         "DATA · \u2066100 MB\u2069 / \u2066200 MB\u2069", "0% LEFT"},
+        {R"({"state":"active","usage":{"usedMb":512,"totalMb":0}})", 0.0,
+         "DATA · \u2066512 MB\u2069 / \u20660 MB\u2069", "100% LEFT"},
+        {R"({"state":"active","usage":{"usedMb":512,"totalMb":2048}})", 0.25,
+         "DATA · \u2066512 MB\u2069 / \u20662.0 GB\u2069", "75% LEFT"},
+        {R"({"state":"active","usage":{}})", 0.0, "DATA · \u2066—\u2069 / \u2066—\u2069", "100% LEFT"},
     };
     for (const auto& c : cases) {
         const OwnedEsimCard card = ownedEsimCard(esimOf(c.json), kNow, kZone);
@@ -318,9 +320,10 @@ TEST_F(EsimHomePageTest, OwnedEsimsShowCountsCardsAndOpenTheirDetail)
     s.kit.show("/esim");
     ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->owned()->count() == 3; }));
     const QStringList shown = s.kit.visibleTexts();
-    for (const QString& text : {u("MY ESIMS · 3"), u("2 ACTIVE"), u("Japan"), u("3 GB · expires in 4 days"),
-                                u("DATA · 1.0 GB / 3.0 GB"), u("67% LEFT"), u("Europe"), u("Not installed yet"),
-                                u("DATA + PHONE"), u("+33 6 12 34 56 78"), u("Browse marketplace  ›")})
+    for (const QString& text :
+         {u("MY ESIMS · 3"), u("2 ACTIVE"), u("Japan"), u("3 GB · expires in 4 days"),
+          u("DATA · \u20661.0 GB\u2069 / \u20663.0 GB\u2069"), u("67% LEFT"), u("Europe"), u("Not installed yet"),
+          u("DATA + PHONE"), u("+33 6 12 34 56 78"), u("Browse marketplace  ›")})
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     ASSERT_TRUE(s.kit.waitFor([&] {
         auto* image = s.kit.find("esimFlag.image");

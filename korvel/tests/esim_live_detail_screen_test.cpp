@@ -46,10 +46,10 @@ TEST(EsimTopupTest, RowsReadTheirDataDaysAndPrice)
         const char* subtitle;
         std::optional<const char*> price;
     } cases[] = {
-        {R"({"id":"a","name":"Boost","data_mb":2048,"validity_days":30,"price_display":"$9"})", "Boost", "2 GB · 30 d",
-         "$9"},
-        {R"({"id":"a","data_mb":1536,"amount_cents":450})", "Top-up", "1.5 GB", "$4.50"},
-        {R"({"id":"a","data_mb":500,"amount_cents":450,"currency":"eur"})", "Top-up", "500 MB", "4.50 EUR"},
+        {R"({"id":"a","name":"Boost","data_mb":2048,"validity_days":30,"price_display":"$9"})", "Boost",
+         "\u20662 GB\u2069 · 30 d", "$9"},
+        {R"({"id":"a","data_mb":1536,"amount_cents":450})", "Top-up", "\u20661.5 GB\u2069", "$4.50"},
+        {R"({"id":"a","data_mb":500,"amount_cents":450,"currency":"eur"})", "Top-up", "\u2066500 MB\u2069", "4.50 EUR"},
         {R"({"id":"a","unlimited":true,"data_mb":500,"validity_days":3})", "Top-up", "Unlimited · 3 d", std::nullopt},
         {R"({"id":"a","validity_days":0})", "Top-up", "—", std::nullopt},
     };
@@ -171,7 +171,8 @@ TEST_F(EsimLiveDetailPageTest, AnActiveEsimShowsItsStateAndOpensUsageAndTopups)
     ASSERT_TRUE(s.kit.waitFor([&] { return !viewModel()->planPrice().isEmpty(); }));
     EXPECT_EQ(viewModel()->title(), u("Japan"));
     EXPECT_EQ(viewModel()->stateText(), u("ACTIVE"));
-    EXPECT_EQ(viewModel()->statusDetail(), u("512 MB / 1.5 GB · expires in 4 days")) << "the latest usage wins";
+    EXPECT_EQ(viewModel()->statusDetail(), u("\u2066512 MB\u2069 / \u20661.5 GB\u2069 · expires in 4 days"))
+        << "the latest usage wins";
     EXPECT_NEAR(viewModel()->usageFraction(), 1.0 / 3.0, 1e-9);
     EXPECT_EQ(viewModel()->usageValueText(), u("512 MB of 1.5 GB, 67% remaining"));
     EXPECT_EQ(viewModel()->planPrice(), u("$9.00"));
@@ -188,8 +189,9 @@ TEST_F(EsimLiveDetailPageTest, AnActiveEsimShowsItsStateAndOpensUsageAndTopups)
     EXPECT_TRUE(s.kit.find("esimLive.trend")->isVisible());
     EXPECT_EQ(viewModel()->sparklineValue(), u("current 38, peak 512")) << "the last one has only a percentage";
     const QStringList open = s.kit.visibleTexts();
-    for (const char* text : {"Hide top-ups", "EARLIER", "garbage", "38%", "TODAY", "08:00", "YESTERDAY", "23:59",
-                             "TOP-UPS", "Japan +1 GB", "1 GB · 7 d", "$4.50", "Top-up", "1.5 GB", "4.50 EUR"})
+    for (const char* text :
+         {"Hide top-ups", "EARLIER", "garbage", "38%", "TODAY", "08:00", "YESTERDAY", "23:59", "TOP-UPS", "Japan +1 GB",
+          "\u20661 GB\u2069 · 7 d", "$4.50", "Top-up", "\u20661.5 GB\u2069", "4.50 EUR"})
         EXPECT_TRUE(open.contains(u(text))) << text;
     EXPECT_TRUE(s.kit.find("esimLive.topup.1.buy")->isVisible()) << "an offer without a code is bought by its id";
     s.kit.gallery("esim", "live-detail", "usage");

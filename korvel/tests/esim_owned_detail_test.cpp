@@ -156,10 +156,10 @@ TEST(OwnedEsimDetailTest, UsageBarAndDetailLine)
     esim.dataLabel = u(" 3 GB ");
     esim.expired = true;
     const QDateTime now = berlin("2026-03-10T12:00:00");
-    EXPECT_EQ(esimStatusDetail(esim, third, now, kBerlinZone), u("512 MB / 1.5 GB · expired"));
+    EXPECT_EQ(esimStatusDetail(esim, third, now, kBerlinZone), u("\u2066512 MB\u2069 / \u20661.5 GB\u2069 · expired"));
     EXPECT_EQ(esimStatusDetail(esim, std::nullopt, now, kBerlinZone), u("3 GB · expired"));
     esim.expired = false;
-    EXPECT_EQ(esimStatusDetail(esim, KorvelEsimUsage{}, now, kBerlinZone), u("— / —"));
+    EXPECT_EQ(esimStatusDetail(esim, KorvelEsimUsage{}, now, kBerlinZone), u("\u2066—\u2069 / \u2066—\u2069"));
 }
 
 TEST(OwnedEsimDetailTest, MatchesTheCataloguePlan)

@@ -39,8 +39,9 @@ std::optional<QString> esimTopupDataLabel(const KorvelEsimPlan& plan)
 QString esimTopupSubtitle(const KorvelEsimPlan& plan)
 {
     QStringList parts;
+    // An amount keeps its unit after it beside a right-to-left word too.
     if (const std::optional<QString> data = esimTopupDataLabel(plan); data && !data->isEmpty())
-        parts.append(*data);
+        parts.append(plan.unlimited ? *data : l10n::isolatedLeftToRight(*data));
     if (plan.validityDays && *plan.validityDays > 0)
         parts.append(l10n::tr().esim.topup.daysShort(int(*plan.validityDays)));
     return parts.isEmpty() ? QStringLiteral("\u2014") : parts.join(QStringLiteral(" \u00b7 "));

@@ -193,8 +193,10 @@ QString esimStatusDetail(const KorvelEsim& esim, const std::optional<KorvelEsimU
                          const QTimeZone& zone)
 {
     QStringList parts;
+    // Each amount keeps its unit after it in a right-to-left line too.
     if (usage)
-        parts.append(esimMbText(usage->usedMb) + QStringLiteral(" / ") + esimMbText(usage->totalMb));
+        parts.append(l10n::isolatedLeftToRight(esimMbText(usage->usedMb)) + QStringLiteral(" / ")
+                     + l10n::isolatedLeftToRight(esimMbText(usage->totalMb)));
     else if (const QString label = optionalTextTrimmed(esim.dataLabel); !label.isEmpty())
         parts.append(label);
     if (auto expires = esimExpiresLabel(esim.expiresAt, esim.expired, now, zone))

@@ -1,0 +1,118 @@
+#include "features/esim/application/esim_browse.h"
+#include "features/esim/application/esim_topup.h"
+#include "features/esim/application/owned_esim_detail.h"
+#include "features/vpn/presentation/vpn_view_model.h"
+#include "gen/app_locale_utils.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
+#include "ui/korvel/korvel_text.h"
+
+#include "kit/wait.h"
+#include "utf8_text.h"
+
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+namespace korvel {
+namespace {
+
+using testing::u;
+
+// Where each character of `line` is drawn when the line is laid out right to left.
+class RightToLeftLine {
+public:
+    explicit RightToLeftLine(const QString& line) : m_layout(line, ui::KorvelText::mono({}, 9).font)
+    {
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        m_layout.setTextOption(option);
+        m_layout.beginLayout();
+        m_line = m_layout.createLine();
+        m_line.setLineWidth(10000);
+        m_layout.endLayout();
+    }
+
+    [[nodiscard]] qreal x(qsizetype cursor) const { return m_line.cursorToX(int(cursor)); }
+
+private:
+    QTextLayout m_layout;
+    QTextLine m_line;
+};
+
+// Every line that sets an amount used against a cap or total: in a right-to-left locale each
+// amount still reads left to right with its unit after it, and the amount used comes first in the
+// line's own direction.
+TEST(UsageAmountsRightToLeftTest, EachAmountReadsLeftToRightInAnArabicLine)
+{
+    ASSERT_EQ(testing::wait(l10n::LocaleSettings::instance().setLocale(l10n::AppLocale::arEg)), l10n::AppLocale::arEg);
+    const auto& ar = l10n::tr();
+    VpnUsage vpn;
+    vpn.periodEnd = QDateTime(QDate(2027, 3, 3), QTime(12, 0), Qt::UTC);
+    vpn.bytesUsed = qint64(12.34 * (1LL << 30));
+    vpn.bytesWarningAt = 80LL << 30;
+    vpn.bytesThrottleAt = 100LL << 30;
+    const QDateTime now = QDateTime::fromString(u("2026-03-10T12:00:00Z"), Qt::ISODate);
+    const QTimeZone zone(QByteArrayLiteral("Europe/Berlin"));
+    const KorvelEsim esim = KorvelEsim::fromJson(nlohmann::ordered_json::parse(
+        R"({"state":"active","expiresAt":"2026-03-20T12:00:00Z","usage":{"usedMb":512,"totalMb":1536}})"));
+    const KorvelEsimPlan topup = KorvelEsimPlan::fromJson(
+        nlohmann::ordered_json::parse(R"({"id":"a","name":"Boost","data_mb":2048,"validity_days":30})"));
+    const struct {
+        const char* name;
+        QString line;
+        std::vector<const char*> amounts;  // as the line reads them
+    } cases[] = {
+        {"the developer VPN screen",
+         ar.vpn.devVmess.thisMonth(ar.vpn.devVmess.usageUsed(), ar.vpn.devVmess.usageCap()),
+         {"314 GB", "1 TB"}},
+        {"the older VPN screen", UsageCard::of(vpn).used, {"12.3 GB", "100 GB"}},
+        {"an owned eSIM card", ownedEsimCard(esim, now, zone).usageLine, {"512 MB", "1.5 GB"}},
+        {"an eSIM's status", esimStatusDetail(esim, esim.usage, now, zone), {"512 MB", "1.5 GB"}},
+        {"a top-up offer", esimTopupSubtitle(topup), {"2 GB"}},
+    };
+    (void)testing::wait(l10n::LocaleSettings::instance().setLocale(l10n::AppLocale::en));
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.line.toStdString());
+        const RightToLeftLine shown(c.line);
+        qreal before = std::numeric_limits<qreal>::max();
+        for (const char* amount : c.amounts) {
+            const QString text = u(amount);
+            const qsizetype start = c.line.indexOf(text);
+            ASSERT_GE(start, 0) << amount;
+            // Between two of its characters the cursor moves right as it moves on through the amount.
+            qreal previous = -1;
+            for (qsizetype i = start + 1; i < start + text.size(); ++i) {
+                const qreal x = shown.x(i);
+                EXPECT_GT(x, previous) << amount << "'s character " << i - start << " is out of order";
+                previous = x;
+            }
+            // Read from the right, the amounts come in the line's order (the amount used first).
+            EXPECT_LT(shown.x(start + 1), before) << amount << " is out of the line's order";
+            before = shown.x(start + 1);
+        }
+    }
+}
+
+// The older screen's line writes its units itself, so each locale's text carries the marks around
+// every amount and its unit.
+TEST(UsageAmountsRightToLeftTest, EveryLocaleIsolatesTheOlderScreensAmounts)
+{
+    VpnUsage vpn;
+    vpn.bytesUsed = qint64(12.34 * (1LL << 30));
+    vpn.bytesThrottleAt = 100LL << 30;
+    for (const l10n::AppLocale locale : l10n::AppLocaleUtils::locales()) {
+        ASSERT_EQ(testing::wait(l10n::LocaleSettings::instance().setLocale(locale)), locale);
+        const QString line = UsageCard::of(vpn).used;
+        for (const QString& amount : {u("\u206612.3 GB\u2069"), u("\u2066100 GB\u2069")})
+            EXPECT_TRUE(line.contains(amount))
+                << l10n::AppLocaleUtils::languageTag(locale).toStdString() << ": " << line.toStdString();
+    }
+    (void)testing::wait(l10n::LocaleSettings::instance().setLocale(l10n::AppLocale::en));
+}
+
+}  // namespace
+}  // namespace korvel
