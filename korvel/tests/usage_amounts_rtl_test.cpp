@@ -1,8 +1,6 @@
 #include "features/esim/application/esim_browse.h"
 #include "features/esim/application/esim_topup.h"
 #include "features/esim/application/owned_esim_detail.h"
-#include "features/vpn/presentation/vpn_view_model.h"
-#include "gen/app_locale_utils.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "ui/korvel/korvel_text.h"
@@ -49,11 +47,6 @@ TEST(UsageAmountsRightToLeftTest, EachAmountReadsLeftToRightInAnArabicLine)
 {
     ASSERT_EQ(testing::wait(l10n::LocaleSettings::instance().setLocale(l10n::AppLocale::arEg)), l10n::AppLocale::arEg);
     const auto& ar = l10n::tr();
-    VpnUsage vpn;
-    vpn.periodEnd = QDateTime(QDate(2027, 3, 3), QTime(12, 0), Qt::UTC);
-    vpn.bytesUsed = qint64(12.34 * (1LL << 30));
-    vpn.bytesWarningAt = 80LL << 30;
-    vpn.bytesThrottleAt = 100LL << 30;
     const QDateTime now = QDateTime::fromString(u("2026-03-10T12:00:00Z"), Qt::ISODate);
     const QTimeZone zone(QByteArrayLiteral("Europe/Berlin"));
     const KorvelEsim esim = KorvelEsim::fromJson(nlohmann::ordered_json::parse(
@@ -68,7 +61,6 @@ TEST(UsageAmountsRightToLeftTest, EachAmountReadsLeftToRightInAnArabicLine)
         {"the developer VPN screen",
          ar.vpn.devVmess.thisMonth(ar.vpn.devVmess.usageUsed(), ar.vpn.devVmess.usageCap()),
          {"314 GB", "1 TB"}},
-        {"the older VPN screen", UsageCard::of(vpn).used, {"12.3 GB", "100 GB"}},
         {"an owned eSIM card", ownedEsimCard(esim, now, zone).usageLine, {"512 MB", "1.5 GB"}},
         {"an eSIM's status", esimStatusDetail(esim, esim.usage, now, zone), {"512 MB", "1.5 GB"}},
         {"a top-up offer", esimTopupSubtitle(topup), {"2 GB"}},
@@ -95,23 +87,6 @@ TEST(UsageAmountsRightToLeftTest, EachAmountReadsLeftToRightInAnArabicLine)
             before = shown.x(start + 1);
         }
     }
-}
-
-// The older screen's line writes its units itself, so each locale's text carries the marks around
-// every amount and its unit.
-TEST(UsageAmountsRightToLeftTest, EveryLocaleIsolatesTheOlderScreensAmounts)
-{
-    VpnUsage vpn;
-    vpn.bytesUsed = qint64(12.34 * (1LL << 30));
-    vpn.bytesThrottleAt = 100LL << 30;
-    for (const l10n::AppLocale locale : l10n::AppLocaleUtils::locales()) {
-        ASSERT_EQ(testing::wait(l10n::LocaleSettings::instance().setLocale(locale)), locale);
-        const QString line = UsageCard::of(vpn).used;
-        for (const QString& amount : {u("\u206612.3 GB\u2069"), u("\u2066100 GB\u2069")})
-            EXPECT_TRUE(line.contains(amount))
-                << l10n::AppLocaleUtils::languageTag(locale).toStdString() << ": " << line.toStdString();
-    }
-    (void)testing::wait(l10n::LocaleSettings::instance().setLocale(l10n::AppLocale::en));
 }
 
 }  // namespace

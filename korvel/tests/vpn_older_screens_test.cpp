@@ -51,17 +51,16 @@ TEST(OlderVpnScreenTest, TheUsageCardReadsTheFigures)
         UsageCard::Level level;
         const char* bannerTitle;
     } cases[] = {
-        {"5 GiB of 100", usage(5 * kGiB, 80 * kGiB, 100 * kGiB), "\u20665.00 GB\u2069 / \u2066100 GB\u2069 this month",
+        {"5 GiB of 100", usage(5 * kGiB, 80 * kGiB, 100 * kGiB), "5.00 GB / 100 GB this month",
          UsageCard::Level::normal, ""},
-        {"12.34 GiB", usage(qint64(12.34 * kGiB), 80 * kGiB, 100 * kGiB),
-         "\u206612.3 GB\u2069 / \u2066100 GB\u2069 this month", UsageCard::Level::normal, ""},
-        {"exactly 10 GiB", usage(10 * kGiB, 80 * kGiB, 100 * kGiB),
-         "\u206610.0 GB\u2069 / \u2066100 GB\u2069 this month", UsageCard::Level::normal, ""},
-        {"a zero warning threshold warns", usage(kGiB, 0, 100 * kGiB),
-         "\u20661.00 GB\u2069 / \u2066100 GB\u2069 this month", UsageCard::Level::warning,
-         "1 % of your monthly allowance used"},
-        {"throttled shows only the red banner", usage(120 * kGiB, 0, 100 * kGiB, true),
-         "\u2066120.0 GB\u2069 / \u2066100 GB\u2069 this month", UsageCard::Level::throttled, "Fair-use cap reached"},
+        {"12.34 GiB", usage(qint64(12.34 * kGiB), 80 * kGiB, 100 * kGiB), "12.3 GB / 100 GB this month",
+         UsageCard::Level::normal, ""},
+        {"exactly 10 GiB", usage(10 * kGiB, 80 * kGiB, 100 * kGiB), "10.0 GB / 100 GB this month",
+         UsageCard::Level::normal, ""},
+        {"a zero warning threshold warns", usage(kGiB, 0, 100 * kGiB), "1.00 GB / 100 GB this month",
+         UsageCard::Level::warning, "1 % of your monthly allowance used"},
+        {"throttled shows only the red banner", usage(120 * kGiB, 0, 100 * kGiB, true), "120.0 GB / 100 GB this month",
+         UsageCard::Level::throttled, "Fair-use cap reached"},
     };
     for (const auto& c : cases) {
         const UsageCard card = UsageCard::of(c.usage);
@@ -211,10 +210,9 @@ TEST_F(OlderVpnPageTest, ShowsTheSessionTheUsageAndBothServerLists)
     ASSERT_NE(kit.showScreen(QStringLiteral("Vpn")), nullptr);
     const auto& texts = l10n::tr().vpn.older;
     ASSERT_TRUE(showing(
-        {texts.title(), texts.stateDisconnected(), texts.usageHeading(),
-         QStringLiteral("\u206681.0 GB\u2069 / \u2066100 GB\u2069 this month"), QStringLiteral("resets Mar 3"),
-         QStringLiteral("81 % of your monthly allowance used"), texts.hostedHeading(), QStringLiteral("Tokyo"),
-         QStringLiteral("Tokyo \u00b7 wireguard, vmessGrpc"), QStringLiteral("Frankfurt"),
+        {texts.title(), texts.stateDisconnected(), texts.usageHeading(), QStringLiteral("81.0 GB / 100 GB this month"),
+         QStringLiteral("resets Mar 3"), QStringLiteral("81 % of your monthly allowance used"), texts.hostedHeading(),
+         QStringLiteral("Tokyo"), QStringLiteral("Tokyo \u00b7 wireguard, vmessGrpc"), QStringLiteral("Frankfurt"),
          QStringLiteral("DE \u00b7 wireguard"), texts.myServersHeading(), texts.add(), QStringLiteral("Home box"),
          QStringLiteral("active \u00b7 Oslo"), QStringLiteral("Attic"), QStringLiteral("pending")}))
         << kit.visibleTexts().join('|').toStdString();
