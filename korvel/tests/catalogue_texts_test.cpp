@@ -1,9 +1,9 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 
+#include "right_to_left_line.h"
 #include <QFile>
 #include <QFont>
-#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -84,24 +84,10 @@ TEST(CatalogueTextsTest, AnIsolatedPathReadsIntactInARightToLeftSentence)
 {
     const QString path = QStringLiteral("/tmp/x/mihomo");
     const QString text = arabic().vpn.home.setup.coreMissing(path);
-    QTextLayout layout(text, QFont(QStringLiteral("Noto Sans Arabic"), 14));
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(10000);
-    layout.endLayout();
+    const testing::RightToLeftLine line(text, QFont(QStringLiteral("Noto Sans Arabic"), 14));
     const qsizetype start = text.indexOf(path);
     ASSERT_GT(start, 0);
-    // Between two of its characters the cursor moves right as it moves on through the path; at
-    // its two ends it sits on the boundary with the Arabic run, which says nothing of the order.
-    qreal previous = -1;
-    for (qsizetype i = start + 1; i < start + path.size(); ++i) {
-        const qreal x = line.cursorToX(int(i));
-        EXPECT_GT(x, previous) << "the path's character " << i - start << " is out of its left-to-right order";
-        previous = x;
-    }
+    EXPECT_TRUE(line.readsLeftToRight(start, path.size())) << "the path";
 }
 
 }  // namespace

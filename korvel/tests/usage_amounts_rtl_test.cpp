@@ -6,9 +6,9 @@
 #include "ui/korvel/korvel_text.h"
 
 #include "kit/wait.h"
+#include "right_to_left_line.h"
 #include "utf8_text.h"
 
-#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -17,28 +17,8 @@
 namespace korvel {
 namespace {
 
+using testing::RightToLeftLine;
 using testing::u;
-
-// Where each character of `line` is drawn when the line is laid out right to left.
-class RightToLeftLine {
-public:
-    explicit RightToLeftLine(const QString& line) : m_layout(line, ui::KorvelText::mono({}, 9).font)
-    {
-        QTextOption option;
-        option.setTextDirection(Qt::RightToLeft);
-        m_layout.setTextOption(option);
-        m_layout.beginLayout();
-        m_line = m_layout.createLine();
-        m_line.setLineWidth(10000);
-        m_layout.endLayout();
-    }
-
-    [[nodiscard]] qreal x(qsizetype cursor) const { return m_line.cursorToX(int(cursor)); }
-
-private:
-    QTextLayout m_layout;
-    QTextLine m_line;
-};
 
 // Every line that sets an amount used against a cap or total: in a right-to-left locale each
 // amount still reads left to right with its unit after it, and the amount used comes first in the
@@ -69,19 +49,13 @@ TEST(UsageAmountsRightToLeftTest, EachAmountReadsLeftToRightInAnArabicLine)
 
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.line.toStdString());
-        const RightToLeftLine shown(c.line);
+        const RightToLeftLine shown(c.line, ui::KorvelText::mono({}, 9).font);
         qreal before = std::numeric_limits<qreal>::max();
         for (const char* amount : c.amounts) {
             const QString text = u(amount);
             const qsizetype start = c.line.indexOf(text);
             ASSERT_GE(start, 0) << amount;
-            // Between two of its characters the cursor moves right as it moves on through the amount.
-            qreal previous = -1;
-            for (qsizetype i = start + 1; i < start + text.size(); ++i) {
-                const qreal x = shown.x(i);
-                EXPECT_GT(x, previous) << amount << "'s character " << i - start << " is out of order";
-                previous = x;
-            }
+            EXPECT_TRUE(shown.readsLeftToRight(start, text.size())) << amount;
             // Read from the right, the amounts come in the line's order (the amount used first).
             EXPECT_LT(shown.x(start + 1), before) << amount << " is out of the line's order";
             before = shown.x(start + 1);

@@ -39,6 +39,7 @@
 
 #include "errors.h"
 
+#include "right_to_left_line.h"
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -48,8 +49,6 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
-#include <QTextOption>
 
 #include <gtest/gtest.h>
 
@@ -326,27 +325,14 @@ TEST(VpnHomeRulesTest, TheUsageAmountsReadLeftToRightInARightToLeftLine)
     const QString line = usageBarView(AsyncValue<VpnUsage>::data(u)).left;
     (void)testing::wait(l10n::LocaleSettings::instance().setLocale(l10n::AppLocale::en));
 
-    QTextLayout layout(line, ui::KorvelText::mono({}, 9).font);
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine shown = layout.createLine();
-    shown.setLineWidth(10000);
-    layout.endLayout();
+    const testing::RightToLeftLine shown(line, ui::KorvelText::mono({}, 9).font);
     qreal used = 0;
     qreal cap = 0;
     for (const QString& amount : {QStringLiteral("132 GB"), QStringLiteral("466 GB")}) {
         const qsizetype start = line.indexOf(amount);
         ASSERT_GT(start, 0) << amount.toStdString() << " in " << line.toStdString();
-        // Between two of its characters the cursor moves right as it moves on through the amount.
-        qreal previous = -1;
-        for (qsizetype i = start + 1; i < start + amount.size(); ++i) {
-            const qreal x = shown.cursorToX(int(i));
-            EXPECT_GT(x, previous) << amount.toStdString() << "'s character " << i - start << " is out of order";
-            previous = x;
-        }
-        (amount.startsWith(u'1') ? used : cap) = shown.cursorToX(int(start + 1));
+        EXPECT_TRUE(shown.readsLeftToRight(start, amount.size())) << amount.toStdString();
+        (amount.startsWith(u'1') ? used : cap) = shown.x(start + 1);
     }
     EXPECT_GT(used, cap) << "read from the right, the amount used comes before the cap";
 }
