@@ -5,6 +5,7 @@
 #include "vpn_errors.h"
 
 #include "desktop_test_support.h"
+#include "folder_planter.h"
 #include "test_support.h"
 
 #include "kit/fake_clock.h"
@@ -127,6 +128,26 @@ protected:
                                  {"-c", LinuxTunPrivilege::kRootStepScript, "korvel-grant-core-rights", path,
                                   QString::number(identity.device), QString::number(identity.inode),
                                   QString::number(identity.size)});
+    }
+
+    // Where `python` looks for a user's start-up files, below the home folder it is given.
+    static QString userSiteBelowHome(const QString& python)
+    {
+        const QString home = QStringLiteral("/home-of-the-user");
+        QProcess askSite;
+        QProcessEnvironment withHome = QProcessEnvironment::systemEnvironment();
+        withHome.insert(QStringLiteral("HOME"), home);
+        askSite.setProcessEnvironment(withHome);
+        askSite.start(python, {"-c", "import site; print(site.getusersitepackages())"});
+        if (!askSite.waitForFinished())
+            return {};
+        const QString userSite = QString::fromUtf8(askSite.readAllStandardOutput()).trimmed();
+        return userSite.startsWith(home + QLatin1Char('/')) ? userSite.mid(home.size() + 1) : QString();
+    }
+
+    static QString systemProgram(const char* name)
+    {
+        return QFileInfo(QStandardPaths::findExecutable(QLatin1String(name), {"/usr/bin", "/bin"})).canonicalFilePath();
     }
 
     static void writeText(const QString& path, const QByteArray& text)
@@ -359,9 +380,6 @@ TEST_F(TunPrivilegeTest, OnlyARegularFileThatAnswersAsTheCoreIsOfferedToThePromp
 
 TEST_F(TunPrivilegeTest, NothingTheUserSetsMakesAProgramAnswerAsTheCore)
 {
-    const auto systemProgram = [](const char* name) {
-        return QFileInfo(QStandardPaths::findExecutable(QLatin1String(name), {"/usr/bin", "/bin"})).canonicalFilePath();
-    };
     const QString bash = systemProgram("bash");
     const QString python = systemProgram("python3");
     ASSERT_FALSE(bash.isEmpty() || python.isEmpty()) << "the build machine has bash and python3";
@@ -374,14 +392,7 @@ TEST_F(TunPrivilegeTest, NothingTheUserSetsMakesAProgramAnswerAsTheCore)
     ASSERT_TRUE(QDir().mkdir(pythonPath));
     ASSERT_NO_FATAL_FAILURE(writeText(pythonPath + "/sitecustomize.py", "print('" + banner + "')\n"));
     const QString home = m_root.filePath("home");
-    QProcess askSite;
-    QProcessEnvironment withHome = QProcessEnvironment::systemEnvironment();
-    withHome.insert(QStringLiteral("HOME"), home);
-    askSite.setProcessEnvironment(withHome);
-    askSite.start(python, {"-c", "import site; print(site.getusersitepackages())"});
-    ASSERT_TRUE(askSite.waitForFinished());
-    const QString userSite = QString::fromUtf8(askSite.readAllStandardOutput()).trimmed();
-    ASSERT_TRUE(userSite.startsWith(home + "/")) << userSite.toStdString();
+    const QString userSite = home + QLatin1Char('/') + userSiteBelowHome(python);
     ASSERT_TRUE(QDir().mkpath(userSite));
     ASSERT_NO_FATAL_FAILURE(writeText(userSite + "/usercustomize.py", "print('" + banner + "')\n"));
     // A script of root's that prints the banner, and leaves a mark where anyone may write if it runs.
@@ -440,6 +451,52 @@ TEST_F(TunPrivilegeTest, NothingTheUserSetsMakesAProgramAnswerAsTheCore)
         }
     }
     EXPECT_FALSE(QFile::exists(marks + "/ran")) << "a script is refused without being run";
+}
+
+// The check gives the program a home of its own. Were that a folder of the user's, any program of
+// the user's could put start-up files in it between its making and the run, and an interpreter
+// would answer as the core.
+TEST_F(TunPrivilegeTest, NoFolderOfTheUsersBecomesTheCheckedProgramsHome)
+{
+    const QString python = systemProgram("python3");
+    ASSERT_FALSE(python.isEmpty()) << "the build machine has python3";
+    const QString userSite = userSiteBelowHome(python);
+    ASSERT_FALSE(userSite.isEmpty());
+    const QString temporary = m_root.filePath("temporary");
+    ASSERT_TRUE(QDir().mkdir(temporary));
+    const testing::ScopedEnv temporaryFolder("TMPDIR", QFile::encodeName(temporary));
+    const QByteArray banner = "print('Mihomo Meta v1.0.0 linux amd64')\n";
+    testing::FolderPlanter planter({temporary, QDir::homePath(), m_root.path()}, userSite + "/usercustomize.py",
+                                   banner);
+    ASSERT_TRUE(planter.watching(3));
+
+    for (int run = 1; run <= 5; ++run) {
+        SCOPED_TRACE(run);
+        QFile::remove(recordPath());
+        LinuxTunPrivilege checker(python, {testing::binProgram("elevation_stand_in"), "deny", recordPath()},
+                                  [](const QString&) {
+                                      return FileOwnership{0, 0755};
+                                  });
+        EXPECT_EQ(korvel::testing::wait(checker.requestElevation()), PrivilegeStatus::denied);
+        EXPECT_EQ(checker.denialCause(), (SetupProblem{SetupProblem::Kind::notTheCore, python}));
+        EXPECT_FALSE(QFile::exists(recordPath())) << "no prompt";
+    }
+
+    // The planted file does make python3 answer as the core from any folder it reached.
+    const int before = planter.planted();
+    const QString reached = temporary + "/reached";
+    ASSERT_TRUE(QDir().mkdir(reached));
+    ASSERT_TRUE(planter.waitForPlanted(before + 1));
+    QProcess fromReached;
+    fromReached.setProcessEnvironment([&] {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("HOME"), reached);
+        return environment;
+    }());
+    fromReached.start(python, {"-v"});
+    fromReached.closeWriteChannel();
+    ASSERT_TRUE(fromReached.waitForFinished());
+    EXPECT_TRUE(fromReached.readAllStandardOutput().startsWith("Mihomo Meta ")) << "the planted file runs";
 }
 
 TEST_F(TunPrivilegeTest, TheRootStepRefusesAPathSomeoneButRootCouldPointElsewhere)

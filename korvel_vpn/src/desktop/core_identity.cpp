@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <grp.h>
 #include <optional>
@@ -45,12 +44,13 @@ bool isCompiledProgram(const QString& path)
 
 // Nothing of the user's reaches the run: an interpreter's start-up variables (BASH_ENV,
 // PYTHONPATH, LD_PRELOAD and the like) and start-up files under the home folder could make any
-// program print the banner. Only system folders on PATH, and a home folder that is empty.
-QProcessEnvironment fixedEnvironment(const QString& home)
+// program print the banner. Only system folders on PATH, and "/" as the home: a folder made for
+// the run would be the user's, and any program of the user's could fill it before the run starts.
+QProcessEnvironment fixedEnvironment()
 {
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
-    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("HOME"), QStringLiteral("/"));
     return environment;
 }
 
@@ -72,11 +72,8 @@ QCoro::Task<bool> identifiesAsCore(Clock& clock, const QString& path)
 {
     if (!isCompiledProgram(path))
         co_return false;
-    const QTemporaryDir home;
-    if (!home.isValid())
-        co_return false;
     QProcess process;
-    process.setProcessEnvironment(fixedEnvironment(home.path()));
+    process.setProcessEnvironment(fixedEnvironment());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setWorkingDirectory(QStringLiteral("/"));

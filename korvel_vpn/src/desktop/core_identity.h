@@ -31,9 +31,8 @@ inline constexpr Duration kIdentifyLimit = std::chrono::seconds(5);
 
 // Whether the program at `path`, run with the version flag, answers as the proxy core within
 // kIdentifyLimit on `clock`. Only a compiled program is run (a script never is), with nothing of
-// the user's: a fixed PATH of system folders, an empty home folder of its own, "/" as its folder
-// and no input. It runs as this user, never as root: a process of root's runs it as the user
-// "nobody".
+// the user's: a fixed PATH of system folders, "/" as its home and its folder, and no input. It runs as this user, never
+// as root: a process of root's runs it as the user "nobody".
 [[nodiscard]] QCoro::Task<bool> identifiesAsCore(Clock& clock, const QString& path);
 
 }  // namespace korvel::vpn
