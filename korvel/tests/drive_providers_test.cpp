@@ -253,7 +253,9 @@ TEST_F(DriveProvidersTest, TheDefaultFolderIsInTheUsersCacheNotTheSharedTemporar
     const QString path = plain.read(driveDownloadFolderProvider)->path();
     EXPECT_TRUE(path.startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QLatin1Char('/')))
         << path.toStdString();
-    EXPECT_FALSE(path.startsWith(QDir::tempPath())) << path.toStdString();
+    // Not a folder of a fixed name in the shared temporary folder (the test's own cache may lie
+    // below it, where the build does).
+    EXPECT_NE(QFileInfo(path).absolutePath(), QDir::tempPath()) << path.toStdString();
 }
 
 TEST_F(DriveProvidersTest, AFailedDownloadLeavesNoFile)

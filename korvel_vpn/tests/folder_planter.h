@@ -92,8 +92,8 @@ private:
         for (fs::path step = target.parent_path(); step != folder.parent_path(); step = step.parent_path())
             fs::permissions(step, open, ignored);
         std::ofstream(target, std::ios::binary) << m_file.toStdString();
-        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
-                                    | fs::perms::others_read,
+        fs::permissions(target,
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
                         ignored);
         const std::lock_guard lock(m_mutex);
         ++m_planted;

@@ -2,7 +2,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <pwd.h>
@@ -32,16 +34,24 @@ TEST(TestFoldersTest, WritesAMarkerInItsOwnFolder)
 }
 
 // Test programs run at the same time (CTest runs suites in parallel) each keep their standard
-// paths, QStandardPaths' test mode among them, in a home of their own, apart from the user's.
+// paths, QStandardPaths' test mode among them, in a home of their own, apart from the user's and
+// wherever the build lies. The second program is handed a home and a temporary folder as the user's
+// would be: its home is in neither, and it leaves the user's untouched.
 TEST(TestFoldersTest, TwoTestProgramsShareNoStandardPaths)
 {
     const QString mine = testModeFolder();
     const QString realHome = QFile::decodeName(getpwuid(getuid())->pw_dir);
-    EXPECT_FALSE(mine.startsWith(realHome + QLatin1Char('/'))) << mine.toStdString();
+    EXPECT_NE(QDir::homePath(), realHome);
     EXPECT_TRUE(mine.startsWith(QDir::homePath() + QLatin1Char('/'))) << mine.toStdString();
-    EXPECT_FALSE(mine.startsWith(QDir::tempPath() + QLatin1Char('/'))) << mine.toStdString();
 
+    const QTemporaryDir usersHome;
+    const QTemporaryDir usersTemporary;
+    ASSERT_TRUE(usersHome.isValid() && usersTemporary.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), usersHome.path());
+    environment.insert(QStringLiteral("TMPDIR"), usersTemporary.path());
     QProcess other;
+    other.setProcessEnvironment(environment);
     other.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=TestFoldersTest.WritesAMarkerInItsOwnFolder")});
     ASSERT_TRUE(other.waitForFinished(60000));
@@ -54,6 +64,9 @@ TEST(TestFoldersTest, TwoTestProgramsShareNoStandardPaths)
     ASSERT_GE(named, 0) << output.toStdString();
     const QString marker = output.mid(named + 8).section(QLatin1Char('\n'), 0, 0);
 
+    for (const QTemporaryDir* handed : {&usersHome, &usersTemporary})
+        EXPECT_FALSE(theirs.startsWith(handed->path() + QLatin1Char('/'))) << theirs.toStdString();
+    EXPECT_TRUE(QDir(usersHome.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     EXPECT_NE(theirs, mine);
     EXPECT_FALSE(QFile::exists(QDir(mine).filePath(marker)));
     // Its home went with it.
