@@ -5,9 +5,10 @@
 // after each one's first frame it asks for "idle <tab> 5": the program shows that tab's main
 // screen, lets it settle and says the frames its window swapped and the CPU time it spent over the
 // next 5 seconds (idle_meter.h). PROGRAM is measured with the More tab shown, where nothing should
-// draw, and then with the VPN home shown, whose graph draws every frame while it is on screen. It
-// fails when the window with another tab shown draws a frame or spends more than 50 ms over the
-// floor.
+// draw; then with the VPN home shown not connected, whose graph moves only its slow "NO SIGNAL"
+// pulse; then with the VPN home's graph drawn as connected ("idle 0 5 connected"), which moves on
+// every frame. It fails when the window with another tab shown draws a frame or spends more than
+// 50 ms over the floor.
 #include "probed_program.h"
 
 #include <chrono>
@@ -31,8 +32,15 @@ struct Idle {
     double cpuMs = 0;
 };
 
-// Starts `program`, and after its first frame measures it idle on each of `tabs` in turn.
-std::optional<std::vector<Idle>> measure(const char* program, const std::vector<int>& tabs)
+// What the program shows while it is measured: a tab's main screen, with the VPN home's graph
+// drawn as a connected tunnel's when `connected`.
+struct Shown {
+    int tab;
+    bool connected = false;
+};
+
+// Starts `program`, and after its first frame measures it idle showing each of `shown` in turn.
+std::optional<std::vector<Idle>> measure(const char* program, const std::vector<Shown>& shown)
 {
     auto probed = korvel::bench::startProbed(program);
     if (!probed)
@@ -43,10 +51,12 @@ std::optional<std::vector<Idle>> measure(const char* program, const std::vector<
     // asked for arrive), which is not what is measured here.
     if (ok)
         std::this_thread::sleep_for(kStartSettles);
-    for (const int tab : tabs) {
+    for (const Shown& each : shown) {
         if (!ok)
             break;
-        ok = korvel::bench::send(*probed, "idle " + std::to_string(tab) + " " + std::to_string(kSeconds) + "\n");
+        ok = korvel::bench::send(*probed,
+                                 "idle " + std::to_string(each.tab) + " " + std::to_string(kSeconds)
+                                     + (each.connected ? " connected" : "") + "\n");
         const auto line = ok ? korvel::bench::awaitLine(*probed, "idle-frames ", kTimeoutMs) : std::nullopt;
         Idle idle;
         ok = line && std::sscanf(line->c_str(), "%d cpu-ms %lf", &idle.frames, &idle.cpuMs) == 2;
@@ -66,20 +76,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s PROGRAM FLOOR\n", argv[0]);
         return 2;
     }
-    const auto program = measure(argv[1], {kMoreTab, kVpnTab});
-    const auto floor = measure(argv[2], {kVpnTab});
+    const auto program = measure(argv[1], {{kMoreTab}, {kVpnTab}, {kVpnTab, true}});
+    const auto floor = measure(argv[2], {{kVpnTab}});
     if (!program || !floor) {
         std::fprintf(stderr, "idle probe: %s did not answer within %d s\n", program ? argv[2] : argv[1],
                      kTimeoutMs / 1000);
         return 1;
     }
     const Idle& hidden = (*program)[0];
-    const Idle& home = (*program)[1];
     const Idle& bare = (*floor)[0];
     std::printf("idle window: %d frames, %.0f ms CPU in %d s, bare window %.0f ms\n", hidden.frames, hidden.cpuMs,
                 kSeconds, bare.cpuMs);
-    std::printf("vpn home shown: %.1f frames, %.1f ms CPU a second, bare window %.1f ms a second\n",
-                double(home.frames) / kSeconds, home.cpuMs / kSeconds, bare.cpuMs / kSeconds);
+    const char* homes[] = {"vpn home not connected", "vpn home connected"};
+    for (int i = 0; i < 2; ++i) {
+        const Idle& home = (*program)[1 + i];
+        std::printf("%s: %.1f frames, %.1f ms CPU a second, bare window %.1f ms a second\n", homes[i],
+                    double(home.frames) / kSeconds, home.cpuMs / kSeconds, bare.cpuMs / kSeconds);
+    }
     if (hidden.frames > 0 || hidden.cpuMs > bare.cpuMs + kAllowanceMs) {
         std::fprintf(stderr,
                      "idle probe: the window with another tab shown should draw nothing and spend at most "

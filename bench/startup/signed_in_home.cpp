@@ -4,12 +4,14 @@
 // It prints "first-frame-ms <n>" on the home screen's first frame; then, on a "tabs" line on its
 // input, opens every tab's main screen once and prints "tabs-done"; on an "idle <tab> <seconds>"
 // line, shows that tab's main screen and, once it has settled, prints what the window costs over
-// those seconds (idle_meter.h); it quits when its input closes.
+// those seconds (idle_meter.h), with the VPN home's graph drawn as connected when the line ends in
+// " connected"; it quits when its input closes.
 #include "api/shared_providers.h"
 #include "app/korvel_app.h"
 #include "app/page_preload.h"
 #include "app/startup_steps.h"
 #include "channel_hub.h"
+#include "features/vpn/presentation/korvel_vpn_home_view_model.h"
 #include "platform/fonts.h"
 #include "platform/platform_providers.h"
 #include "router/route_table.h"
@@ -38,6 +40,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -117,6 +120,38 @@ int backEndPort(int output)
         std::sscanf(line, "port %d", &port);
     close(output);
     return port;
+}
+
+// The item named `name` at or below `item`.
+QQuickItem* findItem(QQuickItem& item, const QString& name)
+{
+    if (item.objectName() == name)
+        return &item;
+    for (QQuickItem* child : item.childItems()) {
+        if (QQuickItem* found = findItem(*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Has the VPN home's graph draw as it does while a tunnel is up, with no core: connected, over
+// samples that are not all zero.
+void drawGraphConnected(QQuickItem& root)
+{
+    QQuickItem* graph = findItem(root, QStringLiteral("vpnHome.graph"));
+    if (!graph) {
+        std::fprintf(stderr, "signed-in home: the VPN home shows no graph\n");
+        return;
+    }
+    QVariantList down;
+    QVariantList up;
+    for (int i = 0; i < KorvelVpnHomeViewModel::kSampleCount; ++i) {
+        down.append(40000 + 15000 * (i % 5));
+        up.append(6000 + 2000 * (i % 3));
+    }
+    graph->setProperty("connected", true);
+    graph->setProperty("downSamples", down);
+    graph->setProperty("upSamples", up);
 }
 
 }  // namespace
@@ -205,8 +240,11 @@ int main(int argc, char** argv)
             return;
         int branch = 0;
         int seconds = 0;
-        if (std::sscanf(line, "idle %d %d", &branch, &seconds) == 2) {
+        char connected[16] = {};
+        if (std::sscanf(line, "idle %d %d %15s", &branch, &seconds, connected) >= 2) {
             app->router().goBranch(std::clamp(branch, 0, kShellBranchCount - 1), true);
+            if (std::string_view(connected) == "connected")
+                drawGraphConnected(*root);
             bench::measureIdle(window, std::chrono::seconds(seconds));
         } else {
             openTabs(app->router(), window, 0, [&] { say("tabs-done", started.elapsed()); });

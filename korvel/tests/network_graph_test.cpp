@@ -1,13 +1,19 @@
 #include "ui/korvel/korvel_tokens.h"
 #include "ui/korvel/widgets/network_graph.h"
 
+#include "kit/fake_clock.h"
+
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace korvel::ui {
 namespace {
+
+using namespace std::chrono_literals;
 
 TEST(NetworkGraphTest, PicksTheUnitAndTheTargetScaleFromThePeak)
 {
@@ -50,6 +56,57 @@ TEST(NetworkGraphTest, TheScaleEasesToItsTargetWithoutOvershooting)
     EXPECT_LT(frames, 100);
     EXPECT_DOUBLE_EQ(easeScale(25, 100), 34);
     EXPECT_DOUBLE_EQ(easeScale(99.95, 100), 100);
+}
+
+// Disconnected with its scale settled, only the slow "NO SIGNAL" pulse moves: the graph then moves
+// on idle frames of its clock, at most 20 a second and by the time that passed, and asks for no
+// displayed frame. Connected, or while its scale eases, it moves on every displayed frame instead;
+// off screen, on neither.
+TEST(NetworkGraphTest, OnlyThePulseMovingTheGraphMovesTwentyTimesASecond)
+{
+    testing::FakeClock clock;
+    TunnelHeroPainter graph;
+    graph.setClock(clock);
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        bool everyFrame;
+        int idleFrames;
+    } states[] = {
+        {"off screen", [] {}, false, 0},
+        {"on screen, disconnected and settled", [&] { graph.setTicking(true); }, false, 20},
+        {"connected", [&] { graph.setConnected(true); }, true, 0},
+        {"disconnected while the scale eases",
+         [&] {
+             graph.setDownSamples({80000});
+             graph.setConnected(false);
+         },
+         true, 0},
+        {"the scale settled over displayed frames",
+         [&] {
+             for (int frame = 0; frame < 100 && graph.everyFrame(); ++frame)
+                 graph.advance(1.0 / 60);
+         },
+         false, 20},
+        {"off screen again", [&] { graph.setTicking(false); }, false, 0},
+    };
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.name);
+        state.step();
+        EXPECT_EQ(graph.everyFrame(), state.everyFrame);
+        // One second of the clock, in steps finer than an idle frame.
+        const double before = graph.animation().t();
+        int idleFrames = 0;
+        for (int step = 0; step < 200; ++step) {
+            const double t = graph.animation().t();
+            clock.advance(5ms);
+            idleFrames += graph.animation().t() != t ? 1 : 0;
+        }
+        EXPECT_EQ(idleFrames, state.idleFrames);
+        EXPECT_NEAR(graph.animation().t() - before, state.idleFrames > 0 ? 1.0 : 0.0, 1e-9)
+            << "the pulse keeps its pace";
+    }
+    EXPECT_DOUBLE_EQ(graph.animation().shown(), 100);
 }
 
 TEST(NetworkGraphTest, ValueTextsAndLabels)

@@ -1279,6 +1279,9 @@ TEST_F(VpnJourneyTest, PicksAServerConnectsAndDisconnects)
     ASSERT_TRUE(pump([&] { return home->downSampleList().last() > 0; }, 6s)) << "the graph moves";
     kit.settle();
     EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("Disconnect")));
+    const QObject* graphFrames = kit.find("vpnHome.graph")->findChild<QObject*>(QStringLiteral("networkGraph.frames"));
+    ASSERT_NE(graphFrames, nullptr);
+    EXPECT_TRUE(graphFrames->property("running").toBool()) << "connected, the graph moves on every displayed frame";
 
     kit.click(kit.find("vpnHome.toggle"));
     ASSERT_TRUE(pump([&] { return core->snapshot().stage == S::idle; }));
@@ -1288,9 +1291,10 @@ TEST_F(VpnJourneyTest, PicksAServerConnectsAndDisconnects)
     EXPECT_TRUE(pump([&] { return !vpn::testing::processAlive(pid); }, 6s)) << "the core is stopped";
 }
 
-// The live graph's frame ticker runs only while someone can see the graph: not while another tab
-// shows, the picker covers the home, the day's chart stands in its place, or the window is
-// minimised or hidden. Shown again, its pulses go on from where they stood.
+// The live graph ticks only while someone can see it: not while another tab shows, the picker
+// covers the home, the day's chart stands in its place, or the window is minimised or hidden.
+// Shown again, its pulses go on from where they stood. Not connected, only its pulse moves, on
+// idle frames of its clock rather than on every displayed frame.
 TEST_F(VpnJourneyTest, TheGraphTicksOnlyWhileItIsOnScreen)
 {
     app.signIn();
@@ -1299,19 +1303,22 @@ TEST_F(VpnJourneyTest, TheGraphTicksOnlyWhileItIsOnScreen)
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("vpnHome.graph") != nullptr; }));
     auto* graph = qobject_cast<ui::TunnelHeroPainter*>(kit.find("vpnHome.graph"));
     ASSERT_NE(graph, nullptr);
-    const QObject* ticker = graph->findChild<QObject*>(QStringLiteral("networkGraph.ticker"));
-    ASSERT_NE(ticker, nullptr);
+    graph->setClock(*clock);
+    const QObject* frames = graph->findChild<QObject*>(QStringLiteral("networkGraph.frames"));
+    ASSERT_NE(frames, nullptr);
     QQuickWindow* window = graph->window();
     ASSERT_NE(window, nullptr);
-    const auto ticking = [&] { return ticker->property("running").toBool(); };
-    // Whether the pulses move over a few frames.
+    const auto ticking = [&] { return graph->ticking(); };
+    // Whether the pulses move over a few displayed frames and idle frames.
     const auto moves = [&] {
         const double before = graph->animation().t();
+        clock->advance(200ms);
         kit.settle();
         return graph->animation().t() > before;
     };
     ASSERT_TRUE(ticking());
     ASSERT_TRUE(moves());
+    EXPECT_FALSE(frames->property("running").toBool()) << "not connected, it asks for no displayed frame";
 
     struct Away {
         const char* name;

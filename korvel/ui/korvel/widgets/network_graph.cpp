@@ -434,9 +434,16 @@ void NetworkGraphPainter::paint(QPainter& painter, QSizeF size, const KorvelToke
     painter.restore();
 }
 
-TunnelHeroPainter::TunnelHeroPainter(QQuickItem* parent) : ThemedPaintedItem(parent)
+TunnelHeroPainter::TunnelHeroPainter(QQuickItem* parent) : ThemedPaintedItem(parent), m_clock(&Clock::system())
 {
     m_animation.retarget(m_down, m_up);
+}
+
+void TunnelHeroPainter::setClock(Clock& clock)
+{
+    m_clock = &clock;
+    m_idleFrames.reset();
+    repace();
 }
 
 void TunnelHeroPainter::setConnected(bool connected)
@@ -446,6 +453,15 @@ void TunnelHeroPainter::setConnected(bool connected)
     m_connected = connected;
     emit connectedChanged();
     changed();
+}
+
+void TunnelHeroPainter::setTicking(bool ticking)
+{
+    if (ticking == m_ticking)
+        return;
+    m_ticking = ticking;
+    emit tickingChanged();
+    repace();
 }
 
 void TunnelHeroPainter::setDownSamples(const QList<qreal>& samples)
@@ -482,10 +498,12 @@ void TunnelHeroPainter::setUpSampleList(const QVariantList& samples)
     setUpSamples(toNumbers(samples));
 }
 
-void TunnelHeroPainter::tick(qreal elapsedSeconds)
+void TunnelHeroPainter::advance(qreal seconds)
 {
-    m_animation.tick(elapsedSeconds);
+    m_shownSeconds += seconds;
+    m_animation.tick(m_shownSeconds);
     update();
+    repace();
 }
 
 void TunnelHeroPainter::paint(QPainter* painter)
@@ -497,6 +515,28 @@ void TunnelHeroPainter::changed()
 {
     m_animation.retarget(m_down, m_up);
     update();
+    repace();
+}
+
+void TunnelHeroPainter::repace()
+{
+    if (const bool everyFrame = m_animation.movesEveryFrame(m_connected); everyFrame != m_everyFrame) {
+        m_everyFrame = everyFrame;
+        emit everyFrameChanged();
+    }
+    if (!m_ticking || m_everyFrame) {
+        m_idleFrames.reset();
+        return;
+    }
+    if (m_idleFrames)
+        return;
+    m_lastIdleFrame = m_clock->now();
+    m_idleFrames = m_clock->periodic(NetworkGraphAnimation::kIdleFrame, [this] {
+        const TimePoint now = m_clock->now();
+        const std::chrono::duration<double> since = now - m_lastIdleFrame;
+        m_lastIdleFrame = now;
+        advance(since.count());
+    });
 }
 
 }  // namespace korvel::ui

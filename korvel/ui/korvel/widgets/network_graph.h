@@ -3,6 +3,7 @@
 #include "ui/korvel/korvel_tokens.h"
 #include "ui/korvel/themed_painted_item.h"
 #include "ui/korvel/widgets/canvas_text.h"
+#include "util/clock.h"
 
 #include <QImage>
 #include <QList>
@@ -12,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -60,6 +62,12 @@ class NetworkGraphAnimation {
 public:
     void retarget(const QList<qreal>& down, const QList<qreal>& up);
     void tick(double elapsedSeconds);
+
+    // Whether the graph changes on every displayed frame: connected (the samples, markers and
+    // glow move) or while the scale eases. Otherwise only the "NO SIGNAL" pulse moves, by under
+    // 0.02 of opacity in kIdleFrame, which is as often as it needs a frame.
+    [[nodiscard]] bool movesEveryFrame(bool connected) const { return connected || m_shown != m_target; }
+    static constexpr Duration kIdleFrame{50};
 
     [[nodiscard]] double t() const { return m_t; }
     [[nodiscard]] double shown() const { return m_shown; }
@@ -162,8 +170,10 @@ private:
     std::optional<std::pair<Unit, TextRow>> m_unit;
 };
 
-// The painter of KorvelNetworkGraph: draws the samples it is given and advances by `tick`, which
-// the graph calls once per displayed frame while it is on screen.
+// The painter of KorvelNetworkGraph: draws the samples it is given and moves while `ticking` (the
+// graph is on screen): by `advance`, which the graph calls once per displayed frame while
+// `everyFrame`, and otherwise by itself every kIdleFrame on its clock, so that a graph with
+// nothing but the pulse to move does not keep its window drawing every frame.
 // Not final: QML derives from the types it creates.
 // The base is spelled in full: Qt 6.4's type registrar links a QML type to its base only by the
 // base's qualified name.
@@ -175,9 +185,16 @@ class TunnelHeroPainter : public korvel::ui::ThemedPaintedItem {
     // Bytes per second, oldest first. Lists of numbers, as QML hands them over.
     Q_PROPERTY(QVariantList downSamples READ downSampleList WRITE setDownSampleList NOTIFY downSamplesChanged)
     Q_PROPERTY(QVariantList upSamples READ upSampleList WRITE setUpSampleList NOTIFY upSamplesChanged)
+    // Whether the graph moves: it is on screen.
+    Q_PROPERTY(bool ticking READ ticking WRITE setTicking NOTIFY tickingChanged)
+    // Whether it moves on every displayed frame rather than on its idle frames.
+    Q_PROPERTY(bool everyFrame READ everyFrame NOTIFY everyFrameChanged)
 
 public:
     explicit TunnelHeroPainter(QQuickItem* parent = nullptr);
+
+    // The clock of the idle frames; the system clock unless set.
+    void setClock(Clock& clock);
 
     [[nodiscard]] bool connected() const { return m_connected; }
     void setConnected(bool connected);
@@ -189,10 +206,13 @@ public:
     void setDownSampleList(const QVariantList& samples);
     [[nodiscard]] QVariantList upSampleList() const;
     void setUpSampleList(const QVariantList& samples);
+    [[nodiscard]] bool ticking() const { return m_ticking; }
+    void setTicking(bool ticking);
+    [[nodiscard]] bool everyFrame() const { return m_everyFrame; }
     [[nodiscard]] const NetworkGraphAnimation& animation() const { return m_animation; }
 
-    // One frame: `elapsedSeconds` the graph has been on screen.
-    Q_INVOKABLE void tick(qreal elapsedSeconds);
+    // One frame, `seconds` after the one before.
+    Q_INVOKABLE void advance(qreal seconds);
 
     void paint(QPainter* painter) override;
 
@@ -200,10 +220,22 @@ signals:
     void connectedChanged();
     void downSamplesChanged();
     void upSamplesChanged();
+    void tickingChanged();
+    void everyFrameChanged();
 
 private:
     void changed();
+    // Follows what the graph now moves with: every displayed frame, or the idle frames (started or
+    // stopped here), or nothing while it is not ticking.
+    void repace();
 
+    Clock* m_clock;
+    std::unique_ptr<TimerHandle> m_idleFrames;
+    TimePoint m_lastIdleFrame;
+    bool m_ticking = false;
+    bool m_everyFrame = false;
+    // The time the graph has been on screen, which drives its pulses.
+    double m_shownSeconds = 0;
     bool m_connected = false;
     QList<qreal> m_down;
     QList<qreal> m_up;
