@@ -87,10 +87,38 @@ QImage paint(KorvelIconName name, qreal box)
 TEST(IconSetTest, EveryGlyphDrawsInsideItsBox)
 {
     const QMetaEnum names = QMetaEnum::fromType<KorvelIconName>();
-    ASSERT_EQ(names.keyCount(), 46);
+    ASSERT_EQ(names.keyCount(), 47);
     for (int i = 0; i < names.keyCount(); ++i) {
         const QImage image = paint(KorvelIconName(names.value(i)), 48);
         EXPECT_GT(inkedPixels(image), 20) << names.key(i);
+    }
+}
+
+// The smallest rectangle holding the inked pixels of `image`.
+QRect inkBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
+}
+
+TEST(IconSetTest, GlyphsThatStandForPlatformIconsSpanMostOfTheirBox)
+{
+    // The glyphs that settings rows and bars draw where the platform's icons would stand: each
+    // reaches across at least two thirds of its box both ways, as the platform's own icons do.
+    constexpr int kBoxPx = 48;
+    for (const auto name : {KorvelIconName::shield, KorvelIconName::route, KorvelIconName::globe,
+                            KorvelIconName::server, KorvelIconName::rule, KorvelIconName::reload,
+                            KorvelIconName::desktop, KorvelIconName::bell, KorvelIconName::sun, KorvelIconName::moon}) {
+        const QRect ink = inkBounds(paint(name, kBoxPx));
+        const char* key = QMetaEnum::fromType<KorvelIconName>().valueToKey(int(name));
+        EXPECT_GE(ink.width(), kBoxPx * 2 / 3) << key;
+        EXPECT_GE(ink.height(), kBoxPx * 2 / 3) << key;
     }
 }
 

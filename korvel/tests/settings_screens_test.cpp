@@ -13,6 +13,7 @@
 #include "features/vpn/data/mobile_vpn_client.h"
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
+#include "leading_icon.h"
 #include "platform/platform_providers.h"
 #include "profile_client.h"
 #include "router/router.h"
@@ -191,18 +192,29 @@ TEST_F(SettingsPagesTest, TheHubShowsTheAccountTheConnectionAndTheApp)
         ASSERT_TRUE(glyph) << segment;
         EXPECT_EQ(glyph->name(), QLatin1String(icon)) << segment;
     }
-    // The proxy-mode row shows a route, the rules row a rule, the DNS row a server, the notifications
-    // row a bell.
+    // The proxy-mode row shows a route, the rules row a rule, the DNS row a server, the reset row the
+    // platform's refresh, the notifications row a bell; each as large in its tile as the platform's
+    // icons, the reset's white on the danger colour too.
     for (const auto& [row, icon] : {std::pair{"settings.proxyMode", "route"},
                                     {"settings.vpnRules", "rule"},
                                     {"settings.dns", "server"},
+                                    {"settings.resetVpn", "reload"},
                                     {"settings.notifications", "bell"}}) {
-        const auto* shown = kit.find(QLatin1String(row));
+        auto* shown = kit.find(QLatin1String(row));
         ASSERT_TRUE(shown) << row;
+        const ui::KorvelIcon* drawn = nullptr;
         QStringList glyphs;
-        for (const auto* glyph : shown->findChildren<ui::KorvelIcon*>())
+        for (const auto* glyph : shown->findChildren<ui::KorvelIcon*>()) {
             glyphs.append(glyph->name());
-        EXPECT_TRUE(glyphs.contains(QLatin1String(icon))) << row << ": " << glyphs.join(", ").toStdString();
+            if (glyph->name() == QLatin1String(icon))
+                drawn = glyph;
+        }
+        ASSERT_TRUE(drawn) << row << ": " << glyphs.join(", ").toStdString();
+        // The rules row shows only in developer mode.
+        if (!shown->isVisible())
+            continue;
+        kit.scrolledTo(shown);
+        EXPECT_TRUE(testing::iconFillsItsBox(kit.render(false), *drawn)) << row;
     }
     const QStringList order = kit.tabOrder(5);
     for (const char* name : {"settings.back", "settings.profile", "settings.region", "settings.devices"})
@@ -283,6 +295,10 @@ TEST_F(SettingsPagesTest, TheResetSheetDisconnectsAndCloses)
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.reset.confirm") != nullptr; }));
     kit.settle();
     kit.gallery("settings", "reset-sheet", "open", false);
+    const auto* icon = qobject_cast<ui::KorvelIcon*>(kit.find("settings.reset.icon"));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->name(), QStringLiteral("reload"));
+    EXPECT_TRUE(testing::iconFillsItsBox(kit.render(false), *icon));
     // The confirming button is filled in the danger colour, just inside its edge and beside its caption.
     QQuickItem* confirm = kit.find("settings.reset.confirm");
     const QPointF inside = confirm->mapToScene(QPointF(4, confirm->height() / 2));

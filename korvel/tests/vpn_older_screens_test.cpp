@@ -7,6 +7,7 @@
 #include "gen/translations.h"
 #include "platform/secret_clipboard.h"
 #include "router/router.h"
+#include "ui/korvel/korvel_icon.h"
 #include "ui/korvel/korvel_sizes.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
@@ -234,6 +235,13 @@ TEST_F(OlderVpnPageTest, ShowsTheSessionTheUsageAndBothServerLists)
     EXPECT_TRUE(testing::iconLeadsCaption(*add, QStringLiteral("plus"), texts.add()));
     EXPECT_FALSE(add->property("variant").isValid()) << "no bordered button";
     EXPECT_EQ(kit.find("vpn.byo.n1.remove")->property("icon").toString(), QStringLiteral("trash"));
+    // The bar refreshes with the platform's refresh icon, as large as the platform draws it.
+    QQuickItem* refresh = kit.find("vpn.refresh");
+    ASSERT_TRUE(refresh);
+    const auto* glyph = refresh->findChild<ui::KorvelIcon*>();
+    ASSERT_TRUE(glyph);
+    EXPECT_EQ(glyph->name(), QStringLiteral("reload"));
+    EXPECT_TRUE(testing::iconFillsItsBox(kit.render(false), *glyph));
 
     EXPECT_EQ(kit.tabOrder(6),
               (QStringList{"vpn.refresh", "vpn.server.s1", "vpn.server.s2", "vpn.add", "vpn.byo.n1.remove",

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -15,8 +16,8 @@
 namespace korvel::runner {
 namespace {
 
-// What `cmake --install` of this build puts in place, staged once for the suite below a temporary
-// folder (DESTDIR) at the prefix it was configured with.
+// What `cmake --install --strip` of this build puts in place, as the README installs it, staged
+// once for the suite below a temporary folder (DESTDIR) at the prefix it was configured with.
 class InstalledProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -28,7 +29,7 @@ protected:
         install.setProcessEnvironment(environment);
         install.setProcessChannelMode(QProcess::MergedChannels);
         install.start(QStringLiteral(KORVEL_CMAKE_COMMAND),
-                      {QStringLiteral("--install"), QStringLiteral(KORVEL_BUILD_DIR)});
+                      {QStringLiteral("--install"), QStringLiteral(KORVEL_BUILD_DIR), QStringLiteral("--strip")});
         s_installed =
             install.waitForFinished(60000) && install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0;
         s_installLog = install.readAll();
@@ -62,6 +63,21 @@ TEST_F(InstalledProgramTest, LaysOutTheProgramWithItsLibrariesAndTheCoresFolderA
     const QFileInfo core(vpn::KorvelVpnDesktop::defaultBundledMihomoPath(folder));
     EXPECT_EQ(core.absoluteFilePath(), prefixed("lib/korvel/Resources/mihomo"));
     EXPECT_TRUE(core.dir().exists());
+}
+
+// Stripped, the install carries the program alone, without the build's debug information, which
+// is many times its size.
+TEST_F(InstalledProgramTest, TheWholeInstallTakesUnderFortyMegabytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' instrumented code says nothing of the install's size";
+#endif
+    qint64 bytes = 0;
+    QDirIterator files(s_stage->path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        bytes += QFileInfo(files.next()).size();
+    EXPECT_GT(bytes, 0);
+    EXPECT_LT(bytes, 40'000'000);
 }
 
 TEST_F(InstalledProgramTest, DesktopEntryIsValidAndNamesTheProgramAndItsIconAsTheProgramNamesItself)

@@ -65,7 +65,8 @@ enum class KorvelIconName {
     bell,
     route,
     rule,
-    trash
+    trash,
+    reload
 };
 Q_ENUM_NS(KorvelIconName)
 

@@ -239,6 +239,10 @@ Glyph glyph(KorvelIconName name)
             .path("M 6,6.5 L 7,20 L 17,20 L 18,6.5")
             .line(10, 10, 10, 16.5)
             .line(14, 10, 14, 16.5);
+    case N::reload:
+        // The platform's refresh: clockwise round all but the top right eighth of the circle, then
+        // on along the tangent into the arrowhead's corner.
+        return g.path("M 21,12 A 9,9 0 1 1 18.36,5.64 L 21,8.28").poly({21, 3.28}, {21, 8.28}, {16, 8.28});
     }
     return g;
 }

@@ -139,7 +139,7 @@ KorvelScaffold {
                     }
                     SettingsIconRow {
                         objectName: "settings.resetVpn"
-                        icon: "refresh"
+                        icon: "reload"
                         accent: KorvelTheme.tokens.danger
                         title: Tr.settings.resetVpn
                         subtitle: Tr.settings.resetVpnSubtitle

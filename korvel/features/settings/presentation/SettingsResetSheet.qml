@@ -13,7 +13,8 @@ KorvelSheet {
     }
 
     KorvelIcon {
-        name: "refresh"
+        objectName: "settings.reset.icon"
+        name: "reload"
         size: 28
         stroke: 1.8
         color: KorvelTheme.tokens.danger

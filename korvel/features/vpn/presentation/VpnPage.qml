@@ -21,7 +21,7 @@ KorvelScaffold {
                 title: Tr.vpn.older.title
                 trailing: KorvelIconButton {
                     objectName: "vpn.refresh"
-                    icon: "refresh"
+                    icon: "reload"
                     iconSize: 18
                     label: Tr.vpn.older.refresh
                     onTap: root.viewModel.refresh()

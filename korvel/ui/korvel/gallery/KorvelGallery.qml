@@ -156,7 +156,7 @@ KorvelScaffold {
                             "chevDown", "check", "plus", "x", "copy", "search", "dot", "eye", "eyeOff", "lock", "user",
                             "mail", "phone", "card", "zap", "refresh", "signal", "share", "more", "warning", "split", "help",
                             "sun", "moon", "desktop", "play", "house", "checkCircle", "info", "qr",
-                            "speedometer", "server", "errorOutline", "bell", "route", "rule", "trash"]
+                            "speedometer", "server", "errorOutline", "bell", "route", "rule", "trash", "reload"]
 
                         delegate: Column {
                             id: cell
