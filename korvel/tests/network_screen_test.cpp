@@ -14,6 +14,7 @@
 #include "kit/app/journey_kit.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
+#include "locale_captions.h"
 #include "network_test_support.h"
 #include "signed_in_app.h"
 #include "ui/korvel/korvel_text.h"
@@ -251,6 +252,57 @@ TEST_F(NetworkScreenTest, TheHostRowsTypeAndActionAreStyledAlikeInBothProbes)
         EXPECT_EQ(typed.weight(), QFont::DemiBold);
         // The field's box stands as tall as the button beside it.
         EXPECT_EQ(host->height(), start->height());
+    }
+}
+
+// Each probe's button shows its whole caption inside its 100 × 71 box in every locale, idle and
+// during a run: a caption too wide for one line goes on more lines, centred.
+TEST_F(NetworkScreenTest, TheProbeButtonsShowTheirWholeCaptionInEveryLocale)
+{
+    const struct {
+        const char* tab;
+        const char* button;
+        QString (*idle)();
+        QString (*running)();
+    } probes[] = {
+        {"ping", "network.ping.start", [] { return l10n::tr().network.ping.cta(); },
+         [] { return l10n::tr().network.ping.pinging(); }},
+        {"traceroute", "network.trace.start", [] { return l10n::tr().network.trace.cta(); },
+         [] { return l10n::tr().network.trace.tracing(); }},
+    };
+    // The longest running captions, and one written right to left.
+    const QList<l10n::AppLocale> pictured{l10n::AppLocale::uzUz, l10n::AppLocale::roRo, l10n::AppLocale::arEg};
+    // No echo request is answered, so a run stays under way while the clock stands still.
+    testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "silent");
+    ASSERT_TRUE(kit.show("/network"));
+    for (const auto& probe : probes) {
+        openTab(probe.tab);
+        QQuickItem* start = kit.find(QLatin1String(probe.button));
+        ASSERT_TRUE(start);
+        for (const bool running : {false, true}) {
+            if (running) {
+                kit.click(start);
+                ASSERT_TRUE(start->property("disabled").toBool()) << probe.tab;
+            }
+            SCOPED_TRACE(std::string(probe.tab) + (running ? " running" : " idle"));
+            testing::inEveryLocale([&](l10n::AppLocale locale, const QString& tag) {
+                // Drawn, so the button's caption is laid out as shown.
+                static_cast<void>(kit.render(false));
+                EXPECT_EQ(start->property("label").toString(), running ? probe.running() : probe.idle());
+                EXPECT_EQ(start->size(), QSizeF(100, 71));
+                testing::expectWholeCaptionInside(start);
+                if (running && pictured.contains(locale))
+                    kit.gallery("network", "analyzer", QStringLiteral("%1-running-%2").arg(probe.tab, tag), false);
+            });
+        }
+        // Every silent request gives up after its three seconds, and the run ends.
+        ASSERT_TRUE(kit.waitFor(
+            [&] {
+                clock->advance(1s);
+                return !start->property("disabled").toBool();
+            },
+            30000))
+            << probe.tab;
     }
 }
 

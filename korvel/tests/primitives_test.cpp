@@ -56,6 +56,15 @@ TEST(PrimitivesTest, LayoutAndBehaviourOfTheBuildingBlocks)
          "Item { width: 120; height: 1 }\n"
          "KorvelBtn { id: btn; label: 'A caption far too long for this parent' } }",
          true},
+        {"a button without side padding is as wide as its caption",
+         "KorvelBtn { sidePadding: 0; label: 'Go'; property var probe: implicitWidth - children[1].children[0].implicitWidth }",
+         0.0},
+        {"a wrapping button of fixed width sets a long caption whole on centred lines within its padding",
+         "KorvelBtn { wrap: true; width: 136; height: 71; label: 'A caption far too long for one line'\n"
+         "property Item caption: children[1].children[0]\n"
+         "property var probe: caption.lineCount > 1 && !caption.truncated && caption.width === 100 &&\n"
+         "caption.contentWidth <= 100 && caption.horizontalAlignment === Text.AlignHCenter }",
+         true},
         {"a disabled button is dimmed", "KorvelBtn { label: 'Go'; disabled: true; property var probe: opacity }", 0.45},
         {"the navigation bar is at least 44 high", "KorvelNavBar { title: 'T'; property var probe: implicitHeight }",
          44.0},

@@ -28,6 +28,7 @@
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
+#include "locale_captions.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -305,6 +306,39 @@ TEST_F(SettingsPagesTest, TheResetSheetDisconnectsAndCloses)
     EXPECT_EQ(kit.render(false).pixel(inside.toPoint()), ui::KorvelTokens::light().danger().rgb());
     kit.click(kit.find("settings.reset.confirm"));
     ASSERT_TRUE(kit.waitFor([&] { return !kit.find("settings.reset.confirm"); }));
+}
+
+// The sheets whose two buttons share a row, half each: every caption shows whole inside its
+// button in every locale, on two lines where one does not hold it.
+TEST_F(SettingsPagesTest, TheSheetsButtonsSideBySideShowTheirWholeCaptionsInEveryLocale)
+{
+    const struct {
+        const char* row;
+        const char* picture;
+        const char* buttons[2];
+    } sheets[] = {
+        {"settings.dns", "dns-sheet", {"settings.dns.reset", "settings.dns.save"}},
+        {"settings.resetVpn", "reset-sheet", {"settings.reset.cancel", "settings.reset.confirm"}},
+    };
+    app.signIn();
+    kit.show("/settings");
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(sheet.row);
+        kit.click(kit.scrolledTo(kit.find(QLatin1String(sheet.row))));
+        ASSERT_TRUE(kit.waitFor([&] { return kit.find(QLatin1String(sheet.buttons[1])) != nullptr; }));
+        testing::inEveryLocale([&](l10n::AppLocale locale, const QString&) {
+            // Drawn, so the captions are laid out as shown.
+            static_cast<void>(kit.render(false));
+            for (const char* button : sheet.buttons) {
+                SCOPED_TRACE(button);
+                testing::expectWholeCaptionInside(kit.find(QLatin1String(button)));
+            }
+            if (locale == l10n::AppLocale::tkTm)
+                kit.gallery("settings", QLatin1String(sheet.picture), QStringLiteral("tk-TM"), false);
+        });
+        kit.press(Qt::Key_Escape);
+        ASSERT_TRUE(kit.waitFor([&] { return !kit.find(QLatin1String(sheet.buttons[1])); }));
+    }
 }
 
 TEST_F(SettingsPagesTest, SigningOutEndsOnTheWelcomeScreen)

@@ -37,6 +37,8 @@ RowLayout {
         objectName: root.name + ".start"
         Layout.preferredWidth: 100
         Layout.preferredHeight: 71
+        wrap: true
+        sidePadding: 0
         label: root.actionLabel
         mono: true
         captionSize: 12

@@ -41,6 +41,7 @@ KorvelSheet {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             fullWidth: true
+            wrap: true
             variant: "outline"
             label: Tr.common.cancel
             onTap: sheet.close()
@@ -50,6 +51,7 @@ KorvelSheet {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             fullWidth: true
+            wrap: true
             variant: "dangerFilled"
             label: Tr.settings.resetVpn
             onTap: sheet.viewModel.resetVpn(sheet.action)

@@ -8,7 +8,10 @@ import Korvel
 // `mono`: the caption in the monospaced family; `icon`: a KorvelIcon name or ""; `iconFirst`: the
 // icon leads the caption instead (a leading plus). A screen whose button is styled its own way
 // sets `captionSize`, `captionWeight`, `captionLetter` (a fraction of the size) or `foreground`
-// (caption and icon); each follows the variant, size and tone otherwise.
+// (caption and icon); each follows the variant, size and tone otherwise. A button whose width the
+// screen sets may `wrap`: a caption too wide for one line then goes on as many centred lines as it
+// needs, as text in a box of that width wraps, instead of being cut; `sidePadding` (each side) is
+// the room kept between the caption and the button's edges.
 // `tap` is emitted on a completed tap while enabled, and on Enter or Space while it has the
 // keyboard focus (Tab reaches an enabled button; a ring marks it).
 Item {
@@ -23,6 +26,8 @@ Item {
     property bool mono: false
     property string icon: ""
     property bool iconFirst: false
+    property bool wrap: false
+    property real sidePadding: 18
     property real captionSize: look.fontSize
     property int captionWeight: Font.DemiBold
     property real captionLetter: look.letter
@@ -32,17 +37,20 @@ Item {
 
     readonly property real iconSpace: icon !== "" ? 8 + 14 : 0
 
-    // Row, Column, Flow, Grid and the layouts take their width from their children (and the
-    // layouts size them), so capping at theirs would pin the button to its first width; any
-    // other parent's width caps the button and the caption is cut to fit. A parent without a
-    // width yet (still being laid out) caps nothing.
-    readonly property bool parentCaps: parent !== null && parent.width > 0
-        && !(parent instanceof Row || parent instanceof Column || parent instanceof Flow || parent instanceof Grid
-             || parent instanceof RowLayout || parent instanceof ColumnLayout || parent instanceof GridLayout)
+    // The layouts size the button themselves: a width of its own would outlive theirs and, when
+    // the caption changes, put the button back at the caption's width over its neighbours.
+    readonly property bool inLayout: parent instanceof RowLayout || parent instanceof ColumnLayout
+        || parent instanceof GridLayout
+    // Row, Column, Flow and Grid take their width from their children, so capping at theirs would
+    // pin the button to its first width; any other parent's width caps the button and the caption
+    // is cut to fit. A parent without a width yet (still being laid out) caps nothing.
+    readonly property bool parentCaps: parent !== null && parent.width > 0 && !inLayout
+        && !(parent instanceof Row || parent instanceof Column || parent instanceof Flow || parent instanceof Grid)
 
-    implicitWidth: caption.implicitWidth + iconSpace + 36
+    implicitWidth: caption.implicitWidth + iconSpace + 2 * sidePadding
     implicitHeight: look.height
-    width: fullWidth && parent ? parent.width : parentCaps ? Math.min(implicitWidth, parent.width) : implicitWidth
+    width: inLayout ? undefined
+        : fullWidth && parent ? parent.width : parentCaps ? Math.min(implicitWidth, parent.width) : implicitWidth
     Layout.fillWidth: fullWidth
     opacity: look.opacity
     scale: look.scale
@@ -89,15 +97,17 @@ Item {
         KorvelLabel {
             id: caption
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, Math.min(implicitWidth, root.width - 36 - root.iconSpace))
+            width: Math.max(0, Math.min(implicitWidth, root.width - 2 * root.sidePadding - root.iconSpace))
             text: look.caption
             mono: root.mono
             color: root.foreground
             size: root.captionSize
             weight: root.captionWeight
             letter: root.captionLetter
-            elide: Text.ElideRight
-            maximumLineCount: 1
+            horizontalAlignment: root.wrap ? Text.AlignHCenter : Text.AlignLeft
+            wrapMode: root.wrap ? Text.Wrap : Text.NoWrap
+            elide: root.wrap ? Text.ElideNone : Text.ElideRight
+            maximumLineCount: root.wrap ? undefined : 1
         }
 
         KorvelIcon {
