@@ -306,6 +306,30 @@ TEST_F(NetworkScreenTest, TheProbeButtonsShowTheirWholeCaptionInEveryLocale)
     }
 }
 
+// The tabs share the row equally and keep their labels on one line, smaller where a locale's word
+// would not fit its cell: with four tabs and with the fifth of developer mode.
+TEST_F(NetworkScreenTest, EveryTabShowsItsWholeLabelInEveryLocale)
+{
+    ASSERT_TRUE(kit.show("/network"));
+    for (const bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "five tabs" : "four tabs");
+        devModeProvider.set(container, developer);
+        testing::inEveryLocale([&](l10n::AppLocale locale, const QString& tag) {
+            static_cast<void>(kit.render(false));
+            for (const char* name : {"monitor", "signal", "ping", "traceroute", "transport"}) {
+                QQuickItem* tab = kit.find(QStringLiteral("network.tab.") + QLatin1String(name));
+                ASSERT_TRUE(tab) << name;
+                if (!tab->isVisible())
+                    continue;
+                SCOPED_TRACE(name);
+                testing::expectWholeCaptionInside(tab);
+            }
+            if (locale == l10n::AppLocale::taIn)
+                kit.gallery("network", "analyzer", QStringLiteral("tabs-%1-%2").arg(developer ? 5 : 4).arg(tag), false);
+        });
+    }
+}
+
 TEST_F(NetworkScreenTest, APingWithoutAnswersLosesEveryRequest)
 {
     testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "unknown");

@@ -138,7 +138,8 @@ KorvelScaffold {
         }
     }
 
-    // One tab: its label on one line, the chosen one boxed in the accent. Tab reaches it; Enter
+    // One tab: its label on one line, the chosen one boxed in the accent; a label wider than its
+    // cell (a long word in some locales) is set smaller until it fits whole. Tab reaches it; Enter
     // or Space chooses it.
     component TabCell: Rectangle {
         id: cell
@@ -170,8 +171,11 @@ KorvelScaffold {
             id: caption
 
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 4)
+            width: parent.width - 4
             text: cell.label
+            fontSizeMode: Text.HorizontalFit
+            // The style's size is set in points.
+            minimumPointSize: 4
             mono: true
             size: root.viewModel.showTransport ? KorvelSizes.textCaption : KorvelSizes.textLabel
             letter: 0.16
