@@ -244,10 +244,13 @@ TEST_F(AffiliatePageTest, AWithdrawalWithoutNetworkLeavesTheButtonUsable)
 {
     kit.show("/affiliate");
     ASSERT_TRUE(loaded());
-    offline = true;
-    container.invalidate(affiliateClientProvider);
     kit.click(kit.find("affiliate.withdraw"));
     QQuickItem* confirm = kit.find("affiliate.withdraw.confirm");
+    ASSERT_TRUE(confirm);
+    // The network goes once the sheet is open: the dashboard reloads through the dropped client
+    // too, and its error face takes the withdraw button away whenever it comes.
+    offline = true;
+    container.invalidate(affiliateClientProvider);
     kit.click(confirm);
     auto* error = kit.find("affiliate.withdraw.error");
     ASSERT_TRUE(kit.waitFor([&] { return error->isVisible() && !confirm->property("disabled").toBool(); }));
@@ -301,7 +304,6 @@ TEST_F(AffiliatePageTest, OptingInWithoutNetworkSaysSoAndLeavingMidwayStillReloa
     kit.show("/affiliate/enroll");
     auto* enroll = qobject_cast<EnrollAffiliateViewModel*>(kit.viewModel());
     ASSERT_TRUE(enroll);
-    static_cast<void>(kit.render(false));  // drawn once, so that the page is laid out before the click
     offline = true;
     container.invalidate(affiliateClientProvider);
     kit.click(kit.scrolledTo(kit.find("enroll.optIn")));

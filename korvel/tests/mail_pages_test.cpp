@@ -99,6 +99,13 @@ QQuickItem* openedBody(testing::WindowKit& kit)
     return shown ? body : nullptr;
 }
 
+// Whether the mail home shows both of its loads, which finish in either order: the alias list and
+// the overview, whose alias types decide the type of a new alias.
+bool showsMailHome(const testing::WindowKit& kit)
+{
+    return kit.find("mail.alias.a2") && kit.visibleTexts().contains(QStringLiteral("@m.io"));
+}
+
 // The mail screens against a loopback back end, signed in.
 class MailPagesTest : public ::testing::Test {
 protected:
@@ -123,8 +130,7 @@ protected:
     bool showHome()
     {
         kit.show("/mail");
-        return kit.waitFor(
-            [this] { return kit.find("mail.alias.a2") && kit.visibleTexts().contains(QStringLiteral("@m.io")); });
+        return kit.waitFor([this] { return showsMailHome(kit); });
     }
 
     void type(const char* field, const QString& text)
@@ -471,7 +477,7 @@ TEST(MailJourneyTest, ASignedInUserCreatesAnAliasReadsAMessageAndSendsOne)
     kit.open(QStringLiteral("/more"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("more.mail") != nullptr; }));
     kit.click(kit.scrolledTo(kit.find("more.mail")));
-    ASSERT_TRUE(kit.waitFor([&] { return kit.find("mail.alias.a2") != nullptr; }));
+    ASSERT_TRUE(kit.waitFor([&] { return showsMailHome(kit); }));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/mail"));
 
     kit.click(kit.find("mail.newAlias"));

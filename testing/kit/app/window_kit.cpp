@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -143,7 +144,10 @@ void WindowKit::click(QQuickItem* item, Qt::MouseButton button)
     if (!item)
         throw std::invalid_argument("click: no item");
     // Where a layout has not placed the item yet, the click would land on whatever is there now.
+    const QPointer<QQuickItem> target(item);
     static_cast<void>(QQuickTest::qWaitForPolish(m_window.get()));
+    if (!target)
+        throw std::logic_error("click: the item went away before the click");
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window.get(), button, Qt::NoModifier, centre.toPoint());
     settle();
@@ -202,6 +206,9 @@ void WindowKit::settle(int frames)
     // The app's event loop deletes a closed page as soon as it returns to it; processEvents() from a
     // test never does, so a closed page's timers would go on firing on the test's clock.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Layouts place their items when the window next draws, on a timer of the platform's that a
+    // quick settle can finish before: sizes and positions read then are those of the last frame.
+    static_cast<void>(QQuickTest::qWaitForPolish(m_window.get()));
 }
 
 bool WindowKit::waitFor(const std::function<bool()>& condition, int guardMs)
