@@ -83,7 +83,7 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(m_root.filePath("bin")));
         ASSERT_TRUE(QDir().mkpath(m_root.filePath("Resources")));
-        ASSERT_TRUE(QFile::link(vpn::testing::binProgram("mihomo_stand_in"), m_root.filePath("Resources/mihomo")));
+        ASSERT_TRUE(QFile::link(vpn::testing::standInCore(), m_root.filePath("Resources/mihomo")));
     }
 
     std::unique_ptr<V2rayEngine> makeEngine(Prompt::Mode mode = Prompt::Mode::granted)

@@ -479,7 +479,7 @@ protected:
     {
         EXPECT_TRUE(QDir().mkpath(root.filePath("bin")));
         EXPECT_TRUE(QDir().mkpath(root.filePath("Resources")));
-        EXPECT_TRUE(QFile::link(vpn::testing::binProgram("mihomo_stand_in"), root.filePath("Resources/mihomo")));
+        EXPECT_TRUE(QFile::link(vpn::testing::standInCore(), root.filePath("Resources/mihomo")));
         clock->setDateTime(QDateTime::fromString("2026-12-01T12:00:00Z", Qt::ISODate));
         app.backend.server.on("GET", "/api/me/vpn/usage",
                               ScriptedReply::json(200,

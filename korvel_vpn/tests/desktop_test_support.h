@@ -6,12 +6,16 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvel::vpn::testing {
 
@@ -21,6 +25,40 @@ using namespace std::chrono_literals;
 inline QString binProgram(const QString& name)
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
+// Whether every user can reach `folder`: it and each folder above it let others through. A test
+// run by root has the core's identity checked as "nobody", who must reach the file.
+inline bool reachableByAll(const QString& folder)
+{
+    for (QString step = QFileInfo(folder).absoluteFilePath();; step = QFileInfo(step).path()) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(step).constData(), &status) != 0 || !(status.st_mode & S_IXOTH))
+            return false;
+        if (step == QLatin1String("/"))
+            return true;
+    }
+}
+
+// The stand-in core where its identity can be checked: in the build's bin folder, or, for a test
+// run by root whose build lies below a folder closed to others (root's own home, say), a copy in
+// the temporary folder made once for the test program.
+inline QString standInCore()
+{
+    const QString inBuild = binProgram(QStringLiteral("mihomo_stand_in"));
+    if (::geteuid() != 0 || reachableByAll(QCoreApplication::applicationDirPath()))
+        return inBuild;
+    static const QTemporaryDir copies;
+    static const QString copy = [&] {
+        constexpr QFile::Permissions kRunnableByAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+            | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        const QString path = copies.filePath(QStringLiteral("mihomo_stand_in"));
+        if (!QFile::setPermissions(copies.path(), kRunnableByAll) || !QFile::copy(inBuild, path)
+            || !QFile::setPermissions(path, kRunnableByAll))
+            return QString();
+        return path;
+    }();
+    return copy;
 }
 
 // Sets an environment variable for the child processes started while it lives, then gives it back

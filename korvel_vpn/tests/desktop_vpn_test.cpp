@@ -73,7 +73,7 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(m_root.filePath("bin")));
         ASSERT_TRUE(QDir().mkpath(m_root.filePath("Resources")));
-        ASSERT_TRUE(QFile::link(testing::binProgram("mihomo_stand_in"), m_root.filePath("Resources/mihomo")));
+        ASSERT_TRUE(QFile::link(testing::standInCore(), m_root.filePath("Resources/mihomo")));
     }
 
     DesktopVpnEnvironment environment(std::shared_ptr<TunPrivilege> privilege = std::make_shared<GrantedPrivilege>())

@@ -49,11 +49,13 @@ bool canSetFileCapabilities()
 }
 
 // Where the test's files go. Run by root, beside the test program, when every folder above it is
-// root's alone, as an installed core's folders are: the root step grants nothing anywhere else.
+// root's alone and open to all, as an installed core's folders are: the root step grants nothing
+// anywhere else, and "nobody", who answers the identity check, must reach the core.
 QString scratchTemplate()
 {
     const QString beside = QCoreApplication::applicationDirPath();
-    const QString folder = ::geteuid() == 0 && !untrustedPath(beside) ? beside : QDir::tempPath();
+    const QString folder =
+        ::geteuid() == 0 && !untrustedPath(beside) && testing::reachableByAll(beside) ? beside : QDir::tempPath();
     return folder + QStringLiteral("/tun-privilege-XXXXXX");
 }
 
@@ -681,7 +683,7 @@ TEST_F(TunPrivilegeTest, ADeniedPrivilegeEndsTheConnectDisconnectedWithItsCause)
 {
     ASSERT_TRUE(QDir().mkpath(m_root.filePath("Resources")));
     const QString core = m_root.filePath("Resources/mihomo");
-    ASSERT_TRUE(QFile::link(testing::binProgram("mihomo_stand_in"), core));
+    ASSERT_TRUE(QFile::link(testing::standInCore(), core));
     const QString installed = QFileInfo(core).canonicalFilePath();
     const QString folder = QFileInfo(installed).path();
     const struct {
