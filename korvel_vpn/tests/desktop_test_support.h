@@ -27,6 +27,10 @@ inline QString binProgram(const QString& name)
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
 }
 
+// Readable and runnable by everyone, as an installed program and its folders are.
+inline constexpr QFile::Permissions kRunnableByAll =
+    QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
 // Whether every user can reach `folder`: it and each folder above it let others through. A test
 // run by root has the core's identity checked as "nobody", who must reach the file.
 inline bool reachableByAll(const QString& folder)
@@ -50,11 +54,9 @@ inline QString standInCore()
         return inBuild;
     static const QTemporaryDir copies;
     static const QString copy = [&] {
-        constexpr QFile::Permissions kRunnableByAll = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-            | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         const QString path = copies.filePath(QStringLiteral("mihomo_stand_in"));
-        if (!QFile::setPermissions(copies.path(), kRunnableByAll) || !QFile::copy(inBuild, path)
-            || !QFile::setPermissions(path, kRunnableByAll))
+        if (!QFile::setPermissions(copies.path(), kRunnableByAll | QFile::WriteOwner) || !QFile::copy(inBuild, path)
+            || !QFile::setPermissions(path, kRunnableByAll | QFile::WriteOwner))
             return QString();
         return path;
     }();

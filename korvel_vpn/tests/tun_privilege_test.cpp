@@ -68,8 +68,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(copyStandIn(corePath()));
     }
 
-    static constexpr QFile::Permissions kRunnableByAll =
-        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    static constexpr QFile::Permissions kRunnableByAll = testing::kRunnableByAll;
 
     // A copy of the stand-in core at `path`, 0755, that answers its version flag as `answer` says
     // (the stand-in's switches; empty: as the core does).
