@@ -232,8 +232,12 @@ TEST_F(DevicesPageTest, F5ReloadsTheList)
     kit.show("/settings/devices");
     ASSERT_TRUE(loaded());
     const int listed = app.requests("GET", "/api/me/devices");
+    testing::ScriptedReply held = testing::ScriptedReply::json(200, kDeviceSessions);
+    held.holdHead = true;
+    app.backend.server.on("GET", "/api/me/devices", held);
     kit.press(Qt::Key_F5);
     EXPECT_TRUE(viewModel()->refreshing());
+    app.backend.server.release();
     ASSERT_TRUE(kit.waitFor([&] { return !viewModel()->refreshing(); }));
     EXPECT_EQ(app.requests("GET", "/api/me/devices"), listed + 1);
 }

@@ -104,13 +104,17 @@ protected:
     QString canonicalCore() const { return QFileInfo(corePath()).canonicalFilePath(); }
     QString recordPath() const { return m_root.filePath("record"); }
 
-    // The real owners and modes inside the test folder; the shared temporary folder above it (which
-    // anyone may write to) reads as a root-only folder, as an installed core's folders are.
+    // The real modes inside the test folder, whose files the user running the test owns in place of
+    // root (who owns an installed core's); the shared temporary folder above it (which anyone may
+    // write to) reads as a root-only folder, as an installed core's folders are.
     static std::optional<FileOwnership> ownershipBelow(const QString& root, const QString& path)
     {
-        if (path == root || path.startsWith(root + QLatin1Char('/')))
-            return readOwnership(path);
-        return FileOwnership{0, 0755};
+        if (path != root && !path.startsWith(root + QLatin1Char('/')))
+            return FileOwnership{0, 0755};
+        std::optional<FileOwnership> read = readOwnership(path);
+        if (read && read->owner == ::geteuid())
+            read->owner = 0;
+        return read;
     }
 
     LinuxTunPrivilege privilege(const char* answer,
