@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace korvel::runner {
 namespace {
 
@@ -23,20 +26,31 @@ protected:
     static void SetUpTestSuite()
     {
         s_stage = std::make_unique<QTemporaryDir>();
-        QProcess install;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DESTDIR"), s_stage->path());
-        install.setProcessEnvironment(environment);
-        install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start(QStringLiteral(KORVEL_CMAKE_COMMAND),
-                      {QStringLiteral("--install"), QStringLiteral(KORVEL_BUILD_DIR), QStringLiteral("--strip")});
-        s_installed =
-            install.waitForFinished(60000) && install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0;
-        s_installLog = install.readAll();
+        s_installed = runCMake(s_stage->path(), installArguments, s_installLog);
     }
     static void TearDownTestSuite() { s_stage.reset(); }
 
     void SetUp() override { ASSERT_TRUE(s_installed) << s_installLog.toStdString(); }
+
+    // Runs cmake with DESTDIR at `stage`, as the README's install and uninstall commands; true when it
+    // succeeds. `log` gets what it printed.
+    static bool runCMake(const QString& stage, const QStringList& arguments, QByteArray& log)
+    {
+        QProcess cmake;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DESTDIR"), stage);
+        cmake.setProcessEnvironment(environment);
+        cmake.setProcessChannelMode(QProcess::MergedChannels);
+        cmake.start(QStringLiteral(KORVEL_CMAKE_COMMAND), arguments);
+        const bool succeeded =
+            cmake.waitForFinished(60000) && cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0;
+        log = cmake.readAll();
+        return succeeded;
+    }
+    static inline const QStringList installArguments = {QStringLiteral("--install"), QStringLiteral(KORVEL_BUILD_DIR),
+                                                        QStringLiteral("--strip")};
+    static inline const QStringList uninstallArguments = {QStringLiteral("-P"),
+                                                          QStringLiteral(KORVEL_BUILD_DIR "/uninstall.cmake")};
 
     // Where an installed path (absolute, under the prefix) was staged.
     static QString staged(const QString& path) { return s_stage->path() + path; }
@@ -101,6 +115,96 @@ TEST_F(InstalledProgramTest, DesktopEntryIsValidAndNamesTheProgramAndItsIconAsTh
     // A fixed-size theme folder holds icons of its size only.
     const QImage icon(prefixed("share/icons/hicolor/96x96/apps/%1.png").arg(QLatin1String(kDesktopName)));
     EXPECT_EQ(icon.size(), QSize(96, 96));
+}
+
+// Every entry below `root`, relative to it and named with its kind: folder, file or link.
+std::set<std::string> entriesBelow(const QString& root)
+{
+    std::set<std::string> entries;
+    QDirIterator iterator(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                          QDirIterator::Subdirectories);
+    while (iterator.hasNext()) {
+        const QFileInfo entry(iterator.next());
+        const QString kind = entry.isSymLink() ? QStringLiteral("link")
+            : entry.isDir()                    ? QStringLiteral("folder")
+                                               : QStringLiteral("file");
+        entries.insert((kind + QLatin1Char(' ') + QDir(root).relativeFilePath(entry.filePath())).toStdString());
+    }
+    return entries;
+}
+
+// Puts another program's file at `path` below `stage`, making its folders.
+void putFile(const QString& stage, const QString& path)
+{
+    const QFileInfo file(stage + path);
+    ASSERT_TRUE(QDir().mkpath(file.path())) << path.toStdString();
+    QFile written(file.filePath());
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly)) << path.toStdString();
+    written.write("another program's");
+}
+
+// The README's uninstall takes away what the install put down and the folders it made, and nothing
+// else: not a folder that was there before, empty or not, nor what another program has put since in
+// a folder the install made. Each case installs into a stage of its own.
+TEST_F(InstalledProgramTest, UninstallLeavesTheStageAsItWasBeforeTheInstall)
+{
+    const QString prefix = QStringLiteral(KORVEL_INSTALL_PREFIX);
+    const QString actions = QStringLiteral(KORVEL_POLKIT_ACTIONS_DIR);
+    const struct {
+        const char* name;
+        QStringList foldersBefore;
+        QStringList filesBefore;
+        QStringList filesPutSince;  // by another program, between the install and the uninstall
+        int installs;
+    } cases[] = {
+        {"an empty stage", {}, {}, {}, 1},
+        {"another program's desktop entry and polkit action",
+         {},
+         {prefix + QStringLiteral("/share/applications/other.desktop"),
+          actions + QStringLiteral("/org.other.action.policy")},
+         {},
+         1},
+        {"empty folders, destinations among them",
+         {prefix + QStringLiteral("/libexec"), prefix + QStringLiteral("/lib/korvel/bin"), actions},
+         {},
+         {},
+         1},
+        {"another program's files in folders the install made",
+         {},
+         {},
+         {prefix + QStringLiteral("/share/icons/hicolor/96x96/apps/other.png"),
+          prefix + QStringLiteral("/libexec/korvel/.other")},
+         1},
+        {"installed twice over", {}, {prefix + QStringLiteral("/share/applications/other.desktop")}, {}, 2},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir stage;
+        ASSERT_TRUE(stage.isValid());
+        for (const QString& folder : c.foldersBefore)
+            ASSERT_TRUE(QDir().mkpath(stage.path() + folder)) << c.name;
+        for (const QString& file : c.filesBefore)
+            ASSERT_NO_FATAL_FAILURE(putFile(stage.path(), file)) << c.name;
+        const std::set<std::string> before = entriesBelow(stage.path());
+
+        QByteArray log;
+        for (int install = 0; install < c.installs; ++install)
+            ASSERT_TRUE(runCMake(stage.path(), installArguments, log)) << c.name << ": " << log.toStdString();
+        ASSERT_TRUE(QFileInfo(stage.path() + QStringLiteral(KORVEL_INSTALLED_PROGRAM)).isSymLink()) << c.name;
+        for (const QString& file : c.filesPutSince)
+            ASSERT_NO_FATAL_FAILURE(putFile(stage.path(), file)) << c.name;
+
+        ASSERT_TRUE(runCMake(stage.path(), uninstallArguments, log)) << c.name << ": " << log.toStdString();
+
+        // Another program's files stay, with the folders the install made for them.
+        std::set<std::string> expected = before;
+        for (const QString& file : c.filesPutSince) {
+            expected.insert("file " + file.mid(1).toStdString());
+            for (QString folder = QFileInfo(file).path(); folder != QStringLiteral("/");
+                 folder = QFileInfo(folder).path())
+                expected.insert("folder " + folder.mid(1).toStdString());
+        }
+        EXPECT_EQ(entriesBelow(stage.path()), expected) << c.name << ": " << log.toStdString();
+    }
 }
 
 // The program as built and as installed (started through its link, as the desktop's menu does)
