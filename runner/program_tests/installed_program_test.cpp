@@ -178,7 +178,8 @@ TEST_F(InstalledProgramTest, UninstallLeavesTheStageAsItWasBeforeTheInstall)
         {"installed twice over", {}, {prefix + QStringLiteral("/share/applications/other.desktop")}, {}, 2},
     };
     for (const auto& c : cases) {
-        QTemporaryDir stage;
+        // Characters that a pattern would read as wildcards: the uninstall must take the path as it is.
+        QTemporaryDir stage(QDir::tempPath() + QStringLiteral("/stage [*?]-XXXXXX"));
         ASSERT_TRUE(stage.isValid());
         for (const QString& folder : c.foldersBefore)
             ASSERT_TRUE(QDir().mkpath(stage.path() + folder)) << c.name;
