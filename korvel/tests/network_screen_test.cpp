@@ -330,6 +330,32 @@ TEST_F(NetworkScreenTest, EveryTabShowsItsWholeLabelInEveryLocale)
     }
 }
 
+TEST_F(NetworkScreenTest, EveryTabOfTheRowIsAsTallAsTheOthersInEveryLocale)
+{
+    ASSERT_TRUE(kit.show("/network"));
+    for (const bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "five tabs" : "four tabs");
+        devModeProvider.set(container, developer);
+        testing::inEveryLocale([&](l10n::AppLocale, const QString&) {
+            static_cast<void>(kit.render(false));
+            QList<QQuickItem*> shown;
+            for (const char* name : {"monitor", "signal", "ping", "traceroute", "transport"}) {
+                QQuickItem* tab = kit.find(QStringLiteral("network.tab.") + QLatin1String(name));
+                ASSERT_TRUE(tab) << name;
+                if (tab->isVisible())
+                    shown.append(tab);
+            }
+            ASSERT_EQ(shown.size(), developer ? 5 : 4);
+            const QRectF first = shown.first()->mapRectToScene(shown.first()->boundingRect());
+            for (QQuickItem* tab : shown) {
+                const QRectF box = tab->mapRectToScene(tab->boundingRect());
+                EXPECT_EQ(box.top(), first.top()) << tab->objectName().toStdString();
+                EXPECT_EQ(box.height(), first.height()) << tab->objectName().toStdString();
+            }
+        });
+    }
+}
+
 TEST_F(NetworkScreenTest, APingWithoutAnswersLosesEveryRequest)
 {
     testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "unknown");

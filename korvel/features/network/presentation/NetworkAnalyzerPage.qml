@@ -139,8 +139,9 @@ KorvelScaffold {
     }
 
     // One tab: its label on one line, the chosen one boxed in the accent; a label wider than its
-    // cell (a long word in some locales) is set smaller until it fits whole. Tab reaches it; Enter
-    // or Space chooses it.
+    // cell (a long word in some locales) is set smaller until it fits whole. Every cell takes the
+    // row's height, the tallest label's, so that a label in another script (a Latin word among
+    // Arabic ones) does not leave its box shorter. Tab reaches it; Enter or Space chooses it.
     component TabCell: Rectangle {
         id: cell
 
@@ -153,6 +154,7 @@ KorvelScaffold {
         objectName: "network.tab." + name
         Layout.fillWidth: true
         Layout.preferredWidth: 1
+        Layout.fillHeight: true
         implicitHeight: caption.implicitHeight + 24
         color: selected ? KorvelTheme.tokens.surface : "transparent"
         border.width: selected ? 1.5 : 1
