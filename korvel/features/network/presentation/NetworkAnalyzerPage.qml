@@ -54,6 +54,10 @@ KorvelScaffold {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
 
+            KorvelKeepFocusInView {
+                flickable: page
+            }
+
             ColumnLayout {
                 id: body
 
@@ -64,6 +68,8 @@ KorvelScaffold {
                 KorvelLabel {
                     Layout.fillWidth: true
                     text: Tr.network.eyebrow
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     mono: true
                     size: KorvelSizes.textLabel
                     letter: 0.22
@@ -76,6 +82,8 @@ KorvelScaffold {
                     Layout.fillWidth: true
                     Layout.topMargin: 6
                     spans: [{"text": Tr.network.hero.prefix}, {"text": Tr.network.hero.accent, "tint": "accent"}]
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: Tr.network.hero.prefix + Tr.network.hero.accent
                     size: 34
                     letter: -0.03
                     weight: Font.Bold
@@ -166,6 +174,7 @@ KorvelScaffold {
         Keys.onSpacePressed: root.viewModel.select(cell.tab)
         Accessible.role: Accessible.PageTab
         Accessible.name: label
+        Accessible.focusable: true
         Accessible.selected: selected
         Accessible.onPressAction: root.viewModel.select(cell.tab)
 

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Korvel
 
 // The developer's transport check: one TCP connection and one DNS query over UDP, with their
-// outcomes and how each was made.
+// outcomes and how each was made. A screen reader reads each outcome as one line.
 ColumnLayout {
     id: root
 
@@ -105,6 +105,8 @@ ColumnLayout {
                 padding: KorvelSizes.spaceMd
                 visible: root.viewModel.running && rows.count < 2
                 text: rows.count === 0 ? Tr.network.transport.openingTcp : Tr.network.transport.waitingUdp
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 mono: true
                 size: KorvelSizes.textMeta
                 letter: 0.14
@@ -148,6 +150,8 @@ ColumnLayout {
             KorvelLabel {
                 Layout.fillWidth: true
                 text: card.label
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 mono: true
                 size: KorvelSizes.textLabel
                 letter: 0.16
@@ -190,6 +194,8 @@ ColumnLayout {
         readonly property color tint: result.ok ? KorvelTheme.tokens.positive : KorvelTheme.tokens.danger
 
         implicitHeight: columns.implicitHeight + 26
+        Accessible.role: Accessible.StaticText
+        Accessible.name: [protocolLabel.text, messageLabel.text, outcomeLabel.text].filter(t => t !== "").join(", ")
 
         RowLayout {
             id: columns
@@ -202,6 +208,8 @@ ColumnLayout {
             spacing: 0
 
             KorvelLabel {
+                id: protocolLabel
+
                 Layout.preferredWidth: 52
                 Layout.alignment: Qt.AlignTop
                 text: row.result.protocol
@@ -213,6 +221,8 @@ ColumnLayout {
             }
 
             KorvelLabel {
+                id: messageLabel
+
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 Layout.rightMargin: KorvelSizes.spaceSm
@@ -224,6 +234,8 @@ ColumnLayout {
             }
 
             KorvelLabel {
+                id: outcomeLabel
+
                 Layout.alignment: Qt.AlignTop
                 text: row.result.ms !== undefined ? Tr.network.transport.msValue(row.result.ms)
                     : row.result.ok ? Tr.network.transport.ok : Tr.network.transport.fail
