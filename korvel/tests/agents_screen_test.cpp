@@ -98,6 +98,25 @@ TEST_F(AgentsPageTest, CardsShowSpendingScopesAndState)
     kit.gallery("agents", "agents", "list");
 }
 
+// In a window too short for every card, Tab scrolls each control it reaches into view, down to
+// the last card's revoke control.
+TEST_F(AgentsPageTest, TabScrollsTheControlItReachesIntoView)
+{
+    kit.resize(QSize(430, 220));
+    kit.show("/agents");
+    ASSERT_TRUE(loaded());
+    bool reached = false;
+    for (int i = 0; i < 16 && !reached; ++i) {
+        kit.press(Qt::Key_Tab);
+        QQuickItem* focused = kit.focusedItem();
+        ASSERT_TRUE(focused);
+        EXPECT_TRUE(testing::insideItsList(focused)) << focused->objectName().toStdString();
+        reached = focused->objectName() == QLatin1String("agents.card.4.revoke");
+    }
+    EXPECT_TRUE(reached);
+    kit.resize(testing::kPhoneSize);
+}
+
 TEST_F(AgentsPageTest, AnEmptyListAndAFailedOneSaySo)
 {
     const struct {
