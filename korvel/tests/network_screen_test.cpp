@@ -590,6 +590,23 @@ TEST_F(NetworkScreenTest, TheTransportTabRunsTcpThenUdpAgainstLoopbackServers)
     ASSERT_TRUE(transport);
     EXPECT_TRUE(shows(QStringLiteral(
         "Run a TCP handshake test and a UDP DNS round-trip. Connect the VPN first to verify tunnel transport.")));
+    // Each target's fields are grouped under its caption, which tells the two hosts apart.
+    for (const char* card : {"network.transport.tcp", "network.transport.udp"}) {
+        QQuickItem* field = kit.find(QLatin1String(card) + QStringLiteral(".host"));
+        ASSERT_TRUE(field) << card;
+        QAccessibleInterface* host = nullptr;
+        for (QQuickItem* inside : field->findChildren<QQuickItem*>())
+            if (inside->inherits("QQuickTextInput"))
+                host = QAccessible::queryAccessibleInterface(inside);
+        ASSERT_TRUE(host) << card;
+        QAccessibleInterface* group = host->parent();
+        for (; group && group->role() != QAccessible::Grouping; group = group->parent())
+            ;
+        ASSERT_TRUE(group) << card;
+        EXPECT_EQ(group->text(QAccessible::Name),
+                  QLatin1String(card).endsWith(QLatin1String("tcp")) ? l10n::tr().network.transport.tcpTarget()
+                                                                     : l10n::tr().network.transport.udpTarget());
+    }
     kit.gallery("network", "analyzer", "transport-idle");
 
     transport->setFields(QStringLiteral("127.0.0.1"), QStringLiteral("0"), QStringLiteral("127.0.0.1"),

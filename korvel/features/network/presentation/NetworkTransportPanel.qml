@@ -126,7 +126,9 @@ ColumnLayout {
         ]
     }
 
-    // One target: its caption, the host field and the port field, resting while a test runs.
+    // One target: its caption, the host field and the port field, resting while a test runs. The
+    // card is the fields' group, named by the caption, so that a screen reader says which target's
+    // host or port has the focus.
     component TargetCard: KorvelCard {
         id: card
 
@@ -143,6 +145,8 @@ ColumnLayout {
         Layout.alignment: Qt.AlignTop
         enabled: !root.viewModel.running
         padding: KorvelSizes.spaceMd
+        Accessible.role: Accessible.Grouping
+        Accessible.name: label
 
         ColumnLayout {
             spacing: KorvelSizes.spaceXs
@@ -150,8 +154,6 @@ ColumnLayout {
             KorvelLabel {
                 Layout.fillWidth: true
                 text: card.label
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
                 mono: true
                 size: KorvelSizes.textLabel
                 letter: 0.16
