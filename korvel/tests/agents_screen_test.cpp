@@ -105,15 +105,7 @@ TEST_F(AgentsPageTest, TabScrollsTheControlItReachesIntoView)
     kit.resize(QSize(430, 220));
     kit.show("/agents");
     ASSERT_TRUE(loaded());
-    bool reached = false;
-    for (int i = 0; i < 16 && !reached; ++i) {
-        kit.press(Qt::Key_Tab);
-        QQuickItem* focused = kit.focusedItem();
-        ASSERT_TRUE(focused);
-        EXPECT_TRUE(testing::insideItsList(focused)) << focused->objectName().toStdString();
-        reached = focused->objectName() == QLatin1String("agents.card.4.revoke");
-    }
-    EXPECT_TRUE(reached);
+    EXPECT_TRUE(testing::tabIntoViewUntil(kit, QStringLiteral("agents.card.4.revoke")));
     kit.resize(testing::kPhoneSize);
 }
 

@@ -686,15 +686,7 @@ TEST_F(NetworkScreenTest, TabScrollsTheControlItReachesIntoView)
     devModeProvider.set(container, true);
     kit.resize(QSize(430, 420));
     ASSERT_TRUE(kit.show("/network"));
-    bool reached = false;
-    for (int i = 0; i < 16 && !reached; ++i) {
-        kit.press(Qt::Key_Tab);
-        QQuickItem* focused = kit.focusedItem();
-        ASSERT_TRUE(focused);
-        EXPECT_TRUE(testing::insideItsList(focused)) << focusedName().toStdString();
-        reached = focusedName() == QLatin1String("network.monitor.runProof");
-    }
-    EXPECT_TRUE(reached);
+    EXPECT_TRUE(testing::tabIntoViewUntil(kit, QStringLiteral("network.monitor.runProof")));
     kit.resize(testing::kPhoneSize);
 }
 

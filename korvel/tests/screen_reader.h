@@ -95,6 +95,29 @@ inline bool insideItsList(QQuickItem* item)
     return item != nullptr;
 }
 
+// Presses Tab until the control named `last` (or a control inside it) has the focus, at most
+// `steps` times, expecting every control reached to lie inside the visible part of its list;
+// whether `last` was reached.
+template<typename Kit>
+bool tabIntoViewUntil(Kit& kit, const QString& last, int steps = 16)
+{
+    for (int i = 0; i < steps; ++i) {
+        kit.press(Qt::Key_Tab);
+        QQuickItem* focused = kit.focusedItem();
+        if (!focused) {
+            ADD_FAILURE() << "nothing has the focus";
+            return false;
+        }
+        QQuickItem* named = focused;
+        while (named->objectName().isEmpty() && named->parentItem())
+            named = named->parentItem();
+        EXPECT_TRUE(insideItsList(focused)) << named->objectName().toStdString();
+        if (named->objectName() == last)
+            return true;
+    }
+    return false;
+}
+
 // The two ways of using a control that must do the same: a click, and a screen reader's Press.
 struct Activation {
     const char* way;

@@ -202,15 +202,7 @@ TEST_F(VaultPagesTest, TabScrollsTheControlItReachesIntoView)
         kit.show(QString::fromLatin1(c.location));
         ASSERT_TRUE(listed());
         kit.settle();
-        bool reached = false;
-        for (int i = 0; i < 16 && !reached; ++i) {
-            kit.press(Qt::Key_Tab);
-            QQuickItem* focused = kit.focusedItem();
-            ASSERT_TRUE(focused);
-            EXPECT_TRUE(testing::insideItsList(focused)) << focused->objectName().toStdString();
-            reached = focused->objectName() == QLatin1String(c.last);
-        }
-        EXPECT_TRUE(reached);
+        EXPECT_TRUE(testing::tabIntoViewUntil(kit, QString::fromLatin1(c.last)));
     }
     kit.resize(testing::kPhoneSize);
 }
