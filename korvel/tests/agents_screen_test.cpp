@@ -7,6 +7,7 @@
 #include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "leading_icon.h"
+#include "screen_reader.h"
 #include "selection_drag.h"
 #include "signed_in_app.h"
 
@@ -84,7 +85,28 @@ TEST_F(AgentsPageTest, CardsShowSpendingScopesAndState)
         EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
     EXPECT_TRUE(kit.find("agents.card.3.switch")->property("checked").toBool());
     EXPECT_FALSE(kit.find("agents.card.4.switch")->property("checked").toBool());
+    const QString travel = QStringLiteral("Travel bot, $13/$200 · vault · card · 启用");
+    const QString inbox = QStringLiteral("Inbox helper, $0/$0 · 无作用域 · 停用");
+    testing::expectCarriedInOrder(kit.page()->window(), shown,
+                                  {
+                                      {QStringLiteral("Agents"), QStringLiteral("Agents")},
+                                      {QStringLiteral("Travel bot"), travel},
+                                      {QStringLiteral("$13/$200 · vault · card · 启用"), travel},
+                                      {QStringLiteral("Inbox helper"), inbox},
+                                      {QStringLiteral("$0/$0 · 无作用域 · 停用"), inbox},
+                                  });
     kit.gallery("agents", "agents", "list");
+}
+
+// In a window too short for every card, Tab scrolls each control it reaches into view, down to
+// the last card's revoke control.
+TEST_F(AgentsPageTest, TabScrollsTheControlItReachesIntoView)
+{
+    kit.resize(QSize(430, 220));
+    kit.show("/agents");
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(testing::tabIntoViewUntil(kit, QStringLiteral("agents.card.4.revoke")));
+    kit.resize(testing::kPhoneSize);
 }
 
 TEST_F(AgentsPageTest, AnEmptyListAndAFailedOneSaySo)
@@ -127,7 +149,24 @@ TEST_F(AgentsPageTest, CreatingSendsTheChosenScopesAndShowsTheTokenOnce)
     ASSERT_TRUE(kit.find("agents.new.confirm"));
     for (const char* text : {"新建委托密钥", "名称", "月度上限 (美元)", "vault", "card", "mail", "创建", "取消"})
         EXPECT_TRUE(kit.visibleTexts().contains(QString::fromUtf8(text))) << text;
+    testing::expectCarriedInOrder(kit.page()->window(), kit.visibleTexts(),
+                                  {{QStringLiteral("新建委托密钥"), QStringLiteral("新建委托密钥")}});
     kit.gallery("agents", "agents", "create");
+
+    // A screen reader's Press and Toggle tick and untick a scope as a click does.
+    QAccessibleInterface* vault = QAccessible::queryAccessibleInterface(kit.find("agents.new.scope.vault"));
+    ASSERT_TRUE(vault && vault->actionInterface());
+    EXPECT_EQ(vault->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(vault->state().checked) << "offered ticked";
+    for (const QString& action :
+         {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()}) {
+        SCOPED_TRACE(action.toStdString());
+        const bool was = vault->state().checked;
+        vault->actionInterface()->doAction(action);
+        kit.settle();
+        EXPECT_NE(vault->state().checked, was);
+        EXPECT_EQ(viewModel()->chosenScopes().contains(QStringLiteral("vault")), !was);
+    }
 
     for (Qt::Key key : {Qt::Key_B, Qt::Key_O, Qt::Key_T})  // the name field has the focus
         kit.press(key);
@@ -149,6 +188,9 @@ TEST_F(AgentsPageTest, CreatingSendsTheChosenScopesAndShowsTheTokenOnce)
         std::vector<std::string>{R"(/api/me/agents {"name":"bot","scopes":["mail","card"],"spend_cap_cents":1500})"});
     EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("令牌（仅此一次）")));
     EXPECT_EQ(kit.find("agents.token")->property("text").toString(), QStringLiteral("agt_live_1"));
+    testing::expectCarriedInOrder(kit.page()->window(), kit.visibleTexts(),
+                                  {{QStringLiteral("令牌（仅此一次）"), QStringLiteral("令牌（仅此一次）")},
+                                   {QStringLiteral("agt_live_1"), QStringLiteral("agt_live_1")}});
     EXPECT_TRUE(kit.waitFor([&] { return listings() > before; })) << "the list is loaded again";
     kit.gallery("agents", "agents", "token");
 

@@ -6,6 +6,7 @@
 #include "router/router.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
+#include "screen_reader.h"
 #include "signed_in_app.h"
 
 #include "kit/app/journey_kit.h"
@@ -90,6 +91,32 @@ TEST_F(IdentityPageTest, ShowsTheCardTheDetailsAndTheSessions)
     for (const QString& text : shown)
         EXPECT_FALSE(text.endsWith(QStringLiteral(" · v")))
             << "a session without an app version: " << text.toStdString();
+    const auto& texts = l10n::tr().identity;
+    const QString userId = QStringLiteral("4b1d7a9e-0c55-4f0e-9d2a-2f7e5c1b8a30");
+    const QString card = QStringLiteral("KORVEL IDENTITY, Ada Lovelace, korvel-id, %1, FR, 2025-03-04").arg(userId);
+    const QString email = texts.rows.email() + QStringLiteral(" ada@example.com, Verified · primary contact");
+    const QString id = QStringLiteral("USER ID %1, Stable identifier · magic_link sign-in").arg(userId);
+    const QString thisDevice = QStringLiteral("THIS DEVICE, MACOS · MacBookPro18,3, Last seen just now · v2.3.0");
+    testing::expectCarriedInOrder(
+        kit.page()->window(), shown,
+        {
+            {QStringLiteral("Identities"), QStringLiteral("Identities")},
+            {QStringLiteral("PRIMARY · MAGIC_LINK · VERIFIED"), QStringLiteral("PRIMARY · MAGIC_LINK · VERIFIED")},
+            {QStringLiteral("KORVEL IDENTITY"), card},
+            {QStringLiteral("Ada Lovelace"), card},
+            {QStringLiteral("korvel-id"), card},
+            {QStringLiteral("FR"), card},
+            {QStringLiteral("2025-03-04"), card},
+            {QStringLiteral("ada@example.com"), email},
+            {QStringLiteral("Verified · primary contact"), email},
+            {QStringLiteral("Stable identifier · magic_link sign-in"), id},
+            {QStringLiteral("Last active 45m ago"), QStringLiteral("LOCALE fr, Last active 45m ago")},
+            {texts.sessions(), texts.sessions()},
+            {QStringLiteral("MACOS · MacBookPro18,3"), thisDevice},
+            {QStringLiteral("Last seen just now · v2.3.0"), thisDevice},
+            {QStringLiteral("Last seen 3d ago · v2.2.1"), QStringLiteral("DEVICE, IOS, Last seen 3d ago · v2.2.1")},
+            {QStringLiteral("LINUX · ThinkPad"), QStringLiteral("DEVICE, LINUX · ThinkPad, Last seen 2h ago")},
+        });
     kit.gallery("identity", "identity", "loaded");
 }
 
@@ -109,9 +136,17 @@ TEST_F(IdentityPageTest, ThePlusOnlySaysMoreIdentitiesAreComing)
     kit.show("/identity");
     ASSERT_TRUE(loaded());
     const auto before = app.backend.server.received().size();
-    kit.click(kit.find("identity.create"));
-    EXPECT_EQ(snackbar->current(), l10n::tr().identity.createComingSoon());
-    EXPECT_EQ(app.backend.server.received().size(), before);
+    QAccessibleInterface* plus = QAccessible::queryAccessibleInterface(kit.find("identity.create"));
+    ASSERT_TRUE(plus);
+    EXPECT_EQ(plus->text(QAccessible::Name), l10n::tr().identity.createNewIdentity());
+    EXPECT_TRUE(plus->state().focusable);
+    for (const testing::Activation& way : testing::clickAndPress(kit)) {
+        SCOPED_TRACE(way.way);
+        snackbar->hideCurrent();
+        way.use(kit.find("identity.create"));
+        EXPECT_EQ(snackbar->current(), l10n::tr().identity.createComingSoon());
+        EXPECT_EQ(app.backend.server.received().size(), before);
+    }
 }
 
 TEST_F(IdentityPageTest, TheBlocksFailApartAndAnEmptyListSaysSo)

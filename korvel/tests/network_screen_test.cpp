@@ -16,6 +16,7 @@
 #include "kit/fake_clock.h"
 #include "locale_captions.h"
 #include "network_test_support.h"
+#include "screen_reader.h"
 #include "signed_in_app.h"
 #include "ui/korvel/korvel_text.h"
 
@@ -24,6 +25,8 @@
 #include <QTcpServer>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace korvel {
 namespace {
@@ -100,6 +103,13 @@ protected:
 
     bool shows(const QString& text) const { return kit.visibleTexts().contains(text); }
 
+    // What a screen reader reads on the analyzer: each text of `cases`, in reading order, carried
+    // by the shown object of its name.
+    void expectRead(const QList<testing::CarriedText>& cases) const
+    {
+        testing::expectCarriedInOrder(kit.page()->window(), kit.visibleTexts(), cases);
+    }
+
     void openTab(const char* name) { kit.click(kit.find(QStringLiteral("network.tab.") + QLatin1String(name))); }
 
     LoopbackPorts m_ports;
@@ -131,6 +141,24 @@ TEST_F(NetworkScreenTest, AGuestOpensTheMonitorWithTheSessionsTotals)
         EXPECT_TRUE(shows(text)) << text.toStdString();
     EXPECT_FALSE(shows(texts.tabs.transport())) << "the transport tab is for developer mode";
     EXPECT_FALSE(kit.find(QStringLiteral("network.monitor.proof"))->isVisible());
+    const QString hero = texts.hero.prefix() + texts.hero.accent();
+    const QString upload = QStringLiteral("UPLOAD 1.0 MB");
+    const QString heading = QStringLiteral("PER-DESTINATION TRAFFIC, CLASSIFIED ON DEVICE");
+    expectRead({
+        {texts.eyebrow(), texts.eyebrow()},
+        {hero, hero},
+        {texts.tabs.monitor(), texts.tabs.monitor()},
+        {texts.tabs.traceroute(), texts.tabs.traceroute()},
+        {QStringLiteral("UPLOAD"), upload},
+        {QStringLiteral("1.0"), upload},
+        {QStringLiteral("MB"), upload},
+        {QStringLiteral("1023"), QStringLiteral("DOWNLOAD 1023 B")},
+        {QStringLiteral("HOSTS"), QStringLiteral("DESTINATIONS 0 HOSTS")},
+        {QStringLiteral("PER-DESTINATION TRAFFIC"), heading},
+        {QStringLiteral("CLASSIFIED ON DEVICE"), heading},
+        {QStringLiteral("No traffic yet"), QStringLiteral("No traffic yet")},
+        {texts.monitor.note(), texts.monitor.note()},
+    });
     kit.gallery("network", "analyzer", "monitor");
     // Mirrored, the hero is still one sentence with the blank between its runs, set from the right.
     static_cast<void>(kit.render(false, true));
@@ -174,6 +202,19 @@ TEST_F(NetworkScreenTest, InDeveloperModeTheProofConnectsToEveryTargetAndSaysNot
     EXPECT_EQ(kit.find(QStringLiteral("network.monitor.stat.DIRECT"))->property("text").toString(), "0/8");
     EXPECT_EQ(kit.find(QStringLiteral("network.monitor.stat.PROXY"))->property("text").toString(), "0/8");
     EXPECT_TRUE(shown.contains(l10n::tr().network.monitor.uncapturedNote(8)));
+    const auto& monitorTexts = l10n::tr().network.monitor;
+    const QString closed = QStringLiteral("127.0.0.1:%1 · Google DNS").arg(m_ports.closed);
+    expectRead({
+        {monitorTexts.proofTitle(), monitorTexts.proofTitle()},
+        {monitorTexts.proofBody(), monitorTexts.proofBody()},
+        {QStringLiteral("DIRECT"), QStringLiteral("DIRECT 0/8")},
+        {QStringLiteral("PROXY"), QStringLiteral("PROXY 0/8")},
+        {QStringLiteral("DIRECT-REGION TEST TARGETS"), QStringLiteral("DIRECT-REGION TEST TARGETS")},
+        {QStringLiteral("OVERSEAS CONTROLS"), QStringLiteral("OVERSEAS CONTROLS")},
+        {closed, closed + QStringLiteral(", 未捕获 · TCP fail")},
+        {QStringLiteral("未捕获 · TCP fail"), closed + QStringLiteral(", 未捕获 · TCP fail")},
+        {monitorTexts.uncapturedNote(8), monitorTexts.uncapturedNote(8)},
+    });
     kit.gallery("network", "analyzer", "monitor-proof-results");
 
     devModeProvider.set(container, false);
@@ -209,6 +250,21 @@ TEST_F(NetworkScreenTest, APingRunShowsEachAnswerAndWarnsWhenTheyAreTooFast)
     EXPECT_TRUE(shown.contains(texts.ping.seq(QStringLiteral("01"))));
     EXPECT_TRUE(shown.contains(texts.ping.seq(QStringLiteral("08"))));
     EXPECT_TRUE(shown.contains(texts.suspectCaveat()));
+    const QString answer = texts.msValue(QStringLiteral("0.6"));
+    const auto row = [&](const char* seq) {
+        return texts.ping.seq(QString::fromLatin1(seq)) + QStringLiteral(", ") + texts.ping.ttlNone()
+            + QStringLiteral(", ") + answer;
+    };
+    expectRead({
+        {texts.ping.avg(), texts.ping.avg() + QStringLiteral(" ") + texts.msValue(QStringLiteral("1"))},
+        {texts.ping.min(), texts.ping.min() + QStringLiteral(" ") + texts.msValue(QStringLiteral("1"))},
+        {texts.ping.max(), texts.ping.max() + QStringLiteral(" ") + texts.msValue(QStringLiteral("1"))},
+        {texts.ping.loss(), texts.ping.loss() + QStringLiteral(" ") + texts.ping.lossValue(0)},
+        {texts.suspectCaveat(), texts.suspectCaveat()},
+        {texts.ping.seq(QStringLiteral("01")), row("01")},
+        {answer, row("01")},
+        {texts.ping.seq(QStringLiteral("08")), row("08")},
+    });
     kit.gallery("network", "analyzer", "ping-suspect");
 }
 
@@ -330,6 +386,32 @@ TEST_F(NetworkScreenTest, EveryTabShowsItsWholeLabelInEveryLocale)
     }
 }
 
+TEST_F(NetworkScreenTest, EveryTabOfTheRowIsAsTallAsTheOthersInEveryLocale)
+{
+    ASSERT_TRUE(kit.show("/network"));
+    for (const bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "five tabs" : "four tabs");
+        devModeProvider.set(container, developer);
+        testing::inEveryLocale([&](l10n::AppLocale, const QString&) {
+            static_cast<void>(kit.render(false));
+            QList<QQuickItem*> shown;
+            for (const char* name : {"monitor", "signal", "ping", "traceroute", "transport"}) {
+                QQuickItem* tab = kit.find(QStringLiteral("network.tab.") + QLatin1String(name));
+                ASSERT_TRUE(tab) << name;
+                if (tab->isVisible())
+                    shown.append(tab);
+            }
+            ASSERT_EQ(shown.size(), developer ? 5 : 4);
+            const QRectF first = shown.first()->mapRectToScene(shown.first()->boundingRect());
+            for (QQuickItem* tab : shown) {
+                const QRectF box = tab->mapRectToScene(tab->boundingRect());
+                EXPECT_EQ(box.top(), first.top()) << tab->objectName().toStdString();
+                EXPECT_EQ(box.height(), first.height()) << tab->objectName().toStdString();
+            }
+        });
+    }
+}
+
 TEST_F(NetworkScreenTest, APingWithoutAnswersLosesEveryRequest)
 {
     testing::ScopedEnv mode("KORVEL_PING_STAND_IN", "unknown");
@@ -390,6 +472,7 @@ TEST_F(NetworkScreenTest, ATraceListsTheHopsUpToTheTarget)
     ASSERT_TRUE(kit.show("/network"));
     openTab("traceroute");
     EXPECT_TRUE(shows(texts.trace.emptyHint()));
+    expectRead({{texts.trace.emptyHint(), texts.trace.emptyHint()}});
     kit.gallery("network", "analyzer", "trace-idle", false);
     for (const auto& c : cases) {
         testing::ScopedEnv mode("KORVEL_PING_STAND_IN", c.mode);
@@ -404,10 +487,15 @@ TEST_F(NetworkScreenTest, ATraceListsTheHopsUpToTheTarget)
         if (c.rows == 12) {
             EXPECT_EQ(shown.count(QStringLiteral("* * *")), 12);
             EXPECT_EQ(shown.count(texts.timeout()), 12);
+            expectRead({{QStringLiteral("* * *"), QStringLiteral("01, * * *, ") + texts.timeout()},
+                        {texts.timeout(), QStringLiteral("12, * * *, ") + texts.timeout()}});
         } else {
             EXPECT_TRUE(shown.contains(QStringLiteral("10.9.0.1")));
             EXPECT_EQ(shown.count(QStringLiteral("—")), c.rows - 1) << "time exceeded on the way";
             EXPECT_TRUE(shown.contains(texts.msValue(QStringLiteral("1.2"))));
+            const QString last = QStringLiteral("%1, 127.0.0.1, ").arg(c.rows, 2, 10, QLatin1Char('0'));
+            expectRead({{QStringLiteral("10.9.0.1"), QStringLiteral("01, 10.9.0.1, —")},
+                        {texts.msValue(QStringLiteral("1.2")), last + texts.msValue(QStringLiteral("1.2"))}});
         }
         kit.gallery("network", "analyzer", c.state);
     }
@@ -421,6 +509,7 @@ TEST_F(NetworkScreenTest, TheSignalTabSaysTheStrengthIsUnavailableOnTheDesktop)
     ASSERT_TRUE(kit.show("/network"));
     openTab("signal");
     EXPECT_TRUE(shows(texts.reading()));
+    expectRead({{texts.reading(), texts.reading()}});
     kit.gallery("network", "analyzer", "signal-reading", false);
     clock->advance(500ms);
     ASSERT_TRUE(kit.waitFor([&] { return shows(texts.unavailableTitle()); }));
@@ -429,13 +518,27 @@ TEST_F(NetworkScreenTest, TheSignalTabSaysTheStrengthIsUnavailableOnTheDesktop)
                                 QStringLiteral("192.168.1.20"), QStringLiteral("192.168.1.1"), texts.unavailable()})
         EXPECT_TRUE(shows(text)) << text.toStdString();
     EXPECT_FALSE(shows(texts.historyLabel()));
+    const QString link = texts.wifiSsid(QStringLiteral("HOME")) + QStringLiteral(", ") + texts.live();
+    expectRead({
+        {texts.wifiSsid(QStringLiteral("HOME")), link},
+        {texts.live(), link},
+        {texts.unavailableTitle(), texts.unavailableTitle()},
+        {texts.unavailableOther(), texts.unavailableOther()},
+        {QStringLiteral("Home"), texts.ssid() + QStringLiteral(" Home")},
+        {QStringLiteral("aa:bb:cc:dd:ee:ff"), texts.bssid() + QStringLiteral(" aa:bb:cc:dd:ee:ff")},
+        {QStringLiteral("192.168.1.20"), texts.localIp() + QStringLiteral(" 192.168.1.20")},
+        {QStringLiteral("192.168.1.1"), texts.gateway() + QStringLiteral(" 192.168.1.1")},
+        {texts.unavailable(), texts.signalLabel() + QStringLiteral(" ") + texts.unavailable()},
+    });
     kit.gallery("network", "analyzer", "signal-unavailable");
 
     network->kinds = {Transport::Ethernet};
     clock->advance(1s);
     clock->advance(500ms);
     ASSERT_TRUE(kit.waitFor([&] { return kit.find(QStringLiteral("network.signal.wifiOff"))->isVisible(); }));
-    EXPECT_TRUE(shows(l10n::tr().network.wifiOff.title()));
+    const auto& off = l10n::tr().network.wifiOff;
+    const QString panel = QStringList{off.badge(), off.title(), off.body(), off.footer()}.join(QLatin1Char(' '));
+    expectRead({{off.badge(), panel}, {off.title(), panel}, {off.body(), panel}, {off.footer(), panel}});
     kit.gallery("network", "analyzer", "signal-wifi-off");
 }
 
@@ -452,6 +555,14 @@ TEST_F(NetworkScreenTest, WithANativeReadingTheSignalTabDrawsTheStrength)
     for (const QString& text : {texts.wifiSsid(texts.unknownSsid()), QStringLiteral("Good · same-floor reach"),
                                 texts.historyLabel(), texts.unknownLocationOff(), texts.signalValue(3, -55)})
         EXPECT_TRUE(shows(text)) << text.toStdString();
+    const QString strength = QStringLiteral("-55 ") + texts.dbmUnit() + QStringLiteral(", Good · same-floor reach");
+    expectRead({
+        {QStringLiteral("-55"), strength},
+        {QStringLiteral("Good · same-floor reach"), strength},
+        {texts.historyLabel(), texts.historyLabel()},
+        {texts.unknownLocationOff(), texts.ssid() + QStringLiteral(" ") + texts.unknownLocationOff()},
+        {texts.signalValue(3, -55), texts.signalLabel() + QStringLiteral(" ") + texts.signalValue(3, -55)},
+    });
     kit.gallery("network", "analyzer", "signal-strength");
 }
 
@@ -479,6 +590,23 @@ TEST_F(NetworkScreenTest, TheTransportTabRunsTcpThenUdpAgainstLoopbackServers)
     ASSERT_TRUE(transport);
     EXPECT_TRUE(shows(QStringLiteral(
         "Run a TCP handshake test and a UDP DNS round-trip. Connect the VPN first to verify tunnel transport.")));
+    // Each target's fields are grouped under its caption, which tells the two hosts apart.
+    for (const char* card : {"network.transport.tcp", "network.transport.udp"}) {
+        QQuickItem* field = kit.find(QLatin1String(card) + QStringLiteral(".host"));
+        ASSERT_TRUE(field) << card;
+        QAccessibleInterface* host = nullptr;
+        for (QQuickItem* inside : field->findChildren<QQuickItem*>())
+            if (inside->inherits("QQuickTextInput"))
+                host = QAccessible::queryAccessibleInterface(inside);
+        ASSERT_TRUE(host) << card;
+        QAccessibleInterface* group = host->parent();
+        for (; group && group->role() != QAccessible::Grouping; group = group->parent())
+            ;
+        ASSERT_TRUE(group) << card;
+        EXPECT_EQ(group->text(QAccessible::Name),
+                  QLatin1String(card).endsWith(QLatin1String("tcp")) ? l10n::tr().network.transport.tcpTarget()
+                                                                     : l10n::tr().network.transport.udpTarget());
+    }
     kit.gallery("network", "analyzer", "transport-idle");
 
     transport->setFields(QStringLiteral("127.0.0.1"), QStringLiteral("0"), QStringLiteral("127.0.0.1"),
@@ -498,6 +626,23 @@ TEST_F(NetworkScreenTest, TheTransportTabRunsTcpThenUdpAgainstLoopbackServers)
     EXPECT_TRUE(shown.contains(
         QStringLiteral("Received UDP DNS response from 127.0.0.1:%1, answers=1.").arg(resolver.localPort())));
     EXPECT_TRUE(shown.contains(QStringLiteral("DNS A query over UDP")));
+    const auto& transportTexts = l10n::tr().network.transport;
+    QStringList outcomes;
+    for (const QVariant& result : transport->resultEntries()) {
+        const QVariantMap outcome = result.toMap();
+        outcomes.append(QStringList{outcome.value("protocol").toString(), outcome.value("message").toString(),
+                                    transportTexts.msValue(outcome.value("ms").toInt())}
+                            .join(QStringLiteral(", ")));
+    }
+    ASSERT_EQ(outcomes.size(), 2);
+    const QString tcp = QStringLiteral("Connected to 127.0.0.1:%1.").arg(m_ports.open.serverPort());
+    expectRead({
+        {transportTexts.tcpTarget(), transportTexts.tcpTarget()},
+        {transportTexts.udpTarget(), transportTexts.udpTarget()},
+        {QStringLiteral("2/2"), transportTexts.status() + QStringLiteral(" ") + transport->status()},
+        {tcp, outcomes[0]},
+        {QStringLiteral("DNS A query over UDP"), transportTexts.udpMethod() + QStringLiteral(" DNS A query over UDP")},
+    });
     kit.gallery("network", "analyzer", "transport-ok");
 
     devModeProvider.set(container, false);
@@ -513,6 +658,12 @@ TEST_F(NetworkScreenTest, EveryControlIsReachableByTabAndATabOpensWithEnter)
     for (int i = 0; i < 8; ++i) {
         kit.press(Qt::Key_Tab);
         order.append(focusedName());
+        // Each stop is an object a screen reader hears of: named, focusable and focused.
+        QAccessibleInterface* stop = QAccessible::queryAccessibleInterface(kit.page()->window()->activeFocusItem());
+        ASSERT_TRUE(stop) << order.last().toStdString();
+        EXPECT_FALSE(stop->text(QAccessible::Name).isEmpty()) << order.last().toStdString();
+        EXPECT_TRUE(stop->state().focusable) << order.last().toStdString();
+        EXPECT_TRUE(stop->state().focused) << order.last().toStdString();
     }
     for (const char* name : {"network.back", "network.tab.monitor", "network.tab.signal", "network.tab.ping",
                              "network.tab.traceroute", "network.ping.host", "network.ping.start"})
@@ -526,6 +677,52 @@ TEST_F(NetworkScreenTest, EveryControlIsReachableByTabAndATabOpensWithEnter)
     kit.press(Qt::Key_Backtab);
     kit.press(Qt::Key_Space);
     EXPECT_TRUE(panel<PingViewModel>());
+}
+
+// In a window too short for the whole analyzer, Tab scrolls each control it reaches into view, down
+// to the proof's button.
+TEST_F(NetworkScreenTest, TabScrollsTheControlItReachesIntoView)
+{
+    devModeProvider.set(container, true);
+    kit.resize(QSize(430, 420));
+    ASSERT_TRUE(kit.show("/network"));
+    EXPECT_TRUE(testing::tabIntoViewUntil(kit, QStringLiteral("network.monitor.runProof")));
+    kit.resize(testing::kPhoneSize);
+}
+
+// A screen reader's Press on a tab chooses it as a click does, and the chosen tab alone reads as
+// selected.
+TEST_F(NetworkScreenTest, AScreenReaderChoosesATabWithPress)
+{
+    ASSERT_TRUE(kit.show("/network"));
+    const struct {
+        const char* tab;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"signal", [&] { return panel<SignalViewModel>() != nullptr; }},
+        {"ping", [&] { return panel<PingViewModel>() != nullptr; }},
+        {"traceroute", [&] { return panel<TracerouteViewModel>() != nullptr; }},
+        {"monitor", [&] { return panel<MonitorViewModel>() != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        QAccessibleInterface* tab =
+            QAccessible::queryAccessibleInterface(kit.find(QStringLiteral("network.tab.") + QLatin1String(c.tab)));
+        ASSERT_TRUE(tab);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_FALSE(tab->state().selected);
+        ASSERT_TRUE(testing::pressThroughScreenReader(tab));
+        kit.settle();
+        EXPECT_TRUE(c.shown());
+        EXPECT_TRUE(tab->state().selected);
+        int selected = 0;
+        for (const char* name : {"monitor", "signal", "ping", "traceroute"})
+            selected +=
+                QAccessible::queryAccessibleInterface(kit.find(QStringLiteral("network.tab.") + QLatin1String(name)))
+                    ->state()
+                    .selected;
+        EXPECT_EQ(selected, 1);
+    }
 }
 
 // A guest opens the analyzer, turns to the ping tab, replaces the host with a loopback address

@@ -8,6 +8,7 @@
 #include "router/router.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
+#include "screen_reader.h"
 #include "signed_in_app.h"
 
 #include "kit/app/journey_kit.h"
@@ -116,6 +117,21 @@ TEST_F(VaultPagesTest, TheListCountsEverythingAndSaysWhatDidNotOpen)
           "github.com", "octo@example.com", "bank.example", "ada", "mail.example", "G", "B", "M"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(shown.contains(QStringLiteral("theirs")));
+    testing::expectCarriedInOrder(
+        kit.page()->window(), shown,
+        {
+            {QStringLiteral("Vault · 3"), QStringLiteral("Vault · 3")},
+            {QStringLiteral("1 weak or reused · run a health check"),
+             QStringLiteral("1 weak or reused · run a health check")},
+            {QStringLiteral("1 entry could not be opened"), QStringLiteral("1 entry could not be opened")},
+            {QStringLiteral("github.com"), QStringLiteral("github.com")},
+            {QStringLiteral("bank.example"), QStringLiteral("bank.example")},
+            {QStringLiteral("mail.example"), QStringLiteral("mail.example")},
+        });
+    // Each entry's user name is its description.
+    QAccessibleInterface* bank = testing::shownAccessibleObject(kit.page()->window(), QStringLiteral("bank.example"));
+    ASSERT_TRUE(bank);
+    EXPECT_EQ(bank->text(QAccessible::Description), QStringLiteral("ada"));
     kit.gallery("vault", "list", "loaded");
 }
 
@@ -148,6 +164,12 @@ TEST_F(VaultPagesTest, AFailedListSaysSoWithoutARetryControl)
     EXPECT_TRUE(shown.contains(QStringLiteral("Couldn't load")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Please try again later or sign in again.")));
     EXPECT_FALSE(shown.contains(QStringLiteral("RETRY NOW")));
+    testing::expectCarriedInOrder(kit.page()->window(), shown,
+                                  {
+                                      {QStringLiteral("Couldn't load"), QStringLiteral("Couldn't load")},
+                                      {QStringLiteral("Please try again later or sign in again."),
+                                       QStringLiteral("Please try again later or sign in again.")},
+                                  });
     kit.gallery("vault", "list", "error", false);
 }
 
@@ -162,6 +184,27 @@ TEST_F(VaultPagesTest, TheKeyboardReachesEveryControlAndOpensAnEntry)
         ;
     kit.press(Qt::Key_Return);
     EXPECT_EQ(kit.router().location(), QStringLiteral("/vault/2"));
+}
+
+// In a window too short for the whole page, Tab scrolls each control it reaches into view.
+TEST_F(VaultPagesTest, TabScrollsTheControlItReachesIntoView)
+{
+    const struct {
+        const char* location;
+        const char* last;
+    } cases[] = {
+        {"/vault", "vault.entry.3"},
+        {"/vault/2", "vaultItem.delete"},
+    };
+    kit.resize(QSize(430, 360));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        kit.show(QString::fromLatin1(c.location));
+        ASSERT_TRUE(listed());
+        kit.settle();
+        EXPECT_TRUE(testing::tabIntoViewUntil(kit, QString::fromLatin1(c.last)));
+    }
+    kit.resize(testing::kPhoneSize);
 }
 
 TEST_F(VaultPagesTest, AddingALoginSealsItAndReturnsToTheReloadedList)
@@ -239,6 +282,12 @@ TEST_F(VaultPagesTest, TheGeneratedNoteSpeaksOnlyOfTheGeneratedPassword)
     QQuickItem* note = kit.find("vaultAdd.strengthNote");
     ASSERT_TRUE(note);
     EXPECT_TRUE(note->isVisible());
+    const auto& texts = l10n::tr().vault.add;
+    testing::expectCarriedInOrder(kit.page()->window(), kit.visibleTexts(),
+                                  {{texts.strengthNote(), texts.strengthNote()},
+                                   {texts.shareWithAgent(), texts.shareWithAgent()},
+                                   {texts.travelAgent(), texts.travelAgent()},
+                                   {texts.shoppingAgent(), texts.shoppingAgent()}});
     QMetaObject::invokeMethod(kit.find("vaultAdd.password"), "focusField");
     kit.press(Qt::Key_End);
     kit.type(QStringLiteral("x"));
@@ -280,14 +329,40 @@ TEST_F(VaultPagesTest, AnEntryRevealsItsPasswordAndCopiesForAShortWhile)
     for (const QString& text : shown)
         EXPECT_FALSE(text.contains(QStringLiteral("master password")) || text.contains(QStringLiteral("recovery code")))
             << "the vault has neither: " << text.toStdString();
+    const auto& texts = l10n::tr().vault.item;
+    const QString user = QStringLiteral("USERNAME ada");
+    const QString url = QStringLiteral("URL https://bank.example");
+    testing::expectCarriedInOrder(kit.page()->window(), shown,
+                                  {
+                                      {QStringLiteral("bank.example"), QStringLiteral("bank.example")},
+                                      {QStringLiteral("MEDIUM"), QStringLiteral("MEDIUM")},
+                                      {QStringLiteral("USERNAME"), user},
+                                      {QStringLiteral("ada"), user},
+                                      {QStringLiteral("PASSWORD"), QStringLiteral("PASSWORD")},
+                                      {QStringLiteral("URL"), url},
+                                      {QStringLiteral("https://bank.example"), url},
+                                      {QStringLiteral("work"), QStringLiteral("TAG work")},
+                                      {QStringLiteral("ACTIVITY"), QStringLiteral("ACTIVITY")},
+                                      {texts.privacyNote(), texts.privacyNote()},
+                                  });
+    for (QAccessibleInterface* face : testing::shownAccessibleObjects(kit.page()->window()))
+        EXPECT_FALSE(face->text(QAccessible::Name).contains(QChar(0x2022)))
+            << "the hidden password's dots are not read";
     kit.gallery("vault", "item", "hidden");
 
-    kit.click(kit.find("vaultItem.reveal"));
-    EXPECT_EQ(kit.find("vaultItem.password.value")->property("text").toString(), QStringLiteral("hunter2"));
-    EXPECT_EQ(kit.find("vaultItem.reveal")->property("label").toString(), QStringLiteral("Hide password"));
-    kit.gallery("vault", "item", "revealed", false);
-    kit.click(kit.find("vaultItem.reveal"));
-    EXPECT_EQ(kit.find("vaultItem.password.value")->property("text").toString(), bullets);
+    // A screen reader's Press on the eye reveals and hides as a click does.
+    for (const testing::Activation& toggle : testing::clickAndPress(kit)) {
+        SCOPED_TRACE(toggle.way);
+        toggle.use(kit.find("vaultItem.reveal"));
+        EXPECT_EQ(kit.find("vaultItem.password.value")->property("text").toString(), QStringLiteral("hunter2"));
+        EXPECT_EQ(kit.find("vaultItem.reveal")->property("label").toString(), QStringLiteral("Hide password"));
+        testing::expectCarriedInOrder(kit.page()->window(), kit.visibleTexts(),
+                                      {{QStringLiteral("hunter2"), QStringLiteral("PASSWORD hunter2")}});
+        if (QLatin1String(toggle.way) == QLatin1String("click"))
+            kit.gallery("vault", "item", "revealed", false);
+        toggle.use(kit.find("vaultItem.reveal"));
+        EXPECT_EQ(kit.find("vaultItem.password.value")->property("text").toString(), bullets);
+    }
 
     const struct {
         const char* control;

@@ -5,7 +5,8 @@ import Korvel
 
 // The account's delegated keys: one card per agent with its spending, scopes and switch, revoking
 // after a confirmation, and creating one whose token is shown once. The screen's texts are fixed
-// simplified Chinese (the heading excepted), whatever the chosen language.
+// simplified Chinese (the heading excepted), whatever the chosen language. A screen reader reads
+// each card's name and spending line as one text.
 KorvelScaffold {
     id: root
 
@@ -32,6 +33,8 @@ KorvelScaffold {
             KorvelLabel {
                 Layout.fillWidth: true
                 text: "Agents"
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 size: KorvelSizes.textHeading
                 weight: Font.Bold
             }
@@ -71,6 +74,10 @@ KorvelScaffold {
                     boundsBehavior: Flickable.DragOverBounds
                     clip: true
 
+                    KorvelKeepFocusInView {
+                        flickable: list
+                    }
+
                     ColumnLayout {
                         id: body
 
@@ -90,6 +97,8 @@ KorvelScaffold {
                             size: KorvelSizes.textNote
                             color: KorvelTheme.tokens.inkMuted
                             wrapMode: Text.Wrap
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
 
                         ColumnLayout {
@@ -168,6 +177,8 @@ KorvelScaffold {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: KorvelSizes.spaceXxs
+                Accessible.role: Accessible.StaticText
+                Accessible.name: card.name + ", " + card.line
 
                 KorvelLabel {
                     Layout.fillWidth: true
@@ -249,6 +260,8 @@ KorvelScaffold {
             text: "新建委托密钥"
             size: KorvelSizes.textTitle
             weight: Font.DemiBold
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
 
         KorvelInput {
@@ -322,6 +335,7 @@ KorvelScaffold {
         Accessible.role: Accessible.CheckBox
         Accessible.checkable: true
         Accessible.checked: scopeRow.ticked
+        Accessible.onToggleAction: scopeRow.tap()
         trailing: KorvelIcon {
             name: "check"
             size: 16
@@ -352,6 +366,8 @@ KorvelScaffold {
             text: "令牌（仅此一次）"
             size: KorvelSizes.textTitle
             weight: Font.DemiBold
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
 
         // Not selectable: a mouse selection would put the token into the primary selection, which
@@ -360,6 +376,8 @@ KorvelScaffold {
             objectName: "agents.token"
             Layout.fillWidth: true
             text: sheet.token
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             mono: true
             size: KorvelSizes.textBody
             letter: 0

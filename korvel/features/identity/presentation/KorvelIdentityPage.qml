@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Korvel
 
 // The signed-in account as the back end knows it (an identity card and three detail rows) and
-// its sign-in sessions; read-only. The two blocks load and fail apart.
+// its sign-in sessions; read-only. The two blocks load and fail apart. A screen reader reads the
+// card, each detail and each session as one text.
 KorvelScaffold {
     id: root
 
@@ -25,6 +26,7 @@ KorvelScaffold {
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: Tr.identity.createNewIdentity
+                Accessible.focusable: true
                 Accessible.onPressAction: root.viewModel.createIdentity()
                 Keys.onReturnPressed: root.viewModel.createIdentity()
                 Keys.onSpacePressed: root.viewModel.createIdentity()
@@ -66,6 +68,8 @@ KorvelScaffold {
                 KorvelLabel {
                     Layout.fillWidth: true
                     text: Tr.identity.title
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                     size: KorvelSizes.textHeading
                     weight: Font.Bold
                 }
@@ -84,6 +88,8 @@ KorvelScaffold {
                     Layout.fillWidth: true
                     Layout.topMargin: KorvelSizes.spaceSm
                     label: Tr.identity.sessions
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: label
                 }
 
                 KorvelAsyncRetry {
@@ -100,6 +106,8 @@ KorvelScaffold {
                                 width: parent ? parent.width : 0
                                 padding: KorvelSizes.inset
                                 text: Tr.identity.noActiveSessions
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 size: KorvelSizes.textNote
                                 color: KorvelTheme.tokens.inkMuted
                             }
@@ -139,6 +147,8 @@ KorvelScaffold {
         KorvelLabel {
             Layout.fillWidth: true
             text: identity.viewModel.statusLine
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             mono: true
             size: KorvelSizes.textLabel
             color: KorvelTheme.tokens.inkMuted
@@ -153,6 +163,10 @@ KorvelScaffold {
             Layout.preferredHeight: width / 1.6
             radius: KorvelSizes.radiusLg
             color: KorvelTheme.tokens.accent
+            Accessible.role: Accessible.StaticText
+            Accessible.name: [Tr.identity.cardEyebrow, identity.viewModel.displayName, Tr.identity.cardType,
+                identity.viewModel.userId, identity.viewModel.cardLocale, identity.viewModel.createdDate]
+                .filter(t => t !== "").join(", ")
 
             ColumnLayout {
                 anchors.fill: parent
@@ -307,6 +321,8 @@ KorvelScaffold {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: KorvelSizes.spaceXxs
+                Accessible.role: Accessible.StaticText
+                Accessible.name: [detail.label + " " + detail.value, detail.note].filter(t => t.trim() !== "").join(", ")
 
                 KorvelLabel {
                     Layout.fillWidth: true
@@ -371,6 +387,8 @@ KorvelScaffold {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: KorvelSizes.spaceXxs
+                Accessible.role: Accessible.StaticText
+                Accessible.name: [session.caption, session.deviceLine, session.lastLine].filter(t => t !== "").join(", ")
 
                 KorvelLabel {
                     Layout.fillWidth: true

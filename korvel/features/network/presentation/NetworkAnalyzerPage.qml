@@ -54,6 +54,10 @@ KorvelScaffold {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
 
+            KorvelKeepFocusInView {
+                flickable: page
+            }
+
             ColumnLayout {
                 id: body
 
@@ -64,6 +68,8 @@ KorvelScaffold {
                 KorvelLabel {
                     Layout.fillWidth: true
                     text: Tr.network.eyebrow
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     mono: true
                     size: KorvelSizes.textLabel
                     letter: 0.22
@@ -76,6 +82,8 @@ KorvelScaffold {
                     Layout.fillWidth: true
                     Layout.topMargin: 6
                     spans: [{"text": Tr.network.hero.prefix}, {"text": Tr.network.hero.accent, "tint": "accent"}]
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: Tr.network.hero.prefix + Tr.network.hero.accent
                     size: 34
                     letter: -0.03
                     weight: Font.Bold
@@ -139,8 +147,9 @@ KorvelScaffold {
     }
 
     // One tab: its label on one line, the chosen one boxed in the accent; a label wider than its
-    // cell (a long word in some locales) is set smaller until it fits whole. Tab reaches it; Enter
-    // or Space chooses it.
+    // cell (a long word in some locales) is set smaller until it fits whole. Every cell takes the
+    // row's height, the tallest label's, so that a label in another script (a Latin word among
+    // Arabic ones) does not leave its box shorter. Tab reaches it; Enter or Space chooses it.
     component TabCell: Rectangle {
         id: cell
 
@@ -153,6 +162,7 @@ KorvelScaffold {
         objectName: "network.tab." + name
         Layout.fillWidth: true
         Layout.preferredWidth: 1
+        Layout.fillHeight: true
         implicitHeight: caption.implicitHeight + 24
         color: selected ? KorvelTheme.tokens.surface : "transparent"
         border.width: selected ? 1.5 : 1
@@ -164,6 +174,7 @@ KorvelScaffold {
         Keys.onSpacePressed: root.viewModel.select(cell.tab)
         Accessible.role: Accessible.PageTab
         Accessible.name: label
+        Accessible.focusable: true
         Accessible.selected: selected
         Accessible.onPressAction: root.viewModel.select(cell.tab)
 

@@ -14,6 +14,8 @@ Rectangle {
     color: Qt.rgba(accent.r, accent.g, accent.b, 0.10)
     border.width: 1
     border.color: Qt.rgba(accent.r, accent.g, accent.b, 0.55)
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 
     RowLayout {
         id: row

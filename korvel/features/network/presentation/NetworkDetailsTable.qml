@@ -3,7 +3,8 @@ import QtQuick
 import Korvel
 
 // Label and value lines in a bordered box, a hairline between lines: the label on the leading two
-// fifths, the value right-aligned on the rest. `rows`: [{label, value}].
+// fifths, the value right-aligned on the rest. `rows`: [{label, value}]. A screen reader reads each
+// line as one text, its label and then its value.
 KorvelCard {
     id: root
 
@@ -28,6 +29,8 @@ KorvelCard {
 
                 width: root.width
                 implicitHeight: value.implicitHeight + 2 * KorvelSizes.spaceMd
+                Accessible.role: Accessible.StaticText
+                Accessible.name: modelData.label + " " + modelData.value
 
                 // Anchored, not placed by x, so a mirrored layout swaps the two sides.
                 KorvelLabel {

@@ -8,6 +8,8 @@ KorvelCard {
     property string text
 
     padding: KorvelSizes.spaceLg
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 
     KorvelLabel {
         text: root.text

@@ -8,6 +8,8 @@ KorvelCard {
     property string label
 
     padding: KorvelSizes.spaceLg
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label
 
     KorvelLabel {
         topPadding: 6

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Korvel
 
 // The VPN session's totals, the (empty) per-destination section and, in developer mode, the
-// external proof: TCP connections to fixed targets and the route the engine took for each.
+// external proof: TCP connections to fixed targets and the route the engine took for each. A
+// screen reader reads each figure, count and target with its label as one text.
 ColumnLayout {
     id: root
 
@@ -60,8 +61,12 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: KorvelSizes.spaceMd
         spacing: KorvelSizes.spaceSm
+        Accessible.role: Accessible.Heading
+        Accessible.name: perDestination.text + ", " + classified.text
 
         KorvelLabel {
+            id: perDestination
+
             Layout.fillWidth: true
             text: Tr.network.monitor.perDestination.toUpperCase()
             mono: true
@@ -72,6 +77,8 @@ ColumnLayout {
         }
 
         KorvelLabel {
+            id: classified
+
             text: Tr.network.monitor.classifiedOnDevice.toUpperCase()
             mono: true
             size: KorvelSizes.textCaption
@@ -89,6 +96,8 @@ ColumnLayout {
             topPadding: 22
             bottomPadding: 22
             text: Tr.network.monitor.noTraffic
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             mono: true
             size: KorvelSizes.textLabel
             color: KorvelTheme.tokens.inkFaint
@@ -116,6 +125,8 @@ ColumnLayout {
 
                     KorvelLabel {
                         text: Tr.network.monitor.proofTitle
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                         mono: true
                         size: KorvelSizes.textCaption
                         letter: 0.18
@@ -126,6 +137,8 @@ ColumnLayout {
                         Layout.fillWidth: true
                         Layout.topMargin: 5
                         text: Tr.network.monitor.proofBody
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         size: KorvelSizes.textSmall
                         lineHeightFactor: 1.35
                         color: KorvelTheme.tokens.inkSecondary
@@ -136,6 +149,8 @@ ColumnLayout {
                         Layout.fillWidth: true
                         Layout.topMargin: KorvelSizes.spaceXs
                         text: Tr.network.monitor.proofMode(root.viewModel.modeText)
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         mono: true
                         size: KorvelSizes.textCaption
                         color: KorvelTheme.tokens.inkFaint
@@ -205,6 +220,8 @@ ColumnLayout {
                 Layout.topMargin: KorvelSizes.spaceSm
                 visible: root.viewModel.proofUncaptured > 0
                 text: Tr.network.monitor.uncapturedNote(root.viewModel.proofUncaptured)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 size: KorvelSizes.textLabel
                 color: KorvelTheme.tokens.inkFaint
                 wrapMode: Text.Wrap
@@ -216,6 +233,8 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: KorvelSizes.inset
         text: Tr.network.monitor.note
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         mono: true
         size: KorvelSizes.textMicro
         color: KorvelTheme.tokens.inkFaint
@@ -239,8 +258,12 @@ ColumnLayout {
         Layout.topMargin: 10
         Layout.bottomMargin: 11
         spacing: 0
+        Accessible.role: Accessible.StaticText
+        Accessible.name: [cellLabel.text, cellValue.text, cellUnit.text].filter(t => t !== "").join(" ")
 
         KorvelLabel {
+            id: cellLabel
+
             Layout.fillWidth: true
             text: cell.label.toUpperCase()
             mono: true
@@ -250,6 +273,8 @@ ColumnLayout {
         }
 
         KorvelLabel {
+            id: cellValue
+
             Layout.fillWidth: true
             Layout.topMargin: 6
             text: cell.value
@@ -262,6 +287,8 @@ ColumnLayout {
         }
 
         KorvelLabel {
+            id: cellUnit
+
             Layout.fillWidth: true
             Layout.topMargin: KorvelSizes.spaceXxs
             text: cell.unit.toUpperCase()
@@ -283,6 +310,8 @@ ColumnLayout {
         Layout.preferredWidth: 1
         implicitHeight: statColumn.implicitHeight + 21
         color: Qt.rgba(tint.r, tint.g, tint.b, 0.08)
+        Accessible.role: Accessible.StaticText
+        Accessible.name: label + " " + value
 
         ColumnLayout {
             id: statColumn
@@ -323,6 +352,8 @@ ColumnLayout {
         KorvelLabel {
             Layout.bottomMargin: 1
             text: group.title.toUpperCase()
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             mono: true
             size: KorvelSizes.textLabel
             letter: 0.18
@@ -352,6 +383,8 @@ ColumnLayout {
             : result.route === "proxy" ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkFaint
 
         spacing: KorvelSizes.spaceSm
+        Accessible.role: Accessible.StaticText
+        Accessible.name: target.text + ", " + route.text
 
         KorvelIcon {
             Layout.alignment: Qt.AlignTop
@@ -367,6 +400,8 @@ ColumnLayout {
             spacing: 0
 
             KorvelLabel {
+                id: target
+
                 Layout.fillWidth: true
                 text: proofRow.result.address + ":" + proofRow.result.port + " · " + proofRow.result.label
                 mono: true
@@ -377,6 +412,8 @@ ColumnLayout {
             }
 
             KorvelLabel {
+                id: route
+
                 Layout.fillWidth: true
                 text: (proofRow.result.route === "direct" ? Tr.network.monitor.direct
                     : proofRow.result.route === "proxy" ? Tr.network.monitor.proxy : Tr.network.monitor.routeUnknown) + " · "

@@ -79,6 +79,8 @@ ColumnLayout {
                 padding: KorvelSizes.spaceMd
                 visible: root.viewModel.running && rows.count < 8
                 text: Tr.network.ping.probing(rows.count)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 mono: true
                 size: KorvelSizes.textMeta
                 color: KorvelTheme.tokens.inkMuted
@@ -86,7 +88,8 @@ ColumnLayout {
         }
     }
 
-    // One request: its number, the TTL column (never known) and the round trip or the timeout.
+    // One request: its number, the TTL column (never known) and the round trip or the timeout; a
+    // screen reader reads the three as one line.
     component PingRow: Item {
         id: row
 
@@ -95,6 +98,8 @@ ColumnLayout {
         property bool last: false
 
         implicitHeight: columns.implicitHeight + 2 * KorvelSizes.spaceMd
+        Accessible.role: Accessible.StaticText
+        Accessible.name: [seqLabel.text, ttlLabel.text, rttLabel.text].join(", ")
 
         RowLayout {
             id: columns
@@ -105,6 +110,8 @@ ColumnLayout {
             spacing: 0
 
             KorvelLabel {
+                id: seqLabel
+
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: Tr.network.ping.seq(String(row.seq).padStart(2, "0"))
@@ -114,6 +121,8 @@ ColumnLayout {
             }
 
             KorvelLabel {
+                id: ttlLabel
+
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: Tr.network.ping.ttlNone
@@ -123,6 +132,8 @@ ColumnLayout {
             }
 
             KorvelLabel {
+                id: rttLabel
+
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 horizontalAlignment: Text.AlignRight

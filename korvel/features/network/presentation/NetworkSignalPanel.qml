@@ -5,7 +5,8 @@ import QtQuick.Shapes
 import Korvel
 
 // The Wi-Fi link, read once a second: the network, the strength with its bars, verdict and
-// 40-second history when there is one, and the link's details.
+// 40-second history when there is one, and the link's details. A screen reader reads the network
+// with its LIVE mark as one text, and the strength with its verdict as another.
 ColumnLayout {
     id: root
 
@@ -35,8 +36,12 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 6
+                Accessible.role: Accessible.StaticText
+                Accessible.name: ssidLine.text + ", " + Tr.network.signal.live
 
                 KorvelLabel {
+                    id: ssidLine
+
                     Layout.fillWidth: true
                     text: Tr.network.signal.wifiSsid(root.viewModel.ssid !== ""
                         ? root.viewModel.ssid.toUpperCase() : Tr.network.signal.unknownSsid.toUpperCase())
@@ -69,6 +74,8 @@ ColumnLayout {
                 Layout.topMargin: KorvelSizes.spaceSm + KorvelSizes.spaceXxs
                 visible: !root.viewModel.hasStrength
                 text: Tr.network.signal.unavailableTitle
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 size: 22
                 weight: Font.DemiBold
                 wrapMode: Text.Wrap
@@ -79,6 +86,8 @@ ColumnLayout {
                 Layout.topMargin: 6
                 visible: !root.viewModel.hasStrength
                 text: Tr.network.signal.unavailableOther
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 size: KorvelSizes.textNote
                 color: KorvelTheme.tokens.inkSecondary
                 wrapMode: Text.Wrap
@@ -89,6 +98,8 @@ ColumnLayout {
                 Layout.topMargin: KorvelSizes.spaceSm
                 visible: root.viewModel.hasStrength
                 spacing: KorvelSizes.spaceXs
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.viewModel.strength + " " + Tr.network.signal.dbmUnit + ", " + root.viewModel.verdict
 
                 KorvelLabel {
                     Layout.alignment: Qt.AlignBottom
@@ -149,6 +160,8 @@ ColumnLayout {
 
             KorvelLabel {
                 text: Tr.network.signal.historyLabel
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 mono: true
                 size: KorvelSizes.textLabel
                 color: KorvelTheme.tokens.inkMuted

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Korvel
 
 // Figures side by side in equal cells: each a label over its value, the value's first word large
-// in the cell's colour and the rest (a unit) small. `cells`: [{label, value, color}].
+// in the cell's colour and the rest (a unit) small. `cells`: [{label, value, color}]. A screen
+// reader reads each cell as one text, its label and then its value.
 KorvelCard {
     id: root
 
@@ -29,6 +30,8 @@ KorvelCard {
                 Layout.preferredWidth: 1
                 spacing: KorvelSizes.spaceXs
                 clip: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: modelData.label + " " + value
 
                 KorvelLabel {
                     Layout.fillWidth: true

@@ -64,6 +64,8 @@ ColumnLayout {
                 padding: KorvelSizes.spaceMd
                 visible: root.viewModel.running
                 text: Tr.network.trace.probing(hops.count + 1)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 mono: true
                 size: KorvelSizes.textMeta
                 color: KorvelTheme.tokens.inkMuted
@@ -72,7 +74,8 @@ ColumnLayout {
     }
 
     // One hop: its TTL, who answered (with the reverse name) and the round trip, a dash for a
-    // time-exceeded answer, or the timeout when nobody answered.
+    // time-exceeded answer, or the timeout when nobody answered. A screen reader reads the hop as
+    // one line.
     component HopRow: Item {
         id: row
 
@@ -83,6 +86,8 @@ ColumnLayout {
         readonly property bool timed: hop.rttMs !== undefined
 
         implicitHeight: columns.implicitHeight + 2 * KorvelSizes.inset
+        Accessible.role: Accessible.StaticText
+        Accessible.name: [ttlLabel.text, addressLabel.text, reverseLabel.text, timeLabel.text].filter(t => t !== "").join(", ")
 
         RowLayout {
             id: columns
@@ -92,6 +97,8 @@ ColumnLayout {
             spacing: 0
 
             KorvelLabel {
+                id: ttlLabel
+
                 Layout.preferredWidth: 28
                 Layout.alignment: Qt.AlignTop
                 text: String(row.hop.ttl).padStart(2, "0")
@@ -108,6 +115,8 @@ ColumnLayout {
                 spacing: KorvelSizes.spaceXxs
 
                 KorvelLabel {
+                    id: addressLabel
+
                     Layout.fillWidth: true
                     text: row.answered ? row.hop.address : "* * *"
                     size: KorvelSizes.textBody
@@ -117,6 +126,8 @@ ColumnLayout {
                 }
 
                 KorvelLabel {
+                    id: reverseLabel
+
                     Layout.fillWidth: true
                     visible: row.hop.reverseName !== undefined
                     text: row.hop.reverseName !== undefined ? row.hop.reverseName.toUpperCase() : ""
@@ -128,6 +139,8 @@ ColumnLayout {
             }
 
             KorvelLabel {
+                id: timeLabel
+
                 Layout.alignment: Qt.AlignTop
                 text: row.timed ? Tr.network.msValue(row.hop.rttMs.toFixed(1)) : (row.answered ? "—" : Tr.network.timeout)
                 mono: true

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Korvel
 
 // The developer's transport check: one TCP connection and one DNS query over UDP, with their
-// outcomes and how each was made.
+// outcomes and how each was made. A screen reader reads each outcome as one line.
 ColumnLayout {
     id: root
 
@@ -105,6 +105,8 @@ ColumnLayout {
                 padding: KorvelSizes.spaceMd
                 visible: root.viewModel.running && rows.count < 2
                 text: rows.count === 0 ? Tr.network.transport.openingTcp : Tr.network.transport.waitingUdp
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 mono: true
                 size: KorvelSizes.textMeta
                 letter: 0.14
@@ -124,7 +126,9 @@ ColumnLayout {
         ]
     }
 
-    // One target: its caption, the host field and the port field, resting while a test runs.
+    // One target: its caption, the host field and the port field, resting while a test runs. The
+    // card is the fields' group, named by the caption, so that a screen reader says which target's
+    // host or port has the focus.
     component TargetCard: KorvelCard {
         id: card
 
@@ -141,6 +145,8 @@ ColumnLayout {
         Layout.alignment: Qt.AlignTop
         enabled: !root.viewModel.running
         padding: KorvelSizes.spaceMd
+        Accessible.role: Accessible.Grouping
+        Accessible.name: label
 
         ColumnLayout {
             spacing: KorvelSizes.spaceXs
@@ -190,6 +196,8 @@ ColumnLayout {
         readonly property color tint: result.ok ? KorvelTheme.tokens.positive : KorvelTheme.tokens.danger
 
         implicitHeight: columns.implicitHeight + 26
+        Accessible.role: Accessible.StaticText
+        Accessible.name: [protocolLabel.text, messageLabel.text, outcomeLabel.text].filter(t => t !== "").join(", ")
 
         RowLayout {
             id: columns
@@ -202,6 +210,8 @@ ColumnLayout {
             spacing: 0
 
             KorvelLabel {
+                id: protocolLabel
+
                 Layout.preferredWidth: 52
                 Layout.alignment: Qt.AlignTop
                 text: row.result.protocol
@@ -213,6 +223,8 @@ ColumnLayout {
             }
 
             KorvelLabel {
+                id: messageLabel
+
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 Layout.rightMargin: KorvelSizes.spaceSm
@@ -224,6 +236,8 @@ ColumnLayout {
             }
 
             KorvelLabel {
+                id: outcomeLabel
+
                 Layout.alignment: Qt.AlignTop
                 text: row.result.ms !== undefined ? Tr.network.transport.msValue(row.result.ms)
                     : row.result.ok ? Tr.network.transport.ok : Tr.network.transport.fail

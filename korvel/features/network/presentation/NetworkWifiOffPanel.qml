@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Korvel
 
-// What the signal tab shows without Wi-Fi.
+// What the signal tab shows without Wi-Fi; a screen reader reads it as one text, in the order shown.
 Rectangle {
     id: root
 
@@ -12,6 +12,9 @@ Rectangle {
     color: Qt.rgba(danger.r, danger.g, danger.b, 0.10)
     border.width: 1
     border.color: Qt.rgba(danger.r, danger.g, danger.b, 0.55)
+    Accessible.role: Accessible.StaticText
+    Accessible.name: [Tr.network.wifiOff.badge, Tr.network.wifiOff.title, Tr.network.wifiOff.body,
+        Tr.network.wifiOff.footer].join(" ")
 
     ColumnLayout {
         id: column

@@ -74,6 +74,10 @@ KorvelScaffold {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
 
+            KorvelKeepFocusInView {
+                flickable: page
+            }
+
             ColumnLayout {
                 id: body
 
@@ -128,6 +132,8 @@ KorvelScaffold {
                         Layout.fillWidth: true
                         visible: root.viewModel.passwordGenerated
                         text: Tr.vault.add.strengthNote
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         mono: true
                         size: KorvelSizes.textLabel
                         color: KorvelTheme.tokens.positive
@@ -147,6 +153,8 @@ KorvelScaffold {
                             rightPadding: KorvelSizes.inset
                             topPadding: KorvelSizes.spaceMd
                             text: Tr.vault.add.shareWithAgent
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
                             mono: true
                             size: KorvelSizes.textCaption
                             letter: 0.14

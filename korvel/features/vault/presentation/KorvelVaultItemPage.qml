@@ -4,7 +4,8 @@ import QtQuick.Templates as T
 import Korvel
 
 // One vault entry: its header, the details with the password hidden until revealed, copying the
-// user name or the address, and deleting it once the confirmation dialog is confirmed.
+// user name or the address, and deleting it once the confirmation dialog is confirmed. A screen
+// reader reads each detail as its label and value; the hidden password's dots are not read.
 KorvelScaffold {
     id: root
 
@@ -33,6 +34,8 @@ KorvelScaffold {
             verticalAlignment: Text.AlignVCenter
             padding: KorvelSizes.spaceXl
             text: Tr.vault.item.notFound
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             size: KorvelSizes.textBody
             color: KorvelTheme.tokens.inkMuted
             wrapMode: Text.Wrap
@@ -48,6 +51,10 @@ KorvelScaffold {
             contentHeight: body.implicitHeight + KorvelSizes.spaceXxl
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+
+            KorvelKeepFocusInView {
+                flickable: page
+            }
 
             ColumnLayout {
                 id: body
@@ -82,6 +89,8 @@ KorvelScaffold {
                         KorvelLabel {
                             Layout.fillWidth: true
                             text: root.viewModel.site
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
                             size: KorvelSizes.textHeading
                             weight: Font.Bold
                             elide: Text.ElideRight
@@ -93,6 +102,8 @@ KorvelScaffold {
                             Layout.fillWidth: true
                             visible: root.viewModel.status !== ""
                             text: root.viewModel.status
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             mono: true
                             size: KorvelSizes.textLabel
                             color: KorvelTheme.tokens.inkMuted
@@ -125,6 +136,7 @@ KorvelScaffold {
                             width: parent ? parent.width : 0
                             label: Tr.vault.item.fields.password
                             value: root.viewModel.passwordText
+                            spoken: root.viewModel.revealed ? value : ""
                             mono: true
 
                             KorvelIconButton {
@@ -170,6 +182,8 @@ KorvelScaffold {
                         KorvelLabel {
                             Layout.fillWidth: true
                             text: Tr.vault.item.activity
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
                             mono: true
                             size: KorvelSizes.textCaption
                             letter: 0.14
@@ -191,6 +205,8 @@ KorvelScaffold {
                             KorvelLabel {
                                 Layout.fillWidth: true
                                 text: Tr.vault.item.privacyNote
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 size: KorvelSizes.textNote
                                 color: KorvelTheme.tokens.inkSecondary
                                 wrapMode: Text.Wrap
@@ -239,12 +255,14 @@ KorvelScaffold {
         }
     }
 
-    // One detail: the label over the value (one line), and its control at the right.
+    // One detail: the label over the value (one line), and its control at the right. `spoken` is
+    // what a screen reader reads after the label: the value unless said otherwise.
     component DetailRow: Item {
         id: detail
 
         property string label
         property string value
+        property string spoken: value
         property bool mono: false
         property bool last: false
         default property alias control: controlSlot.data
@@ -260,8 +278,11 @@ KorvelScaffold {
             spacing: KorvelSizes.spaceSm
 
             ColumnLayout {
+                objectName: detail.objectName !== "" ? detail.objectName + ".text" : ""
                 Layout.fillWidth: true
                 spacing: KorvelSizes.spaceXxs
+                Accessible.role: Accessible.StaticText
+                Accessible.name: detail.spoken !== "" ? detail.label + " " + detail.spoken : detail.label
 
                 KorvelLabel {
                     Layout.fillWidth: true

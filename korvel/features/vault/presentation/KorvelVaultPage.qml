@@ -36,6 +36,10 @@ KorvelScaffold {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
 
+            KorvelKeepFocusInView {
+                flickable: page
+            }
+
             ColumnLayout {
                 id: body
 
@@ -47,6 +51,8 @@ KorvelScaffold {
                 KorvelLabel {
                     Layout.fillWidth: true
                     text: root.viewModel.title
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                     size: KorvelSizes.textHeading
                     weight: Font.Bold
                 }
@@ -101,6 +107,8 @@ KorvelScaffold {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: Tr.vault.loadFailed
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                         size: KorvelSizes.textTitle
                         weight: Font.DemiBold
                         wrapMode: Text.Wrap
@@ -110,6 +118,8 @@ KorvelScaffold {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: Tr.vault.loadFailedBody
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         size: KorvelSizes.textNote
                         color: KorvelTheme.tokens.inkMuted
                         wrapMode: Text.Wrap
@@ -151,6 +161,8 @@ KorvelScaffold {
         color: "transparent"
         border.width: 1
         border.color: KorvelTheme.tokens.accent
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
 
         RowLayout {
             id: noticeLayout
