@@ -1200,6 +1200,23 @@ TEST_F(VpnHomePageTest, SaysUnderTheButtonWhatTheUserCanRemedy)
     kit.gallery("vpn", "home", "core-missing");
 }
 
+// The failure is said once, in the words under the button, after the connect was said to start.
+TEST_F(VpnHomePageTest, SaysTheConnectAndItsFailureToScreenReadersOnce)
+{
+    const QString core = root.filePath("Resources/mihomo");
+    ASSERT_TRUE(QFile::remove(core));
+    QStringList said;
+    activeSublinkServerProvider.set(container, node("Tokyo"));
+    kit.show("/home");
+    ASSERT_TRUE(kit.waitFor([this] { return viewModel() != nullptr; }));
+    QObject::connect(viewModel(), &KorvelVpnHomeViewModel::announce, viewModel(),
+                     [&](const QString& text) { said.append(text); });
+    kit.click(kit.find("vpnHome.toggle"));
+    ASSERT_TRUE(until([&] { return stage() == S::failed; }));
+    kit.settle();
+    EXPECT_EQ(said, (QStringList{l10n::tr().vpn.home.saidConnecting(), l10n::tr().vpn.home.setup.coreMissing(core)}));
+}
+
 TEST_F(VpnHomePageTest, NamesTheFileItRefusesTheNetworkRightsAndWhy)
 {
     // The user's link points at a program that is not the core.

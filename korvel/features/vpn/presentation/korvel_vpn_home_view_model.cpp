@@ -293,6 +293,7 @@ void KorvelVpnHomeViewModel::onSnapshot(const EngineSnapshot& snapshot)
 {
     const bool wasConnected = connected();
     const bool wasConnecting = connecting();
+    const QString said = homeAnnouncement(m_snapshot, snapshot);
     m_snapshot = snapshot;
     if (wasConnected != connected()) {
         m_connectedAt = m_clock->currentDateTime();
@@ -306,6 +307,8 @@ void KorvelVpnHomeViewModel::onSnapshot(const EngineSnapshot& snapshot)
         m_drawer->setLatency(snapshot.latencyMs);
     emit snapshotChanged();
     emit clockChanged();
+    if (!said.isEmpty())
+        emit announce(said);
 }
 
 void KorvelVpnHomeViewModel::onConnectedChanged()
@@ -321,11 +324,13 @@ void KorvelVpnHomeViewModel::onConnectedChanged()
             m_downSamples = QList<qreal>(kSampleCount, 0);
             m_upSamples = QList<qreal>(kSampleCount, 0);
             emit samplesChanged();
+            emit graphReadoutChanged();
         });
     }
     if (m_liveDiag)
         m_liveDiag->setConnected(connected());
     updateDrawer();
+    emit graphReadoutChanged();
 }
 
 void KorvelVpnHomeViewModel::sample()
@@ -337,6 +342,7 @@ void KorvelVpnHomeViewModel::sample()
     m_upSamples.append(double(now.uploadBps));
     m_now = m_clock->currentDateTime();
     emit samplesChanged();
+    emit graphReadoutChanged();
     emit clockChanged();
 }
 
