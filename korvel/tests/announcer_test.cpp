@@ -90,7 +90,7 @@ TEST(AnnouncerTest, EachTextSaidIsShownAsANotificationNamedWithIt)
         QStringList shown;
     } steps[] = {
         {"Connected", {"Connected"}},
-        {"", {"Connected"}},  // nothing to say: nothing shown
+        {"", {"Connected"}},                        // nothing to say: nothing shown
         {"Connected", {"Connected", "Connected"}},  // the same text again is said again
         {"Not connected.", {"Connected", "Connected", "Not connected."}},
     };
@@ -98,8 +98,7 @@ TEST(AnnouncerTest, EachTextSaidIsShownAsANotificationNamedWithIt)
         QMetaObject::invokeMethod(scene.root.get(), "say", Q_ARG(QVariant, QString::fromUtf8(step.said)));
         EXPECT_EQ(listening.shown(), step.shown) << step.said;
     }
-    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Not connected."))
-        << "the last text stays readable";
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Not connected.")) << "the last text stays readable";
     EXPECT_FALSE(face->state().invisible);
 }
 

@@ -40,6 +40,7 @@
 #include "errors.h"
 
 #include "right_to_left_line.h"
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -1029,6 +1030,92 @@ TEST_F(VpnHomePageTest, ShowsTheIdleStateAndOpensThePickerFromTheEgressRow)
     const QStringList order = kit.tabOrder(4);
     EXPECT_EQ(order, (QStringList{"vpnHome.range.live", "vpnHome.range.day", "vpnHome.toggle", "vpnHome.egress"}));
     kit.press(Qt::Key_Space);
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
+}
+
+// Every shown accessible object under `face`, depth first, in reading order.
+void shownObjects(QAccessibleInterface* face, QList<QAccessibleInterface*>& found)
+{
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* child = face->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        found.append(child);
+        shownObjects(child, found);
+    }
+}
+
+// A screen reader reads every text of the idle home from one object each, in reading order; each
+// Tab stop is a named object, and a press does what a click does.
+TEST_F(VpnHomePageTest, ScreenReadersReadEveryTextOfTheHomeAndPressItsControls)
+{
+    kit.show("/home");
+    ASSERT_TRUE(kit.waitFor([this] { return viewModel() && !viewModel()->usageLeft().contains(QStringLiteral("…")); }));
+    const auto& texts = l10n::tr().vpn.home;
+    // Text shown → the object that carries it, in reading order.
+    const struct {
+        QString text;
+        const char* object;
+    } carried[] = {
+        {texts.statusExposed(), "vpnHome.status"},
+        {texts.eyebrowNoTunnel(), "vpnHome.eyebrow"},
+        {texts.headline.technicalOff(), "vpnHome.headline"},
+        {QStringLiteral("DOWNLINK \u2014"), "vpnHome.graph"},
+        {QStringLiteral("UPLINK \u2014"), "vpnHome.graph"},
+        {QStringLiteral("NO SIGNAL"), "vpnHome.graph"},
+        {QStringLiteral("LIVE"), "vpnHome.range.live"},
+        {QStringLiteral("24H"), "vpnHome.range.day"},
+        {QStringLiteral("Connect"), "vpnHome.toggle"},
+        {QStringLiteral("USAGE · \u20661 GB\u2069 / \u206610 GB\u2069"), "vpnHome.usage"},
+        {QStringLiteral("10%"), "vpnHome.usage"},
+        {texts.egressSemantics(texts.pickRegion()), "vpnHome.egress"},
+    };
+    QList<QAccessibleInterface*> shown;
+    shownObjects(QAccessible::queryAccessibleInterface(kit.find("vpnHome.toggle")->window()), shown);
+    qsizetype previous = -1;
+    for (const auto& c : carried) {
+        QQuickItem* item = kit.find(QLatin1String(c.object));
+        ASSERT_TRUE(item) << c.object;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
+        // The chip's label is the object that reads.
+        if (face->text(QAccessible::Name).isEmpty() && face->childCount() > 0)
+            face = face->child(0);
+        EXPECT_TRUE(face->text(QAccessible::Name).contains(c.text))
+            << c.text.toStdString() << " in " << face->text(QAccessible::Name).toStdString();
+        const qsizetype at = shown.indexOf(face);
+        EXPECT_GE(at, 0) << c.object << " is a shown object of the window's tree";
+        EXPECT_GE(at, previous) << c.object << " comes after the one before";
+        previous = std::max(previous, at);
+    }
+
+    // Each Tab stop is a named object that a screen reader can focus.
+    const QStringList stops = kit.tabOrder(4);
+    for (const QString& stop : stops) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(kit.find(stop));
+        ASSERT_TRUE(face) << stop.toStdString();
+        EXPECT_FALSE(face->text(QAccessible::Name).isEmpty()) << stop.toStdString();
+        EXPECT_TRUE(face->state().focusable) << stop.toStdString();
+    }
+
+    // Press → what follows, as a click does; the range's segments say which one is selected.
+    const auto pressing = [&](const char* object) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(kit.find(QLatin1String(object)));
+        ASSERT_TRUE(face && face->actionInterface()) << object;
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        kit.settle();
+    };
+    const auto selected = [&](const char* object) {
+        return bool(QAccessible::queryAccessibleInterface(kit.find(QLatin1String(object)))->state().selected);
+    };
+    EXPECT_TRUE(selected("vpnHome.range.live"));
+    EXPECT_FALSE(selected("vpnHome.range.day"));
+    ASSERT_NO_FATAL_FAILURE(pressing("vpnHome.range.day"));
+    EXPECT_TRUE(viewModel()->showDay());
+    EXPECT_TRUE(selected("vpnHome.range.day"));
+    EXPECT_FALSE(selected("vpnHome.range.live"));
+    ASSERT_NO_FATAL_FAILURE(pressing("vpnHome.range.live"));
+    EXPECT_FALSE(viewModel()->showDay());
+    ASSERT_NO_FATAL_FAILURE(pressing("vpnHome.egress"));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
 }
 

@@ -194,12 +194,12 @@ protected:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), s_home->filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), s_home->filePath(QStringLiteral("cache")));
 
-        s_display = std::make_unique<Helper>(
-            QStringLiteral("Xvfb"),
-            QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-ac"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x1024x24")},
-            environment);
+        s_display = std::make_unique<Helper>(QStringLiteral("Xvfb"),
+                                             QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                         QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                         QStringLiteral("-ac"), QStringLiteral("-screen"),
+                                                         QStringLiteral("0"), QStringLiteral("1280x1024x24")},
+                                             environment);
         const QByteArray display = s_display->lineWhere([](const QByteArray& line) { return !line.isEmpty(); });
         if (display.isEmpty()) {
             s_problem = "Xvfb gives no display";
@@ -207,10 +207,10 @@ protected:
         }
         environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
 
-        s_bus = std::make_unique<Helper>(QStringLiteral("dbus-daemon"),
-                                         QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                     QStringLiteral("--print-address=1")},
-                                         environment);
+        s_bus = std::make_unique<Helper>(
+            QStringLiteral("dbus-daemon"),
+            QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")},
+            environment);
         const QByteArray address = s_bus->lineWhere([](const QByteArray& line) { return line.startsWith("unix:"); });
         if (address.isEmpty()) {
             s_problem = "dbus-daemon gives no address";
@@ -219,11 +219,10 @@ protected:
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address));
 
         // The keychain the program keeps the user's pick in, unlocked, as a desktop session has it.
-        s_keyring = std::make_unique<Helper>(
-            QStringLiteral("gnome-keyring-daemon"),
-            QStringList{QStringLiteral("--foreground"), QStringLiteral("--unlock"),
-                        QStringLiteral("--components=secrets")},
-            environment);
+        s_keyring = std::make_unique<Helper>(QStringLiteral("gnome-keyring-daemon"),
+                                             QStringList{QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                                                         QStringLiteral("--components=secrets")},
+                                             environment);
         s_keyring->write("korvel-test");
         {
             const QDBusConnection session =
@@ -297,8 +296,8 @@ protected:
             preferences.write(
                 QJsonDocument(QJsonObject{{QStringLiteral("korvel.vpn.active_selection.v1"), pick}}).toJson());
         }
-        m_program = std::make_unique<Helper>(QDir(folder).filePath(QStringLiteral("korvel")), QStringList{},
-                                             environment);
+        m_program =
+            std::make_unique<Helper>(QDir(folder).filePath(QStringLiteral("korvel")), QStringList{}, environment);
         ASSERT_TRUE(m_program->started());
         ASSERT_TRUE(until([&] { return application() != nullptr; })) << "the program shows on the desktop's bus";
     }
@@ -424,13 +423,17 @@ TEST_F(AccessibilityBusTest, AFailedConnectIsSaidAsANotification)
 {
     NotificationListener listener;
     ASSERT_TRUE(listener.registered());
-    const QString pick = QString::fromUtf8(QJsonDocument(QJsonObject{
-        {QStringLiteral("kind"), QStringLiteral("sublink")},
-        {QStringLiteral("rawUri"),
-         QStringLiteral("vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net?sni=www.example.com#Berlin")},
-        {QStringLiteral("label"), QStringLiteral("Berlin")},
-        {QStringLiteral("serviceId"), QJsonValue::Null},
-    }).toJson(QJsonDocument::Compact));
+    const QString pick = QString::fromUtf8(
+        QJsonDocument(
+            QJsonObject{
+                {QStringLiteral("kind"), QStringLiteral("sublink")},
+                {QStringLiteral("rawUri"),
+                 QStringLiteral(
+                     "vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net?sni=www.example.com#Berlin")},
+                {QStringLiteral("label"), QStringLiteral("Berlin")},
+                {QStringLiteral("serviceId"), QJsonValue::Null},
+            })
+            .toJson(QJsonDocument::Compact));
     ASSERT_NO_FATAL_FAILURE(start(pick));
     ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Berlin")) != nullptr; }))
         << "the remembered pick is the egress";
