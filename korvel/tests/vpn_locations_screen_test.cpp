@@ -536,6 +536,10 @@ TEST_F(LocationsPageTest, ScreenReadersReadEachLineAsOneAndPickByPress)
     const QString berlin = QStringLiteral("Germany \u00b7 Berlin");
     ASSERT_TRUE(face(QStringLiteral("locations")));
     EXPECT_EQ(face(QStringLiteral("locations"))->text(QAccessible::Name), l10n::tr().vpn.locations.title());
+    // The icon buttons say what they do, and to which server.
+    EXPECT_EQ(face(QStringLiteral("locations.add"))->text(QAccessible::Name), l10n::tr().vpn.locations.addSemantics());
+    EXPECT_EQ(face(QStringLiteral("locations.delete.%1").arg(row(QStringLiteral("My Tokyo"))))->text(QAccessible::Name),
+              l10n::tr().vpn.locations.removeSemantics(QStringLiteral("My Tokyo")));
 
     // Line shown → what its one object reads.
     const auto& entries = viewModel()->entries()->entries();

@@ -27,7 +27,8 @@ KorvelScaffold {
                 implicitHeight: 40
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
-                Accessible.name: "+"
+                Accessible.name: Tr.vpn.locations.addSemantics
+                Accessible.focusable: true
                 Accessible.onPressAction: root.viewModel.add()
                 Keys.onReturnPressed: root.viewModel.add()
                 Keys.onEnterPressed: root.viewModel.add()
