@@ -12,30 +12,61 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace korvel::ui {
 namespace {
 
 using namespace std::chrono_literals;
 
-// The notifications an item showed, by the names they had as they showed: Qt's accessibility
+// The notification objects under `root`, found as items: a repeater's items are not its children as
+// objects.
+QList<QQuickItem*> notices(QQuickItem* root)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == QLatin1String("announcement"))
+            found.append(child);
+        found += notices(child);
+    }
+    return found;
+}
+
+// The notifications that were shown, by the names they had as they showed: Qt's accessibility
 // bridge raises its "showing" event for an item exactly as the item turns visible (the offscreen
 // platform of these tests has no bridge to record; the desktop's bus is tested with the program).
 class Listening {
 public:
-    explicit Listening(QQuickItem* item)
+    explicit Listening(QObject& root)
     {
-        QObject::connect(item, &QQuickItem::visibleChanged, item, [this, item] {
-            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
-            if (item->isVisible() && face && face->role() == QAccessible::Notification)
-                m_shown.append(face->text(QAccessible::Name));
-        });
+        for (QQuickItem* item : notices(qobject_cast<QQuickItem*>(&root))) {
+            QObject::connect(item, &QQuickItem::visibleChanged, item, [this, item] {
+                QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
+                if (item->isVisible() && face && face->role() == QAccessible::Notification)
+                    m_shown.append({item, face->text(QAccessible::Name)});
+            });
+        }
     }
 
-    [[nodiscard]] const QStringList& shown() const { return m_shown; }
+    // The names, in the order they were shown.
+    [[nodiscard]] QStringList shown() const
+    {
+        QStringList names;
+        for (const auto& [item, name] : m_shown)
+            names.append(name);
+        return names;
+    }
+    // What each object that was shown reads now.
+    [[nodiscard]] QStringList readNow() const
+    {
+        QStringList names;
+        for (const auto& [item, name] : m_shown)
+            names.append(QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name));
+        return names;
+    }
 
 private:
-    QStringList m_shown;
+    QList<std::pair<QQuickItem*, QString>> m_shown;
 };
 
 constexpr const char* kRoot = R"(
@@ -76,12 +107,14 @@ TEST(AnnouncerTest, EachTextSaidIsShownAsANotificationNamedWithIt)
 {
     Scene scene;
     ASSERT_TRUE(scene.root);
-    auto* item = scene.root->findChild<QQuickItem*>(QStringLiteral("announcement"));
-    ASSERT_TRUE(item);
-    Listening listening(item);
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
-    ASSERT_TRUE(face);
-    EXPECT_EQ(face->role(), QAccessible::Notification);
+    Listening listening(*scene.root);
+    const QList<QQuickItem*> items = notices(qobject_cast<QQuickItem*>(scene.root.get()));
+    ASSERT_GE(items.size(), 2);
+    for (QQuickItem* item : items) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->role(), QAccessible::Notification);
+    }
     EXPECT_TRUE(listening.shown().isEmpty()) << "nothing is said before a text is given";
 
     // Each step: what is said, then every notification shown so far.
@@ -89,24 +122,25 @@ TEST(AnnouncerTest, EachTextSaidIsShownAsANotificationNamedWithIt)
         const char* said;
         QStringList shown;
     } steps[] = {
-        {"Connected", {"Connected"}},
-        {"", {"Connected"}},                        // nothing to say: nothing shown
-        {"Connected", {"Connected", "Connected"}},  // the same text again is said again
-        {"Not connected.", {"Connected", "Connected", "Not connected."}},
+        {"Connecting", {"Connecting"}},
+        {"", {"Connecting"}},                          // nothing to say: nothing shown
+        {"Connecting", {"Connecting", "Connecting"}},  // the same text again is said again
+        {"Not installed", {"Connecting", "Connecting", "Not installed"}},
     };
     for (const auto& step : steps) {
         QMetaObject::invokeMethod(scene.root.get(), "say", Q_ARG(QVariant, QString::fromUtf8(step.said)));
         EXPECT_EQ(listening.shown(), step.shown) << step.said;
     }
-    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Not connected.")) << "the last text stays readable";
-    EXPECT_FALSE(face->state().invisible);
+    // A screen reader reads a notification's name after its event: texts said one right after
+    // the other each keep their own object's name.
+    EXPECT_EQ(listening.readNow(), listening.shown());
 }
 
 TEST(AnnouncerTest, EverySnackbarIsSaidAsItShows)
 {
     Scene scene;
     ASSERT_TRUE(scene.root);
-    Listening listening(scene.root->findChild<QQuickItem*>(QStringLiteral("announcement")));
+    Listening listening(*scene.root);
     scene.queue.show(QStringLiteral("Address copied"), 1000);
     scene.queue.show(QStringLiteral("Saved"), 1000);
     EXPECT_EQ(listening.shown(), QStringList{QStringLiteral("Address copied")}) << "the next waits for its turn";

@@ -416,8 +416,8 @@ TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlon
     })) << "the row's page opens over the hub";
 }
 
-// A Connect without a VPN core beside the program fails, and the failure is said: the bus raises a
-// notification with the error's text, which screen readers speak even from a window in the
+// A Connect without a VPN core beside the program fails, and the start and the failure are said:
+// the bus raises a notification with each text, which screen readers speak even from a window in the
 // background.
 TEST_F(AccessibilityBusTest, AFailedConnectIsSaidAsANotification)
 {
@@ -442,6 +442,10 @@ TEST_F(AccessibilityBusTest, AFailedConnectIsSaidAsANotification)
     const QString error = QStringLiteral("The VPN core is not installed");
     ASSERT_TRUE(until([&] { return !listener.said().filter(error).isEmpty(); }))
         << listener.said().join(QLatin1Char('|')).toStdString();
+    // Said right after each other, the start and the failure each keep their own words.
+    EXPECT_EQ(listener.said().size(), 2) << listener.said().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(listener.said().value(0), QStringLiteral("Connecting to the VPN\u2026"));
+    EXPECT_TRUE(listener.said().value(1).startsWith(error));
     EXPECT_TRUE(carrying(shown(), error)) << "and it stays readable under the button";
 }
 

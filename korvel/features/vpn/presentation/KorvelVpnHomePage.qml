@@ -148,7 +148,7 @@ KorvelScaffold {
                     width: parent.width
                     spans: root.viewModel.headline
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: root.viewModel.headline.map(run => run.text).join("")
+                    Accessible.name: root.viewModel.headlineText
                     size: 28
                     letter: -0.03
                     lineHeightFactor: 1.0
@@ -260,8 +260,7 @@ KorvelScaffold {
                 Layout.fillWidth: true
                 // The usage line reads as one: the amounts, the share and any throttle.
                 Accessible.role: Accessible.StaticText
-                Accessible.name: [root.viewModel.usageLeft, root.viewModel.usageRight, root.viewModel.usageThrottled]
-                                 .filter(part => part !== "").join(", ")
+                Accessible.name: root.viewModel.usageText
 
                 ColumnLayout {
                     spacing: 6

@@ -48,9 +48,7 @@ PickerLine {
     // header, a notice or an empty list reads as its text. The smart tile speaks for itself and a
     // spinner says nothing.
     Accessible.role: line.server ? Accessible.Button : Accessible.StaticText
-    Accessible.name: line.server ? line.drawnTexts.join(", ")
-                                 : [line.title, line.kind === "header" ? line.badge : line.subtitle]
-                                       .filter(part => part !== "").join(", ")
+    Accessible.name: line.spokenText
     Accessible.ignored: line.kind === "smart" || line.kind === "spinner"
     Accessible.focusable: line.server
     Accessible.selectable: line.server

@@ -34,7 +34,7 @@ LocationsBox {
     implicitHeight: 64
     activeFocusOnTab: tile.tappable
     Accessible.role: tile.tappable ? Accessible.Button : Accessible.StaticText
-    Accessible.name: [tile.title, tile.subtitle].filter(part => part !== "").join(", ")
+    Accessible.name: tile.subtitle === "" ? tile.title : tile.title + ", " + tile.subtitle
     Accessible.focusable: tile.tappable
     Accessible.onPressAction: tile.activate()
     Keys.onReturnPressed: tile.activate()

@@ -159,6 +159,21 @@ QString KorvelVpnHomeViewModel::eyebrow() const
     return m_snapshot.latencyMs ? texts.eyebrowEncryptedPing(*m_snapshot.latencyMs) : texts.eyebrowEncrypted();
 }
 
+QString KorvelVpnHomeViewModel::headlineText() const
+{
+    QString text;
+    for (const QVariant& run : headline())
+        text += run.toMap().value(QStringLiteral("text")).toString();
+    return text;
+}
+
+QString KorvelVpnHomeViewModel::usageText() const
+{
+    QStringList parts{m_usage.left, m_usage.right, m_usage.throttled};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
 QVariantList KorvelVpnHomeViewModel::headline() const
 {
     const auto& texts = l10n::tr().vpn.home.headline;

@@ -40,6 +40,8 @@ class KorvelVpnHomeViewModel final : public QObject {
     Q_PROPERTY(bool drawerOpen READ drawerOpen NOTIFY drawerChanged)
     // Each run as {text, tint, weight, italic}; tint is a token name.
     Q_PROPERTY(QVariantList headline READ headline NOTIFY headlineChanged)
+    // The headline's runs as one text, for screen readers.
+    Q_PROPERTY(QString headlineText READ headlineText NOTIFY headlineChanged)
     Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY headlineChanged)
     Q_PROPERTY(QString buttonVariant READ buttonVariant NOTIFY snapshotChanged)
     Q_PROPERTY(QString buttonIcon READ buttonIcon NOTIFY snapshotChanged)
@@ -60,6 +62,8 @@ class KorvelVpnHomeViewModel final : public QObject {
     Q_PROPERTY(QString usageRightTint READ usageRightTint NOTIFY usageChanged)
     Q_PROPERTY(bool usageFailed READ usageFailed NOTIFY usageChanged)
     Q_PROPERTY(QString usageThrottled READ usageThrottled NOTIFY usageChanged)
+    // The usage card's lines as one, for screen readers.
+    Q_PROPERTY(QString usageText READ usageText NOTIFY usageChanged)
     Q_PROPERTY(QString egressFlag READ egressFlag NOTIFY headlineChanged)
     Q_PROPERTY(QString egressPlace READ egressPlaceText NOTIFY headlineChanged)
     Q_PROPERTY(bool egressResolved READ egressResolved NOTIFY headlineChanged)
@@ -88,6 +92,7 @@ public:
     [[nodiscard]] bool eyebrowTappable() const { return connected() && m_devMode; }
     [[nodiscard]] bool drawerOpen() const { return m_drawerOpen; }
     [[nodiscard]] QVariantList headline() const;
+    [[nodiscard]] QString headlineText() const;
     [[nodiscard]] QString buttonLabel() const;
     [[nodiscard]] QString buttonVariant() const;
     [[nodiscard]] QString buttonIcon() const;
@@ -109,6 +114,7 @@ public:
     [[nodiscard]] QString usageRightTint() const;
     [[nodiscard]] bool usageFailed() const { return m_usage.failed; }
     [[nodiscard]] QString usageThrottled() const { return m_usage.throttled; }
+    [[nodiscard]] QString usageText() const;
     [[nodiscard]] QString egressFlag() const { return m_location.flag; }
     [[nodiscard]] QString egressPlaceText() const;
     [[nodiscard]] bool egressResolved() const { return m_location.resolved; }
