@@ -389,6 +389,59 @@ TEST(VpnHomeRulesTest, AlertLinesAreThoseThatReportAFailure)
         EXPECT_EQ(isAlertLogLine(QString::fromUtf8(c.line)), c.alert) << c.line;
 }
 
+// What the home says as the engine moves: the tunnel's new state, or a new error in its place;
+// nothing while neither changes, nor for the way down to disconnected.
+TEST(VpnHomeRulesTest, TheTunnelsChangesAndNewErrorsAreSaid)
+{
+    const auto& texts = l10n::tr().vpn.home;
+    const QString refused = QStringLiteral("Connection refused");
+    const struct {
+        const char* name;
+        EngineSnapshot before;
+        EngineSnapshot after;
+        QString said;
+    } cases[] = {
+        {"a connect starts", EngineSnapshot::plain(S::idle), EngineSnapshot::plain(S::connecting),
+         texts.saidConnecting()},
+        {"preparing is connecting too", EngineSnapshot::plain(S::initializing), EngineSnapshot::plain(S::connecting),
+         QString()},
+        {"it connects", EngineSnapshot::plain(S::connecting), EngineSnapshot::plain(S::connected),
+         texts.saidConnected()},
+        {"it goes down", EngineSnapshot::plain(S::connected), EngineSnapshot::plain(S::disconnecting), QString()},
+        {"it is down", EngineSnapshot::plain(S::disconnecting), EngineSnapshot::plain(S::idle),
+         texts.saidDisconnected()},
+        {"it fails", EngineSnapshot::plain(S::connecting), EngineSnapshot::plain(S::failed, refused), refused},
+        {"the same failure again", EngineSnapshot::plain(S::failed, refused), EngineSnapshot::plain(S::failed, refused),
+         QString()},
+        {"a failure without words is a disconnect", EngineSnapshot::plain(S::connecting),
+         EngineSnapshot::plain(S::failed), texts.saidDisconnected()},
+        {"a reconnect is connecting", EngineSnapshot::plain(S::connected), EngineSnapshot::plain(S::reasserting),
+         texts.saidConnecting()},
+        {"nothing changed", EngineSnapshot::plain(S::connected), EngineSnapshot::plain(S::connected), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(homeAnnouncement(c.before, c.after), c.said) << c.name;
+}
+
+// The graph reads as it draws: dashes and its "NO SIGNAL" while down, the newest figures in the
+// scale's unit while up.
+TEST(VpnHomeRulesTest, TheGraphReadsItsCaptionsAndNewestFigures)
+{
+    const struct {
+        bool connected;
+        QList<qreal> down;
+        QList<qreal> up;
+        const char* read;
+    } cases[] = {
+        {false, {5000, 6000}, {100, 200}, "DOWNLINK \u2014, UPLINK \u2014, NO SIGNAL"},
+        {true, {0, 0}, {0, 0}, "DOWNLINK 0.0 B/s, UPLINK 0.0 B/s"},
+        {true, {1000, 2500}, {300, 400}, "DOWNLINK 2.5 KB/s, UPLINK 0.4 KB/s"},
+        {true, {}, {}, "DOWNLINK 0.0 B/s, UPLINK 0.0 B/s"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(graphReadout(c.connected, c.down, c.up), QString::fromUtf8(c.read)) << c.read;
+}
+
 TEST(VpnHomeRulesTest, ARefusedCoreIsSaidWithItsPathAndReasonInEveryLocale)
 {
     const QString path = QStringLiteral("/opt/vpn core/mihomo");
