@@ -27,6 +27,8 @@ Item {
 
     KorvelSnackbarHost {}
 
+    KorvelAnnouncement {}
+
     // Loaded by its address, right after the first frame is on screen, so that this file does not
     // import it: it brings the stock controls' templates and makes the window's overlay, which only
     // sheets and dialogs use, and the first frame shows none.

@@ -603,7 +603,7 @@ TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
     } cases[] = {
         {"bar.back", QAccessible::Button, "Back"},        {"first", QAccessible::Button, "First"},
         {"row", QAccessible::Button, "Devices"},          {"static", QAccessible::ListItem, "Version"},
-        {"chip", QAccessible::StaticText, "This device"}, {"tabBar.tab0", QAccessible::PageTab, "VPN tab"},
+        {"chip", QAccessible::StaticText, "This device"}, {"tabBar.tab0", QAccessible::Button, "VPN tab"},
     };
     for (const auto& c : cases) {
         QAccessibleInterface* face = interfaceOf(c.control);
@@ -611,6 +611,24 @@ TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
         EXPECT_EQ(face->role(), c.role) << c.control;
         EXPECT_EQ(face->text(QAccessible::Name), QLatin1String(c.name)) << c.control;
     }
+    // Each tab says whether it is the selected one (never "checked": it switches nothing), and
+    // its press selects it as a click does.
+    const struct {
+        const char* tab;
+        bool selected;
+    } tabs[] = {{"tabBar.tab0", true}, {"tabBar.tab1", false}, {"tabBar.tab2", false}, {"tabBar.tab3", false}};
+    for (const auto& t : tabs) {
+        QAccessibleInterface* face = interfaceOf(t.tab);
+        ASSERT_TRUE(face) << t.tab;
+        EXPECT_TRUE(face->state().selectable) << t.tab;
+        EXPECT_EQ(bool(face->state().selected), t.selected) << t.tab;
+        EXPECT_FALSE(face->state().checkable) << t.tab;
+        EXPECT_FALSE(face->state().checked) << t.tab;
+    }
+    QAccessibleInterface* third = interfaceOf("tabBar.tab2");
+    ASSERT_TRUE(third->actionInterface());
+    third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(prop("selected"), QVariant(2));
     // The input's field itself is the editable text, named by the label.
     auto* input = qobject_cast<QQuickItem*>(object("input"));
     QMetaObject::invokeMethod(input, "focusField");

@@ -40,6 +40,7 @@
 #include "errors.h"
 
 #include "right_to_left_line.h"
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -386,6 +387,59 @@ TEST(VpnHomeRulesTest, AlertLinesAreThoseThatReportAFailure)
     };
     for (const auto& c : cases)
         EXPECT_EQ(isAlertLogLine(QString::fromUtf8(c.line)), c.alert) << c.line;
+}
+
+// What the home says as the engine moves: the tunnel's new state, or a new error in its place;
+// nothing while neither changes, nor for the way down to disconnected.
+TEST(VpnHomeRulesTest, TheTunnelsChangesAndNewErrorsAreSaid)
+{
+    const auto& texts = l10n::tr().vpn.home;
+    const QString refused = QStringLiteral("Connection refused");
+    const struct {
+        const char* name;
+        EngineSnapshot before;
+        EngineSnapshot after;
+        QString said;
+    } cases[] = {
+        {"a connect starts", EngineSnapshot::plain(S::idle), EngineSnapshot::plain(S::connecting),
+         texts.saidConnecting()},
+        {"preparing is connecting too", EngineSnapshot::plain(S::initializing), EngineSnapshot::plain(S::connecting),
+         QString()},
+        {"it connects", EngineSnapshot::plain(S::connecting), EngineSnapshot::plain(S::connected),
+         texts.saidConnected()},
+        {"it goes down", EngineSnapshot::plain(S::connected), EngineSnapshot::plain(S::disconnecting), QString()},
+        {"it is down", EngineSnapshot::plain(S::disconnecting), EngineSnapshot::plain(S::idle),
+         texts.saidDisconnected()},
+        {"it fails", EngineSnapshot::plain(S::connecting), EngineSnapshot::plain(S::failed, refused), refused},
+        {"the same failure again", EngineSnapshot::plain(S::failed, refused), EngineSnapshot::plain(S::failed, refused),
+         QString()},
+        {"a failure without words is a disconnect", EngineSnapshot::plain(S::connecting),
+         EngineSnapshot::plain(S::failed), texts.saidDisconnected()},
+        {"a reconnect is connecting", EngineSnapshot::plain(S::connected), EngineSnapshot::plain(S::reasserting),
+         texts.saidConnecting()},
+        {"nothing changed", EngineSnapshot::plain(S::connected), EngineSnapshot::plain(S::connected), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(homeAnnouncement(c.before, c.after), c.said) << c.name;
+}
+
+// The graph reads as it draws: dashes and its "NO SIGNAL" while down, the newest figures in the
+// scale's unit while up.
+TEST(VpnHomeRulesTest, TheGraphReadsItsCaptionsAndNewestFigures)
+{
+    const struct {
+        bool connected;
+        QList<qreal> down;
+        QList<qreal> up;
+        const char* read;
+    } cases[] = {
+        {false, {5000, 6000}, {100, 200}, "DOWNLINK \u2014, UPLINK \u2014, NO SIGNAL"},
+        {true, {0, 0}, {0, 0}, "DOWNLINK 0.0 B/s, UPLINK 0.0 B/s"},
+        {true, {1000, 2500}, {300, 400}, "DOWNLINK 2.5 KB/s, UPLINK 0.4 KB/s"},
+        {true, {}, {}, "DOWNLINK 0.0 B/s, UPLINK 0.0 B/s"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(graphReadout(c.connected, c.down, c.up), QString::fromUtf8(c.read)) << c.read;
 }
 
 TEST(VpnHomeRulesTest, ARefusedCoreIsSaidWithItsPathAndReasonInEveryLocale)
@@ -1032,6 +1086,92 @@ TEST_F(VpnHomePageTest, ShowsTheIdleStateAndOpensThePickerFromTheEgressRow)
     EXPECT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
 }
 
+// Every shown accessible object under `face`, depth first, in reading order.
+void shownObjects(QAccessibleInterface* face, QList<QAccessibleInterface*>& found)
+{
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* child = face->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        found.append(child);
+        shownObjects(child, found);
+    }
+}
+
+// A screen reader reads every text of the idle home from one object each, in reading order; each
+// Tab stop is a named object, and a press does what a click does.
+TEST_F(VpnHomePageTest, ScreenReadersReadEveryTextOfTheHomeAndPressItsControls)
+{
+    kit.show("/home");
+    ASSERT_TRUE(kit.waitFor([this] { return viewModel() && !viewModel()->usageLeft().contains(QStringLiteral("…")); }));
+    const auto& texts = l10n::tr().vpn.home;
+    // Text shown → the object that carries it, in reading order.
+    const struct {
+        QString text;
+        const char* object;
+    } carried[] = {
+        {texts.statusExposed(), "vpnHome.status"},
+        {texts.eyebrowNoTunnel(), "vpnHome.eyebrow"},
+        {texts.headline.technicalOff(), "vpnHome.headline"},
+        {QStringLiteral("DOWNLINK \u2014"), "vpnHome.graph"},
+        {QStringLiteral("UPLINK \u2014"), "vpnHome.graph"},
+        {QStringLiteral("NO SIGNAL"), "vpnHome.graph"},
+        {QStringLiteral("LIVE"), "vpnHome.range.live"},
+        {QStringLiteral("24H"), "vpnHome.range.day"},
+        {QStringLiteral("Connect"), "vpnHome.toggle"},
+        {QStringLiteral("USAGE · \u20661 GB\u2069 / \u206610 GB\u2069"), "vpnHome.usage"},
+        {QStringLiteral("10%"), "vpnHome.usage"},
+        {texts.egressSemantics(texts.pickRegion()), "vpnHome.egress"},
+    };
+    QList<QAccessibleInterface*> shown;
+    shownObjects(QAccessible::queryAccessibleInterface(kit.find("vpnHome.toggle")->window()), shown);
+    qsizetype previous = -1;
+    for (const auto& c : carried) {
+        QQuickItem* item = kit.find(QLatin1String(c.object));
+        ASSERT_TRUE(item) << c.object;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
+        // The chip's label is the object that reads.
+        if (face->text(QAccessible::Name).isEmpty() && face->childCount() > 0)
+            face = face->child(0);
+        EXPECT_TRUE(face->text(QAccessible::Name).contains(c.text))
+            << c.text.toStdString() << " in " << face->text(QAccessible::Name).toStdString();
+        const qsizetype at = shown.indexOf(face);
+        EXPECT_GE(at, 0) << c.object << " is a shown object of the window's tree";
+        EXPECT_GE(at, previous) << c.object << " comes after the one before";
+        previous = std::max(previous, at);
+    }
+
+    // Each Tab stop is a named object that a screen reader can focus.
+    const QStringList stops = kit.tabOrder(4);
+    for (const QString& stop : stops) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(kit.find(stop));
+        ASSERT_TRUE(face) << stop.toStdString();
+        EXPECT_FALSE(face->text(QAccessible::Name).isEmpty()) << stop.toStdString();
+        EXPECT_TRUE(face->state().focusable) << stop.toStdString();
+    }
+
+    // Press → what follows, as a click does; the range's segments say which one is selected.
+    const auto pressing = [&](const char* object) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(kit.find(QLatin1String(object)));
+        ASSERT_TRUE(face && face->actionInterface()) << object;
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        kit.settle();
+    };
+    const auto selected = [&](const char* object) {
+        return bool(QAccessible::queryAccessibleInterface(kit.find(QLatin1String(object)))->state().selected);
+    };
+    EXPECT_TRUE(selected("vpnHome.range.live"));
+    EXPECT_FALSE(selected("vpnHome.range.day"));
+    ASSERT_NO_FATAL_FAILURE(pressing("vpnHome.range.day"));
+    EXPECT_TRUE(viewModel()->showDay());
+    EXPECT_TRUE(selected("vpnHome.range.day"));
+    EXPECT_FALSE(selected("vpnHome.range.live"));
+    ASSERT_NO_FATAL_FAILURE(pressing("vpnHome.range.live"));
+    EXPECT_FALSE(viewModel()->showDay());
+    ASSERT_NO_FATAL_FAILURE(pressing("vpnHome.egress"));
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
+}
+
 // The usage bar fills from the leading edge: from the left, or from the right when mirrored.
 TEST_F(VpnHomePageTest, TheUsageBarFillsFromTheLeadingEdge)
 {
@@ -1198,6 +1338,23 @@ TEST_F(VpnHomePageTest, SaysUnderTheButtonWhatTheUserCanRemedy)
     const QString shown = l10n::tr().vpn.home.setup.coreMissing(core);
     EXPECT_TRUE(kit.visibleTexts().contains(shown)) << kit.visibleTexts().join('|').toStdString();
     kit.gallery("vpn", "home", "core-missing");
+}
+
+// The failure is said once, in the words under the button, after the connect was said to start.
+TEST_F(VpnHomePageTest, SaysTheConnectAndItsFailureToScreenReadersOnce)
+{
+    const QString core = root.filePath("Resources/mihomo");
+    ASSERT_TRUE(QFile::remove(core));
+    QStringList said;
+    activeSublinkServerProvider.set(container, node("Tokyo"));
+    kit.show("/home");
+    ASSERT_TRUE(kit.waitFor([this] { return viewModel() != nullptr; }));
+    QObject::connect(viewModel(), &KorvelVpnHomeViewModel::announce, viewModel(),
+                     [&](const QString& text) { said.append(text); });
+    kit.click(kit.find("vpnHome.toggle"));
+    ASSERT_TRUE(until([&] { return stage() == S::failed; }));
+    kit.settle();
+    EXPECT_EQ(said, (QStringList{l10n::tr().vpn.home.saidConnecting(), l10n::tr().vpn.home.setup.coreMissing(core)}));
 }
 
 TEST_F(VpnHomePageTest, NamesTheFileItRefusesTheNetworkRightsAndWhy)

@@ -15,12 +15,14 @@
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QImage>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace korvel {
 namespace {
@@ -517,6 +519,78 @@ TEST_F(LocationsPageTest, EveryControlIsReachableByTab)
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
     EXPECT_TRUE(order.filter(QStringLiteral("locations.row.")).size() >= 2) << order.join(", ").toStdString();
     EXPECT_TRUE(order.filter(QStringLiteral("locations.delete.")).size() >= 1) << order.join(", ").toStdString();
+}
+
+// A screen reader reads each line as one object, a server's row with everything it shows, a
+// section's header with its count, and the title; a row's press picks it as a click does, and the
+// reopened list says which row is the current one.
+TEST_F(LocationsPageTest, ScreenReadersReadEachLineAsOneAndPickByPress)
+{
+    app.backend.server.on("GET", "/api/vpn/profile",
+                          testing::ScriptedReply::json(
+                              200, QStringLiteral(R"({"data":{"share_link":"%1"}})").arg(kVlessLima).toStdString()));
+    open();
+    kit.settle();
+    const auto face = [&](const QString& object) { return QAccessible::queryAccessibleInterface(kit.find(object)); };
+    const auto line = [](int index) { return QStringLiteral("locations.row.%1").arg(index); };
+    const QString berlin = QStringLiteral("Germany \u00b7 Berlin");
+    ASSERT_TRUE(face(QStringLiteral("locations")));
+    EXPECT_EQ(face(QStringLiteral("locations"))->text(QAccessible::Name), l10n::tr().vpn.locations.title());
+    // The icon buttons say what they do, and to which server.
+    EXPECT_EQ(face(QStringLiteral("locations.add"))->text(QAccessible::Name), l10n::tr().vpn.locations.addSemantics());
+    EXPECT_EQ(face(QStringLiteral("locations.delete.%1").arg(row(QStringLiteral("My Tokyo"))))->text(QAccessible::Name),
+              l10n::tr().vpn.locations.removeSemantics(QStringLiteral("My Tokyo")));
+
+    // Line shown → what its one object reads.
+    const auto& entries = viewModel()->entries()->entries();
+    // A list's lines are items of the list, not its children as objects.
+    QList<QQuickItem*> items;
+    const std::function<void(QQuickItem*)> gather = [&](QQuickItem* parent) {
+        for (QQuickItem* child : parent->childItems()) {
+            items.append(child);
+            gather(child);
+        }
+    };
+    gather(kit.page());
+    int headers = 0;
+    int rows = 0;
+    for (const QQuickItem* item : items) {
+        const QString kind = item->property("kind").toString();
+        if (!item->isVisible() || item->property("drawnTexts").isNull() || (kind != "row" && kind != "header"))
+            continue;
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(const_cast<QQuickItem*>(item));
+        const QString title = item->property("title").toString();
+        if (kind == QLatin1String("row")) {
+            ++rows;
+            EXPECT_EQ(read->role(), QAccessible::Button) << title.toStdString();
+            EXPECT_EQ(read->text(QAccessible::Name), item->property("drawnTexts").toStringList().join(", "))
+                << title.toStdString();
+            EXPECT_TRUE(read->state().selectable) << title.toStdString();
+        } else {
+            ++headers;
+            const QString badge = item->property("badge").toString();
+            EXPECT_EQ(read->role(), QAccessible::StaticText) << title.toStdString();
+            EXPECT_EQ(read->text(QAccessible::Name), badge.isEmpty() ? title : title + QStringLiteral(", ") + badge)
+                << title.toStdString();
+        }
+    }
+    EXPECT_GE(headers, 3) << "the sections' headers are read";
+    EXPECT_GE(rows, 4) << "the servers' rows are read";
+    EXPECT_TRUE(face(line(row(berlin)))->text(QAccessible::Name).contains(QStringLiteral("de-1")));
+    EXPECT_FALSE(face(line(row(berlin)))->state().selected);
+    ASSERT_EQ(entries.size(), viewModel()->entries()->entries().size());
+
+    face(line(row(berlin)))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(kit.waitFor([this] { return kit.router().location() == QStringLiteral("/home"); }));
+    ASSERT_TRUE(container.read(activeSublinkServerProvider.provider()));
+
+    kit.router().push(QStringLiteral("/vpn/locations"));
+    ASSERT_TRUE(kit.waitFor([&] {
+        const QQuickItem* picked = viewModel() && row(berlin) >= 0 ? kit.find(line(row(berlin))) : nullptr;
+        return picked && picked->property("selected").toBool();
+    }));
+    EXPECT_TRUE(face(line(row(berlin)))->state().selected);
+    EXPECT_FALSE(face(line(row(QStringLiteral("My Tokyo"))))->state().selected);
 }
 
 }  // namespace

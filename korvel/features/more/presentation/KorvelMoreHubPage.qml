@@ -89,6 +89,7 @@ KorvelScaffold {
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
                     Accessible.name: card.modelData.title
+                    Accessible.onPressAction: root.viewModel.open(card.modelData.route)
                     Keys.onReturnPressed: root.viewModel.open(card.modelData.route)
                     Keys.onEnterPressed: root.viewModel.open(card.modelData.route)
                     Keys.onSpacePressed: root.viewModel.open(card.modelData.route)

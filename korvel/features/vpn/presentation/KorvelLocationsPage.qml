@@ -17,6 +17,8 @@ KorvelScaffold {
             objectName: "locations"
             Layout.fillWidth: true
             title: Tr.vpn.locations.title
+            Accessible.role: Accessible.TitleBar
+            Accessible.name: Tr.vpn.locations.title
             showBack: true
             onBack: root.viewModel.back()
             trailing: Item {
@@ -25,7 +27,8 @@ KorvelScaffold {
                 implicitHeight: 40
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
-                Accessible.name: "+"
+                Accessible.name: Tr.vpn.locations.addSemantics
+                Accessible.focusable: true
                 Accessible.onPressAction: root.viewModel.add()
                 Keys.onReturnPressed: root.viewModel.add()
                 Keys.onEnterPressed: root.viewModel.add()

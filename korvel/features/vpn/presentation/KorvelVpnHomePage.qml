@@ -22,6 +22,15 @@ KorvelScaffold {
         return KorvelTheme.tokens.ink
     }
 
+    // The tunnel's changes and errors are said to screen readers, whichever tab shows.
+    readonly property Connections announcements: Connections {
+        target: root.viewModel
+
+        function onAnnounce(text) {
+            Announcer.say(text);
+        }
+    }
+
     Flickable {
         id: list
 
@@ -89,6 +98,12 @@ KorvelScaffold {
                     Keys.onSpacePressed: root.viewModel.toggleDrawer()
                     Keys.onReturnPressed: root.viewModel.toggleDrawer()
 
+                    // While it opens the drawer it is a button.
+                    Accessible.role: root.viewModel.eyebrowTappable ? Accessible.Button : Accessible.StaticText
+                    Accessible.name: root.viewModel.eyebrow
+                    Accessible.focusable: root.viewModel.eyebrowTappable
+                    Accessible.onPressAction: root.viewModel.toggleDrawer()
+
                     RowLayout {
                         id: eyebrowRow
 
@@ -132,6 +147,8 @@ KorvelScaffold {
                     objectName: "vpnHome.headline"
                     width: parent.width
                     spans: root.viewModel.headline
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: root.viewModel.headlineText
                     size: 28
                     letter: -0.03
                     lineHeightFactor: 1.0
@@ -158,6 +175,9 @@ KorvelScaffold {
                     objectName: "vpnHome.graph"
                     anchors.fill: parent
                     visible: !root.viewModel.showDay
+                    // Read when asked for; a figure that moves every second is never announced.
+                    Accessible.role: Accessible.Chart
+                    Accessible.name: root.viewModel.graphReadout
                     connected: root.viewModel.connected
                     downSamples: root.viewModel.downSamples
                     upSamples: root.viewModel.upSamples
@@ -226,6 +246,8 @@ KorvelScaffold {
                 Layout.topMargin: 8 - body.spacing
                 visible: root.viewModel.errorText !== ""
                 text: root.viewModel.errorText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 mono: true
                 size: 11
                 letter: 0.04
@@ -236,6 +258,9 @@ KorvelScaffold {
             KorvelCard {
                 objectName: "vpnHome.usage"
                 Layout.fillWidth: true
+                // The usage line reads as one: the amounts, the share and any throttle.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.viewModel.usageText
 
                 ColumnLayout {
                     spacing: 6
@@ -302,6 +327,13 @@ KorvelScaffold {
                 activeFocusOnTab: true
                 Keys.onSpacePressed: root.viewModel.openPicker()
                 Keys.onReturnPressed: root.viewModel.openPicker()
+
+                Accessible.role: Accessible.Button
+                Accessible.name: root.viewModel.pingText === ""
+                                 ? Tr.vpn.home.egressSemantics(root.viewModel.egressPlace)
+                                 : Tr.vpn.home.egressPingSemantics(root.viewModel.egressPlace, root.viewModel.latencyMs)
+                Accessible.focusable: true
+                Accessible.onPressAction: root.viewModel.openPicker()
 
                 KorvelCard {
                     id: egressCard
@@ -394,6 +426,13 @@ KorvelScaffold {
                                  : (KorvelTheme.tokens.dark ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(1, 1, 1, 0.85))
         Keys.onSpacePressed: segment.picked()
         Keys.onReturnPressed: segment.picked()
+
+        Accessible.role: Accessible.Button
+        Accessible.name: segment.label
+        Accessible.focusable: true
+        Accessible.selectable: true
+        Accessible.selected: segment.selected
+        Accessible.onPressAction: segment.picked()
 
         KorvelLabel {
             id: caption

@@ -16,7 +16,8 @@ Item {
     implicitHeight: 28
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: "x"
+    Accessible.name: Tr.vpn.locations.removeSemantics(remove.entry ? remove.entry.title : "")
+    Accessible.focusable: true
     Accessible.onPressAction: remove.entry.viewModel.remove(remove.index)
     Keys.onReturnPressed: remove.entry.viewModel.remove(remove.index)
     Keys.onEnterPressed: remove.entry.viewModel.remove(remove.index)

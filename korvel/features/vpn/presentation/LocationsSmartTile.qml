@@ -33,8 +33,9 @@ LocationsBox {
     objectName: "locations.smart"
     implicitHeight: 64
     activeFocusOnTab: tile.tappable
-    Accessible.role: Accessible.Button
-    Accessible.name: tile.title + " " + tile.subtitle
+    Accessible.role: tile.tappable ? Accessible.Button : Accessible.StaticText
+    Accessible.name: tile.subtitle === "" ? tile.title : tile.title + ", " + tile.subtitle
+    Accessible.focusable: tile.tappable
     Accessible.onPressAction: tile.activate()
     Keys.onReturnPressed: tile.activate()
     Keys.onEnterPressed: tile.activate()

@@ -159,6 +159,21 @@ QString KorvelVpnHomeViewModel::eyebrow() const
     return m_snapshot.latencyMs ? texts.eyebrowEncryptedPing(*m_snapshot.latencyMs) : texts.eyebrowEncrypted();
 }
 
+QString KorvelVpnHomeViewModel::headlineText() const
+{
+    QString text;
+    for (const QVariant& run : headline())
+        text += run.toMap().value(QStringLiteral("text")).toString();
+    return text;
+}
+
+QString KorvelVpnHomeViewModel::usageText() const
+{
+    QStringList parts{m_usage.left, m_usage.right, m_usage.throttled};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
 QVariantList KorvelVpnHomeViewModel::headline() const
 {
     const auto& texts = l10n::tr().vpn.home.headline;
@@ -293,6 +308,7 @@ void KorvelVpnHomeViewModel::onSnapshot(const EngineSnapshot& snapshot)
 {
     const bool wasConnected = connected();
     const bool wasConnecting = connecting();
+    const QString said = homeAnnouncement(m_snapshot, snapshot);
     m_snapshot = snapshot;
     if (wasConnected != connected()) {
         m_connectedAt = m_clock->currentDateTime();
@@ -306,6 +322,8 @@ void KorvelVpnHomeViewModel::onSnapshot(const EngineSnapshot& snapshot)
         m_drawer->setLatency(snapshot.latencyMs);
     emit snapshotChanged();
     emit clockChanged();
+    if (!said.isEmpty())
+        emit announce(said);
 }
 
 void KorvelVpnHomeViewModel::onConnectedChanged()
@@ -321,11 +339,13 @@ void KorvelVpnHomeViewModel::onConnectedChanged()
             m_downSamples = QList<qreal>(kSampleCount, 0);
             m_upSamples = QList<qreal>(kSampleCount, 0);
             emit samplesChanged();
+            emit graphReadoutChanged();
         });
     }
     if (m_liveDiag)
         m_liveDiag->setConnected(connected());
     updateDrawer();
+    emit graphReadoutChanged();
 }
 
 void KorvelVpnHomeViewModel::sample()
@@ -337,6 +357,7 @@ void KorvelVpnHomeViewModel::sample()
     m_upSamples.append(double(now.uploadBps));
     m_now = m_clock->currentDateTime();
     emit samplesChanged();
+    emit graphReadoutChanged();
     emit clockChanged();
 }
 

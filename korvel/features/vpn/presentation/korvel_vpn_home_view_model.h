@@ -40,6 +40,8 @@ class KorvelVpnHomeViewModel final : public QObject {
     Q_PROPERTY(bool drawerOpen READ drawerOpen NOTIFY drawerChanged)
     // Each run as {text, tint, weight, italic}; tint is a token name.
     Q_PROPERTY(QVariantList headline READ headline NOTIFY headlineChanged)
+    // The headline's runs as one text, for screen readers.
+    Q_PROPERTY(QString headlineText READ headlineText NOTIFY headlineChanged)
     Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY headlineChanged)
     Q_PROPERTY(QString buttonVariant READ buttonVariant NOTIFY snapshotChanged)
     Q_PROPERTY(QString buttonIcon READ buttonIcon NOTIFY snapshotChanged)
@@ -47,6 +49,8 @@ class KorvelVpnHomeViewModel final : public QObject {
     Q_PROPERTY(bool showDay READ showDay WRITE setShowDay NOTIFY showDayChanged)
     Q_PROPERTY(QVariantList downSamples READ downSamples NOTIFY samplesChanged)
     Q_PROPERTY(QVariantList upSamples READ upSamples NOTIFY samplesChanged)
+    // The graph's captions and figures, for screen readers to read when asked.
+    Q_PROPERTY(QString graphReadout READ graphReadout NOTIFY graphReadoutChanged)
     Q_PROPERTY(QVariantList upHourly READ upHourly NOTIFY hourlyChanged)
     Q_PROPERTY(QVariantList downHourly READ downHourly NOTIFY hourlyChanged)
     Q_PROPERTY(QDateTime hourlyStart READ hourlyStart NOTIFY hourlyChanged)
@@ -58,10 +62,14 @@ class KorvelVpnHomeViewModel final : public QObject {
     Q_PROPERTY(QString usageRightTint READ usageRightTint NOTIFY usageChanged)
     Q_PROPERTY(bool usageFailed READ usageFailed NOTIFY usageChanged)
     Q_PROPERTY(QString usageThrottled READ usageThrottled NOTIFY usageChanged)
+    // The usage card's lines as one, for screen readers.
+    Q_PROPERTY(QString usageText READ usageText NOTIFY usageChanged)
     Q_PROPERTY(QString egressFlag READ egressFlag NOTIFY headlineChanged)
     Q_PROPERTY(QString egressPlace READ egressPlaceText NOTIFY headlineChanged)
     Q_PROPERTY(bool egressResolved READ egressResolved NOTIFY headlineChanged)
     Q_PROPERTY(QString pingText READ pingText NOTIFY snapshotChanged)
+    // The round trip that `pingText` shows, 0 without one.
+    Q_PROPERTY(int latencyMs READ latencyMs NOTIFY snapshotChanged)
     Q_PROPERTY(bool devMode READ devMode NOTIFY devModeChanged)
     Q_PROPERTY(korvel::VpnLiveDiagCardModel* liveDiag READ liveDiag NOTIFY devModeChanged)
     Q_PROPERTY(korvel::VpnLogPanelModel* logPanel READ logPanel NOTIFY devModeChanged)
@@ -84,6 +92,7 @@ public:
     [[nodiscard]] bool eyebrowTappable() const { return connected() && m_devMode; }
     [[nodiscard]] bool drawerOpen() const { return m_drawerOpen; }
     [[nodiscard]] QVariantList headline() const;
+    [[nodiscard]] QString headlineText() const;
     [[nodiscard]] QString buttonLabel() const;
     [[nodiscard]] QString buttonVariant() const;
     [[nodiscard]] QString buttonIcon() const;
@@ -92,6 +101,7 @@ public:
     void setShowDay(bool showDay);
     [[nodiscard]] QVariantList downSamples() const;
     [[nodiscard]] QVariantList upSamples() const;
+    [[nodiscard]] QString graphReadout() const { return korvel::graphReadout(connected(), m_downSamples, m_upSamples); }
     [[nodiscard]] const QList<qreal>& downSampleList() const { return m_downSamples; }
     [[nodiscard]] const QList<qreal>& upSampleList() const { return m_upSamples; }
     [[nodiscard]] QVariantList upHourly() const;
@@ -104,10 +114,12 @@ public:
     [[nodiscard]] QString usageRightTint() const;
     [[nodiscard]] bool usageFailed() const { return m_usage.failed; }
     [[nodiscard]] QString usageThrottled() const { return m_usage.throttled; }
+    [[nodiscard]] QString usageText() const;
     [[nodiscard]] QString egressFlag() const { return m_location.flag; }
     [[nodiscard]] QString egressPlaceText() const;
     [[nodiscard]] bool egressResolved() const { return m_location.resolved; }
     [[nodiscard]] QString pingText() const;
+    [[nodiscard]] int latencyMs() const { return int(m_snapshot.latencyMs.value_or(0)); }
     [[nodiscard]] bool devMode() const { return m_devMode; }
     [[nodiscard]] VpnLiveDiagCardModel* liveDiag() const { return m_liveDiag.get(); }
     [[nodiscard]] VpnLogPanelModel* logPanel() const { return m_logPanel.get(); }
@@ -129,9 +141,12 @@ signals:
     void headlineChanged();
     void showDayChanged();
     void samplesChanged();
+    void graphReadoutChanged();
     void hourlyChanged();
     void usageChanged();
     void devModeChanged();
+    // A change of the tunnel's state or a new error, for screen readers to say.
+    void announce(const QString& text);
 
 private:
     void onSnapshot(const EngineSnapshot& snapshot);

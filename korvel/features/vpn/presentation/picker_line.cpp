@@ -124,6 +124,16 @@ QStringList PickerLine::drawnTexts() const
     return texts;
 }
 
+QString PickerLine::spokenText() const
+{
+    QStringList parts = server()
+        ? drawnTexts()
+        : QStringList{m_content.title,
+                      m_content.kind == PickerEntry::Kind::header ? m_content.badge : m_content.subtitle};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
 QRectF PickerLine::checkBox() const
 {
     return m_check.isEmpty() ? QRectF() : placed(m_check);

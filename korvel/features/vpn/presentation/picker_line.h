@@ -38,6 +38,7 @@ class PickerLine : public korvel::ui::DrawnRow {
     Q_PROPERTY(bool last READ last NOTIFY contentChanged)
     Q_PROPERTY(QString smart READ smart NOTIFY contentChanged)
     Q_PROPERTY(QStringList drawnTexts READ drawnTexts NOTIFY contentChanged)
+    Q_PROPERTY(QString spokenText READ spokenText NOTIFY contentChanged)
 
 public:
     explicit PickerLine(QQuickItem* parent = nullptr);
@@ -59,6 +60,9 @@ public:
     [[nodiscard]] QString smart() const;
     // Every text a server's row shows, whole, in reading order; none for another kind of line.
     [[nodiscard]] QStringList drawnTexts() const;
+    // What a screen reader reads for the line: a row's texts, a header's name and count, or a
+    // notice's title and body, as one.
+    [[nodiscard]] QString spokenText() const;
     // Where the check is drawn, in the row's own coordinates (mirrored with it); empty while the
     // row is not picked.
     [[nodiscard]] QRectF checkBox() const;

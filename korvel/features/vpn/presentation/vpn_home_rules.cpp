@@ -4,6 +4,7 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "ui/korvel/formatters/amount_labels.h"
+#include "ui/korvel/widgets/network_graph.h"
 #include "vpn_logging.h"
 
 #include "errors.h"
@@ -157,6 +158,64 @@ QString homeErrorText(const EngineSnapshot& snapshot)
         return texts.changedAfterCheck(path);
     }
     return snapshot.error.value_or(QString());
+}
+
+namespace {
+
+enum class TunnelPhase { off, connecting, on, leaving };
+
+TunnelPhase tunnelPhase(EngineStage stage)
+{
+    switch (stage) {
+    case EngineStage::initializing:
+    case EngineStage::connecting:
+    case EngineStage::reasserting:
+        return TunnelPhase::connecting;
+    case EngineStage::connected:
+        return TunnelPhase::on;
+    case EngineStage::disconnecting:
+        return TunnelPhase::leaving;
+    case EngineStage::idle:
+    case EngineStage::failed:
+        break;
+    }
+    return TunnelPhase::off;
+}
+
+}  // namespace
+
+QString graphReadout(bool connected, const QList<qreal>& down, const QList<qreal>& up)
+{
+    if (!connected)
+        return QStringLiteral("DOWNLINK \u2014, UPLINK \u2014, NO SIGNAL");
+    const ui::ThroughputUnit unit = ui::graphScale(down, up).unit;
+    const auto figure = [&](const QList<qreal>& samples) {
+        return ui::formatThroughput(samples.isEmpty() ? 0 : samples.last(), unit) + u' '
+            + QString::fromLatin1(unit.name);
+    };
+    return QStringLiteral("DOWNLINK %1, UPLINK %2").arg(figure(down), figure(up));
+}
+
+QString homeAnnouncement(const EngineSnapshot& before, const EngineSnapshot& after)
+{
+    const QString error = homeErrorText(after);
+    if (!error.isEmpty() && error != homeErrorText(before))
+        return error;
+    const TunnelPhase phase = tunnelPhase(after.stage);
+    if (phase == tunnelPhase(before.stage))
+        return {};
+    const auto& texts = l10n::tr().vpn.home;
+    switch (phase) {
+    case TunnelPhase::connecting:
+        return texts.saidConnecting();
+    case TunnelPhase::on:
+        return texts.saidConnected();
+    case TunnelPhase::off:
+        return texts.saidDisconnected();
+    case TunnelPhase::leaving:
+        break;
+    }
+    return {};
 }
 
 QString bestCity(const QString& label)

@@ -6,6 +6,7 @@
 #include "share_link.h"
 #include "state/async_value.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -40,6 +41,16 @@ enum class TypedRailOutcome {
 // The line under the main button: for a failure the user can remedy on this machine, what it is
 // (in the app's language); otherwise the engine's error text, "" without one.
 [[nodiscard]] QString homeErrorText(const EngineSnapshot& snapshot);
+
+// The live graph's captions and figures as one line for screen readers, as the graph draws them:
+// the newest sample of each direction in the scale's unit, or dashes and its "NO SIGNAL" while
+// not connected.
+[[nodiscard]] QString graphReadout(bool connected, const QList<qreal>& down, const QList<qreal>& up);
+
+// What the home says to screen readers as the engine moves from `before` to `after`: a new error
+// line, else the new state of the tunnel (connecting, connected, disconnected); "" when neither
+// changed. Disconnecting says nothing of its own: the state it ends in follows.
+[[nodiscard]] QString homeAnnouncement(const EngineSnapshot& before, const EngineSnapshot& after);
 
 // Where the current pick leaves the tunnel.
 struct VpnLocationView {

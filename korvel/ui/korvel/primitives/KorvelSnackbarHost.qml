@@ -3,7 +3,8 @@ import Korvel
 
 // The snackbar of the app root: shows the app's one queue's current message at the bottom of the
 // window, above everything else, as it comes and goes, with its action's control at the trailing
-// end when it has one. Screens post with `SnackbarQueue.show`.
+// end when it has one, and says each message to screen readers as it shows. Screens post with
+// `SnackbarQueue.show`.
 Item {
     id: root
 
@@ -12,6 +13,14 @@ Item {
 
     readonly property bool hasAction: SnackbarQueue.actionLabel !== ""
     readonly property real actionSpace: root.hasAction ? action.implicitWidth + KorvelSizes.spaceMd : 0
+
+    Connections {
+        target: SnackbarQueue
+
+        function onCurrentChanged() {
+            Announcer.say(SnackbarQueue.current);
+        }
+    }
 
     Rectangle {
         id: bar

@@ -63,11 +63,12 @@ Rectangle {
                         tabRepeater.itemAt(next).forceActiveFocus(Qt.TabFocusReason);
                 }
 
-                Accessible.role: Accessible.PageTab
+                // A button whose state is selected, not checked: it shows a place, it switches nothing.
+                Accessible.role: Accessible.Button
                 Accessible.name: label + " tab"
                 Accessible.focusable: true
-                Accessible.checkable: true
-                Accessible.checked: selected
+                Accessible.selectable: true
+                Accessible.selected: selected
                 Accessible.onPressAction: root.select(index)
 
                 Column {

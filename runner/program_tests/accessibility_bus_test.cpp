@@ -1,0 +1,453 @@
+// libatspi's GLib headers name struct members `signals`, which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <atspi/atspi.h>
+#pragma pop_macro("signals")
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/types.h>
+#include <unistd.h>
+#include <vector>
+
+namespace korvel::runner {
+namespace {
+
+// Runs the loop (which also serves libatspi's connection) until `done` holds or 30 s have passed.
+bool until(const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+// A helper program of the desktop, in a process group of its own, so that what it starts (the
+// bus's activated services, the accessibility bus and its registry) ends with it.
+class Helper final {
+public:
+    Helper(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+        m_process.start(program, arguments);
+    }
+    ~Helper() { stop(); }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+
+    [[nodiscard]] bool started() { return m_process.waitForStarted(10000); }
+    [[nodiscard]] qint64 pid() const { return m_process.processId(); }
+
+    // Reads its output until a whole line that `wanted` accepts has come; that line.
+    QByteArray lineWhere(const std::function<bool(const QByteArray&)>& wanted)
+    {
+        if (!started())
+            return {};
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine().trimmed();
+                if (wanted(line))
+                    return line;
+            }
+            if (m_process.state() != QProcess::Running || !m_process.waitForReadyRead(int(deadline.remainingTime())))
+                break;
+        }
+        return {};
+    }
+
+    void write(const QByteArray& input)
+    {
+        if (!started())
+            return;
+        m_process.write(input);
+        m_process.closeWriteChannel();
+    }
+
+    // Ends the whole group: politely first, and at once if that is not enough.
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        const pid_t group = pid_t(m_process.processId());
+        ::kill(-group, SIGTERM);
+        if (!m_process.waitForFinished(10000)) {
+            ::kill(-group, SIGKILL);
+            m_process.waitForFinished(10000);
+        }
+        // What the group started and outlived it goes too.
+        ::kill(-group, SIGKILL);
+    }
+
+private:
+    QProcess m_process;
+};
+
+// A GObject reference that is given back when it goes.
+struct Unref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using Object = std::unique_ptr<AtspiAccessible, Unref>;
+
+QString takeText(gchar* text)
+{
+    const QString result = QString::fromUtf8(text);
+    g_free(text);
+    return result;
+}
+
+// One object of the program's tree, as a screen reader reads it.
+struct Seen {
+    Object object;
+    QString name;
+    AtspiRole role;
+    bool showing;
+};
+
+// Every object under `parent`, depth first, in reading order.
+void walk(AtspiAccessible* parent, std::vector<Seen>& seen, int depth = 0)
+{
+    if (depth > 64)
+        return;
+    const gint count = atspi_accessible_get_child_count(parent, nullptr);
+    for (gint i = 0; i < count; ++i) {
+        Object child(atspi_accessible_get_child_at_index(parent, i, nullptr));
+        if (!child)
+            continue;
+        AtspiStateSet* states = atspi_accessible_get_state_set(child.get());
+        const bool showing = states && atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+        if (states)
+            g_object_unref(states);
+        AtspiAccessible* raw = child.get();
+        seen.push_back({std::move(child), takeText(atspi_accessible_get_name(raw, nullptr)),
+                        atspi_accessible_get_role(raw, nullptr), showing});
+        walk(raw, seen, depth + 1);
+    }
+}
+
+// The notifications the bus raised as shown, by their names, for as long as it is registered.
+class NotificationListener final {
+public:
+    NotificationListener()
+    {
+        m_listener = atspi_event_listener_new(&NotificationListener::heard, this, nullptr);
+        m_registered = atspi_event_listener_register(m_listener, "object:state-changed:showing", nullptr);
+    }
+    ~NotificationListener()
+    {
+        atspi_event_listener_deregister(m_listener, "object:state-changed:showing", nullptr);
+        g_object_unref(m_listener);
+    }
+    NotificationListener(const NotificationListener&) = delete;
+    NotificationListener& operator=(const NotificationListener&) = delete;
+
+    [[nodiscard]] bool registered() const { return m_registered; }
+    [[nodiscard]] const QStringList& said() const { return m_said; }
+
+private:
+    static void heard(AtspiEvent* event, void* self)
+    {
+        if (event->detail1 == 1 && event->source
+            && atspi_accessible_get_role(event->source, nullptr) == ATSPI_ROLE_NOTIFICATION) {
+            static_cast<NotificationListener*>(self)->m_said.append(
+                takeText(atspi_accessible_get_name(event->source, nullptr)));
+        }
+        g_boxed_free(ATSPI_TYPE_EVENT, event);
+    }
+
+    AtspiEventListener* m_listener = nullptr;
+    bool m_registered = false;
+    QStringList m_said;
+};
+
+// The program as a screen reader meets it: started on a display of its own (Qt speaks to the
+// accessibility bus only from a windowing system's platform) under a private session bus, on
+// which the accessibility bus of at-spi2-core is started as a desktop starts it, its tree and
+// events read through libatspi, the library under the screen readers' own stack.
+class AccessibilityBusTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_home = std::make_unique<QTemporaryDir>();
+        QDir(s_home->path()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(s_home->filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        environment.insert(QStringLiteral("HOME"), s_home->path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), s_home->filePath(QStringLiteral("run")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), s_home->filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), s_home->filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), s_home->filePath(QStringLiteral("cache")));
+
+        s_display = std::make_unique<Helper>(QStringLiteral("Xvfb"),
+                                             QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                         QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                         QStringLiteral("-ac"), QStringLiteral("-screen"),
+                                                         QStringLiteral("0"), QStringLiteral("1280x1024x24")},
+                                             environment);
+        const QByteArray display = s_display->lineWhere([](const QByteArray& line) { return !line.isEmpty(); });
+        if (display.isEmpty()) {
+            s_problem = "Xvfb gives no display";
+            return;
+        }
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
+
+        s_bus = std::make_unique<Helper>(
+            QStringLiteral("dbus-daemon"),
+            QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")},
+            environment);
+        const QByteArray address = s_bus->lineWhere([](const QByteArray& line) { return line.startsWith("unix:"); });
+        if (address.isEmpty()) {
+            s_problem = "dbus-daemon gives no address";
+            return;
+        }
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address));
+
+        // The keychain the program keeps the user's pick in, unlocked, as a desktop session has it.
+        s_keyring = std::make_unique<Helper>(QStringLiteral("gnome-keyring-daemon"),
+                                             QStringList{QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                                                         QStringLiteral("--components=secrets")},
+                                             environment);
+        s_keyring->write("korvel-test");
+        {
+            const QDBusConnection session =
+                QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("korvel-a11y-test"));
+            const bool serving = until([&] {
+                return session.isConnected()
+                    && session.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
+            });
+            QDBusConnection::disconnectFromBus(QStringLiteral("korvel-a11y-test"));
+            if (!serving) {
+                s_problem = "gnome-keyring-daemon does not serve the keychain";
+                return;
+            }
+        }
+
+        // This process reads the tree as a screen reader: the accessibility bus is found (and
+        // started, on the first asking) through the session bus.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        qunsetenv("AT_SPI_BUS_ADDRESS");
+        qputenv("DISPLAY", environment.value(QStringLiteral("DISPLAY")).toLatin1());
+        if (atspi_init() > 1) {
+            s_problem = "libatspi cannot reach the accessibility bus";
+            return;
+        }
+        s_environment = environment;
+        s_ready = true;
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_ready)
+            atspi_exit();
+        s_keyring.reset();
+        s_bus.reset();
+        s_display.reset();
+        s_home.reset();
+        s_ready = false;
+    }
+
+    void SetUp() override { ASSERT_TRUE(s_ready) << s_problem; }
+
+    void TearDown() override
+    {
+        if (m_program)
+            m_program->stop();
+    }
+
+    // Starts the built program, copied alone with its libraries into a folder of its own, where
+    // no VPN core stands beside it; with the user's pick remembered when `pick` is given.
+    void start(const QString& pick = {})
+    {
+        const QDir built(QCoreApplication::applicationDirPath());
+        const QString folder = m_copy.filePath(QStringLiteral("bin"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const char* file : {"korvel", "libApp.so", "libAppContent.so"}) {
+            ASSERT_TRUE(QFile::copy(built.filePath(QLatin1String(file)), QDir(folder).filePath(QLatin1String(file))))
+                << file;
+        }
+        QProcessEnvironment environment = s_environment;
+        const QString config = m_copy.filePath(QStringLiteral("config"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_copy.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        if (!pick.isEmpty()) {
+            // An earlier version kept the pick in the preferences; the program moves it into the
+            // keychain as it starts.
+            ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/Korvel/Korvel")));
+            QFile preferences(config + QStringLiteral("/Korvel/Korvel/preferences.json"));
+            ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+            preferences.write(
+                QJsonDocument(QJsonObject{{QStringLiteral("korvel.vpn.active_selection.v1"), pick}}).toJson());
+        }
+        m_program =
+            std::make_unique<Helper>(QDir(folder).filePath(QStringLiteral("korvel")), QStringList{}, environment);
+        ASSERT_TRUE(m_program->started());
+        ASSERT_TRUE(until([&] { return application() != nullptr; })) << "the program shows on the desktop's bus";
+    }
+
+    // The program's application object on the accessibility bus.
+    Object application() const
+    {
+        Object desktop(atspi_get_desktop(0));
+        const gint count = atspi_accessible_get_child_count(desktop.get(), nullptr);
+        for (gint i = 0; i < count; ++i) {
+            Object app(atspi_accessible_get_child_at_index(desktop.get(), i, nullptr));
+            if (app && qint64(atspi_accessible_get_process_id(app.get(), nullptr)) == m_program->pid())
+                return app;
+        }
+        return nullptr;
+    }
+
+    // Every object of the program's tree.
+    std::vector<Seen> everything() const
+    {
+        std::vector<Seen> seen;
+        const Object app = application();
+        if (app) {
+            // Read as it is now, not as libatspi kept it from an earlier look.
+            atspi_accessible_set_cache_mask(app.get(), ATSPI_CACHE_NONE);
+            atspi_accessible_clear_cache(app.get());
+            walk(app.get(), seen);
+        }
+        return seen;
+    }
+
+    // Every object of the program now shown on screen.
+    std::vector<Seen> shown() const
+    {
+        std::vector<Seen> seen = everything();
+        std::erase_if(seen, [](const Seen& s) { return !s.showing; });
+        return seen;
+    }
+
+    // Every shown object's role and name, one a line, for a failure's message.
+    static std::string listed(const std::vector<Seen>& seen)
+    {
+        QStringList lines;
+        for (const Seen& s : seen)
+            lines << QStringLiteral("%1 %2 \"%3\"").arg(int(s.role)).arg(s.showing).arg(s.name);
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The shown object whose name holds `text`, if any.
+    static const Seen* carrying(const std::vector<Seen>& seen, const QString& text)
+    {
+        for (const Seen& s : seen) {
+            if (s.name.contains(text))
+                return &s;
+        }
+        return nullptr;
+    }
+
+    // Does the shown object named `name` its "Press", as a screen reader's user does.
+    bool press(const QString& name) const
+    {
+        for (const Seen& s : shown()) {
+            if (s.name != name)
+                continue;
+            AtspiAction* action = atspi_accessible_get_action_iface(s.object.get());
+            if (!action)
+                return false;
+            bool done = false;
+            const gint count = atspi_action_get_n_actions(action, nullptr);
+            for (gint i = 0; i < count && !done; ++i) {
+                if (takeText(atspi_action_get_action_name(action, i, nullptr)) == QLatin1String("Press"))
+                    done = atspi_action_do_action(action, i, nullptr);
+            }
+            g_object_unref(action);
+            return done;
+        }
+        return false;
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> s_home;
+    static inline std::unique_ptr<Helper> s_display;
+    static inline std::unique_ptr<Helper> s_bus;
+    static inline std::unique_ptr<Helper> s_keyring;
+    static inline QProcessEnvironment s_environment;
+    static inline bool s_ready = false;
+    static inline const char* s_problem = "";
+
+    QTemporaryDir m_copy;
+    std::unique_ptr<Helper> m_program;
+};
+
+// A guest's VPN home reads whole: the tunnel's state, the graph's captions and figures, the
+// egress row; the More tab and a More row open by their "Press" alone.
+TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const QString texts[] = {"NO TUNNEL", "Not connected.", "EXPOSED", "Pick a region", "DOWNLINK", "UPLINK",
+                             "NO SIGNAL", "LIVE",           "24H",     "Connect",       "More tab"};
+    std::vector<Seen> seen;
+    ASSERT_TRUE(until([&] {
+        seen = shown();
+        return carrying(seen, QStringLiteral("Pick a region")) != nullptr;
+    })) << listed(everything());
+    for (const QString& text : texts)
+        EXPECT_TRUE(carrying(seen, text)) << text.toStdString();
+
+    ASSERT_TRUE(press(QStringLiteral("More tab")));
+    ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Identity")) != nullptr; }))
+        << "the More tab shows its rows";
+    EXPECT_EQ(carrying(shown(), QStringLiteral("Back")), nullptr) << "the hub is a tab's first page";
+    ASSERT_TRUE(press(QStringLiteral("Identity")));
+    EXPECT_TRUE(until([&] {
+        const std::vector<Seen> now = shown();
+        const Seen* back = carrying(now, QStringLiteral("Back"));
+        return back && back->role == ATSPI_ROLE_PUSH_BUTTON;
+    })) << "the row's page opens over the hub";
+}
+
+// A Connect without a VPN core beside the program fails, and the start and the failure are said:
+// the bus raises a notification with each text, which screen readers speak even from a window in the
+// background.
+TEST_F(AccessibilityBusTest, AFailedConnectIsSaidAsANotification)
+{
+    NotificationListener listener;
+    ASSERT_TRUE(listener.registered());
+    const QString pick = QString::fromUtf8(
+        QJsonDocument(
+            QJsonObject{
+                {QStringLiteral("kind"), QStringLiteral("sublink")},
+                {QStringLiteral("rawUri"),
+                 QStringLiteral(
+                     "vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net?sni=www.example.com#Berlin")},
+                {QStringLiteral("label"), QStringLiteral("Berlin")},
+                {QStringLiteral("serviceId"), QJsonValue::Null},
+            })
+            .toJson(QJsonDocument::Compact));
+    ASSERT_NO_FATAL_FAILURE(start(pick));
+    ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Berlin")) != nullptr; }))
+        << "the remembered pick is the egress";
+
+    ASSERT_TRUE(press(QStringLiteral("Connect")));
+    const QString error = QStringLiteral("The VPN core is not installed");
+    ASSERT_TRUE(until([&] { return !listener.said().filter(error).isEmpty(); }))
+        << listener.said().join(QLatin1Char('|')).toStdString();
+    // Said right after each other, the start and the failure each keep their own words.
+    EXPECT_EQ(listener.said().size(), 2) << listener.said().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(listener.said().value(0), QStringLiteral("Connecting to the VPN\u2026"));
+    EXPECT_TRUE(listener.said().value(1).startsWith(error));
+    EXPECT_TRUE(carrying(shown(), error)) << "and it stays readable under the button";
+}
+
+}  // namespace
+}  // namespace korvel::runner
