@@ -36,6 +36,9 @@ ColumnLayout {
         icon: "chevRight"
         label: root.viewModel.busy ? Tr.support.sheet.sending : Tr.auth.emailMeMagicLink
         disabled: !root.viewModel.canSend
+        // Without an address it is disabled for screen readers too, as drawn; while it sends it
+        // keeps the keyboard focus (a disabled item would lose it), and says "Sending…".
+        enabled: root.viewModel.canSend || root.viewModel.busy
         onTap: root.viewModel.sendMagicLink()
     }
 
@@ -55,6 +58,8 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: root.viewModel.error !== ""
         text: root.viewModel.error
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.viewModel.error
         size: KorvelSizes.textSmall
         color: KorvelTheme.tokens.danger
         wrapMode: Text.Wrap
@@ -73,6 +78,8 @@ ColumnLayout {
         }
         KorvelLabel {
             text: Tr.auth.or
+            Accessible.role: Accessible.StaticText
+            Accessible.name: Tr.auth.or
             mono: true
             size: KorvelSizes.textCaption
             letter: 0.2

@@ -59,8 +59,14 @@ KorvelSheet {
         activeFocusOnTab: true
         Accessible.role: Accessible.RadioButton
         Accessible.name: option.label
+        Accessible.description: option.description
+        Accessible.focusable: true
+        Accessible.checkable: true
         Accessible.checked: option.selected
+        Accessible.onPressAction: option.chosen()
+        Accessible.onToggleAction: option.chosen()
         Keys.onReturnPressed: option.chosen()
+        Keys.onEnterPressed: option.chosen()
         Keys.onSpacePressed: option.chosen()
 
         RowLayout {

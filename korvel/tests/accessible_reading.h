@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QList>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <QStringList>
+
+#include "gen/translations.h"
+#include "kit/app/window_kit.h"
+
+#include <initializer_list>
+
+namespace korvel::testing {
+
+// A window read the way a screen reader reads it: through the accessibility interfaces Qt gives the
+// platform's bridge, from the window down, skipping what is not shown.
+class AccessibleReading {
+public:
+    explicit AccessibleReading(const QQuickItem* anyShownItem)
+    {
+        if (anyShownItem && anyShownItem->window())
+            collect(QAccessible::queryAccessibleInterface(anyShownItem->window()));
+    }
+
+    [[nodiscard]] const QList<QAccessibleInterface*>& objects() const { return m_objects; }
+
+    // The shown object named exactly `name`, else null.
+    [[nodiscard]] QAccessibleInterface* named(const QString& name) const
+    {
+        for (QAccessibleInterface* face : m_objects)
+            if (face->text(QAccessible::Name) == name)
+                return face;
+        return nullptr;
+    }
+
+    // The first shown object whose name, description or value holds `text`, else null.
+    [[nodiscard]] QAccessibleInterface* carrying(const QString& text) const
+    {
+        for (QAccessibleInterface* face : m_objects)
+            for (const auto kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+                if (face->text(kind).contains(text))
+                    return face;
+        return nullptr;
+    }
+
+    // Every shown object's name, in reading order, for failure messages.
+    [[nodiscard]] QString names() const
+    {
+        QStringList all;
+        for (QAccessibleInterface* face : m_objects)
+            if (!face->text(QAccessible::Name).isEmpty())
+                all.append(face->text(QAccessible::Name));
+        return all.join(QStringLiteral(" | "));
+    }
+
+private:
+    void collect(QAccessibleInterface* face)
+    {
+        if (!face)
+            return;
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface* child = face->child(i);
+            if (!child || child->state().invisible)
+                continue;
+            m_objects.append(child);
+            collect(child);
+        }
+    }
+
+    QList<QAccessibleInterface*> m_objects;
+};
+
+// The interface a screen reader gets for `item` (null when the item is no accessible object).
+inline QAccessibleInterface* accessibleOf(QObject* item)
+{
+    return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+}
+
+// Runs the action `action` (the press action unless told) as a screen reader does; false when the
+// object has no such action.
+inline bool doAccessibleAction(QAccessibleInterface* face,
+                               const QString& action = QAccessibleActionInterface::pressAction())
+{
+    QAccessibleActionInterface* actions = face ? face->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(action))
+        return false;
+    actions->doAction(action);
+    return true;
+}
+
+// A row's texts as its one spoken name: the shown ones joined the way the locale lists them.
+inline QString spokenRow(std::initializer_list<QString> parts)
+{
+    QString sentence;
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            continue;
+        sentence = sentence.isEmpty() ? part : l10n::tr().settings.rowSemantics(sentence, part);
+    }
+    return sentence;
+}
+
+// Presses Tab `steps` times as a keyboard user does; each stop a screen reader could not name (no
+// accessible object, no name, not focusable) or that is not inside the window, by object name.
+inline QStringList tabStopsAScreenReaderMisses(WindowKit& kit, int steps)
+{
+    QStringList missed;
+    for (int step = 0; step < steps; ++step) {
+        kit.press(Qt::Key_Tab);
+        kit.settle(2);
+        QQuickItem* item = kit.focusedItem();
+        QAccessibleInterface* face = accessibleOf(item);
+        const QString who = item ? item->objectName() : QStringLiteral("(nothing)");
+        if (!face || face->text(QAccessible::Name).isEmpty() || !face->state().focusable) {
+            missed.append(who + QStringLiteral(" (unnamed)"));
+            continue;
+        }
+        const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (shown.top() < 0 || shown.bottom() > item->window()->height())
+            missed.append(who + QStringLiteral(" (out of view)"));
+    }
+    return missed;
+}
+
+}  // namespace korvel::testing
