@@ -36,9 +36,6 @@ ColumnLayout {
         icon: "chevRight"
         label: root.viewModel.busy ? Tr.support.sheet.sending : Tr.auth.emailMeMagicLink
         disabled: !root.viewModel.canSend
-        // Without an address it is disabled for screen readers too, as drawn; while it sends it
-        // keeps the keyboard focus (a disabled item would lose it), and says "Sending…".
-        enabled: root.viewModel.canSend || root.viewModel.busy
         onTap: root.viewModel.sendMagicLink()
     }
 

@@ -47,32 +47,42 @@ Rectangle {
 
             // The confirmation, heard whole; it takes the focus when it appears, so that the
             // keyboard and a screen reader go on from here instead of from a button now gone.
-            ColumnLayout {
+            Item {
                 id: message
 
                 objectName: "welcome.sentMessage"
                 Layout.fillWidth: true
-                spacing: KorvelSizes.spaceSm
+                implicitHeight: messageTexts.implicitHeight
+                activeFocusOnTab: true
                 Accessible.role: Accessible.StaticText
                 Accessible.name: Tr.settings.rowSemantics(Tr.auth.magicLinkSent.title, root.spokenBody)
                 Accessible.focusable: true
                 Component.onCompleted: message.forceActiveFocus()
 
-                KorvelLabel {
-                    Layout.fillWidth: true
-                    text: Tr.auth.magicLinkSent.title
-                    size: KorvelSizes.textTitle
-                    weight: Font.DemiBold
+                ColumnLayout {
+                    id: messageTexts
+
+                    width: parent.width
+                    spacing: KorvelSizes.spaceSm
+
+                    KorvelLabel {
+                        Layout.fillWidth: true
+                        text: Tr.auth.magicLinkSent.title
+                        size: KorvelSizes.textTitle
+                        weight: Font.DemiBold
+                    }
+                    KorvelLabel {
+                        objectName: "welcome.sentBody"
+                        Layout.fillWidth: true
+                        textFormat: Text.StyledText
+                        wrapMode: Text.Wrap
+                        size: KorvelSizes.textNote
+                        color: KorvelTheme.tokens.inkSecondary
+                        text: root.body
+                    }
                 }
-                KorvelLabel {
-                    objectName: "welcome.sentBody"
-                    Layout.fillWidth: true
-                    textFormat: Text.StyledText
-                    wrapMode: Text.Wrap
-                    size: KorvelSizes.textNote
-                    color: KorvelTheme.tokens.inkSecondary
-                    text: root.body
-                }
+
+                KorvelFocusRing {}
             }
             KorvelBtn {
                 objectName: "welcome.sentPaste"
