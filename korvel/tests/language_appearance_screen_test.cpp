@@ -9,6 +9,7 @@
 #include "router/router.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
+#include "accessible_reading.h"
 #include "screen_test_support.h"
 #include "signed_in_app.h"
 
@@ -93,6 +94,69 @@ TEST_F(LanguagePageTest, PickingALocaleAppliesItStoresItAndCloses)
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings"); }));
     EXPECT_EQ(l10n::LocaleSettings::instance().currentLocale(), AppLocale::en);
     EXPECT_EQ(prefs.getString(KorvelLocaleController::kPrefKey), QStringLiteral("__system__"));
+}
+
+// A screen reader hears each language as a radio button named by its row's texts, the current
+// one checked and selected; pressing or toggling one does what a click does.
+TEST_F(LanguagePageTest, AScreenReaderHearsWhichLanguageIsCurrentAndPicksOne)
+{
+    app.signIn();
+    kit.show("/settings");
+    kit.show("/settings/language");
+    ASSERT_TRUE(kit.waitFor([&] { return model() && model()->followsSystem(); }));
+    kit.settle();
+    const auto& texts = l10n::tr().settings;
+    const struct {
+        const char* row;
+        QString name;
+        bool current;
+    } cases[] = {
+        {"language.system", testing::spokenRow({texts.system(), model()->systemSubtitle()}), true},
+        {"language.en", testing::spokenRow({QStringLiteral("English"), QStringLiteral("en")}), false},
+        {"language.ar-AE",
+         testing::spokenRow(
+             {QStringLiteral("العربية (الإمارات)"), QStringLiteral("Arabic (UAE)"), QStringLiteral("ar-AE")}),
+         false},
+        {"language.zh-TW",
+         testing::spokenRow(
+             {QStringLiteral("繁體中文"), QStringLiteral("Chinese (Traditional)"), QStringLiteral("zh-TW")}),
+         false},
+    };
+    const testing::AccessibleReading reading(kit.page());
+    ASSERT_TRUE(reading.named(texts.languageSelection()));
+    EXPECT_EQ(reading.named(texts.languageSelection())->role(), QAccessible::Heading);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        QQuickItem* row = kit.find(QLatin1String(c.row));
+        ASSERT_TRUE(row);
+        QAccessibleInterface* face = testing::accessibleOf(row);
+        ASSERT_TRUE(face);
+        EXPECT_TRUE(reading.objects().contains(face));
+        EXPECT_EQ(face->role(), QAccessible::RadioButton);
+        EXPECT_EQ(face->text(QAccessible::Name), c.name) << row->property("subtitle").toString().toStdString();
+        EXPECT_EQ(bool(face->state().checked), c.current);
+        EXPECT_EQ(bool(face->state().selected), c.current);
+    }
+    // Tab reaches every row, the last ones scrolled into view.
+    EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 30), QStringList{});
+
+    ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(kit.find("language.fr-FR"))));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings"); }));
+    EXPECT_EQ(l10n::LocaleSettings::instance().currentLocale(), AppLocale::frFr);
+    kit.show("/settings/language");
+    ASSERT_TRUE(kit.waitFor([&] { return model() && !model()->followsSystem(); }));
+    kit.settle();
+    QAccessibleInterface* french = testing::accessibleOf(kit.find("language.fr-FR"));
+    EXPECT_TRUE(french->state().checked);
+    EXPECT_TRUE(french->state().selected);
+    EXPECT_FALSE(testing::accessibleOf(kit.find("language.system"))->state().checked);
+    EXPECT_EQ(french->text(QAccessible::Name),
+              testing::spokenRow({QStringLiteral("Français"), QStringLiteral("French"), QStringLiteral("fr-FR")}))
+        << "joined the French way";
+    ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(kit.find("language.system")),
+                                            QAccessibleActionInterface::toggleAction()));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings"); }));
+    EXPECT_EQ(l10n::LocaleSettings::instance().currentLocale(), AppLocale::en);
 }
 
 TEST_F(LanguagePageTest, EveryLocaleSwitches)
