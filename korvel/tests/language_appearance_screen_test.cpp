@@ -241,5 +241,58 @@ TEST_F(AppearancePageTest, WhereIconsWorkTheCurrentOneIsMarkedAndAChangeIsAnnoun
     EXPECT_EQ(appIconLabel(widgets::KorvelAppIcon::monochrome), QStringLiteral("Monochrome"));
 }
 
+// A screen reader hears each icon by its name, the current one checked and selected; a press or a
+// toggle changes the icon as a click does.
+TEST_F(AppearancePageTest, AScreenReaderHearsTheCurrentIconAndChangesIt)
+{
+    channel.works = true;
+    channel.current = QStringLiteral("dark");
+    app.signIn();
+    kit.show("/settings/appearance");
+    ASSERT_TRUE(
+        kit.waitFor([&] { return model() && model()->icons()[1].toMap()[QStringLiteral("selected")].toBool(); }));
+    kit.settle();
+    const struct {
+        const char* tile;
+        QString name;
+        bool current;
+    } cases[] = {
+        {"appearance.classic", QStringLiteral("Classic"), false},
+        {"appearance.dark", QStringLiteral("Dark"), true},
+        {"appearance.neon", QStringLiteral("Neon"), false},
+        {"appearance.monochrome", QStringLiteral("Monochrome"), false},
+        {"appearance.terminal", QStringLiteral("Terminal"), false},
+        {"appearance.pride", QStringLiteral("Pride"), false},
+    };
+    const testing::AccessibleReading reading(kit.page());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tile);
+        QAccessibleInterface* face = testing::accessibleOf(kit.find(QLatin1String(c.tile)));
+        ASSERT_TRUE(face);
+        EXPECT_TRUE(reading.objects().contains(face));
+        EXPECT_EQ(face->role(), QAccessible::RadioButton);
+        EXPECT_EQ(face->text(QAccessible::Name), c.name);
+        EXPECT_EQ(bool(face->state().checked), c.current);
+        EXPECT_EQ(bool(face->state().selected), c.current);
+    }
+    EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 8), QStringList{});
+    const struct {
+        const char* tile;
+        QString action;
+        qsizetype index;
+    } picks[] = {
+        {"appearance.neon", QAccessibleActionInterface::pressAction(), 2},
+        {"appearance.pride", QAccessibleActionInterface::toggleAction(), 5},
+    };
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.tile);
+        ASSERT_TRUE(
+            testing::doAccessibleAction(testing::accessibleOf(kit.find(QLatin1String(pick.tile))), pick.action));
+        ASSERT_TRUE(
+            kit.waitFor([&] { return model()->icons()[pick.index].toMap()[QStringLiteral("selected")].toBool(); }));
+        EXPECT_TRUE(testing::accessibleOf(kit.find(QLatin1String(pick.tile)))->state().checked);
+    }
+}
+
 }  // namespace
 }  // namespace korvel
