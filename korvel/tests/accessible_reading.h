@@ -12,6 +12,7 @@
 #include "kit/app/window_kit.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace korvel::testing {
 
@@ -44,6 +45,21 @@ public:
                 if (face->text(kind).contains(text))
                     return face;
         return nullptr;
+    }
+
+    // How `item` reads otherwise than as a shown object with `role` and `name`; empty when it reads so.
+    [[nodiscard]] std::string misread(QObject* item, QAccessible::Role role, const QString& name) const
+    {
+        QAccessibleInterface* face = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        if (!face)
+            return "no accessible object";
+        if (!m_objects.contains(face))
+            return "not shown to a screen reader";
+        if (face->role() != role)
+            return "role " + std::to_string(face->role());
+        if (face->text(QAccessible::Name) != name)
+            return "named \"" + face->text(QAccessible::Name).toStdString() + "\"";
+        return {};
     }
 
     // Every shown object's name, in reading order, for failure messages.

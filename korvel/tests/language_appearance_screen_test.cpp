@@ -129,11 +129,8 @@ TEST_F(LanguagePageTest, AScreenReaderHearsWhichLanguageIsCurrentAndPicksOne)
         SCOPED_TRACE(c.row);
         QQuickItem* row = kit.find(QLatin1String(c.row));
         ASSERT_TRUE(row);
-        QAccessibleInterface* face = testing::accessibleOf(row);
-        ASSERT_TRUE(face);
-        EXPECT_TRUE(reading.objects().contains(face));
-        EXPECT_EQ(face->role(), QAccessible::RadioButton);
-        EXPECT_EQ(face->text(QAccessible::Name), c.name) << row->property("subtitle").toString().toStdString();
+        ASSERT_EQ(reading.misread(row, QAccessible::RadioButton, c.name), "");
+        const QAccessibleInterface* face = testing::accessibleOf(row);
         EXPECT_EQ(bool(face->state().checked), c.current);
         EXPECT_EQ(bool(face->state().selected), c.current);
     }
@@ -196,6 +193,17 @@ public:
 class AppearancePageTest : public ::testing::Test {
 protected:
     AppearanceViewModel* model() { return qobject_cast<AppearanceViewModel*>(kit.viewModel()); }
+    bool isCurrent(qsizetype icon) { return model()->icons()[icon].toMap()[QStringLiteral("selected")].toBool(); }
+
+    // Signed in, on the screen, where icons work and the dark one is current.
+    bool showWhereIconsWork()
+    {
+        channel.works = true;
+        channel.current = QStringLiteral("dark");
+        app.signIn();
+        kit.show("/settings/appearance");
+        return kit.waitFor([&] { return model() && isCurrent(1); });
+    }
 
     FakeIconChannel channel;
     std::shared_ptr<ui::SnackbarQueue> snackbar = std::make_shared<ui::SnackbarQueue>(Clock::system());
@@ -228,16 +236,11 @@ TEST_F(AppearancePageTest, OnTheDesktopNoIconIsCurrentAndAChangeSaysWhy)
 
 TEST_F(AppearancePageTest, WhereIconsWorkTheCurrentOneIsMarkedAndAChangeIsAnnounced)
 {
-    channel.works = true;
-    channel.current = QStringLiteral("dark");
-    app.signIn();
-    kit.show("/settings/appearance");
-    ASSERT_TRUE(
-        kit.waitFor([&] { return model() && model()->icons()[1].toMap()[QStringLiteral("selected")].toBool(); }));
+    ASSERT_TRUE(showWhereIconsWork());
     kit.find("appearance.terminal")->forceActiveFocus();
     kit.press(Qt::Key_Return);
     ASSERT_TRUE(kit.waitFor([&] { return snackbar->current() == QStringLiteral("Changed to Terminal"); }));
-    ASSERT_TRUE(kit.waitFor([&] { return model()->icons()[4].toMap()[QStringLiteral("selected")].toBool(); }));
+    ASSERT_TRUE(kit.waitFor([&] { return isCurrent(4); }));
     EXPECT_EQ(appIconLabel(widgets::KorvelAppIcon::monochrome), QStringLiteral("Monochrome"));
 }
 
@@ -245,12 +248,7 @@ TEST_F(AppearancePageTest, WhereIconsWorkTheCurrentOneIsMarkedAndAChangeIsAnnoun
 // toggle changes the icon as a click does.
 TEST_F(AppearancePageTest, AScreenReaderHearsTheCurrentIconAndChangesIt)
 {
-    channel.works = true;
-    channel.current = QStringLiteral("dark");
-    app.signIn();
-    kit.show("/settings/appearance");
-    ASSERT_TRUE(
-        kit.waitFor([&] { return model() && model()->icons()[1].toMap()[QStringLiteral("selected")].toBool(); }));
+    ASSERT_TRUE(showWhereIconsWork());
     kit.settle();
     const struct {
         const char* tile;
@@ -267,11 +265,9 @@ TEST_F(AppearancePageTest, AScreenReaderHearsTheCurrentIconAndChangesIt)
     const testing::AccessibleReading reading(kit.page());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tile);
-        QAccessibleInterface* face = testing::accessibleOf(kit.find(QLatin1String(c.tile)));
-        ASSERT_TRUE(face);
-        EXPECT_TRUE(reading.objects().contains(face));
-        EXPECT_EQ(face->role(), QAccessible::RadioButton);
-        EXPECT_EQ(face->text(QAccessible::Name), c.name);
+        QQuickItem* tile = kit.find(QLatin1String(c.tile));
+        ASSERT_EQ(reading.misread(tile, QAccessible::RadioButton, c.name), "");
+        const QAccessibleInterface* face = testing::accessibleOf(tile);
         EXPECT_EQ(bool(face->state().checked), c.current);
         EXPECT_EQ(bool(face->state().selected), c.current);
     }

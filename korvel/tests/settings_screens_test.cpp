@@ -417,12 +417,10 @@ TEST_F(SettingsPagesTest, AScreenReaderHearsEachRowOfTheHubWhole)
     qsizetype previous = -1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.object);
-        QAccessibleInterface* face = testing::accessibleOf(kit.find(QLatin1String(c.object)));
-        ASSERT_TRUE(face);
-        EXPECT_EQ(face->role(), c.role);
-        EXPECT_EQ(face->text(QAccessible::Name), c.name);
-        const qsizetype at = reading.objects().indexOf(face);
-        EXPECT_GT(at, previous) << "shown, after the row above it; read: " << reading.names().toStdString();
+        QQuickItem* item = kit.find(QLatin1String(c.object));
+        ASSERT_EQ(reading.misread(item, c.role, c.name), "");
+        const qsizetype at = reading.objects().indexOf(testing::accessibleOf(item));
+        EXPECT_GT(at, previous) << "after the row above it; read: " << reading.names().toStdString();
         previous = std::max(previous, at);
     }
     // The sections' captions are headings, in the catalogue's own case.
@@ -525,11 +523,7 @@ TEST_F(SettingsPagesTest, AScreenReaderHearsEachServiceWholeAndPressOpensIt)
     EXPECT_EQ(reading.named(hub.heroTitle())->role(), QAccessible::Heading);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.object);
-        QAccessibleInterface* face = testing::accessibleOf(kit.find(QLatin1String(c.object)));
-        ASSERT_TRUE(face);
-        EXPECT_TRUE(reading.objects().contains(face));
-        EXPECT_EQ(face->role(), QAccessible::Button);
-        EXPECT_EQ(face->text(QAccessible::Name), c.name);
+        EXPECT_EQ(reading.misread(kit.find(QLatin1String(c.object)), QAccessible::Button, c.name), "");
     }
     EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 9), QStringList{});
     for (const auto& c : cases) {
