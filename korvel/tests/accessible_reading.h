@@ -10,20 +10,20 @@
 
 #include "gen/translations.h"
 #include "kit/app/window_kit.h"
+#include "screen_reader.h"
 
 #include <initializer_list>
 #include <string>
 
 namespace korvel::testing {
 
-// A window read the way a screen reader reads it: through the accessibility interfaces Qt gives the
-// platform's bridge, from the window down, skipping what is not shown.
+// A window read the way a screen reader reads it: its shown accessible objects, in reading order.
 class AccessibleReading {
 public:
     explicit AccessibleReading(const QQuickItem* anyShownItem)
+        : m_objects(anyShownItem && anyShownItem->window() ? shownAccessibleObjects(anyShownItem->window())
+                                                           : QList<QAccessibleInterface*>{})
     {
-        if (anyShownItem && anyShownItem->window())
-            collect(QAccessible::queryAccessibleInterface(anyShownItem->window()));
     }
 
     [[nodiscard]] const QList<QAccessibleInterface*>& objects() const { return m_objects; }
@@ -34,16 +34,6 @@ public:
         for (QAccessibleInterface* face : m_objects)
             if (face->text(QAccessible::Name) == name)
                 return face;
-        return nullptr;
-    }
-
-    // The first shown object whose name, description or value holds `text`, else null.
-    [[nodiscard]] QAccessibleInterface* carrying(const QString& text) const
-    {
-        for (QAccessibleInterface* face : m_objects)
-            for (const auto kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
-                if (face->text(kind).contains(text))
-                    return face;
         return nullptr;
     }
 
@@ -73,19 +63,6 @@ public:
     }
 
 private:
-    void collect(QAccessibleInterface* face)
-    {
-        if (!face)
-            return;
-        for (int i = 0; i < face->childCount(); ++i) {
-            QAccessibleInterface* child = face->child(i);
-            if (!child || child->state().invisible)
-                continue;
-            m_objects.append(child);
-            collect(child);
-        }
-    }
-
     QList<QAccessibleInterface*> m_objects;
 };
 
