@@ -16,12 +16,16 @@ KorvelSheet {
     KorvelLabel {
         Layout.fillWidth: true
         text: Tr.settings.vpnRoutingMode.title
+        Accessible.role: Accessible.Heading
+        Accessible.name: Tr.settings.vpnRoutingMode.title
         size: KorvelSizes.textTitle
         weight: Font.DemiBold
     }
     KorvelLabel {
         Layout.fillWidth: true
         text: Tr.settings.vpnRoutingMode.description
+        Accessible.role: Accessible.StaticText
+        Accessible.name: Tr.settings.vpnRoutingMode.description
         size: KorvelSizes.textNote
         color: KorvelTheme.tokens.inkSecondary
         wrapMode: Text.Wrap
