@@ -17,6 +17,7 @@
 #include "platform/platform_providers.h"
 #include "profile_client.h"
 #include "router/router.h"
+#include "ui/korvel/korvel_copy.h"
 #include "ui/korvel/korvel_icon.h"
 #include "ui/korvel/korvel_tokens.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
@@ -546,7 +547,8 @@ TEST_F(SettingsPagesTest, AScreenReaderHearsEachServiceWholeAndPressOpensIt)
         {"more.mail", spokenRow({hub.email.title(), hub.email.eyebrow(), hub.email.body()}), "/mail"},
     };
     const testing::AccessibleReading reading(kit.page());
-    for (const QString& text : {hub.suiteEyebrow(), hub.heroTitle(), more->footer()})
+    for (const QString& text :
+         {ui::KorvelCopy::of(ui::KorvelTone::technical).brand, hub.suiteEyebrow(), hub.heroTitle(), more->footer()})
         EXPECT_TRUE(reading.named(text)) << text.toStdString() << " in " << reading.names().toStdString();
     EXPECT_EQ(reading.named(hub.heroTitle())->role(), QAccessible::Heading);
     for (const auto& c : cases) {

@@ -62,6 +62,8 @@ KorvelScaffold {
                 KorvelWordmark {
                     size: 16
                     tone: root.tone
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: KorvelThemeProvider.copyOf(root.tone).brand
                 }
                 Item {
                     Layout.fillWidth: true

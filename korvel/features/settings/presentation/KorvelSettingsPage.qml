@@ -46,6 +46,8 @@ KorvelScaffold {
                 KorvelWordmark {
                     size: 16
                     tone: "technical"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: KorvelThemeProvider.copyOf("technical").brand
                 }
 
                 KorvelLabel {
