@@ -17,7 +17,7 @@ Item {
     activeFocusOnTab: !google.viewModel.busy
     Accessible.role: Accessible.Button
     Accessible.name: "Sign in with Google"
-    Accessible.focusable: true
+    Accessible.focusable: !google.viewModel.busy
     Accessible.onPressAction: if (!google.viewModel.busy) google.viewModel.signInWithGoogle()
     Keys.onReturnPressed: google.viewModel.signInWithGoogle()
     Keys.onEnterPressed: google.viewModel.signInWithGoogle()
