@@ -17,6 +17,12 @@
 
 namespace korvel::testing {
 
+// One line a screen reader reads: an object's name and role.
+struct ReadLine {
+    QString name;
+    QAccessible::Role role;
+};
+
 // A window read the way a screen reader reads it: its shown accessible objects, in reading order.
 class AccessibleReading {
 public:
@@ -49,6 +55,24 @@ public:
             return "role " + std::to_string(face->role());
         if (face->text(QAccessible::Name) != name)
             return "named \"" + face->text(QAccessible::Name).toStdString() + "\"";
+        return {};
+    }
+
+    // How `lines` are read otherwise than in their order, each by a shown object of that name and
+    // role; empty when they are read so.
+    [[nodiscard]] std::string misreadInOrder(std::initializer_list<ReadLine> lines) const
+    {
+        qsizetype at = 0;
+        for (const ReadLine& line : lines) {
+            while (at < m_objects.size() && m_objects[at]->text(QAccessible::Name) != line.name)
+                ++at;
+            if (at == m_objects.size())
+                return "\"" + line.name.toStdString()
+                    + "\" not read after the line before it; read: " + names().toStdString();
+            if (m_objects[at]->role() != line.role)
+                return "\"" + line.name.toStdString() + "\" read as role " + std::to_string(m_objects[at]->role());
+            ++at;
+        }
         return {};
     }
 

@@ -206,32 +206,21 @@ TEST_F(AccountPageTest, AScreenReaderHearsTheAccountLineByLine)
     kit.settle();
     const auto& texts = l10n::tr().account;
     using testing::spokenRow;
-    const struct {
-        QString name;
-        QAccessible::Role role;
-    } cases[] = {
-        {texts.title(), QAccessible::Heading},
-        {texts.tagline(), QAccessible::StaticText},
-        {spokenRow({QStringLiteral("Mira Lund"), QStringLiteral("mira@example.com")}), QAccessible::Button},
-        {texts.sectionSignIn(), QAccessible::Heading},
-        {spokenRow({l10n::tr().auth.emailLabel(), QStringLiteral("mira@example.com")}), QAccessible::ListItem},
-        {spokenRow({texts.signInMethod(), texts.signInMethodValue()}), QAccessible::ListItem},
-        {model()->devicesCaption(), QAccessible::Heading},
-        {spokenRow({QStringLiteral("MacBook Pro"), QStringLiteral("This device \u00b7 DE \u00b7 now")}),
-         QAccessible::ListItem},
-        {spokenRow({QStringLiteral("Firefox on Linux"), QStringLiteral("3h ago")}), QAccessible::ListItem},
-    };
-    const testing::AccessibleReading reading(kit.page());
-    qsizetype previous = -1;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name.toStdString());
-        QAccessibleInterface* face = reading.named(c.name);
-        ASSERT_TRUE(face) << reading.names().toStdString();
-        EXPECT_EQ(face->role(), c.role);
-        const qsizetype at = reading.objects().indexOf(face);
-        EXPECT_GT(at, previous) << "in reading order";
-        previous = at;
-    }
+    EXPECT_EQ(
+        testing::AccessibleReading(kit.page())
+            .misreadInOrder({
+                {texts.title(), QAccessible::Heading},
+                {texts.tagline(), QAccessible::StaticText},
+                {spokenRow({QStringLiteral("Mira Lund"), QStringLiteral("mira@example.com")}), QAccessible::Button},
+                {texts.sectionSignIn(), QAccessible::Heading},
+                {spokenRow({l10n::tr().auth.emailLabel(), QStringLiteral("mira@example.com")}), QAccessible::ListItem},
+                {spokenRow({texts.signInMethod(), texts.signInMethodValue()}), QAccessible::ListItem},
+                {model()->devicesCaption(), QAccessible::Heading},
+                {spokenRow({QStringLiteral("MacBook Pro"), QStringLiteral("This device \u00b7 DE \u00b7 now")}),
+                 QAccessible::ListItem},
+                {spokenRow({QStringLiteral("Firefox on Linux"), QStringLiteral("3h ago")}), QAccessible::ListItem},
+            }),
+        "");
     EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 3), QStringList{});
     ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(kit.find("account.profile"))));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/settings/profile/edit"));

@@ -307,27 +307,14 @@ TEST_F(SettingsPagesTest, TheResetSheetDisconnectsAndCloses)
     kit.gallery("settings", "reset-sheet", "open", false);
     // A screen reader reads the question, what it does and both answers, in that order.
     const auto& texts = l10n::tr().settings;
-    const struct {
-        QString name;
-        QAccessible::Role role;
-    } read[] = {
-        {texts.resetVpnConfirmTitle(), QAccessible::Heading},
-        {texts.resetVpnConfirmBody(), QAccessible::StaticText},
-        {l10n::tr().common.cancel(), QAccessible::Button},
-        {texts.resetVpn(), QAccessible::Button},
-    };
-    const testing::AccessibleReading reading(kit.page());
-    qsizetype previous = -1;
-    for (const auto& r : read) {
-        SCOPED_TRACE(r.name.toStdString());
-        qsizetype at = -1;
-        for (qsizetype i = previous + 1; i < reading.objects().size() && at < 0; ++i)
-            if (reading.objects()[i]->text(QAccessible::Name) == r.name)
-                at = i;
-        ASSERT_GE(at, 0) << reading.names().toStdString();
-        EXPECT_EQ(reading.objects()[at]->role(), r.role);
-        previous = at;
-    }
+    EXPECT_EQ(testing::AccessibleReading(kit.page())
+                  .misreadInOrder({
+                      {texts.resetVpnConfirmTitle(), QAccessible::Heading},
+                      {texts.resetVpnConfirmBody(), QAccessible::StaticText},
+                      {l10n::tr().common.cancel(), QAccessible::Button},
+                      {texts.resetVpn(), QAccessible::Button},
+                  }),
+              "");
     const auto* icon = qobject_cast<ui::KorvelIcon*>(kit.find("settings.reset.icon"));
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->name(), QStringLiteral("reload"));
