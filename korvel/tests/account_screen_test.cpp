@@ -11,6 +11,7 @@
 #include "platform/platform_providers.h"
 #include "router/router.h"
 
+#include "accessible_reading.h"
 #include "screen_test_support.h"
 #include "signed_in_app.h"
 
@@ -192,6 +193,36 @@ TEST_F(AccountPageTest, ShowsTheAccountTheSignInAndTheSessions)
 
     kit.find("account.profile")->forceActiveFocus();
     kit.press(Qt::Key_Return);
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/settings/profile/edit"));
+}
+
+// A screen reader hears the account as shown: the person, the sign-in details and each session
+// as one line each, the captions as headings; a press on the person opens the profile.
+TEST_F(AccountPageTest, AScreenReaderHearsTheAccountLineByLine)
+{
+    kit.show("/settings/account");
+    ASSERT_TRUE(
+        kit.waitFor([&] { return model() && model()->devicesNote().isEmpty() && model()->name() == "Mira Lund"; }));
+    kit.settle();
+    const auto& texts = l10n::tr().account;
+    using testing::spokenRow;
+    EXPECT_EQ(
+        testing::AccessibleReading(kit.page())
+            .misreadInOrder({
+                {texts.title(), QAccessible::Heading},
+                {texts.tagline(), QAccessible::StaticText},
+                {spokenRow({QStringLiteral("Mira Lund"), QStringLiteral("mira@example.com")}), QAccessible::Button},
+                {texts.sectionSignIn(), QAccessible::Heading},
+                {spokenRow({l10n::tr().auth.emailLabel(), QStringLiteral("mira@example.com")}), QAccessible::ListItem},
+                {spokenRow({texts.signInMethod(), texts.signInMethodValue()}), QAccessible::ListItem},
+                {model()->devicesCaption(), QAccessible::Heading},
+                {spokenRow({QStringLiteral("MacBook Pro"), QStringLiteral("This device \u00b7 DE \u00b7 now")}),
+                 QAccessible::ListItem},
+                {spokenRow({QStringLiteral("Firefox on Linux"), QStringLiteral("3h ago")}), QAccessible::ListItem},
+            }),
+        "");
+    EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 3), QStringList{});
+    ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(kit.find("account.profile"))));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/settings/profile/edit"));
 }
 

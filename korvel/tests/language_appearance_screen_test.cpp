@@ -9,6 +9,7 @@
 #include "router/router.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
+#include "accessible_reading.h"
 #include "screen_test_support.h"
 #include "signed_in_app.h"
 
@@ -95,6 +96,66 @@ TEST_F(LanguagePageTest, PickingALocaleAppliesItStoresItAndCloses)
     EXPECT_EQ(prefs.getString(KorvelLocaleController::kPrefKey), QStringLiteral("__system__"));
 }
 
+// A screen reader hears each language as a radio button named by its row's texts, the current
+// one checked and selected; pressing or toggling one does what a click does.
+TEST_F(LanguagePageTest, AScreenReaderHearsWhichLanguageIsCurrentAndPicksOne)
+{
+    app.signIn();
+    kit.show("/settings");
+    kit.show("/settings/language");
+    ASSERT_TRUE(kit.waitFor([&] { return model() && model()->followsSystem(); }));
+    kit.settle();
+    const auto& texts = l10n::tr().settings;
+    const struct {
+        const char* row;
+        QString name;
+        bool current;
+    } cases[] = {
+        {"language.system", testing::spokenRow({texts.system(), model()->systemSubtitle()}), true},
+        {"language.en", testing::spokenRow({QStringLiteral("English"), QStringLiteral("en")}), false},
+        {"language.ar-AE",
+         testing::spokenRow(
+             {QStringLiteral("العربية (الإمارات)"), QStringLiteral("Arabic (UAE)"), QStringLiteral("ar-AE")}),
+         false},
+        {"language.zh-TW",
+         testing::spokenRow(
+             {QStringLiteral("繁體中文"), QStringLiteral("Chinese (Traditional)"), QStringLiteral("zh-TW")}),
+         false},
+    };
+    const testing::AccessibleReading reading(kit.page());
+    ASSERT_TRUE(reading.named(texts.languageSelection()));
+    EXPECT_EQ(reading.named(texts.languageSelection())->role(), QAccessible::Heading);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        QQuickItem* row = kit.find(QLatin1String(c.row));
+        ASSERT_TRUE(row);
+        ASSERT_EQ(reading.misread(row, QAccessible::RadioButton, c.name), "");
+        const QAccessibleInterface* face = testing::accessibleOf(row);
+        EXPECT_EQ(bool(face->state().checked), c.current);
+        EXPECT_EQ(bool(face->state().selected), c.current);
+    }
+    // Tab reaches every row, the last ones scrolled into view.
+    EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 30), QStringList{});
+
+    ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(kit.find("language.fr-FR"))));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings"); }));
+    EXPECT_EQ(l10n::LocaleSettings::instance().currentLocale(), AppLocale::frFr);
+    kit.show("/settings/language");
+    ASSERT_TRUE(kit.waitFor([&] { return model() && !model()->followsSystem(); }));
+    kit.settle();
+    QAccessibleInterface* french = testing::accessibleOf(kit.find("language.fr-FR"));
+    EXPECT_TRUE(french->state().checked);
+    EXPECT_TRUE(french->state().selected);
+    EXPECT_FALSE(testing::accessibleOf(kit.find("language.system"))->state().checked);
+    EXPECT_EQ(french->text(QAccessible::Name),
+              testing::spokenRow({QStringLiteral("Français"), QStringLiteral("French"), QStringLiteral("fr-FR")}))
+        << "joined the French way";
+    ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(kit.find("language.system")),
+                                            QAccessibleActionInterface::toggleAction()));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings"); }));
+    EXPECT_EQ(l10n::LocaleSettings::instance().currentLocale(), AppLocale::en);
+}
+
 TEST_F(LanguagePageTest, EveryLocaleSwitches)
 {
     Router router{[] { return RedirectInputs{true, OlderSessionState::SignedOut, {}}; }};
@@ -132,6 +193,17 @@ public:
 class AppearancePageTest : public ::testing::Test {
 protected:
     AppearanceViewModel* model() { return qobject_cast<AppearanceViewModel*>(kit.viewModel()); }
+    bool isCurrent(qsizetype icon) { return model()->icons()[icon].toMap()[QStringLiteral("selected")].toBool(); }
+
+    // Signed in, on the screen, where icons work and the dark one is current.
+    bool showWhereIconsWork()
+    {
+        channel.works = true;
+        channel.current = QStringLiteral("dark");
+        app.signIn();
+        kit.show("/settings/appearance");
+        return kit.waitFor([&] { return model() && isCurrent(1); });
+    }
 
     FakeIconChannel channel;
     std::shared_ptr<ui::SnackbarQueue> snackbar = std::make_shared<ui::SnackbarQueue>(Clock::system());
@@ -164,17 +236,58 @@ TEST_F(AppearancePageTest, OnTheDesktopNoIconIsCurrentAndAChangeSaysWhy)
 
 TEST_F(AppearancePageTest, WhereIconsWorkTheCurrentOneIsMarkedAndAChangeIsAnnounced)
 {
-    channel.works = true;
-    channel.current = QStringLiteral("dark");
-    app.signIn();
-    kit.show("/settings/appearance");
-    ASSERT_TRUE(
-        kit.waitFor([&] { return model() && model()->icons()[1].toMap()[QStringLiteral("selected")].toBool(); }));
+    ASSERT_TRUE(showWhereIconsWork());
     kit.find("appearance.terminal")->forceActiveFocus();
     kit.press(Qt::Key_Return);
     ASSERT_TRUE(kit.waitFor([&] { return snackbar->current() == QStringLiteral("Changed to Terminal"); }));
-    ASSERT_TRUE(kit.waitFor([&] { return model()->icons()[4].toMap()[QStringLiteral("selected")].toBool(); }));
+    ASSERT_TRUE(kit.waitFor([&] { return isCurrent(4); }));
     EXPECT_EQ(appIconLabel(widgets::KorvelAppIcon::monochrome), QStringLiteral("Monochrome"));
+}
+
+// A screen reader hears each icon by its name, the current one checked and selected; a press or a
+// toggle changes the icon as a click does.
+TEST_F(AppearancePageTest, AScreenReaderHearsTheCurrentIconAndChangesIt)
+{
+    ASSERT_TRUE(showWhereIconsWork());
+    kit.settle();
+    const struct {
+        const char* tile;
+        QString name;
+        bool current;
+    } cases[] = {
+        {"appearance.classic", QStringLiteral("Classic"), false},
+        {"appearance.dark", QStringLiteral("Dark"), true},
+        {"appearance.neon", QStringLiteral("Neon"), false},
+        {"appearance.monochrome", QStringLiteral("Monochrome"), false},
+        {"appearance.terminal", QStringLiteral("Terminal"), false},
+        {"appearance.pride", QStringLiteral("Pride"), false},
+    };
+    const testing::AccessibleReading reading(kit.page());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tile);
+        QQuickItem* tile = kit.find(QLatin1String(c.tile));
+        ASSERT_EQ(reading.misread(tile, QAccessible::RadioButton, c.name), "");
+        const QAccessibleInterface* face = testing::accessibleOf(tile);
+        EXPECT_EQ(bool(face->state().checked), c.current);
+        EXPECT_EQ(bool(face->state().selected), c.current);
+    }
+    EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 8), QStringList{});
+    const struct {
+        const char* tile;
+        QString action;
+        qsizetype index;
+    } picks[] = {
+        {"appearance.neon", QAccessibleActionInterface::pressAction(), 2},
+        {"appearance.pride", QAccessibleActionInterface::toggleAction(), 5},
+    };
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.tile);
+        ASSERT_TRUE(
+            testing::doAccessibleAction(testing::accessibleOf(kit.find(QLatin1String(pick.tile))), pick.action));
+        ASSERT_TRUE(
+            kit.waitFor([&] { return model()->icons()[pick.index].toMap()[QStringLiteral("selected")].toBool(); }));
+        EXPECT_TRUE(testing::accessibleOf(kit.find(QLatin1String(pick.tile)))->state().checked);
+    }
 }
 
 }  // namespace

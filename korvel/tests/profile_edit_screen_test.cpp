@@ -5,6 +5,7 @@
 #include "router/router.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
+#include "accessible_reading.h"
 #include "screen_test_support.h"
 #include "signed_in_app.h"
 
@@ -230,6 +231,8 @@ TEST_F(ProfileEditPageTest, EveryFieldIsReachableByTab)
     const QStringList order = kit.tabOrder(14);
     EXPECT_TRUE(order.contains(QStringLiteral("profile.back"))) << order.join(", ").toStdString();
     EXPECT_TRUE(order.contains(QStringLiteral("profile.save"))) << order.join(", ").toStdString();
+    // Each stop is named for a screen reader and scrolled into view, down to Save and round again.
+    EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 28), QStringList{});
 }
 
 }  // namespace

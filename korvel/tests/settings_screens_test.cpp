@@ -17,11 +17,13 @@
 #include "platform/platform_providers.h"
 #include "profile_client.h"
 #include "router/router.h"
+#include "ui/korvel/korvel_copy.h"
 #include "ui/korvel/korvel_icon.h"
 #include "ui/korvel/korvel_tokens.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 #include "vpn_settings_checks.h"
 
+#include "accessible_reading.h"
 #include "signed_in_app.h"
 
 #include "kit/app/fixed_system_info.h"
@@ -32,6 +34,8 @@
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace korvel {
 namespace {
@@ -262,6 +266,11 @@ TEST_F(SettingsPagesTest, TheDnsSheetSavesOnlyAddresses)
     kit.click(kit.find("settings.dns.save"));
     EXPECT_EQ(kit.find("settings.dns.error")->property("text").toString(),
               QStringLiteral("Use valid IP addresses, separated by commas."));
+    EXPECT_EQ(testing::AccessibleReading(kit.page())
+                  .misread(kit.find("settings.dns.error"), QAccessible::StaticText,
+                           QStringLiteral("Use valid IP addresses, separated by commas.")),
+              "")
+        << "a screen reader finds the refusal where it shows";
     kit.settle();
     kit.gallery("settings", "dns-sheet", "refused", false);
     kit.click(kit.find("settings.dns.reset"));
@@ -296,6 +305,16 @@ TEST_F(SettingsPagesTest, TheResetSheetDisconnectsAndCloses)
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.reset.confirm") != nullptr; }));
     kit.settle();
     kit.gallery("settings", "reset-sheet", "open", false);
+    // A screen reader reads the question, what it does and both answers, in that order.
+    const auto& texts = l10n::tr().settings;
+    EXPECT_EQ(testing::AccessibleReading(kit.page())
+                  .misreadInOrder({
+                      {texts.resetVpnConfirmTitle(), QAccessible::Heading},
+                      {texts.resetVpnConfirmBody(), QAccessible::StaticText},
+                      {l10n::tr().common.cancel(), QAccessible::Button},
+                      {texts.resetVpn(), QAccessible::Button},
+                  }),
+              "");
     const auto* icon = qobject_cast<ui::KorvelIcon*>(kit.find("settings.reset.icon"));
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->name(), QStringLiteral("reload"));
@@ -367,6 +386,171 @@ TEST_F(SettingsPagesTest, TheServicesHubListsTheSuiteAndLeadsGuestsToTheWelcomeS
     kit.show("/more");
     kit.click(kit.scrolledTo(kit.find("more.network")));
     EXPECT_EQ(kit.router().location(), QStringLiteral("/network"));
+}
+
+// A screen reader reads the hub in the order it shows: each row once, whole, as one sentence
+// (title, value, subtitle), the section headings, and each control with its state.
+TEST_F(SettingsPagesTest, AScreenReaderHearsEachRowOfTheHubWhole)
+{
+    app.signIn();
+    kit.show("/settings");
+    auto* hub = viewModel<KorvelSettingsViewModel>();
+    ASSERT_TRUE(hub);
+    ASSERT_TRUE(kit.waitFor([&] { return !hub->profileLoading() && hub->devicesSubtitle().contains(u'2'); }));
+    kit.settle();
+    const auto& texts = l10n::tr().settings;
+    const QString appearanceShown = kit.find("settings.appearance")->property("subtitle").toString();
+    ASSERT_FALSE(appearanceShown.isEmpty());
+    using testing::spokenRow;
+    const struct {
+        const char* object;
+        QAccessible::Role role;
+        QString name;
+    } cases[] = {
+        {"settings.profile", QAccessible::Button,
+         spokenRow({QStringLiteral("Mia Lopez R"), QStringLiteral("mia.lopez_r@example.com")})},
+        {"settings.region", QAccessible::Button,
+         spokenRow({texts.region(), hub->regionCode(), texts.regionSubtitle()})},
+        {"settings.devices", QAccessible::Button, spokenRow({l10n::tr().devices.title(), hub->devicesSubtitle()})},
+        {"settings.killSwitch", QAccessible::ListItem, spokenRow({texts.killSwitch(), texts.killSwitchSubtitle()})},
+        {"settings.killSwitch.toggle", QAccessible::CheckBox, texts.killSwitch()},
+        {"settings.proxyMode", QAccessible::Button,
+         spokenRow({QStringLiteral("Proxy Mode"), QStringLiteral("Optimized Network"), texts.proxyModeSubtitle()})},
+        {"settings.dns", QAccessible::Button,
+         spokenRow({QStringLiteral("VPN DNS"), QStringLiteral("1.1.1.1, 1.0.0.1"), texts.vpnDnsSubtitle()})},
+        {"settings.resetVpn", QAccessible::Button, spokenRow({texts.resetVpn(), texts.resetVpnSubtitle()})},
+        {"settings.appearance", QAccessible::ListItem, spokenRow({texts.appearance(), appearanceShown})},
+        {"settings.theme.system", QAccessible::RadioButton, texts.system()},
+        {"settings.theme.light", QAccessible::RadioButton, texts.appearanceLight()},
+        {"settings.theme.dark", QAccessible::RadioButton, texts.appearanceDark()},
+        {"settings.language", QAccessible::Button, spokenRow({texts.language(), hub->languageSubtitle()})},
+        {"settings.affiliate", QAccessible::Button, texts.affiliate()},
+        {"settings.signOut", QAccessible::Button, l10n::tr().common.signOut()},
+        {"settings.version", QAccessible::Button, QStringLiteral("V2.3.0 · BUILD 41")},
+    };
+    ASSERT_EQ(hub->dnsLabel(), QStringLiteral("1.1.1.1, 1.0.0.1"));
+    const testing::AccessibleReading reading(kit.page());
+    qsizetype previous = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        QQuickItem* item = kit.find(QLatin1String(c.object));
+        ASSERT_EQ(reading.misread(item, c.role, c.name), "");
+        const qsizetype at = reading.objects().indexOf(testing::accessibleOf(item));
+        EXPECT_GT(at, previous) << "after the row above it; read: " << reading.names().toStdString();
+        previous = std::max(previous, at);
+    }
+    // The sections' captions are headings, in the catalogue's own case.
+    for (const QString& heading : {l10n::tr().account.title(), texts.sectionConnection(), texts.sectionApp()}) {
+        const QAccessibleInterface* face = reading.named(heading);
+        ASSERT_TRUE(face) << heading.toStdString();
+        EXPECT_EQ(face->role(), QAccessible::Heading) << heading.toStdString();
+    }
+    // The appearance segment says which mode is the current one, and only that one.
+    const QString mode = kit.find("settings.theme.light")->property("current").toBool() ? QStringLiteral("light")
+        : kit.find("settings.theme.dark")->property("current").toBool()                 ? QStringLiteral("dark")
+                                                                                        : QStringLiteral("system");
+    for (const char* segment : {"system", "light", "dark"}) {
+        const QAccessible::State state =
+            testing::accessibleOf(kit.find(QStringLiteral("settings.theme.") + QLatin1String(segment)))->state();
+        EXPECT_EQ(bool(state.checked), mode == QLatin1String(segment)) << segment;
+        EXPECT_EQ(bool(state.selected), mode == QLatin1String(segment)) << segment;
+    }
+    EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 20), QStringList{});
+}
+
+// A screen reader's press (and toggle, on the appearance modes) does what a click does, on every
+// row, mode and link of the hub and on its sheet's choices.
+TEST_F(SettingsPagesTest, AScreenReadersPressDoesWhatAClickDoes)
+{
+    app.signIn();
+    auto engine = container.read(v2rayEngineProvider);
+    const auto location = [&](const char* at) {
+        return [&, at] { return kit.router().location() == QLatin1String(at); };
+    };
+    const auto current = [&](const char* segment) {
+        return [&, segment] { return kit.find(QLatin1String(segment))->property("current").toBool(); };
+    };
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const struct {
+        const char* object;
+        QString action;
+        std::function<bool()> done;
+    } cases[] = {
+        {"settings.theme.dark", press, current("settings.theme.dark")},
+        {"settings.theme.light", toggle, current("settings.theme.light")},
+        {"settings.theme.system", press, current("settings.theme.system")},
+        {"settings.proxyMode", press, [&] { return kit.find("settings.mode.fullGlobal") != nullptr; }},
+        {"settings.profile", press, location("/settings/account")},
+        {"settings.region", press, location("/settings/language")},
+        {"settings.language", press, location("/settings/language")},
+        {"settings.signOut", press, location("/onboard/welcome")},
+    };
+    // The proxy-mode sheet's choices are radio buttons, pressed the same way.
+    kit.show("/settings");
+    kit.settle();
+    ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(kit.find("settings.proxyMode"))));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.mode.fullGlobal") != nullptr; }));
+    QAccessibleInterface* fullGlobal = testing::accessibleOf(kit.find("settings.mode.fullGlobal"));
+    EXPECT_EQ(fullGlobal->role(), QAccessible::RadioButton);
+    EXPECT_EQ(fullGlobal->text(QAccessible::Description), l10n::tr().settings.vpnRoutingMode.fullGlobalDesc());
+    EXPECT_TRUE(testing::accessibleOf(kit.find("settings.mode.pac"))->state().checked);
+    ASSERT_TRUE(testing::doAccessibleAction(fullGlobal));
+    EXPECT_TRUE(kit.waitFor([&] { return engine->routingMode() == VpnRoutingMode::fullGlobal; }));
+    EXPECT_TRUE(kit.waitFor([&] { return !kit.find("settings.mode.fullGlobal"); })) << "closes as after a click";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        kit.show("/settings");
+        ASSERT_TRUE(kit.waitFor([&] { return !viewModel<KorvelSettingsViewModel>()->profileLoading(); }));
+        kit.settle();
+        ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(kit.find(QLatin1String(c.object))), c.action));
+        EXPECT_TRUE(kit.waitFor(c.done));
+    }
+}
+
+// The services hub to a screen reader: each service's card heard whole, its press opening it.
+TEST_F(SettingsPagesTest, AScreenReaderHearsEachServiceWholeAndPressOpensIt)
+{
+    app.signIn();
+    kit.show("/more");
+    auto* more = viewModel<KorvelMoreHubViewModel>();
+    ASSERT_TRUE(more);
+    ASSERT_TRUE(kit.waitFor([&] { return !more->footer().isEmpty(); }));
+    kit.settle();
+    const auto& hub = l10n::tr().moreHub;
+    using testing::spokenRow;
+    const struct {
+        const char* object;
+        QString name;
+        const char* opens;
+    } cases[] = {
+        {"more.network", spokenRow({hub.network.title(), hub.network.eyebrow(), hub.network.body()}), "/network"},
+        {"more.drive", spokenRow({QStringLiteral("Drive"), hub.drive.eyebrow(), hub.drive.body()}), "/drive"},
+        {"more.vault", spokenRow({QStringLiteral("Vault"), hub.vault.eyebrow(), hub.vault.body()}), "/vault"},
+        {"more.identity", spokenRow({QStringLiteral("Identity"), hub.identity.eyebrow(), hub.identity.body()}),
+         "/identity"},
+        {"more.agents", spokenRow({QStringLiteral("Agents"), hub.agents.eyebrow(), hub.agents.body()}), "/agents"},
+        {"more.settings", spokenRow({hub.settings.title(), hub.settings.eyebrow(), hub.settings.body()}), "/settings"},
+        {"more.mail", spokenRow({hub.email.title(), hub.email.eyebrow(), hub.email.body()}), "/mail"},
+    };
+    const testing::AccessibleReading reading(kit.page());
+    for (const QString& text :
+         {ui::KorvelCopy::of(ui::KorvelTone::technical).brand, hub.suiteEyebrow(), hub.heroTitle(), more->footer()})
+        EXPECT_TRUE(reading.named(text)) << text.toStdString() << " in " << reading.names().toStdString();
+    EXPECT_EQ(reading.named(hub.heroTitle())->role(), QAccessible::Heading);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        EXPECT_EQ(reading.misread(kit.find(QLatin1String(c.object)), QAccessible::Button, c.name), "");
+    }
+    EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 9), QStringList{});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        kit.show("/more");
+        kit.settle();
+        ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(kit.find(QLatin1String(c.object)))));
+        EXPECT_TRUE(kit.waitFor([&] { return kit.router().location().startsWith(QLatin1String(c.opens)); }))
+            << kit.router().location().toStdString();
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/desktop_services.h"
 #include "router/router.h"
 
+#include "accessible_reading.h"
 #include "listening_sockets.h"
 #include "signed_in_app.h"
 
@@ -621,6 +622,105 @@ TEST_F(WelcomePageTest, OffersAWayBackOnlyWhenThereIsOne)
 }
 
 // The stand-in Google provider, made before the screen that talks to it.
+// The welcome screen to a screen reader: the shown slide's headline and texts, the form's
+// controls with their states, each press doing what a click does; after the link is sent the
+// confirmation has the focus and says where it went.
+TEST_F(WelcomePageTest, AScreenReaderReadsTheSlidesAndTheFormAndFollowsTheSentLink)
+{
+    kit.show("/onboard/welcome");
+    kit.settle();
+    const auto& welcome = l10n::tr().onboarding.welcome;
+    const auto& auth = l10n::tr().auth;
+    const QString tone = kit.page()->property("tone").toString();
+    const auto plain = [](const QString& styled) { return styled.simplified(); };
+    const QString hero = tone == QLatin1String("editorial")
+        ? plain(welcome.hero.editorial.line1() + welcome.hero.editorial.accent())
+        : tone == QLatin1String("bold") ? plain(welcome.hero.bold.line1() + welcome.hero.bold.accent())
+                                        : plain(welcome.hero.technical.line1() + welcome.hero.technical.accent());
+    const QString trust = tone == QLatin1String("editorial")
+        ? plain(welcome.trust.editorial.part1() + welcome.trust.editorial.accent() + welcome.trust.editorial.part2())
+        : tone == QLatin1String("bold") ? plain(welcome.trust.bold.part1() + welcome.trust.bold.accent())
+                                        : plain(welcome.trust.technical.part1() + welcome.trust.technical.accent());
+    const auto& pillars = welcome.pillars;
+    const QString firstPillar = tone == QLatin1String("editorial")
+        ? testing::spokenRow({pillars.n1(), pillars.editorial.p1.title(), pillars.editorial.p1.body()})
+        : tone == QLatin1String("bold")
+        ? testing::spokenRow({pillars.n1(), pillars.bold.p1.title(), pillars.bold.p1.body()})
+        : testing::spokenRow({pillars.n1(), pillars.technical.p1.title(), pillars.technical.p1.body()});
+
+    const struct {
+        const char* state;
+        QString text;
+        QAccessible::Role role;
+        bool shown;
+    } cases[] = {
+        {"hero", welcome.privacyInfra(), QAccessible::StaticText, true},
+        {"hero", hero, QAccessible::Heading, true},
+        {"hero", QStringLiteral("1 / 2"), QAccessible::Button, true},
+        {"hero", auth.emailMeMagicLink(), QAccessible::Button, true},
+        {"hero", QStringLiteral("Paste login link"), QAccessible::Button, true},
+        {"hero", auth.or_(), QAccessible::StaticText, true},
+        {"hero", QStringLiteral("Sign in with Google"), QAccessible::Button, true},
+        {"hero", trust, QAccessible::Heading, false},
+        {"trust", trust, QAccessible::Heading, true},
+        {"trust", firstPillar, QAccessible::ListItem, true},
+        {"trust", hero, QAccessible::Heading, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + ": " + c.text.toStdString());
+        if (QLatin1String(c.state) == QLatin1String("trust") && viewModel()->page() != 1) {
+            clock->advance(KorvelOnboardWelcomeViewModel::kAdvanceDelay);
+            kit.settle(60);
+        }
+        const testing::AccessibleReading reading(kit.page());
+        const QAccessibleInterface* face = reading.named(c.text);
+        EXPECT_EQ(face != nullptr, c.shown) << reading.names().toStdString();
+        if (face && c.shown) {
+            EXPECT_EQ(face->role(), c.role);
+        }
+    }
+
+    // The dots say which slide shows, and a press turns to the slide as a click does.
+    QAccessibleInterface* heroDot = testing::accessibleOf(kit.find("welcome.dot.0"));
+    EXPECT_FALSE(heroDot->state().selected);
+    EXPECT_TRUE(testing::accessibleOf(kit.find("welcome.dot.1"))->state().selected);
+    ASSERT_TRUE(testing::doAccessibleAction(heroDot));
+    EXPECT_EQ(viewModel()->page(), 0);
+    EXPECT_TRUE(heroDot->state().selected);
+
+    // Sending waits for an address: no Tab stop for a screen reader either until there is one.
+    QAccessibleInterface* send = testing::accessibleOf(kit.find("welcome.send"));
+    EXPECT_FALSE(send->state().focusable);
+    viewModel()->setEmail(QStringLiteral("a@b.example"));
+    EXPECT_TRUE(send->state().focusable);
+    app.backend.server.on("POST", "/api/auth/request-link", testing::ScriptedReply::json(200, R"({"sent":true})"));
+    ASSERT_TRUE(testing::doAccessibleAction(send));
+    ASSERT_TRUE(kit.waitFor([&] { return viewModel()->sentTo() == QStringLiteral("a@b.example"); }));
+    kit.settle();
+    QQuickItem* sent = kit.find("welcome.sentMessage");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(kit.focusedItem(), sent) << "the confirmation takes the focus from the button now gone";
+    QAccessibleInterface* confirmation = testing::accessibleOf(sent);
+    EXPECT_TRUE(confirmation->state().focused);
+    EXPECT_EQ(confirmation->text(QAccessible::Name),
+              testing::spokenRow({auth.magicLinkSent.title(), auth.magicLinkSent.body(QStringLiteral("a@b.example"))}));
+    kit.press(Qt::Key_Tab);
+    EXPECT_EQ(kit.focusedItem()->objectName(), QStringLiteral("welcome.sentPaste")) << "Tab goes on from there";
+    ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(kit.find("welcome.useDifferentEmail"))));
+    EXPECT_TRUE(viewModel()->sentTo().isEmpty());
+    kit.settle();
+
+    // Google's button presses as a click does; its failure is read where it shows.
+    ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(kit.find("welcome.google"))));
+    ASSERT_TRUE(kit.waitFor([&] { return !viewModel()->error().isEmpty(); }));
+    const testing::AccessibleReading failed(kit.page());
+    const QAccessibleInterface* error =
+        failed.named(QStringLiteral("Google sign-in failed: not configured in this build"));
+    ASSERT_TRUE(error) << failed.names().toStdString();
+    EXPECT_EQ(error->object(), kit.find("welcome.error"));
+    EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 8), QStringList{});
+}
+
 struct StandInProvider {
     testing::LoopbackServer provider;
 };

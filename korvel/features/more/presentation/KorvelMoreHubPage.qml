@@ -34,11 +34,15 @@ KorvelScaffold {
             KorvelWordmark {
                 size: 16
                 tone: "technical"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: KorvelThemeProvider.copyOf("technical").brand
             }
 
             KorvelLabel {
                 Layout.topMargin: KorvelSizes.spaceLg
                 text: Tr.moreHub.suiteEyebrow
+                Accessible.role: Accessible.StaticText
+                Accessible.name: Tr.moreHub.suiteEyebrow
                 mono: true
                 size: KorvelSizes.textLabel
                 letter: 0.14
@@ -49,6 +53,8 @@ KorvelScaffold {
                 Layout.fillWidth: true
                 Layout.bottomMargin: KorvelSizes.spaceSm
                 text: Tr.moreHub.heroTitle
+                Accessible.role: Accessible.Heading
+                Accessible.name: Tr.moreHub.heroTitle
                 size: 34
                 weight: Font.Bold
                 letter: -0.03
@@ -88,7 +94,10 @@ KorvelScaffold {
                     border.color: KorvelTheme.tokens.hairline
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Button
-                    Accessible.name: card.modelData.title
+                    // The card is heard whole: the service, what it is, what it does.
+                    Accessible.name: Tr.settings.rowSemantics(Tr.settings.rowSemantics(card.modelData.title,
+                        card.modelData.eyebrow), card.modelData.body)
+                    Accessible.focusable: true
                     Accessible.onPressAction: root.viewModel.open(card.modelData.route)
                     Keys.onReturnPressed: root.viewModel.open(card.modelData.route)
                     Keys.onEnterPressed: root.viewModel.open(card.modelData.route)
@@ -170,6 +179,8 @@ KorvelScaffold {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: KorvelSizes.spaceLg
                 text: root.viewModel.footer
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.viewModel.footer
                 mono: true
                 size: KorvelSizes.textLabel
                 letter: 0.12

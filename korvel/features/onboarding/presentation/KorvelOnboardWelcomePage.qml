@@ -62,6 +62,8 @@ KorvelScaffold {
                 KorvelWordmark {
                     size: 16
                     tone: root.tone
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: KorvelThemeProvider.copyOf(root.tone).brand
                 }
                 Item {
                     Layout.fillWidth: true
@@ -73,6 +75,8 @@ KorvelScaffold {
                 }
                 KorvelLabel {
                     text: Tr.onboarding.welcome.privacyInfra
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: Tr.onboarding.welcome.privacyInfra
                     mono: true
                     size: KorvelSizes.textLabel
                     letter: 0.14
@@ -108,6 +112,7 @@ KorvelScaffold {
                             anchors.fill: parent
                             tone: root.tone
                             headline: root.heroHeadline
+                            spokenHeadline: root.heroSpoken
                         }
                     }
                     Slide {
@@ -117,6 +122,7 @@ KorvelScaffold {
                             anchors.fill: parent
                             tone: root.tone
                             headline: root.trustHeadline
+                            spokenHeadline: root.trustSpoken
                         }
                     }
                 }
@@ -146,6 +152,9 @@ KorvelScaffold {
                             activeFocusOnTab: true
                             Accessible.role: Accessible.Button
                             Accessible.name: (dot.index + 1) + " / 2"
+                            Accessible.focusable: true
+                            Accessible.selected: dot.current
+                            Accessible.onPressAction: root.viewModel.selectPage(dot.index)
                             Keys.onReturnPressed: root.viewModel.selectPage(dot.index)
                             Keys.onEnterPressed: root.viewModel.selectPage(dot.index)
                             Keys.onSpacePressed: root.viewModel.selectPage(dot.index)
@@ -191,8 +200,11 @@ KorvelScaffold {
             spacing: KorvelSizes.spaceMd
 
             KorvelLabel {
+                objectName: "welcome.googleWaitingText"
                 Layout.fillWidth: true
                 text: Tr.auth.googleWaiting
+                Accessible.role: Accessible.StaticText
+                Accessible.name: Tr.auth.googleWaiting
                 size: KorvelSizes.textMeta
                 color: KorvelTheme.tokens.inkSecondary
                 wrapMode: Text.Wrap
@@ -203,6 +215,7 @@ KorvelScaffold {
                 objectName: "welcome.googleCancel"
                 label: Tr.common.cancel
                 onTap: root.viewModel.cancelGoogleSignIn()
+                Accessible.onPressAction: root.viewModel.cancelGoogleSignIn()
             }
         }
     }
@@ -219,6 +232,8 @@ KorvelScaffold {
         x: slide.active ? 0 : slide.restingOffset * width
         opacity: slide.active ? 1 : 0
         enabled: slide.active
+        // Once faded out it is gone for screen readers too.
+        visible: slide.active || slide.opacity > 0
         Behavior on x { NumberAnimation { duration: 550; easing.type: Easing.InOutQuad } }
         Behavior on opacity { NumberAnimation { duration: 550; easing.type: Easing.InOutQuad } }
     }
@@ -230,6 +245,25 @@ KorvelScaffold {
         if (root.tone === "bold")
             return root.accented(hero.bold.line1, hero.bold.accent, "", false);
         return root.accented(hero.technical.line1, hero.technical.accent, "", false);
+    }
+
+    // The headlines as a screen reader says them: the same words, without the styling.
+    readonly property string heroSpoken: {
+        const hero = Tr.onboarding.welcome.hero;
+        const set = root.tone === "editorial" ? hero.editorial : (root.tone === "bold" ? hero.bold : hero.technical);
+        return root.spokenLine(set.line1 + set.accent);
+    }
+
+    readonly property string trustSpoken: {
+        const trust = Tr.onboarding.welcome.trust;
+        if (root.tone === "editorial")
+            return root.spokenLine(trust.editorial.part1 + trust.editorial.accent + trust.editorial.part2);
+        return root.spokenLine(root.tone === "bold" ? trust.bold.part1 + trust.bold.accent
+                                                    : trust.technical.part1 + trust.technical.accent);
+    }
+
+    function spokenLine(text: string): string {
+        return text.replace(/\s*\n\s*/g, " ").trim();
     }
 
     readonly property string trustHeadline: {
@@ -280,6 +314,7 @@ KorvelScaffold {
         WelcomeSentCard {
             viewModel: root.viewModel
             body: root.sentBody
+            spokenBody: Tr.auth.magicLinkSent.body(root.viewModel.sentTo)
         }
     }
 }

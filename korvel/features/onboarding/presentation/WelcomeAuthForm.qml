@@ -55,6 +55,8 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: root.viewModel.error !== ""
         text: root.viewModel.error
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.viewModel.error
         size: KorvelSizes.textSmall
         color: KorvelTheme.tokens.danger
         wrapMode: Text.Wrap
@@ -73,6 +75,8 @@ ColumnLayout {
         }
         KorvelLabel {
             text: Tr.auth.or
+            Accessible.role: Accessible.StaticText
+            Accessible.name: Tr.auth.or
             mono: true
             size: KorvelSizes.textCaption
             letter: 0.2

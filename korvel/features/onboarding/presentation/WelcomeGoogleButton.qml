@@ -17,6 +17,8 @@ Item {
     activeFocusOnTab: !google.viewModel.busy
     Accessible.role: Accessible.Button
     Accessible.name: "Sign in with Google"
+    Accessible.focusable: !google.viewModel.busy
+    Accessible.onPressAction: if (!google.viewModel.busy) google.viewModel.signInWithGoogle()
     Keys.onReturnPressed: google.viewModel.signInWithGoogle()
     Keys.onEnterPressed: google.viewModel.signInWithGoogle()
     Keys.onSpacePressed: google.viewModel.signInWithGoogle()

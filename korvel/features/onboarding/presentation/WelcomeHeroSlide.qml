@@ -8,6 +8,7 @@ ColumnLayout {
 
     required property string tone
     required property string headline
+    required property string spokenHeadline
 
     spacing: 0
 
@@ -24,6 +25,8 @@ ColumnLayout {
         lineHeightFactor: 0.95
         wrapMode: Text.Wrap
         text: root.headline
+        Accessible.role: Accessible.Heading
+        Accessible.name: root.spokenHeadline
     }
 
     KorvelLabel {
@@ -31,6 +34,8 @@ ColumnLayout {
         Layout.leftMargin: KorvelSizes.spaceXxl
         Layout.topMargin: 14
         text: KorvelThemeProvider.copy.pitch
+        Accessible.role: Accessible.StaticText
+        Accessible.name: KorvelThemeProvider.copy.pitch
         size: KorvelSizes.textNote
         lineHeightFactor: 1.5
         color: KorvelTheme.tokens.inkSecondary

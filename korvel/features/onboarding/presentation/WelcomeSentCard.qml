@@ -9,6 +9,8 @@ Rectangle {
     required property KorvelOnboardWelcomeViewModel viewModel
     // The body as styled text, the address in the monospaced face (made by the page).
     required property string body
+    // The same body as plain text, for screen readers.
+    required property string spokenBody
 
     objectName: "welcome.sentCard"
     implicitHeight: sentRow.implicitHeight + 2 * KorvelSizes.inset
@@ -43,20 +45,44 @@ Rectangle {
             Layout.fillWidth: true
             spacing: KorvelSizes.spaceSm
 
-            KorvelLabel {
+            // The confirmation, heard whole; it takes the focus when it appears, so that the
+            // keyboard and a screen reader go on from here instead of from a button now gone.
+            Item {
+                id: message
+
+                objectName: "welcome.sentMessage"
                 Layout.fillWidth: true
-                text: Tr.auth.magicLinkSent.title
-                size: KorvelSizes.textTitle
-                weight: Font.DemiBold
-            }
-            KorvelLabel {
-                objectName: "welcome.sentBody"
-                Layout.fillWidth: true
-                textFormat: Text.StyledText
-                wrapMode: Text.Wrap
-                size: KorvelSizes.textNote
-                color: KorvelTheme.tokens.inkSecondary
-                text: root.body
+                implicitHeight: messageTexts.implicitHeight
+                activeFocusOnTab: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: Tr.settings.rowSemantics(Tr.auth.magicLinkSent.title, root.spokenBody)
+                Accessible.focusable: true
+                Component.onCompleted: message.forceActiveFocus()
+
+                ColumnLayout {
+                    id: messageTexts
+
+                    width: parent.width
+                    spacing: KorvelSizes.spaceSm
+
+                    KorvelLabel {
+                        Layout.fillWidth: true
+                        text: Tr.auth.magicLinkSent.title
+                        size: KorvelSizes.textTitle
+                        weight: Font.DemiBold
+                    }
+                    KorvelLabel {
+                        objectName: "welcome.sentBody"
+                        Layout.fillWidth: true
+                        textFormat: Text.StyledText
+                        wrapMode: Text.Wrap
+                        size: KorvelSizes.textNote
+                        color: KorvelTheme.tokens.inkSecondary
+                        text: root.body
+                    }
+                }
+
+                KorvelFocusRing {}
             }
             KorvelBtn {
                 objectName: "welcome.sentPaste"
@@ -74,6 +100,7 @@ Rectangle {
                 size: KorvelSizes.textLabel
                 letter: 0.1
                 onTap: root.viewModel.useDifferentEmail()
+                Accessible.onPressAction: root.viewModel.useDifferentEmail()
             }
         }
     }

@@ -8,6 +8,7 @@ ColumnLayout {
 
     required property string tone
     required property string headline
+    required property string spokenHeadline
 
     spacing: 0
 
@@ -24,6 +25,8 @@ ColumnLayout {
         lineHeightFactor: 0.98
         wrapMode: Text.Wrap
         text: root.headline
+        Accessible.role: Accessible.Heading
+        Accessible.name: root.spokenHeadline
     }
 
     ColumnLayout {
@@ -51,6 +54,9 @@ ColumnLayout {
                 required property var modelData
 
                 Layout.fillWidth: true
+                Accessible.role: Accessible.ListItem
+                Accessible.name: Tr.settings.rowSemantics(Tr.settings.rowSemantics(pillar.modelData.number,
+                    pillar.modelData.title), pillar.modelData.body)
 
                 RowLayout {
                     spacing: 12

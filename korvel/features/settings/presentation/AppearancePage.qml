@@ -30,6 +30,10 @@ KorvelScaffold {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
 
+            KorvelKeepFocusInView {
+                flickable: list
+            }
+
             GridLayout {
                 id: grid
 
@@ -64,8 +68,15 @@ KorvelScaffold {
                         border.width: tile.icon.selected ? 2 : 1
                         border.color: tile.icon.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
                         activeFocusOnTab: !root.viewModel.changing
-                        Accessible.role: Accessible.Button
+                        // One icon of several: heard as a radio button, checked on the current one.
+                        Accessible.role: Accessible.RadioButton
                         Accessible.name: tile.icon.label
+                        Accessible.focusable: true
+                        Accessible.checkable: true
+                        Accessible.checked: tile.icon.selected
+                        Accessible.selected: tile.icon.selected
+                        Accessible.onPressAction: tile.choose()
+                        Accessible.onToggleAction: tile.choose()
                         Keys.onReturnPressed: tile.choose()
                         Keys.onEnterPressed: tile.choose()
                         Keys.onSpacePressed: tile.choose()

@@ -45,6 +45,8 @@ KorvelScaffold {
                     KorvelLabel {
                         Layout.fillWidth: true
                         text: Tr.account.title
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: Tr.account.title
                         size: KorvelSizes.textHeading
                         weight: Font.Bold
                     }
@@ -52,6 +54,8 @@ KorvelScaffold {
                     KorvelLabel {
                         Layout.fillWidth: true
                         text: Tr.account.tagline
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: Tr.account.tagline
                         mono: true
                         size: KorvelSizes.textLabel
                         color: KorvelTheme.tokens.inkMuted
@@ -65,7 +69,10 @@ KorvelScaffold {
                         implicitHeight: profileCard.implicitHeight
                         activeFocusOnTab: true
                         Accessible.role: Accessible.Button
-                        Accessible.name: root.viewModel.name
+                        Accessible.name: root.viewModel.email === "" ? root.viewModel.name
+                            : Tr.settings.rowSemantics(root.viewModel.name, root.viewModel.email)
+                        Accessible.focusable: true
+                        Accessible.onPressAction: root.viewModel.openProfile()
                         Keys.onReturnPressed: root.viewModel.openProfile()
                         Keys.onEnterPressed: root.viewModel.openProfile()
                         Keys.onSpacePressed: root.viewModel.openProfile()
@@ -165,6 +172,8 @@ KorvelScaffold {
                         Layout.fillWidth: true
                         visible: root.viewModel.devicesNote !== ""
                         text: root.viewModel.devicesNote
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: root.viewModel.devicesNote
                     }
 
                     KorvelCard {
@@ -202,6 +211,8 @@ KorvelScaffold {
         Layout.fillWidth: true
         Layout.topMargin: KorvelSizes.spaceSm
         text: label.toUpperCase()
+        Accessible.role: Accessible.Heading
+        Accessible.name: label
         mono: true
         size: KorvelSizes.textCaption
         color: KorvelTheme.tokens.inkMuted
@@ -216,6 +227,8 @@ KorvelScaffold {
         property bool last: false
 
         implicitHeight: kvColumn.implicitHeight + 2 * KorvelSizes.spaceMd
+        Accessible.role: Accessible.ListItem
+        Accessible.name: Tr.settings.rowSemantics(kv.label, kv.value)
 
         ColumnLayout {
             id: kvColumn
@@ -261,6 +274,8 @@ KorvelScaffold {
         property bool last: false
 
         implicitHeight: rowLayout.implicitHeight + 2 * KorvelSizes.inset
+        Accessible.role: Accessible.ListItem
+        Accessible.name: Tr.settings.rowSemantics(row.label, row.meta)
 
         RowLayout {
             id: rowLayout

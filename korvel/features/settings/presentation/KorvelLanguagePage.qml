@@ -31,6 +31,10 @@ KorvelScaffold {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
 
+            KorvelKeepFocusInView {
+                flickable: list
+            }
+
             ColumnLayout {
                 id: body
 
@@ -42,6 +46,8 @@ KorvelScaffold {
                 KorvelLabel {
                     Layout.fillWidth: true
                     text: Tr.settings.language
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: Tr.settings.language
                     size: KorvelSizes.textHeading
                     weight: Font.Bold
                 }
@@ -59,6 +65,13 @@ KorvelScaffold {
                         trailing: Check {
                             selected: root.viewModel.followsSystem
                         }
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: root.spoken([Tr.settings.system, root.viewModel.systemSubtitle])
+                        Accessible.description: ""
+                        Accessible.checkable: true
+                        Accessible.checked: root.viewModel.followsSystem
+                        Accessible.selected: root.viewModel.followsSystem
+                        Accessible.onToggleAction: root.viewModel.useSystem()
                         onTap: root.viewModel.useSystem()
                     }
                 }
@@ -69,6 +82,8 @@ KorvelScaffold {
                     Layout.leftMargin: -KorvelSizes.spaceXl
                     Layout.rightMargin: -KorvelSizes.spaceXl
                     label: Tr.settings.languageSelection
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: Tr.settings.languageSelection
                 }
 
                 KorvelCard {
@@ -97,6 +112,15 @@ KorvelScaffold {
                                 trailing: Check {
                                     selected: localeRow.locale.selected
                                 }
+                                // One choice of several: heard as a radio button, checked on the
+                                // current language.
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.name: root.spoken([localeRow.title, localeRow.subtitle, localeRow.value])
+                                Accessible.description: ""
+                                Accessible.checkable: true
+                                Accessible.checked: localeRow.locale.selected
+                                Accessible.selected: localeRow.locale.selected
+                                Accessible.onToggleAction: root.viewModel.choose(localeRow.locale.tag)
                                 onTap: root.viewModel.choose(localeRow.locale.tag)
                             }
                         }
@@ -108,6 +132,11 @@ KorvelScaffold {
         KorvelHomeIndicator {
             Layout.fillWidth: true
         }
+    }
+
+    // A row's texts as one sentence for a screen reader, the empty ones left out.
+    function spoken(parts: list<string>): string {
+        return parts.filter(part => part !== "").reduce((sentence, part) => Tr.settings.rowSemantics(sentence, part));
     }
 
     // The mark of the chosen row: an 18 by 18 box with the chevron when selected.

@@ -35,6 +35,10 @@ KorvelScaffold {
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
 
+                KorvelKeepFocusInView {
+                    flickable: list
+                }
+
                 ColumnLayout {
                     id: body
 

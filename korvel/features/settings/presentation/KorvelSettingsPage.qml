@@ -46,6 +46,8 @@ KorvelScaffold {
                 KorvelWordmark {
                     size: 16
                     tone: "technical"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: KorvelThemeProvider.copyOf("technical").brand
                 }
 
                 KorvelLabel {
@@ -53,6 +55,8 @@ KorvelScaffold {
                     Layout.topMargin: KorvelSizes.spaceSm
                     Layout.bottomMargin: KorvelSizes.spaceLg
                     text: Tr.moreHub.settings.title
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: Tr.moreHub.settings.title
                     size: 34
                     weight: Font.Bold
                     letter: -0.03
@@ -215,6 +219,7 @@ KorvelScaffold {
                     weight: Font.DemiBold
                     color: KorvelTheme.tokens.danger
                     onTap: root.viewModel.signOut()
+                    Accessible.onPressAction: root.viewModel.signOut()
                 }
 
                 KorvelTextButton {
@@ -227,6 +232,7 @@ KorvelScaffold {
                     weight: Font.Normal
                     color: KorvelTheme.tokens.inkMuted
                     onTap: root.viewModel.tapVersion()
+                    Accessible.onPressAction: root.viewModel.tapVersion()
                 }
 
                 Row {
@@ -242,6 +248,7 @@ KorvelScaffold {
                         weight: Font.Normal
                         color: KorvelTheme.tokens.inkMuted
                         onTap: root.viewModel.openPrivacy()
+                    Accessible.onPressAction: root.viewModel.openPrivacy()
                     }
                     KorvelLabel {
                         anchors.verticalCenter: parent.verticalCenter
@@ -259,6 +266,7 @@ KorvelScaffold {
                         weight: Font.Normal
                         color: KorvelTheme.tokens.inkMuted
                         onTap: root.viewModel.openTerms()
+                    Accessible.onPressAction: root.viewModel.openTerms()
                     }
                 }
             }

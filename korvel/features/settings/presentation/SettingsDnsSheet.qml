@@ -14,12 +14,16 @@ KorvelSheet {
     KorvelLabel {
         Layout.fillWidth: true
         text: "VPN DNS"
+        Accessible.role: Accessible.Heading
+        Accessible.name: "VPN DNS"
         size: KorvelSizes.textTitle
         weight: Font.DemiBold
     }
     KorvelLabel {
         Layout.fillWidth: true
         text: Tr.settings.vpnDnsEditor.description
+        Accessible.role: Accessible.StaticText
+        Accessible.name: Tr.settings.vpnDnsEditor.description
         size: KorvelSizes.textNote
         color: KorvelTheme.tokens.inkSecondary
         wrapMode: Text.Wrap
@@ -37,6 +41,8 @@ KorvelSheet {
         Layout.fillWidth: true
         visible: sheet.error !== ""
         text: sheet.error
+        Accessible.role: Accessible.StaticText
+        Accessible.name: sheet.error
         size: KorvelSizes.textSmall
         color: KorvelTheme.tokens.danger
         wrapMode: Text.Wrap

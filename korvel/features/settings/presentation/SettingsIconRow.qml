@@ -20,8 +20,19 @@ Item {
     width: parent ? parent.width : 0
     implicitHeight: visible ? Math.max(56, rowLayout.implicitHeight + 2 * KorvelSizes.spaceMd) : 0
     activeFocusOnTab: row.tappable && row.visible
-    Accessible.role: Accessible.Button
-    Accessible.name: row.title
+    // A screen reader hears the row as one sentence: the title, the value, then the subtitle. A row
+    // holding a control is no button: its control is the object to use.
+    Accessible.role: row.tappable ? Accessible.Button : Accessible.ListItem
+    Accessible.name: {
+        let spoken = row.title;
+        for (const part of [controlSlot.children.length === 0 ? row.trailingText : "", row.subtitle]) {
+            if (part !== "")
+                spoken = Tr.settings.rowSemantics(spoken, part);
+        }
+        return spoken;
+    }
+    Accessible.focusable: row.tappable
+    Accessible.onPressAction: if (row.tappable) row.tap()
     Keys.onReturnPressed: if (row.tappable) row.tap()
     Keys.onEnterPressed: if (row.tappable) row.tap()
     Keys.onSpacePressed: if (row.tappable) row.tap()

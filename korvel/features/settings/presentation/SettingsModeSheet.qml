@@ -16,12 +16,16 @@ KorvelSheet {
     KorvelLabel {
         Layout.fillWidth: true
         text: Tr.settings.vpnRoutingMode.title
+        Accessible.role: Accessible.Heading
+        Accessible.name: Tr.settings.vpnRoutingMode.title
         size: KorvelSizes.textTitle
         weight: Font.DemiBold
     }
     KorvelLabel {
         Layout.fillWidth: true
         text: Tr.settings.vpnRoutingMode.description
+        Accessible.role: Accessible.StaticText
+        Accessible.name: Tr.settings.vpnRoutingMode.description
         size: KorvelSizes.textNote
         color: KorvelTheme.tokens.inkSecondary
         wrapMode: Text.Wrap
@@ -59,8 +63,14 @@ KorvelSheet {
         activeFocusOnTab: true
         Accessible.role: Accessible.RadioButton
         Accessible.name: option.label
+        Accessible.description: option.description
+        Accessible.focusable: true
+        Accessible.checkable: true
         Accessible.checked: option.selected
+        Accessible.onPressAction: option.chosen()
+        Accessible.onToggleAction: option.chosen()
         Keys.onReturnPressed: option.chosen()
+        Keys.onEnterPressed: option.chosen()
         Keys.onSpacePressed: option.chosen()
 
         RowLayout {

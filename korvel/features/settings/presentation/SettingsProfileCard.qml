@@ -19,9 +19,18 @@ Rectangle {
     border.color: KorvelTheme.tokens.hairline
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: profileCard.viewModel.profileName
-    Keys.onReturnPressed: profileCard.viewModel.open("/settings/account")
-    Keys.onSpacePressed: profileCard.viewModel.open("/settings/account")
+    Accessible.name: profileCard.viewModel.profileLoading ? Tr.common.loading
+        : profileCard.viewModel.profileEmail === "" ? profileCard.viewModel.profileName
+        : Tr.settings.rowSemantics(profileCard.viewModel.profileName, profileCard.viewModel.profileEmail)
+    Accessible.focusable: true
+    Accessible.onPressAction: if (!profileCard.viewModel.profileLoading) profileCard.open()
+    Keys.onReturnPressed: profileCard.open()
+    Keys.onEnterPressed: profileCard.open()
+    Keys.onSpacePressed: profileCard.open()
+
+    function open() {
+        profileCard.viewModel.open("/settings/account");
+    }
 
     RowLayout {
         x: profileCard.padding
@@ -93,7 +102,7 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         enabled: !profileCard.viewModel.profileLoading
-        onClicked: profileCard.viewModel.open("/settings/account")
+        onClicked: profileCard.open()
     }
 
     KorvelFocusRing {}

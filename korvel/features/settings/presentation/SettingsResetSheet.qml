@@ -22,12 +22,16 @@ KorvelSheet {
     KorvelLabel {
         Layout.fillWidth: true
         text: Tr.settings.resetVpnConfirmTitle
+        Accessible.role: Accessible.Heading
+        Accessible.name: Tr.settings.resetVpnConfirmTitle
         size: KorvelSizes.textTitle
         weight: Font.DemiBold
     }
     KorvelLabel {
         Layout.fillWidth: true
         text: Tr.settings.resetVpnConfirmBody
+        Accessible.role: Accessible.StaticText
+        Accessible.name: Tr.settings.resetVpnConfirmBody
         size: KorvelSizes.textNote
         color: KorvelTheme.tokens.inkSecondary
         wrapMode: Text.Wrap

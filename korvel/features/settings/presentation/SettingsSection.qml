@@ -16,6 +16,8 @@ ColumnLayout {
         Layout.topMargin: 14
         Layout.bottomMargin: 6
         text: section.title.toUpperCase()
+        Accessible.role: Accessible.Heading
+        Accessible.name: section.title
         mono: true
         size: KorvelSizes.textCaption
         letter: 0.18

@@ -10,7 +10,8 @@ Row {
     objectName: "settings.themeSegment"
 
     Repeater {
-        model: [["system", "desktop"], ["light", "sun"], ["dark", "moon"]]
+        model: [["system", "desktop", Tr.settings.system], ["light", "sun", Tr.settings.appearanceLight],
+            ["dark", "moon", Tr.settings.appearanceDark]]
 
         Rectangle {
             id: segment
@@ -26,9 +27,15 @@ Row {
             border.color: KorvelTheme.tokens.hairline
             activeFocusOnTab: true
             Accessible.role: Accessible.RadioButton
-            Accessible.name: segment.modelData[0]
+            Accessible.name: segment.modelData[2]
+            Accessible.focusable: true
+            Accessible.checkable: true
             Accessible.checked: segment.current
+            Accessible.selected: segment.current
+            Accessible.onPressAction: segment.choose()
+            Accessible.onToggleAction: segment.choose()
             Keys.onReturnPressed: segment.choose()
+            Keys.onEnterPressed: segment.choose()
             Keys.onSpacePressed: segment.choose()
 
             function choose() {
