@@ -104,6 +104,67 @@ TEST_F(EsimDetailPageTest, VariantsAreChosenAndTheCarriersOpenInASheet)
     s.kit.press(Qt::Key_Escape);
 }
 
+// Each fact is one object saying its label and value; a variant is a radio button saying its
+// price, and Press and Toggle choose it as a click does; Press on the carriers opens them.
+TEST_F(EsimDetailPageTest, AScreenReaderReadsTheFactsAndChoosesAVariant)
+{
+    s.catalogue(testing::ScriptedReply::json(200, kVariants));
+    s.kit.show("/esim/th-b");
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Shown; }));
+    s.kit.settle();
+    QQuickItem* page = s.kit.page();
+    auto spoken = testing::spokenObjects(page);
+    const struct {
+        const char* object;
+        QAccessible::Role role;
+        const char* name;
+    } cases[] = {
+        {"", QAccessible::StaticText, "PER-COUNTRY · TH"},
+        {"", QAccessible::StaticText, "Data, 5 GB"},
+        {"", QAccessible::StaticText, "Carrier, DTAC"},
+        {"esimDetail.variant.th-a", QAccessible::RadioButton,
+         "7 days ·  Vodafone  · vodafone · Orange · AIS · True, $9"},
+        {"esimDetail.variant.th-b", QAccessible::RadioButton, "30 days · DTAC, $14"},
+        {"esimDetail.buy", QAccessible::Button, "Get eSIM · $14"},
+    };
+    for (const auto& c : cases) {
+        const auto carrier = testing::spokenSaying(spoken, u(c.name));
+        ASSERT_TRUE(carrier) << c.name;
+        EXPECT_EQ(carrier->objectName(), QLatin1String(c.object)) << c.name;
+        EXPECT_EQ(carrier->face->role(), c.role) << c.name;
+    }
+    EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());
+    EXPECT_TRUE(testing::spokenNamed(spoken, u("esimDetail.variant.th-b"))->face->state().checked);
+    EXPECT_FALSE(testing::spokenNamed(spoken, u("esimDetail.variant.th-a"))->face->state().checked);
+
+    const struct {
+        const char* variant;
+        const QString& action;
+    } chooses[] = {
+        {"esimDetail.variant.th-a", QAccessibleActionInterface::pressAction()},
+        {"esimDetail.variant.th-b", QAccessibleActionInterface::toggleAction()},
+    };
+    for (const auto& c : chooses) {
+        const auto variant = testing::spokenNamed(testing::spokenObjects(page), u(c.variant));
+        ASSERT_TRUE(variant && variant->face->actionInterface()) << c.variant;
+        variant->face->actionInterface()->doAction(c.action);
+        s.kit.settle();
+        const auto chosen = testing::spokenNamed(testing::spokenObjects(page), u(c.variant));
+        ASSERT_TRUE(chosen) << c.variant;
+        EXPECT_TRUE(chosen->face->state().checked) << c.variant << " " << c.action.toStdString();
+    }
+
+    const auto variant = testing::spokenNamed(testing::spokenObjects(page), u("esimDetail.variant.th-a"));
+    variant->press();
+    s.kit.settle();
+    const auto carriers = testing::spokenNamed(testing::spokenObjects(page), u("esimDetail.carriers"));
+    ASSERT_TRUE(carriers && carriers->presses());
+    EXPECT_EQ(carriers->name(), u("Carrier, Vodafone · Orange · AIS, +1"));
+    carriers->press();
+    EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimDetail.carriersSheet") != nullptr; }));
+    s.kit.press(Qt::Key_Escape);
+}
+
 TEST_F(EsimDetailPageTest, TheCompatibilityBannerShowsItsIconTitleAndReason)
 {
     s.catalogue(testing::ScriptedReply::json(503, "{}"));
@@ -179,6 +240,7 @@ TEST_F(EsimDetailPageTest, APurchaseEndsInTheLaunchFailureAndRetriesToIdle)
     s.kit.click(s.kit.find("esimDetail.buy"));
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.continue") != nullptr; }));
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("Price pending"))) << "a built-in plan has no price yet";
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList()) << "the sheet's title, price and terms";
     s.kit.gallery("esim", "checkout", "idle");
     s.kit.click(s.kit.find("esimCheckout.continue"));
     auto* failure = s.kit.find("esimCheckout.failure");
@@ -186,6 +248,7 @@ TEST_F(EsimDetailPageTest, APurchaseEndsInTheLaunchFailureAndRetriesToIdle)
     EXPECT_EQ(failure->property("text").toString(), u("Couldn't open the payment page. Please try again."));
     EXPECT_EQ(s.app.requests("POST", "/api/esim/orders"), 0) << "no order that could never be paid";
     EXPECT_TRUE(s.kit.find("esimCheckout.retry")->isVisible());
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList()) << "the failure's text";
     s.kit.gallery("esim", "checkout", "launch-failed");
     s.kit.click(s.kit.find("esimCheckout.retry"));
     EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.continue")->isVisible(); }));
