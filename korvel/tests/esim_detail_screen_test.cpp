@@ -80,10 +80,12 @@ TEST_F(EsimDetailPageTest, ABuiltInPlanShowsAtOnceAndAnUnknownOneEndsUnavailable
     s.kit.show("/esim/eu-data");
     EXPECT_EQ(viewModel()->phase(), KorvelEsimDetailViewModel::Shown) << "no skeleton for a built-in plan";
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("Get eSIM · $6")));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "plan-detail", "built-in");
     s.kit.show("/esim/nothing-here");
     ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Unavailable; }));
     EXPECT_TRUE(s.kit.visibleTexts().contains(l10n::tr().esim.detail.unavailableTitle()));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "plan-detail", "unavailable", false);
 }
 

@@ -120,6 +120,7 @@ TEST_F(EsimLiveDetailPageTest, AnUnknownIccidShowsNotFoundWithoutARequest)
         EXPECT_TRUE(s.kit.find("esimLive.notice.back")->isVisible());
     }
     EXPECT_TRUE(s.app.serviceRequests().empty());
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "live-detail", "not-found", false);
 }
 
@@ -158,6 +159,7 @@ TEST_F(EsimLiveDetailPageTest, FailedLoadsShowTheirCard)
         EXPECT_EQ(s.kit.find("esimLive.notice.retry")->isVisible(), c.retry) << c.status;
     }
     s.clock->advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "live-detail", "signed-out", false);
 }
 
@@ -357,6 +359,7 @@ TEST_F(EsimLiveDetailPageTest, APendingIdentityCheckOpensOnlyAnHttpsLink)
     EXPECT_EQ(viewModel()->activationLabel(), u("Not activated yet"));
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("REGIONAL")));
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("COVERED · 3")));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "live-detail", "kyc");
     s.kit.click(s.kit.find("esimLive.action"));
     EXPECT_EQ(s.kit.router().location(), QStringLiteral("/esim/owned/") + kLiveIccid + QStringLiteral("/install"));
@@ -370,6 +373,7 @@ TEST_F(EsimLiveDetailPageTest, AFailedEsimCannotBeInstalledAndARefreshLoadsItsTh
     EXPECT_EQ(viewModel()->title(), u("korvel-42"));
     EXPECT_TRUE(s.kit.find("esimLive.action")->property("disabled").toBool());
     EXPECT_EQ(viewModel()->activationLabel(), u("Activation failed"));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "live-detail", "failed", false);
 
     viewModel()->refresh();

@@ -207,6 +207,7 @@ TEST_F(EsimScopePlansPageTest, ACountryShowsItsOwnAndItsRegionalPlans)
     EXPECT_TRUE(shown.contains(u("JAPAN PLANS"))) << shown.join(u(" / ")).toStdString();
     EXPECT_TRUE(shown.contains(u("REGIONAL · COVERS JAPAN")));
     EXPECT_TRUE(shown.contains(u("+6 more")));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "scope-plans", "country");
 }
 
