@@ -138,6 +138,7 @@ TEST_F(EsimDetailPageTest, AScreenReaderReadsTheFactsAndChoosesAVariant)
     EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());
     EXPECT_TRUE(testing::spokenNamed(spoken, u("esimDetail.variant.th-b"))->face->state().checked);
     EXPECT_FALSE(testing::spokenNamed(spoken, u("esimDetail.variant.th-a"))->face->state().checked);
+    EXPECT_EQ(testing::silentTabStops(s.kit, 10), QStringList());
 
     const struct {
         const char* variant;

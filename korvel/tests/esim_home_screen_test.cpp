@@ -378,6 +378,7 @@ TEST_F(EsimHomePageTest, AScreenReaderReadsEachOwnedCardWholeAndPressesIt)
     }
     EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());
     EXPECT_TRUE(testing::spokenNamed(spoken, u("esim.tab.mine"))->face->state().selected) << "the chosen tab";
+    EXPECT_EQ(testing::silentTabStops(s.kit, 8), QStringList());
     EXPECT_FALSE(testing::spokenNamed(spoken, u("esim.tab.market"))->face->state().selected);
 
     const auto card = testing::spokenNamed(spoken, u("esim.owned.8988247000001234567"));
@@ -465,6 +466,7 @@ TEST_F(EsimHomePageTest, AScreenReaderReadsTheMarketplaceAndPressesItsRows)
         EXPECT_EQ(carrier->face->role(), c.role) << c.name;
     }
     EXPECT_TRUE(testing::spokenNamed(spoken, u("esim.mode.regions"))->face->state().selected) << "the chosen mode";
+    EXPECT_EQ(testing::silentTabStops(s.kit, 12), QStringList());
     EXPECT_FALSE(testing::spokenNamed(spoken, u("esim.mode.countries"))->face->state().selected);
     EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());
 

@@ -238,6 +238,7 @@ TEST_F(EsimLiveDetailPageTest, AScreenReaderTellsTheTopupsApartAndTabShowsEachOn
         EXPECT_EQ(buy->face->text(QAccessible::Description), u(c.description)) << c.button;
     }
 
+    EXPECT_EQ(testing::silentTabStops(s.kit, 12), QStringList());
     QQuickItem* list = s.kit.find("esimLive.list");
     ASSERT_TRUE(list);
     for (const auto& c : cases) {

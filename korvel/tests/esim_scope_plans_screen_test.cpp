@@ -271,6 +271,7 @@ TEST_F(EsimScopePlansPageTest, AScreenReaderReadsEachPlanWhole)
     EXPECT_TRUE(testing::spokenNamed(spoken, u("esimScope.sort.price"))->face->state().checked) << "the active sort";
     EXPECT_FALSE(testing::spokenNamed(spoken, u("esimScope.sort.data"))->face->state().checked);
     EXPECT_EQ(testing::unspokenTexts(s.kit, list), QStringList());
+    EXPECT_EQ(testing::silentTabStops(s.kit, 10), QStringList());
 
     const auto row = testing::spokenNamed(spoken, u("esimScope.plan.b"));
     ASSERT_TRUE(row && row->presses());

@@ -137,6 +137,32 @@ inline QStringList unspokenTexts(PageKit& kit, QQuickItem* anyItem)
     return unspoken;
 }
 
+// The controls that `steps` presses of Tab stop at which a screen reader cannot follow: no
+// accessible object, no name, or not said to take the focus. Each is named by its object name
+// (or its class) and what it lacks.
+inline QStringList silentTabStops(PageKit& kit, int steps)
+{
+    QAccessible::setActive(true);
+    QStringList silent;
+    for (int i = 0; i < steps; ++i) {
+        kit.press(Qt::Key_Tab);
+        QQuickItem* focused = kit.focusedItem();
+        if (!focused)
+            continue;
+        const QString which = focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
+                                                              : focused->objectName();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(focused);
+        if (!face)
+            silent.append(which + QStringLiteral(": no object"));
+        else if (face->text(QAccessible::Name).trimmed().isEmpty())
+            silent.append(which + QStringLiteral(": no name"));
+        else if (!face->state().focusable)
+            silent.append(which + QStringLiteral(": not focusable"));
+    }
+    silent.removeDuplicates();
+    return silent;
+}
+
 // The eSIM screens against one loopback back end (the eSIM service and the flag images), at a
 // pinned time, signed out until `app.signIn()`.
 struct EsimScreens {
