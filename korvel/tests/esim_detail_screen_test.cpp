@@ -116,25 +116,16 @@ TEST_F(EsimDetailPageTest, AScreenReaderReadsTheFactsAndChoosesAVariant)
     s.kit.settle();
     QQuickItem* page = s.kit.page();
     auto spoken = testing::spokenObjects(page);
-    const struct {
-        const char* object;
-        QAccessible::Role role;
-        const char* name;
-    } cases[] = {
-        {"", QAccessible::StaticText, "PER-COUNTRY · TH"},
-        {"", QAccessible::StaticText, "Data, 5 GB"},
-        {"", QAccessible::StaticText, "Carrier, DTAC"},
-        {"esimDetail.variant.th-a", QAccessible::RadioButton,
-         "7 days ·  Vodafone  · vodafone · Orange · AIS · True, $9"},
-        {"esimDetail.variant.th-b", QAccessible::RadioButton, "30 days · DTAC, $14"},
-        {"esimDetail.buy", QAccessible::Button, "Get eSIM · $14"},
-    };
-    for (const auto& c : cases) {
-        const auto carrier = testing::spokenSaying(spoken, u(c.name));
-        ASSERT_TRUE(carrier) << c.name;
-        EXPECT_EQ(carrier->objectName(), QLatin1String(c.object)) << c.name;
-        EXPECT_EQ(carrier->face->role(), c.role) << c.name;
-    }
+    testing::expectSpoken(spoken,
+                          {
+                              {"", QAccessible::StaticText, "PER-COUNTRY · TH"},
+                              {"", QAccessible::StaticText, "Data, 5 GB"},
+                              {"", QAccessible::StaticText, "Carrier, DTAC"},
+                              {"esimDetail.variant.th-a", QAccessible::RadioButton,
+                               "7 days ·  Vodafone  · vodafone · Orange · AIS · True, $9"},
+                              {"esimDetail.variant.th-b", QAccessible::RadioButton, "30 days · DTAC, $14"},
+                              {"esimDetail.buy", QAccessible::Button, "Get eSIM · $14"},
+                          });
     EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());
     EXPECT_TRUE(testing::spokenNamed(spoken, u("esimDetail.variant.th-b"))->face->state().checked);
     EXPECT_FALSE(testing::spokenNamed(spoken, u("esimDetail.variant.th-a"))->face->state().checked);

@@ -446,25 +446,17 @@ TEST_F(EsimHomePageTest, AScreenReaderReadsTheMarketplaceAndPressesItsRows)
     s.kit.settle();
     QQuickItem* page = s.kit.page();
     const auto spoken = testing::spokenObjects(page);
-    const struct {
-        const char* object;
-        QAccessible::Role role;
-        const char* name;
-    } cases[] = {
-        {"esim.tab.market", QAccessible::PageTab, "MARKETPLACE"},
-        {"esim.mode.regions", QAccessible::PageTab, "Regions"},
-        {"", QAccessible::StaticText, "Offline catalogue — preview only"},
-        {"", QAccessible::StaticText, "Couldn't load live plans. These can't be bought until you reconnect."},
-        {"esim.offline.retry", QAccessible::Button, "Retry loading the live catalogue"},
-        {"esim.browse./esim/region/europe", QAccessible::Button, "Europe, 2 plans"},
-        {"esim.browse./esim/region/asia", QAccessible::Button, "Asia, 1 plan"},
-    };
-    for (const auto& c : cases) {
-        const auto carrier = testing::spokenSaying(spoken, u(c.name));
-        ASSERT_TRUE(carrier) << c.name;
-        EXPECT_EQ(carrier->objectName(), QLatin1String(c.object)) << c.name;
-        EXPECT_EQ(carrier->face->role(), c.role) << c.name;
-    }
+    testing::expectSpoken(
+        spoken,
+        {
+            {"esim.tab.market", QAccessible::PageTab, "MARKETPLACE"},
+            {"esim.mode.regions", QAccessible::PageTab, "Regions"},
+            {"", QAccessible::StaticText, "Offline catalogue — preview only"},
+            {"", QAccessible::StaticText, "Couldn't load live plans. These can't be bought until you reconnect."},
+            {"esim.offline.retry", QAccessible::Button, "Retry loading the live catalogue"},
+            {"esim.browse./esim/region/europe", QAccessible::Button, "Europe, 2 plans"},
+            {"esim.browse./esim/region/asia", QAccessible::Button, "Asia, 1 plan"},
+        });
     EXPECT_TRUE(testing::spokenNamed(spoken, u("esim.mode.regions"))->face->state().selected) << "the chosen mode";
     EXPECT_EQ(testing::silentTabStops(s.kit, 12), QStringList());
     EXPECT_FALSE(testing::spokenNamed(spoken, u("esim.mode.countries"))->face->state().selected);

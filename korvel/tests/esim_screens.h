@@ -13,6 +13,8 @@
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
+#include <gtest/gtest.h>
+
 #include <QAccessible>
 #include <QBuffer>
 #include <QImage>
@@ -135,6 +137,24 @@ inline QStringList unspokenTexts(PageKit& kit, QQuickItem* anyItem)
             unspoken.append(text);
     }
     return unspoken;
+}
+
+// A row of a screen's table of what a screen reader finds: the object of the item named
+// `object` (empty: an item without a name) has `role` and says `name`.
+struct SpokenCase {
+    const char* object;
+    QAccessible::Role role;
+    const char* name;
+};
+
+inline void expectSpoken(const std::vector<SpokenObject>& spoken, std::initializer_list<SpokenCase> cases)
+{
+    for (const SpokenCase& c : cases) {
+        const auto carrier = spokenSaying(spoken, QString::fromUtf8(c.name));
+        ASSERT_TRUE(carrier) << c.name;
+        EXPECT_EQ(carrier->objectName(), QLatin1String(c.object)) << c.name;
+        EXPECT_EQ(carrier->face->role(), c.role) << c.name;
+    }
 }
 
 // The controls that `steps` presses of Tab stop at which a screen reader cannot follow: no
