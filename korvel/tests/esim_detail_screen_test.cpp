@@ -214,6 +214,27 @@ TEST_F(EsimDetailPageTest, TheBuyButtonShowsThePriceTheSheetCharges)
     }
 }
 
+// The checkout's button says what it does for which plan.
+TEST_F(EsimDetailPageTest, AScreenReaderHearsWhatTheCheckoutButtonBuys)
+{
+    s.app.signIn();
+    s.catalogue(testing::ScriptedReply::json(200, kVariants));
+    s.kit.show("/esim/th-b");
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Shown; }));
+    s.kit.click(s.kit.find("esimDetail.buy"));
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.continue") != nullptr; }));
+    s.kit.settle();
+    const auto button = testing::spokenNamed(testing::spokenObjects(s.kit.page()), u("esimCheckout.continue"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->name(), u("Continue to payment for Thailand"));
+    ASSERT_TRUE(button->presses());
+    button->press();
+    EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.failure")->isVisible(); }))
+        << "Press starts the purchase as a click does";
+    s.kit.press(Qt::Key_Escape);
+    EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout") == nullptr; }));
+}
+
 TEST_F(EsimDetailPageTest, BuyingSignedOutGoesToWelcome)
 {
     s.catalogue(testing::ScriptedReply::json(503, "{}"));
