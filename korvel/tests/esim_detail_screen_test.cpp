@@ -80,10 +80,12 @@ TEST_F(EsimDetailPageTest, ABuiltInPlanShowsAtOnceAndAnUnknownOneEndsUnavailable
     s.kit.show("/esim/eu-data");
     EXPECT_EQ(viewModel()->phase(), KorvelEsimDetailViewModel::Shown) << "no skeleton for a built-in plan";
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("Get eSIM · $6")));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "plan-detail", "built-in");
     s.kit.show("/esim/nothing-here");
     ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Unavailable; }));
     EXPECT_TRUE(s.kit.visibleTexts().contains(l10n::tr().esim.detail.unavailableTitle()));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "plan-detail", "unavailable", false);
 }
 
@@ -101,6 +103,59 @@ TEST_F(EsimDetailPageTest, VariantsAreChosenAndTheCarriersOpenInASheet)
     s.kit.click(s.kit.find("esimDetail.carriersMore"));
     ASSERT_TRUE(s.kit.find("esimDetail.carriersSheet"));
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("True")));
+    s.kit.press(Qt::Key_Escape);
+}
+
+// Each fact is one object saying its label and value; a variant is a radio button saying its
+// price, and Press and Toggle choose it as a click does; Press on the carriers opens them.
+TEST_F(EsimDetailPageTest, AScreenReaderReadsTheFactsAndChoosesAVariant)
+{
+    s.catalogue(testing::ScriptedReply::json(200, kVariants));
+    s.kit.show("/esim/th-b");
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Shown; }));
+    s.kit.settle();
+    QQuickItem* page = s.kit.page();
+    auto spoken = testing::spokenObjects(page);
+    testing::expectSpoken(spoken,
+                          {
+                              {"", QAccessible::StaticText, "PER-COUNTRY · TH"},
+                              {"", QAccessible::StaticText, "Data, 5 GB"},
+                              {"", QAccessible::StaticText, "Carrier, DTAC"},
+                              {"esimDetail.variant.th-a", QAccessible::RadioButton,
+                               "7 days ·  Vodafone  · vodafone · Orange · AIS · True, $9"},
+                              {"esimDetail.variant.th-b", QAccessible::RadioButton, "30 days · DTAC, $14"},
+                              {"esimDetail.buy", QAccessible::Button, "Get eSIM · $14"},
+                          });
+    EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());
+    EXPECT_TRUE(testing::spokenNamed(spoken, u("esimDetail.variant.th-b"))->face->state().checked);
+    EXPECT_FALSE(testing::spokenNamed(spoken, u("esimDetail.variant.th-a"))->face->state().checked);
+    EXPECT_EQ(testing::silentTabStops(s.kit, 10), QStringList());
+
+    const struct {
+        const char* variant;
+        const QString& action;
+    } chooses[] = {
+        {"esimDetail.variant.th-a", QAccessibleActionInterface::pressAction()},
+        {"esimDetail.variant.th-b", QAccessibleActionInterface::toggleAction()},
+    };
+    for (const auto& c : chooses) {
+        const auto variant = testing::spokenNamed(testing::spokenObjects(page), u(c.variant));
+        ASSERT_TRUE(variant && variant->face->actionInterface()) << c.variant;
+        variant->face->actionInterface()->doAction(c.action);
+        s.kit.settle();
+        const auto chosen = testing::spokenNamed(testing::spokenObjects(page), u(c.variant));
+        ASSERT_TRUE(chosen) << c.variant;
+        EXPECT_TRUE(chosen->face->state().checked) << c.variant << " " << c.action.toStdString();
+    }
+
+    const auto variant = testing::spokenNamed(testing::spokenObjects(page), u("esimDetail.variant.th-a"));
+    variant->press();
+    s.kit.settle();
+    const auto carriers = testing::spokenNamed(testing::spokenObjects(page), u("esimDetail.carriers"));
+    ASSERT_TRUE(carriers && carriers->presses());
+    EXPECT_EQ(carriers->name(), u("Carrier, Vodafone · Orange · AIS, +1"));
+    carriers->press();
+    EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimDetail.carriersSheet") != nullptr; }));
     s.kit.press(Qt::Key_Escape);
 }
 
@@ -159,6 +214,27 @@ TEST_F(EsimDetailPageTest, TheBuyButtonShowsThePriceTheSheetCharges)
     }
 }
 
+// The checkout's button says what it does for which plan.
+TEST_F(EsimDetailPageTest, AScreenReaderHearsWhatTheCheckoutButtonBuys)
+{
+    s.app.signIn();
+    s.catalogue(testing::ScriptedReply::json(200, kVariants));
+    s.kit.show("/esim/th-b");
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Shown; }));
+    s.kit.click(s.kit.find("esimDetail.buy"));
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.continue") != nullptr; }));
+    s.kit.settle();
+    const auto button = testing::spokenNamed(testing::spokenObjects(s.kit.page()), u("esimCheckout.continue"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->name(), u("Continue to payment for Thailand"));
+    ASSERT_TRUE(button->presses());
+    button->press();
+    EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.failure")->isVisible(); }))
+        << "Press starts the purchase as a click does";
+    s.kit.press(Qt::Key_Escape);
+    EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout") == nullptr; }));
+}
+
 TEST_F(EsimDetailPageTest, BuyingSignedOutGoesToWelcome)
 {
     s.catalogue(testing::ScriptedReply::json(503, "{}"));
@@ -179,6 +255,7 @@ TEST_F(EsimDetailPageTest, APurchaseEndsInTheLaunchFailureAndRetriesToIdle)
     s.kit.click(s.kit.find("esimDetail.buy"));
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.continue") != nullptr; }));
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("Price pending"))) << "a built-in plan has no price yet";
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList()) << "the sheet's title, price and terms";
     s.kit.gallery("esim", "checkout", "idle");
     s.kit.click(s.kit.find("esimCheckout.continue"));
     auto* failure = s.kit.find("esimCheckout.failure");
@@ -186,6 +263,7 @@ TEST_F(EsimDetailPageTest, APurchaseEndsInTheLaunchFailureAndRetriesToIdle)
     EXPECT_EQ(failure->property("text").toString(), u("Couldn't open the payment page. Please try again."));
     EXPECT_EQ(s.app.requests("POST", "/api/esim/orders"), 0) << "no order that could never be paid";
     EXPECT_TRUE(s.kit.find("esimCheckout.retry")->isVisible());
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList()) << "the failure's text";
     s.kit.gallery("esim", "checkout", "launch-failed");
     s.kit.click(s.kit.find("esimCheckout.retry"));
     EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.continue")->isVisible(); }));

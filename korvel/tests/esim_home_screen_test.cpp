@@ -337,6 +337,56 @@ TEST_F(EsimHomePageTest, OwnedEsimsShowCountsCardsAndOpenTheirDetail)
     EXPECT_EQ(s.kit.router().location(), QStringLiteral("/esim/owned/8988247000001234567"));
 }
 
+// Each owned card is one button whose name says the whole card, its usage in the words the
+// usage bar is labelled with; Press opens the eSIM as a click does.
+TEST_F(EsimHomePageTest, AScreenReaderReadsEachOwnedCardWholeAndPressesIt)
+{
+    dismissNotice();
+    s.app.signIn();
+    s.owned(testing::ScriptedReply::json(200, kOwned));
+    s.kit.show("/esim");
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->owned()->count() == 3; }));
+    QQuickItem* page = s.kit.page();
+    const auto spoken = testing::spokenObjects(page);
+    const char* const japan = "Japan, DATA, 3 GB · expires in 4 days, Data usage, 1.0 GB of 3.0 GB, 67% remaining";
+    const struct {
+        const char* shown;
+        const char* saidAs;  // the words of the carrier's name that say it
+        const char* object;
+        QAccessible::Role role;
+        const char* name;
+    } cases[] = {
+        {"korvel", "korvel", "", QAccessible::StaticText, "korvel"},
+        {"eSIM", "eSIM", "", QAccessible::StaticText, "eSIM"},
+        {"MY ESIMS · 3", "MY ESIMS · 3", "esim.tab.mine", QAccessible::PageTab, "MY ESIMS · 3"},
+        {"3 GB · expires in 4 days", "3 GB · expires in 4 days", "esim.owned.8988247000001234567", QAccessible::Button,
+         japan},
+        {"DATA · \u20661.0 GB\u2069 / \u20663.0 GB\u2069", "Data usage, 1.0 GB of 3.0 GB",
+         "esim.owned.8988247000001234567", QAccessible::Button, japan},
+        {"67% LEFT", "67% remaining", "esim.owned.8988247000001234567", QAccessible::Button, japan},
+        {"+33 6 12 34 56 78", "PHONE +33 6 12 34 56 78", "esim.owned.8988247000007654321", QAccessible::Button,
+         "Europe, DATA + PHONE, Not installed yet, PHONE +33 6 12 34 56 78"},
+        {"Browse marketplace  \u203a", "Browse marketplace", "esim.browseMore", QAccessible::Button,
+         "Browse marketplace  \u203a"},
+    };
+    for (const auto& c : cases) {
+        const auto carrier = testing::spokenSaying(spoken, u(c.name));
+        ASSERT_TRUE(carrier) << c.shown;
+        EXPECT_TRUE(carrier->name().contains(u(c.saidAs))) << c.shown;
+        EXPECT_EQ(carrier->objectName(), QLatin1String(c.object)) << c.shown;
+        EXPECT_EQ(carrier->face->role(), c.role) << c.shown;
+    }
+    EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());
+    EXPECT_TRUE(testing::spokenNamed(spoken, u("esim.tab.mine"))->face->state().selected) << "the chosen tab";
+    EXPECT_EQ(testing::silentTabStops(s.kit, 8), QStringList());
+    EXPECT_FALSE(testing::spokenNamed(spoken, u("esim.tab.market"))->face->state().selected);
+
+    const auto card = testing::spokenNamed(spoken, u("esim.owned.8988247000001234567"));
+    ASSERT_TRUE(card && card->presses());
+    card->press();
+    EXPECT_EQ(s.kit.router().location(), QStringLiteral("/esim/owned/8988247000001234567"));
+}
+
 TEST_F(EsimHomePageTest, ChoosingMyEsimsReloadsTheListAndTheMarketplaceDoesNot)
 {
     dismissNotice();
@@ -382,6 +432,63 @@ TEST_F(EsimHomePageTest, TheMarketplaceListsTheLiveCatalogueAndSearches)
     s.kit.gallery("esim", "home", "market-countries-search");
     s.kit.click(s.kit.find("esim.browse./esim/country/JP"));
     EXPECT_EQ(s.kit.router().location(), QStringLiteral("/esim/country/JP"));
+}
+
+// A region or country row says its plan count; Press opens its plans as a click does. The
+// offline banner's texts are read and its button says what it retries.
+TEST_F(EsimHomePageTest, AScreenReaderReadsTheMarketplaceAndPressesItsRows)
+{
+    dismissNotice();
+    s.catalogue(testing::ScriptedReply::json(503, "{}"));
+    esimRailTabProvider.set(s.container, EsimRailTab::market);
+    s.kit.show("/esim");
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->marketOffline(); }));
+    s.kit.settle();
+    QQuickItem* page = s.kit.page();
+    const auto spoken = testing::spokenObjects(page);
+    testing::expectSpoken(
+        spoken,
+        {
+            {"esim.tab.market", QAccessible::PageTab, "MARKETPLACE"},
+            {"esim.mode.regions", QAccessible::PageTab, "Regions"},
+            {"", QAccessible::StaticText, "Offline catalogue — preview only"},
+            {"", QAccessible::StaticText, "Couldn't load live plans. These can't be bought until you reconnect."},
+            {"esim.offline.retry", QAccessible::Button, "Retry loading the live catalogue"},
+            {"esim.browse./esim/region/europe", QAccessible::Button, "Europe, 2 plans"},
+            {"esim.browse./esim/region/asia", QAccessible::Button, "Asia, 1 plan"},
+        });
+    EXPECT_TRUE(testing::spokenNamed(spoken, u("esim.mode.regions"))->face->state().selected) << "the chosen mode";
+    EXPECT_EQ(testing::silentTabStops(s.kit, 12), QStringList());
+    EXPECT_FALSE(testing::spokenNamed(spoken, u("esim.mode.countries"))->face->state().selected);
+    EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());
+
+    const auto countries = testing::spokenNamed(spoken, u("esim.mode.countries"));
+    ASSERT_TRUE(countries && countries->presses());
+    countries->press();
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->browseMode() == 1; }));
+    s.kit.settle();
+    const auto france = testing::spokenSaying(testing::spokenObjects(page), u("France, 2 plans"));
+    ASSERT_TRUE(france && france->presses());
+    france->press();
+    EXPECT_EQ(s.kit.router().location(), QStringLiteral("/esim/country/FR"));
+}
+
+// The one-time notice's body is read, and Press on its button acknowledges it as a click does.
+TEST_F(EsimHomePageTest, AScreenReaderReadsTheNoticeAndAcknowledgesIt)
+{
+    s.catalogue(testing::ScriptedReply::json(200, kCatalogue));
+    s.kit.show("/esim");
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esim.unsupportedNotice") != nullptr; }));
+    QQuickItem* page = s.kit.page();
+    const auto spoken = testing::spokenObjects(page);
+    ASSERT_TRUE(testing::carrierOf(spoken, KorvelEsimViewModel::noticeTitle()));
+    ASSERT_TRUE(testing::carrierOf(spoken, KorvelEsimViewModel::noticeBody()));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());
+    const auto ok = testing::spokenNamed(spoken, u("confirmDialog.confirm"));
+    ASSERT_TRUE(ok && ok->presses());
+    EXPECT_EQ(ok->name(), KorvelEsimViewModel::noticeOk());
+    ok->press();
+    EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esim.unsupportedNotice") == nullptr; }));
 }
 
 // A catalogue covering many countries builds only the rows near the view; Tab still walks every

@@ -227,6 +227,7 @@ TEST_F(EsimInstallPageTest, AnLpaLinkThatNothingOpensLeadsToTheQrSheet)
     show(R"({"iccid":"8988247000001234567","lpa":"LPA:1$smdp.example.com$CODE-1","country":"jp"})");
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.visibleTexts().contains(QStringLiteral("Install Japan eSIM")); }));
     EXPECT_TRUE(s.kit.find("esimInstall.qr")->isVisible());
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "install", "qr");
     s.kit.resize(testing::kDesktopSize);
     s.kit.gallery("esim", "install", "qr-desktop");
@@ -236,6 +237,7 @@ TEST_F(EsimInstallPageTest, AnLpaLinkThatNothingOpensLeadsToTheQrSheet)
     s.kit.click(s.kit.find("esimInstall.confirm"));
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimInstall.fallback") != nullptr; }));
     EXPECT_EQ(s.launcher->opened.size(), 1u);
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "install", "fallback-qr");
     s.kit.press(Qt::Key_Escape);
 }
@@ -272,6 +274,7 @@ TEST_F(EsimInstallPageTest, WithoutAnLpaLinkTheSheetShowsTheManualCode)
     s.kit.click(s.kit.find("esimInstall.confirm"));
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimInstall.manual") != nullptr; }));
     EXPECT_TRUE(s.kit.visibleTexts().contains(QStringLiteral("CODE-2")));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "install", "fallback-manual");
     s.kit.press(Qt::Key_Escape);
 }
@@ -307,6 +310,7 @@ TEST_F(EsimInstallPageTest, APictureThatCannotBeShownLeavesTheScreenWithoutAQrAn
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimInstall.fallback") != nullptr; }));
     EXPECT_TRUE(s.kit.find("esimInstall.qrUnavailable")->isVisible());
     EXPECT_TRUE(s.kit.visibleTexts().contains(QStringLiteral("QR unavailable")));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     EXPECT_FALSE(s.kit.find("esimInstall.manual")->isVisible());
     s.kit.gallery("esim", "install", "fallback-qr-unavailable");
     // The note sits on the same white card in both themes, drawn in ink that reads on it.
@@ -336,6 +340,7 @@ TEST_F(EsimInstallPageTest, TheSheetShowsTheLpaAddressAboveItsQrCode)
     s.kit.click(s.kit.find("esimInstall.confirm"));
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimInstall.fallback") != nullptr; }));
     EXPECT_TRUE(s.kit.find("esimInstall.sheetLpa")->isVisible());
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "install", "fallback-lpa-address");
     s.kit.press(Qt::Key_Escape);
 }

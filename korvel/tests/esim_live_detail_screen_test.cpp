@@ -120,6 +120,7 @@ TEST_F(EsimLiveDetailPageTest, AnUnknownIccidShowsNotFoundWithoutARequest)
         EXPECT_TRUE(s.kit.find("esimLive.notice.back")->isVisible());
     }
     EXPECT_TRUE(s.app.serviceRequests().empty());
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "live-detail", "not-found", false);
 }
 
@@ -158,6 +159,7 @@ TEST_F(EsimLiveDetailPageTest, FailedLoadsShowTheirCard)
         EXPECT_EQ(s.kit.find("esimLive.notice.retry")->isVisible(), c.retry) << c.status;
     }
     s.clock->advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "live-detail", "signed-out", false);
 }
 
@@ -203,6 +205,62 @@ TEST_F(EsimLiveDetailPageTest, AnActiveEsimShowsItsStateAndOpensUsageAndTopups)
     EXPECT_FALSE(s.kit.find("esimLive.trend")->isVisible());
 }
 
+// Every text of the owned eSIM is said; each "Buy top-up" button says which top-up it buys and
+// Press opens its sheet as a click does; Tab scrolls each button it reaches into view.
+TEST_F(EsimLiveDetailPageTest, AScreenReaderTellsTheTopupsApartAndTabShowsEachOne)
+{
+    s.app.signIn();
+    s.catalogue(testing::ScriptedReply::json(200, kLiveCatalogue));
+    answer(kActive);
+    ASSERT_TRUE(showLoaded());
+    ASSERT_TRUE(s.kit.waitFor([&] { return !viewModel()->planPrice().isEmpty(); }));
+    QQuickItem* page = s.kit.page();
+    EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());
+    const auto validity = testing::carrierOf(testing::spokenObjects(page), u("7 days"));
+    ASSERT_TRUE(validity);
+    EXPECT_EQ(validity->name(), u("VALIDITY, 7 days")) << "a fact says its label and its value";
+
+    s.kit.click(s.kit.find("esimLive.action"));
+    s.kit.settle();
+    EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());
+    const auto spoken = testing::spokenObjects(page);
+    const struct {
+        const char* button;
+        const char* description;
+    } cases[] = {
+        {"esimLive.topup.0.buy", "Japan +1 GB, \u20661 GB\u2069 · 7 d, $4.50"},
+        {"esimLive.topup.1.buy", "Top-up, \u20661.5 GB\u2069, 4.50 EUR"},
+    };
+    for (const auto& c : cases) {
+        const auto buy = testing::spokenNamed(spoken, u(c.button));
+        ASSERT_TRUE(buy) << c.button;
+        EXPECT_EQ(buy->name(), u("Buy top-up")) << c.button;
+        EXPECT_EQ(buy->face->text(QAccessible::Description), u(c.description)) << c.button;
+    }
+
+    EXPECT_EQ(testing::silentTabStops(s.kit, 12), QStringList());
+    QQuickItem* list = s.kit.find("esimLive.list");
+    ASSERT_TRUE(list);
+    for (const auto& c : cases) {
+        QQuickItem* focused = nullptr;
+        for (int guard = 0; guard < 40 && (!focused || focused->objectName() != u(c.button)); ++guard) {
+            s.kit.press(Qt::Key_Tab);
+            focused = s.kit.focusedItem();
+        }
+        ASSERT_TRUE(focused && focused->objectName() == u(c.button)) << c.button;
+        s.kit.settle();
+        const QRectF shown = focused->mapRectToItem(list, QRectF(0, 0, focused->width(), focused->height()));
+        EXPECT_GE(shown.top(), 0) << c.button;
+        EXPECT_LE(shown.bottom(), list->height()) << c.button << " is scrolled into view";
+    }
+
+    testing::spokenNamed(testing::spokenObjects(page), u("esimLive.topup.0.buy"))->press();
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup.buy") != nullptr; }));
+    EXPECT_EQ(s.kit.find("esimTopup.price")->property("text").toString(), u("$4.50"));
+    s.kit.press(Qt::Key_Escape);
+    EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup") == nullptr; }));
+}
+
 TEST_F(EsimLiveDetailPageTest, ATopupPurchaseEndsInTheLaunchFailure)
 {
     s.app.signIn();
@@ -217,6 +275,7 @@ TEST_F(EsimLiveDetailPageTest, ATopupPurchaseEndsInTheLaunchFailure)
     ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup.buy") != nullptr; }));
     EXPECT_EQ(s.kit.find("esimTopup.price")->property("text").toString(), u("$4.50"));
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("CONFIRM TOP-UP")));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList()) << "the sheet's title, price and terms";
     s.kit.gallery("esim", "topup", "idle");
     s.kit.click(s.kit.find("esimTopup.buy"));
     auto* failure = s.kit.find("esimTopup.failure");
@@ -224,6 +283,7 @@ TEST_F(EsimLiveDetailPageTest, ATopupPurchaseEndsInTheLaunchFailure)
     EXPECT_EQ(failure->property("text").toString(), u("Couldn't open the payment page. Please try again."));
     EXPECT_EQ(s.app.requests("POST", kLiveEsimPath + "/topups"), 0) << "no top-up that could never be paid";
     EXPECT_TRUE(s.kit.find("esimTopup.retry")->isVisible());
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList()) << "the failure's text";
     // The filled button's caption is in the background colour, the outlined one's in the
     // secondary ink.
     for (const auto& [name, colour] : {std::pair{"esimTopup.retry", &ui::KorvelTokens::background},
@@ -300,6 +360,7 @@ TEST_F(EsimLiveDetailPageTest, APendingIdentityCheckOpensOnlyAnHttpsLink)
     EXPECT_EQ(viewModel()->activationLabel(), u("Not activated yet"));
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("REGIONAL")));
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("COVERED · 3")));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "live-detail", "kyc");
     s.kit.click(s.kit.find("esimLive.action"));
     EXPECT_EQ(s.kit.router().location(), QStringLiteral("/esim/owned/") + kLiveIccid + QStringLiteral("/install"));
@@ -313,6 +374,7 @@ TEST_F(EsimLiveDetailPageTest, AFailedEsimCannotBeInstalledAndARefreshLoadsItsTh
     EXPECT_EQ(viewModel()->title(), u("korvel-42"));
     EXPECT_TRUE(s.kit.find("esimLive.action")->property("disabled").toBool());
     EXPECT_EQ(viewModel()->activationLabel(), u("Activation failed"));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "live-detail", "failed", false);
 
     viewModel()->refresh();

@@ -163,6 +163,15 @@ TEST(EsimScopePlansTest, ChipsShowFlagsAndNames)
     EXPECT_EQ(esimFlagEmoji(u("1A")), QString());
 }
 
+// Two offers in Thailand: one of two carrier variants, the best value, and one for many carriers.
+constexpr char kThaiPlans[] = R"({"plans":[
+      {"id":"a1","countries":["TH"],"data_label":"5 GB","data_mb":5120,"validity_days":7,"amount_cents":1200,
+       "carriers":["AIS"],"features":{"fiveG":true}},
+      {"id":"a2","countries":["TH"],"data_label":"5 GB","data_mb":5120,"validity_days":30,"amount_cents":1000,
+       "carriers":["DTAC"],"features":{"fiveG":true}},
+      {"id":"b","countries":["TH"],"data_label":"10 GB","data_mb":10240,"validity_days":30,"amount_cents":4000,
+       "carriers":["A","B","C","D","E","F","G"],"features":{"hotspot":true,"calls":"100 min"}}]})";
+
 class EsimScopePlansPageTest : public ::testing::Test {
 protected:
     KorvelEsimScopePlansViewModel* viewModel()
@@ -207,18 +216,13 @@ TEST_F(EsimScopePlansPageTest, ACountryShowsItsOwnAndItsRegionalPlans)
     EXPECT_TRUE(shown.contains(u("JAPAN PLANS"))) << shown.join(u(" / ")).toStdString();
     EXPECT_TRUE(shown.contains(u("REGIONAL · COVERS JAPAN")));
     EXPECT_TRUE(shown.contains(u("+6 more")));
+    EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "scope-plans", "country");
 }
 
 TEST_F(EsimScopePlansPageTest, LivePlansShowTheirVariantsCarriersAndTheBestValue)
 {
-    s.catalogue(testing::ScriptedReply::json(200, R"({"plans":[
-      {"id":"a1","countries":["TH"],"data_label":"5 GB","data_mb":5120,"validity_days":7,"amount_cents":1200,
-       "carriers":["AIS"],"features":{"fiveG":true}},
-      {"id":"a2","countries":["TH"],"data_label":"5 GB","data_mb":5120,"validity_days":30,"amount_cents":1000,
-       "carriers":["DTAC"],"features":{"fiveG":true}},
-      {"id":"b","countries":["TH"],"data_label":"10 GB","data_mb":10240,"validity_days":30,"amount_cents":4000,
-       "carriers":["A","B","C","D","E","F","G"],"features":{"hotspot":true,"calls":"100 min"}}]})"));
+    s.catalogue(testing::ScriptedReply::json(200, kThaiPlans));
     s.kit.show("/esim/country/th");
     ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->items()->count() == 3; }));
     const QStringList shown = s.kit.visibleTexts();
@@ -233,6 +237,35 @@ TEST_F(EsimScopePlansPageTest, LivePlansShowTheirVariantsCarriersAndTheBestValue
         EXPECT_EQ(card->content().bestValue, row == std::string_view("esimScope.plan.a2")) << row;
     }
     s.kit.gallery("esim", "scope-plans", "live");
+}
+
+// A plan row is one object that says the whole card and opens the plan when pressed; a section
+// says its plan count; every text the page shows is said by some shown object.
+TEST_F(EsimScopePlansPageTest, AScreenReaderReadsEachPlanWhole)
+{
+    s.catalogue(testing::ScriptedReply::json(200, kThaiPlans));
+    s.kit.show("/esim/country/th");
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->items()->count() == 3; }));
+    QQuickItem* list = s.kit.find("esimScope.list");
+    const auto spoken = testing::spokenObjects(list);
+    testing::expectSpoken(spoken,
+                          {
+                              {"esimScope.plan.a2", QAccessible::Button,
+                               "Thailand 5 GB, DTAC · AIS, 2 options, from $10, $2.00/GB, Best value, 5G, Data-only"},
+                              {"esimScope.plan.b", QAccessible::Button,
+                               "Thailand 10 GB, 30 days, A · B +5, $40, $4.00/GB, Hotspot, Voice"},
+                              {"", QAccessible::StaticText, "Thailand plans, 3 plans"},
+                              {"esimScope.sort.price", QAccessible::Button, "Price"},
+                          });
+    EXPECT_TRUE(testing::spokenNamed(spoken, u("esimScope.sort.price"))->face->state().checked) << "the active sort";
+    EXPECT_FALSE(testing::spokenNamed(spoken, u("esimScope.sort.data"))->face->state().checked);
+    EXPECT_EQ(testing::unspokenTexts(s.kit, list), QStringList());
+    EXPECT_EQ(testing::silentTabStops(s.kit, 10), QStringList());
+
+    const auto row = testing::spokenNamed(spoken, u("esimScope.plan.b"));
+    ASSERT_TRUE(row && row->presses());
+    row->press();
+    EXPECT_EQ(s.kit.router().location(), u("/esim/b")) << "Press opens the plan as a click does";
 }
 
 // A long list builds only the rows near the view; Tab still walks every plan row in list order,

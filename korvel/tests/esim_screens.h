@@ -13,10 +13,17 @@
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
+#include <gtest/gtest.h>
+
+#include <QAccessible>
 #include <QBuffer>
 #include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace korvel::testing {
 
@@ -47,6 +54,133 @@ inline QByteArray checkerPng(QSize size)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// One object a screen reader finds in the window: what it says and what it does.
+struct SpokenObject {
+    QAccessibleInterface* face = nullptr;
+    QString said;  // its name, description and value, one a line
+
+    [[nodiscard]] QString name() const { return face->text(QAccessible::Name); }
+    [[nodiscard]] QString objectName() const { return face->object() ? face->object()->objectName() : QString(); }
+    [[nodiscard]] bool presses() const
+    {
+        QAccessibleActionInterface* actions = face->actionInterface();
+        return actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+    }
+    // Does what the screen reader's "Press" does.
+    void press() const { face->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }
+};
+
+inline void collectSpoken(QAccessibleInterface* face, std::vector<SpokenObject>& found)
+{
+    if (!face || face->state().invisible)
+        return;
+    QString said = face->text(QAccessible::Name) + QLatin1Char('\n') + face->text(QAccessible::Description);
+    if (QAccessibleValueInterface* value = face->valueInterface())
+        said += QLatin1Char('\n') + value->currentValue().toString();
+    found.push_back({face, said});
+    for (int i = 0; i < face->childCount(); ++i)
+        collectSpoken(face->child(i), found);
+}
+
+// The shown objects of the window's accessible tree, in its order (the order it is read in), as
+// a screen reader walks it with accessibility on.
+inline std::vector<SpokenObject> spokenObjects(QQuickItem* anyItem)
+{
+    QAccessible::setActive(true);
+    std::vector<SpokenObject> found;
+    collectSpoken(QAccessible::queryAccessibleInterface(anyItem->window()), found);
+    return found;
+}
+
+// The first shown object that says `text` (in its name, description or value), in any case: a
+// screen reader says capitals as it says small letters.
+inline std::optional<SpokenObject> carrierOf(const std::vector<SpokenObject>& spoken, const QString& text)
+{
+    for (const SpokenObject& object : spoken) {
+        if (object.said.contains(text, Qt::CaseInsensitive))
+            return object;
+    }
+    return std::nullopt;
+}
+
+// The first shown object whose name is `name`.
+inline std::optional<SpokenObject> spokenSaying(const std::vector<SpokenObject>& spoken, const QString& name)
+{
+    for (const SpokenObject& object : spoken) {
+        if (object.name() == name)
+            return object;
+    }
+    return std::nullopt;
+}
+
+// The shown object of the item named `objectName`.
+inline std::optional<SpokenObject> spokenNamed(const std::vector<SpokenObject>& spoken, const QString& objectName)
+{
+    for (const SpokenObject& object : spoken) {
+        if (object.objectName() == objectName)
+            return object;
+    }
+    return std::nullopt;
+}
+
+// The texts `kit` shows that no shown object says, words and figures only (a chevron or a flag
+// is no text to read).
+inline QStringList unspokenTexts(PageKit& kit, QQuickItem* anyItem)
+{
+    const std::vector<SpokenObject> spoken = spokenObjects(anyItem);
+    QStringList unspoken;
+    for (const QString& text : kit.visibleTexts()) {
+        const bool readable = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (readable && !carrierOf(spoken, text))
+            unspoken.append(text);
+    }
+    return unspoken;
+}
+
+// A row of a screen's table of what a screen reader finds: the object of the item named
+// `object` (empty: an item without a name) has `role` and says `name`.
+struct SpokenCase {
+    const char* object;
+    QAccessible::Role role;
+    const char* name;
+};
+
+inline void expectSpoken(const std::vector<SpokenObject>& spoken, std::initializer_list<SpokenCase> cases)
+{
+    for (const SpokenCase& c : cases) {
+        const auto carrier = spokenSaying(spoken, QString::fromUtf8(c.name));
+        ASSERT_TRUE(carrier) << c.name;
+        EXPECT_EQ(carrier->objectName(), QLatin1String(c.object)) << c.name;
+        EXPECT_EQ(carrier->face->role(), c.role) << c.name;
+    }
+}
+
+// The controls that `steps` presses of Tab stop at which a screen reader cannot follow: no
+// accessible object, no name, or not said to take the focus. Each is named by its object name
+// (or its class) and what it lacks.
+inline QStringList silentTabStops(PageKit& kit, int steps)
+{
+    QAccessible::setActive(true);
+    QStringList silent;
+    for (int i = 0; i < steps; ++i) {
+        kit.press(Qt::Key_Tab);
+        QQuickItem* focused = kit.focusedItem();
+        if (!focused)
+            continue;
+        const QString which = focused->objectName().isEmpty() ? QString::fromLatin1(focused->metaObject()->className())
+                                                              : focused->objectName();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(focused);
+        if (!face)
+            silent.append(which + QStringLiteral(": no object"));
+        else if (face->text(QAccessible::Name).trimmed().isEmpty())
+            silent.append(which + QStringLiteral(": no name"));
+        else if (!face->state().focusable)
+            silent.append(which + QStringLiteral(": not focusable"));
+    }
+    silent.removeDuplicates();
+    return silent;
 }
 
 // The eSIM screens against one loopback back end (the eSIM service and the flag images), at a

@@ -145,6 +145,8 @@ ColumnLayout {
                     tone: "bold"
                     label: Tr.esim.topup.buy
                     Accessible.name: Tr.esim.topup.buySemantics
+                    // Every row's button has the same name: this says which top-up it buys.
+                    Accessible.description: [offer.title, offer.subtitle, offer.price].join(", ")
                     onTap: root.chosen(offer.index)
                 }
 

@@ -170,7 +170,9 @@ Item {
         property string label
         property bool selected: false
 
+        Accessible.role: Accessible.PageTab
         Accessible.name: label
+        Accessible.selected: selected
 
         Rectangle {
             anchors.fill: parent

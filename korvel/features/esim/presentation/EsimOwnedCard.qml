@@ -23,7 +23,10 @@ EsimTappable {
 
     objectName: "esim.owned." + iccid
     implicitHeight: cardBody.implicitHeight + 2 * KorvelSizes.inset
-    Accessible.name: title
+    // A button hides what is inside it from screen readers: its name says the whole card.
+    Accessible.name: [title, tag.label, subLine,
+        showUsage ? Tr.esim.list.usageBarSemantics + ", " + usageSemantics : activation,
+        phone !== "" ? Tr.esim.list.phoneLabel + " " + phone : ""].filter(part => part !== "").join(", ")
 
     Rectangle {
         anchors.fill: parent
@@ -62,6 +65,8 @@ EsimTappable {
             }
 
             KorvelChip {
+                id: tag
+
                 label: card.dataPhone ? Tr.esim.list.tagDataPhone : Tr.esim.list.tagData
                 color: KorvelTheme.tokens.positive
             }

@@ -12,6 +12,7 @@ Item {
     Keys.onEnterPressed: tappable.tap()
     Keys.onSpacePressed: tappable.tap()
     Accessible.role: Accessible.Button
+    Accessible.focusable: true
     Accessible.onPressAction: tappable.tap()
 
     MouseArea {

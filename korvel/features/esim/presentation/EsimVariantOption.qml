@@ -19,9 +19,14 @@ Item {
     Keys.onReturnPressed: option.chosen()
     Keys.onEnterPressed: option.chosen()
     Keys.onSpacePressed: option.chosen()
+    // A radio button hides what is inside it from screen readers: its name carries the price.
     Accessible.role: Accessible.RadioButton
-    Accessible.name: text
+    Accessible.name: text + ", " + price
+    Accessible.checkable: true
+    Accessible.focusable: true
     Accessible.checked: selected
+    Accessible.onPressAction: option.chosen()
+    Accessible.onToggleAction: option.chosen()
 
     Rectangle {
         anchors.fill: parent

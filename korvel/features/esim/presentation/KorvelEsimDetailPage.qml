@@ -19,6 +19,9 @@ KorvelScaffold {
             objectName: "esimDetail"
             Layout.fillWidth: true
             title: Tr.esim.detail.navTitle
+            // The bar draws its title: the bar itself says it, as the page's heading.
+            Accessible.role: Accessible.Heading
+            Accessible.name: title
             showBack: true
             onBack: root.viewModel.back()
         }
@@ -90,6 +93,10 @@ KorvelScaffold {
             contentHeight: body.implicitHeight + KorvelSizes.spaceMd
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+
+            KorvelKeepFocusInView {
+                flickable: list
+            }
 
             ColumnLayout {
                 id: body
@@ -176,8 +183,13 @@ KorvelScaffold {
                                 width: specRows.width
                                 implicitHeight: Math.max(specLabel.implicitHeight, specValue.implicitHeight) + 20
                                 activeFocusOnTab: opensCarriers
-                                Accessible.role: opensCarriers ? Accessible.Button : Accessible.NoRole
-                                Accessible.name: specRow.label + " " + specRow.value + " " + root.viewModel.carrierMore
+                                // One object says the fact and its value; the carrier row is a
+                                // button that hides its texts, so its name carries them too.
+                                Accessible.role: opensCarriers ? Accessible.Button : Accessible.StaticText
+                                Accessible.name: [specRow.label, specRow.value, opensCarriers ? root.viewModel.carrierMore : ""]
+                                    .filter(part => part !== "").join(", ")
+                                Accessible.focusable: opensCarriers
+                                Accessible.onPressAction: if (opensCarriers) root.openCarriers()
                                 Keys.onReturnPressed: root.openCarriers()
                                 Keys.onEnterPressed: root.openCarriers()
                                 Keys.onSpacePressed: root.openCarriers()
@@ -185,6 +197,7 @@ KorvelScaffold {
                                 KorvelLabel {
                                     id: specLabel
 
+                                    Accessible.ignored: true
                                     anchors.left: parent.left
                                     anchors.leftMargin: 14
                                     anchors.verticalCenter: parent.verticalCenter
@@ -204,6 +217,7 @@ KorvelScaffold {
 
                                     KorvelLabel {
                                         Layout.fillWidth: true
+                                        Accessible.ignored: true
                                         horizontalAlignment: Text.AlignRight
                                         text: specRow.value
                                         size: 13

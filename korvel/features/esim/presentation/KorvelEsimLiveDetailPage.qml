@@ -21,6 +21,9 @@ KorvelScaffold {
             objectName: "esimLive"
             Layout.fillWidth: true
             title: root.viewModel.title
+            // The bar draws its title: the bar itself says it, as the page's heading.
+            Accessible.role: Accessible.Heading
+            Accessible.name: title
             showBack: true
             onBack: root.viewModel.back()
         }
@@ -40,6 +43,10 @@ KorvelScaffold {
                 contentHeight: body.implicitHeight + 8 + 24
                 boundsBehavior: Flickable.DragOverBounds
                 clip: true
+
+                KorvelKeepFocusInView {
+                    flickable: list
+                }
 
                 ColumnLayout {
                     id: body
@@ -217,10 +224,14 @@ KorvelScaffold {
         property bool last: false
 
         implicitHeight: Math.max(specLabel.implicitHeight, specValue.implicitHeight) + 20
+        // One object says the fact and its value.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: spec.label + ", " + spec.value
 
         KorvelLabel {
             id: specLabel
 
+            Accessible.ignored: true
             anchors.left: parent.left
             anchors.leftMargin: 14
             anchors.verticalCenter: parent.verticalCenter
@@ -232,6 +243,7 @@ KorvelScaffold {
         KorvelLabel {
             id: specValue
 
+            Accessible.ignored: true
             anchors.right: parent.right
             anchors.rightMargin: 14
             anchors.verticalCenter: parent.verticalCenter

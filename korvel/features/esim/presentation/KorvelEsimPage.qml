@@ -32,6 +32,8 @@ KorvelScaffold {
             KorvelWordmark {
                 size: 16
                 tone: "technical"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: KorvelThemeProvider.copyOf("technical").brand
             }
 
             Item {
@@ -104,7 +106,9 @@ KorvelScaffold {
         property bool selected: false
 
         implicitHeight: 40
+        Accessible.role: Accessible.PageTab
         Accessible.name: label
+        Accessible.selected: selected
 
         KorvelLabel {
             anchors.centerIn: parent
@@ -239,7 +243,8 @@ KorvelScaffold {
             Keys.onTabPressed: event => (row.ListView.view as KorvelLazyList).stepFocus(row.index, (event.modifiers & Qt.ShiftModifier) === 0)
             Keys.onBacktabPressed: (row.ListView.view as KorvelLazyList).stepFocus(row.index, false)
             Accessible.role: Accessible.Button
-            Accessible.name: row.title
+            Accessible.focusable: true
+            Accessible.name: row.title + ", " + Tr.esim.scope.planCount(row.count)
             Accessible.onPressAction: root.viewModel.openBrowse(row.location)
         }
     }

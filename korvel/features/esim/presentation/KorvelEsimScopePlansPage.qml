@@ -17,6 +17,9 @@ KorvelScaffold {
             objectName: "esimScope"
             Layout.fillWidth: true
             title: root.viewModel.title
+            // The bar draws its title: the bar itself says it, as the page's heading.
+            Accessible.role: Accessible.Heading
+            Accessible.name: title
             showBack: true
             onBack: root.viewModel.back()
         }
@@ -178,6 +181,9 @@ KorvelScaffold {
         Keys.onSpacePressed: chip.tap()
         Accessible.role: Accessible.Button
         Accessible.name: label
+        Accessible.focusable: true
+        Accessible.checkable: true
+        Accessible.checked: active
         Accessible.onPressAction: chip.tap()
 
         Rectangle {
@@ -272,7 +278,8 @@ KorvelScaffold {
         Keys.onBacktabPressed: list.stepFocus(item.index, false)
         Accessible.role: item.section ? Accessible.StaticText : Accessible.Button
         Accessible.name: item.accessibleName
-        Accessible.description: item.badgesText
+        Accessible.focusable: !item.section
+        Accessible.onPressAction: if (!item.section) root.viewModel.openPlan(item.planId)
     }
 
     // The pieces a row is made of where it needs them, made once for the whole list.

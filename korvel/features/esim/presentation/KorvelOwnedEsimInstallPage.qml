@@ -29,6 +29,9 @@ KorvelScaffold {
             objectName: "esimInstall"
             Layout.fillWidth: true
             title: Tr.esimLive.install.navTitle
+            // The bar draws its title: the bar itself says it, as the page's heading.
+            Accessible.role: Accessible.Heading
+            Accessible.name: title
             showBack: true
             onBack: root.viewModel.back()
         }

@@ -1,6 +1,7 @@
 #include "features/esim/presentation/esim_scope_row.h"
 
 #include "features/esim/presentation/esim_flag_face.h"
+#include "gen/translations.h"
 #include "ui/korvel/korvel_icon.h"
 #include "ui/korvel/korvel_sizes.h"
 #include "ui/korvel/korvel_text.h"
@@ -111,6 +112,13 @@ QStringList EsimScopeRow::drawnTexts() const
             texts.append(text);
     }
     return texts;
+}
+
+QString EsimScopeRow::accessibleName() const
+{
+    if (m_content.section)
+        return m_content.label + QStringLiteral(", ") + l10n::tr().esim.scope.planCount(m_content.count);
+    return (drawnTexts() + m_content.badges).join(QStringLiteral(", "));
 }
 
 void EsimScopeRow::componentComplete()

@@ -80,8 +80,9 @@ public:
     // What the page reads of the content, each on its own.
     [[nodiscard]] bool section() const { return m_content.section; }
     [[nodiscard]] QString planId() const { return m_content.planId; }
-    // The section's label or the plan's title.
-    [[nodiscard]] QString accessibleName() const { return m_content.section ? m_content.label : m_content.title; }
+    // What a screen reader says of the line, as one phrase: the section's label with its plan
+    // count, or everything the card shows, its badges included.
+    [[nodiscard]] QString accessibleName() const;
     [[nodiscard]] QStringList chips() const { return m_content.chips; }
     [[nodiscard]] QString moreChips() const { return m_content.moreChips; }
     [[nodiscard]] QUrl flagUrl() const { return m_content.flagUrl; }

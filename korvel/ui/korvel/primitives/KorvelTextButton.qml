@@ -22,6 +22,8 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: root.label
+    Accessible.focusable: true
+    Accessible.onPressAction: root.tap()
     Keys.onReturnPressed: root.tap()
     Keys.onEnterPressed: root.tap()
     Keys.onSpacePressed: root.tap()
@@ -44,6 +46,8 @@ Item {
             id: text
 
             anchors.verticalCenter: parent.verticalCenter
+            // The button itself says its label.
+            Accessible.ignored: true
             text: root.label
             color: root.color
             mono: root.mono
