@@ -1,0 +1,179 @@
+#include "kit/app/accessibility_check.h"
+#include "kit/app/virtual_frames.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvel::testing {
+namespace {
+
+// Pages of a few items in a shown window, read the way a screen reader reads them.
+class AccessibilityCheckTest : public ::testing::Test {
+protected:
+    QQuickItem* load(const QByteArray& qml)
+    {
+        QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Korvel\nItem {\n" + qml + "\n}",
+                          QUrl(QStringLiteral("qrc:/accessibility_check_test.qml")));
+        root.reset(qobject_cast<QQuickItem*>(component.create()));
+        if (!root) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return nullptr;
+        }
+        window = std::make_unique<QQuickWindow>();
+        window->resize(300, 300);
+        root->setParentItem(window->contentItem());
+        root->setSize(QSizeF(300, 300));
+        window->show();
+        for (int i = 0; i < 5; ++i)
+            frames.step();
+        return root.get();
+    }
+
+    [[nodiscard]] QQuickItem* named(const char* name) const
+    {
+        return root->findChild<QQuickItem*>(QLatin1String(name));
+    }
+
+    QQmlEngine engine;
+    VirtualFrames frames;
+    std::unique_ptr<QQuickItem> root;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+// Each page's faults, whole: what a screen reader cannot read, a control it cannot name or whose
+// press does nothing; what it can, or what the user cannot see either, is no fault.
+TEST_F(AccessibilityCheckTest, NamesEveryTextNoObjectCarriesAndEveryActionThatDoesNothing)
+{
+    const struct {
+        const char* page;
+        const char* qml;
+        QStringList faults;
+    } cases[] = {
+        {"a bare text",
+         R"(Text { text: "Not connected." })",
+         {R"(text "Not connected." (QQuickText) is carried by no accessible object)"}},
+        {"a named text",
+         R"(Text { text: "Not connected."; Accessible.role: Accessible.StaticText;
+                                   Accessible.name: text })",
+         {}},
+        {"a row that says it all",
+         R"(Item { objectName: "plan"; width: 200; height: 40; Accessible.role: Accessible.StaticText
+                   Accessible.name: "Japan, 5 GB for 30 days, $12"
+                   Text { text: "JAPAN" } Text { y: 20; text: "5 GB  ·  30 days" } })",
+         {}},
+        {"a row that leaves a text out",
+         R"(Item { objectName: "plan"; width: 200; height: 40; Accessible.role: Accessible.StaticText
+                   Accessible.name: "Japan"
+                   Text { text: "Japan" } Text { y: 20; text: "$12" } })",
+         {R"(text "$12" (QQuickText in "plan") is carried by no accessible object)"}},
+        {"a field named by the label beside it",
+         R"(Text { text: "Email" } TextInput { y: 20; width: 100; height: 20; Accessible.role: Accessible.EditableText
+                   Accessible.name: "Email" })",
+         {}},
+        {"texts no one sees",
+         R"(Text { text: "hidden"; visible: false } Text { text: "clear"; opacity: 0 }
+                                 Text { x: 400; text: "outside" } Text { text: "— · ›" }
+                                 Item { clip: true; width: 100; height: 20; Text { y: 30; text: "scrolled away" } })",
+         {}},
+        {"a control without a name",
+         R"(Item { objectName: "icon"; width: 20; height: 20
+                                        Accessible.role: Accessible.Button
+                                        Accessible.onPressAction: {} })",
+         {R"(control "icon" has a Press action and no name)"}},
+        {"a control whose press does nothing",
+         R"(Item { objectName: "row"; width: 20; height: 20; Accessible.role: Accessible.Button
+                   Accessible.name: "Settings" })",
+         {R"(control "row" ("Settings"): its Press action does nothing)"}},
+        {"a check box that only presses",
+         R"(Item { objectName: "switch"; width: 20; height: 20; Accessible.role: Accessible.CheckBox
+                   Accessible.name: "Kill switch"
+                   Accessible.onPressAction: {} })",
+         {R"(control "switch" ("Kill switch"): its Toggle action does nothing)"}},
+        {"a control that presses and toggles",
+         R"(Item { width: 20; height: 20; Accessible.role: Accessible.CheckBox; Accessible.name: "Kill switch"
+                   Accessible.onPressAction: {}
+                   Accessible.onToggleAction: {} })",
+         {}},
+        {"a painted graph carries what it draws", R"(KorvelNetworkGraph { width: 300; height: 160 })", {}},
+        {"a painted graph that the page names otherwise",
+         R"(KorvelNetworkGraph { width: 300; height: 160; Accessible.name: "Traffic" })",
+         {R"(text "DOWNLINK" (KorvelNetworkGraph) is carried by no accessible object)",
+          R"(text "UPLINK" (KorvelNetworkGraph) is carried by no accessible object)",
+          R"(text "NO SIGNAL" (KorvelNetworkGraph) is carried by no accessible object)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(load(c.qml));
+        EXPECT_EQ(accessibilityFaults(*window), c.faults);
+    }
+}
+
+// Painted items carry what they draw: their role, and as their name their texts (worded as a
+// reader says them) unless the page names them; the name follows what they draw, and a press on a
+// drawn card clicks it.
+TEST_F(AccessibilityCheckTest, PaintedItemsCarryWhatTheyDrawAndPressAsAClickDoes)
+{
+    turnAccessibilityOn();
+    ASSERT_TRUE(load(R"(
+        property int clicks: 0
+        KorvelNavBar { objectName: "bar"; width: 300; title: "Locations" }
+        KorvelNetworkGraph { objectName: "graph"; y: 50; width: 300; height: 160 }
+        EsimMarketRow { objectName: "row"; y: 220; width: 300; height: 56; title: "Japan"; count: 12
+                        onClicked: clicks++ }
+        EsimMarketRow { objectName: "named"; y: 280; width: 300; height: 20; title: "Asia"; count: 3
+                        Accessible.name: "Asia, 3 countries" }
+    )"));
+    const struct {
+        const char* item;
+        QAccessible::Role role;
+        const char* name;
+    } cases[] = {
+        {"bar", QAccessible::Heading, "Locations"},
+        {"graph", QAccessible::StaticText, "DOWNLINK \u2014, UPLINK \u2014, NO SIGNAL"},
+        {"row", QAccessible::Button, "Japan, 12"},
+        {"named", QAccessible::Button, "Asia, 3 countries"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(named(c.item));
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->role(), c.role);
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(c.name));
+    }
+
+    named("bar")->setProperty("title", QStringLiteral("Servers"));
+    named("row")->setProperty("title", QStringLiteral("Japan and Korea"));
+    named("graph")->setProperty("connected", true);
+    named("graph")->setProperty("downSamples", QVariantList{1200.0});
+    named("graph")->setProperty("upSamples", QVariantList{300.0});
+    named("named")->setProperty("title", QStringLiteral("Europe"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(named("bar"))->text(QAccessible::Name), QStringLiteral("Servers"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(named("row"))->text(QAccessible::Name),
+              QStringLiteral("Japan and Korea, 12"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(named("graph"))->text(QAccessible::Name),
+              QStringLiteral("DOWNLINK 1.2 KB/s, UPLINK 0.3 KB/s"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(named("named"))->text(QAccessible::Name),
+              QStringLiteral("Asia, 3 countries"));
+
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(named("row"));
+    ASSERT_TRUE(row->actionInterface());
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(root->property("clicks").toInt(), 1);
+    // The page's own name stays, and says no longer what the row draws.
+    EXPECT_EQ(accessibilityFaults(*window),
+              QStringList{R"(text "Europe" ("named") is carried by no accessible object)"});
+}
+
+}  // namespace
+}  // namespace korvel::testing
