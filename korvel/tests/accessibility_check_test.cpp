@@ -175,5 +175,52 @@ TEST_F(AccessibilityCheckTest, PaintedItemsCarryWhatTheyDrawAndPressAsAClickDoes
               QStringList{R"(text "Europe" ("named") is carried by no accessible object)"});
 }
 
+// The design system's pieces say their texts in one object each, and a screen reader's press does
+// what a click does: nothing on a disabled button.
+TEST_F(AccessibilityCheckTest, DesignPiecesSayTheirTextsAndPressAsAClickDoes)
+{
+    turnAccessibilityOn();
+    ASSERT_TRUE(load(R"(
+        property int taps: 0
+        Column {
+            KorvelBtn { objectName: "off"; label: "Email me a magic link"; disabled: true; onTap: taps += 100 }
+            KorvelIconButton { objectName: "iconOff"; label: "Close"; icon: "x"; disabled: true }
+            KorvelTextButton { objectName: "text"; label: "Resend"; onTap: taps++ }
+            KorvelSectionHeader { objectName: "section"; width: 300; label: "Recent" }
+            KorvelCardNote { objectName: "note"; width: 300; text: "Plans renew by hand." }
+            KorvelSpanLabel { objectName: "spans"; spans: [{"text": "Your traffic is "}, {"text": "EXPOSED", "tint": "danger"}] }
+            KorvelWordmark { objectName: "mark" }
+        }
+    )"));
+    const struct {
+        const char* piece;
+        QAccessible::Role role;
+        const char* name;
+    } cases[] = {
+        {"off", QAccessible::Button, "Email me a magic link"},
+        {"iconOff", QAccessible::Button, "Close"},
+        {"text", QAccessible::Button, "Resend"},
+        {"section", QAccessible::Heading, "Recent"},
+        {"note", QAccessible::StaticText, "Plans renew by hand."},
+        {"spans", QAccessible::StaticText, "Your traffic is EXPOSED"},
+        {"mark", QAccessible::StaticText, "korvel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.piece);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(named(c.piece));
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->role(), c.role);
+        EXPECT_EQ(face->text(QAccessible::Name).toCaseFolded(), QString::fromUtf8(c.name).toCaseFolded());
+    }
+    EXPECT_EQ(accessibilityFaults(*window), QStringList());
+
+    // Pressed as a screen reader presses: the text button taps, the disabled button does not.
+    for (const char* piece : {"text", "off"})
+        QAccessible::queryAccessibleInterface(named(piece))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(root->property("taps").toInt(), 1);
+}
+
 }  // namespace
 }  // namespace korvel::testing

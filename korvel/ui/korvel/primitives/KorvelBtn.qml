@@ -59,8 +59,6 @@ Item {
         NumberAnimation { duration: 80; easing.type: Easing.Linear }
     }
 
-    // Assistive technologies read a disabled button from its enabled state.
-    enabled: !disabled
     activeFocusOnTab: !disabled
     Keys.onReturnPressed: if (!root.disabled) root.tap()
     Keys.onEnterPressed: if (!root.disabled) root.tap()

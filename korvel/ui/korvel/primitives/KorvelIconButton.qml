@@ -29,8 +29,6 @@ Item {
     Keys.onEnterPressed: root.activate()
     Keys.onSpacePressed: root.activate()
 
-    // Assistive technologies read a disabled control from its enabled state.
-    enabled: !disabled
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.focusable: !disabled
