@@ -106,6 +106,12 @@ TEST_F(AccessibilityCheckTest, NamesEveryTextNoObjectCarriesAndEveryActionThatDo
                    Accessible.onToggleAction: {} })",
          {}},
         {"a painted graph carries what it draws", R"(KorvelNetworkGraph { width: 300; height: 160 })", {}},
+        {"a chart with its readouts and hours",
+         R"(KorvelHourlyTrafficChart { width: 300; upHourly: [0, 1000, 0, 0, 0, 0, 0, 5000]
+                                       downHourly: [2000, 0, 0, 0, 0, 0, 0, 9000]
+                                       start: new Date(2026, 0, 5, 22) })",
+         {}},
+        {"a chart without traffic", R"(KorvelHourlyTrafficChart { width: 300 })", {}},
         {"a painted graph that the page names otherwise",
          R"(KorvelNetworkGraph { width: 300; height: 160; Accessible.name: "Traffic" })",
          {R"(text "DOWNLINK" (KorvelNetworkGraph) is carried by no accessible object)",
