@@ -196,12 +196,15 @@ TEST_F(AccessibilityCheckTest, DesignPiecesSayTheirTextsAndPressAsAClickDoes)
             KorvelCardNote { objectName: "note"; width: 300; text: "Plans renew by hand." }
             KorvelSpanLabel { objectName: "spans"; spans: [{"text": "Your traffic is "}, {"text": "EXPOSED", "tint": "danger"}] }
             KorvelWordmark { objectName: "mark" }
+            KorvelRow { objectName: "row"; width: 300; title: "VPN DNS"; subtitle: "Resolvers"; value: "1.1.1.1, 1.0.0.1"
+                        tappable: true; onTap: taps += 10 }
         }
     )"));
     const struct {
         const char* piece;
         QAccessible::Role role;
         const char* name;
+        const char* description;
     } cases[] = {
         {"off", QAccessible::Button, "Email me a magic link"},
         {"iconOff", QAccessible::Button, "Close"},
@@ -210,6 +213,7 @@ TEST_F(AccessibilityCheckTest, DesignPiecesSayTheirTextsAndPressAsAClickDoes)
         {"note", QAccessible::StaticText, "Plans renew by hand."},
         {"spans", QAccessible::StaticText, "Your traffic is EXPOSED"},
         {"mark", QAccessible::StaticText, "korvel"},
+        {"row", QAccessible::Button, "VPN DNS", "Resolvers, 1.1.1.1, 1.0.0.1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.piece);
@@ -217,15 +221,16 @@ TEST_F(AccessibilityCheckTest, DesignPiecesSayTheirTextsAndPressAsAClickDoes)
         ASSERT_TRUE(face);
         EXPECT_EQ(face->role(), c.role);
         EXPECT_EQ(face->text(QAccessible::Name).toCaseFolded(), QString::fromUtf8(c.name).toCaseFolded());
+        EXPECT_EQ(face->text(QAccessible::Description), QString::fromUtf8(c.description ? c.description : ""));
     }
     EXPECT_EQ(accessibilityFaults(*window), QStringList());
 
     // Pressed as a screen reader presses: the text button taps, the disabled button does not.
-    for (const char* piece : {"text", "off"})
+    for (const char* piece : {"text", "off", "row"})
         QAccessible::queryAccessibleInterface(named(piece))
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(root->property("taps").toInt(), 1);
+    EXPECT_EQ(root->property("taps").toInt(), 11);
 }
 
 }  // namespace
