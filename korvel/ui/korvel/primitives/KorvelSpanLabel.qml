@@ -11,7 +11,7 @@ KorvelLabel {
 
     // Read as the words the spans show, whatever their colours.
     Accessible.role: Accessible.StaticText
-    Accessible.name: spans.map(span => span.text).join("")
+    Accessible.name: (spans ?? []).map(span => span.text).join("")
 
     textFormat: Text.RichText
     text: KorvelText.spansMarkup(spans, KorvelTheme.tokens)
