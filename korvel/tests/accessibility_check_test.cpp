@@ -52,7 +52,8 @@ protected:
 };
 
 // Each page's faults, whole: what a screen reader cannot read, a control it cannot name or whose
-// press does nothing; what it can, or what the user cannot see either, is no fault.
+// press does nothing, a Tab stop it cannot see or name; what it can, or what the user cannot see
+// either, is no fault.
 TEST_F(AccessibilityCheckTest, NamesEveryTextNoObjectCarriesAndEveryActionThatDoesNothing)
 {
     const struct {
@@ -104,6 +105,18 @@ TEST_F(AccessibilityCheckTest, NamesEveryTextNoObjectCarriesAndEveryActionThatDo
          R"(Item { width: 20; height: 20; Accessible.role: Accessible.CheckBox; Accessible.name: "Kill switch"
                    Accessible.onPressAction: {}
                    Accessible.onToggleAction: {} })",
+         {}},
+        {"a Tab stop a screen reader cannot see",
+         R"(Item { objectName: "range"; width: 40; height: 20; activeFocusOnTab: true })",
+         {R"(Tab stop "range" is no accessible object)"}},
+        {"a Tab stop without a name",
+         R"(Item { objectName: "range"; width: 40; height: 20; activeFocusOnTab: true
+                   Accessible.role: Accessible.StaticText })",
+         {R"(Tab stop "range" has no name)"}},
+        {"a named Tab stop, and one disabled",
+         R"(Item { width: 40; height: 20; activeFocusOnTab: true; Accessible.role: Accessible.StaticText
+                   Accessible.name: "LIVE" }
+            Item { width: 40; height: 20; activeFocusOnTab: true; enabled: false })",
          {}},
         {"a painted graph carries what it draws", R"(KorvelNetworkGraph { width: 300; height: 160 })", {}},
         {"a chart with its readouts and hours",

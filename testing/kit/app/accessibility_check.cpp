@@ -89,7 +89,8 @@ struct Shown {
 
 // The texts on screen: of items shown, not transparent, with some part inside the window and
 // inside every clipping item above them.
-void collect(const QQuickItem& item, QRectF visibleArea, qreal opacity, QList<Shown>& found)
+void collect(const QQuickItem& item, QRectF visibleArea, qreal opacity, QList<Shown>& found,
+             QList<const QQuickItem*>& tabStops)
 {
     if (!item.isVisible())
         return;
@@ -104,11 +105,13 @@ void collect(const QQuickItem& item, QRectF visibleArea, qreal opacity, QList<Sh
             if (readable(text))
                 found.append({&item, text});
         }
+        if (item.activeFocusOnTab() && item.isEnabled())
+            tabStops.append(&item);
     }
     if (visibleArea.isEmpty())
         return;
     for (const QQuickItem* child : item.childItems())
-        collect(*child, visibleArea, opacity, found);
+        collect(*child, visibleArea, opacity, found, tabStops);
 }
 
 bool within(const QQuickItem* item, const QQuickItem* above)
@@ -205,7 +208,8 @@ QStringList accessibilityFaults(QQuickWindow& window)
 
     QStringList faults;
     QList<Shown> texts;
-    collect(*window.contentItem(), QRectF(QPointF(0, 0), window.size()), 1, texts);
+    QList<const QQuickItem*> tabStops;
+    collect(*window.contentItem(), QRectF(QPointF(0, 0), window.size()), 1, texts, tabStops);
     for (const Shown& shown : texts) {
         if (!carried(tree, shown.item, shown.text))
             faults.append(QStringLiteral("text \"%1\" (%2) is carried by no accessible object")
@@ -228,6 +232,16 @@ QStringList accessibilityFaults(QQuickWindow& window)
                 faults.append(QStringLiteral("control %1 (\"%2\"): its %3 action does nothing")
                                   .arg(described(item), face->text(QAccessible::Name).simplified(), action));
         }
+    }
+    // Tab lands on it, so the screen reader says what has the focus: an object of its own, named.
+    for (const QQuickItem* stop : std::as_const(tabStops)) {
+        if (!tree.carried.contains(stop))
+            faults.append(QStringLiteral("Tab stop %1 is no accessible object").arg(described(stop)));
+        else if (QAccessible::queryAccessibleInterface(const_cast<QQuickItem*>(stop))
+                     ->text(QAccessible::Name)
+                     .trimmed()
+                     .isEmpty())
+            faults.append(QStringLiteral("Tab stop %1 has no name").arg(described(stop)));
     }
     faults.removeDuplicates();
     return faults;
