@@ -45,6 +45,19 @@ protected:
         return root->findChild<QQuickItem*>(QLatin1String(name));
     }
 
+    // The accessible object a screen reader meets first at the named piece: its own, or the first
+    // one inside it (an input's field).
+    [[nodiscard]] QAccessibleInterface* said(const char* name) const
+    {
+        QList<QQuickItem*> items{named(name)};
+        for (qsizetype i = 0; i < items.size() && items[i]; ++i) {
+            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(items[i]))
+                return face;
+            items.append(items[i]->childItems());
+        }
+        return nullptr;
+    }
+
     QQmlEngine engine;
     VirtualFrames frames;
     std::unique_ptr<QQuickItem> root;
@@ -209,6 +222,7 @@ TEST_F(AccessibilityCheckTest, DesignPiecesSayTheirTextsAndPressAsAClickDoes)
             KorvelCardNote { objectName: "note"; width: 300; text: "Plans renew by hand." }
             KorvelSpanLabel { objectName: "spans"; spans: [{"text": "Your traffic is "}, {"text": "EXPOSED", "tint": "danger"}] }
             KorvelWordmark { objectName: "mark" }
+            KorvelInput { objectName: "to"; width: 300; hint: "To" }
             KorvelRow { objectName: "row"; width: 300; title: "VPN DNS"; subtitle: "Resolvers"; value: "1.1.1.1, 1.0.0.1"
                         tappable: true; onTap: taps += 10 }
         }
@@ -226,11 +240,12 @@ TEST_F(AccessibilityCheckTest, DesignPiecesSayTheirTextsAndPressAsAClickDoes)
         {"note", QAccessible::StaticText, "Plans renew by hand."},
         {"spans", QAccessible::StaticText, "Your traffic is EXPOSED"},
         {"mark", QAccessible::StaticText, "korvel"},
+        {"to", QAccessible::EditableText, "To"},
         {"row", QAccessible::Button, "VPN DNS", "Resolvers, 1.1.1.1, 1.0.0.1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.piece);
-        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(named(c.piece));
+        QAccessibleInterface* face = said(c.piece);
         ASSERT_TRUE(face);
         EXPECT_EQ(face->role(), c.role);
         EXPECT_EQ(face->text(QAccessible::Name).toCaseFolded(), QString::fromUtf8(c.name).toCaseFolded());
