@@ -1,5 +1,7 @@
 #include "kit/app/accessibility_check.h"
 
+#include "ui/korvel/primitives/drawn_texts.h"
+
 #include <QAccessible>
 #include <QHash>
 #include <QMetaMethod>
@@ -202,6 +204,8 @@ void turnAccessibilityOn()
 QStringList accessibilityFaults(QQuickWindow& window)
 {
     turnAccessibilityOn();
+    // What the app does on the window's next frame, done now: the state was just drawn.
+    ui::carryShownTexts(window);
     Tree tree;
     QSet<QAccessibleInterface*> seen;
     walk(QAccessible::queryAccessibleInterface(&window), tree, seen, 0);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QQuickItem;
+class QQuickWindow;
 
 namespace korvel::ui {
 
@@ -36,5 +37,10 @@ protected:
 // draws (its `drawnTexts` change signal). Called again, it follows a change of the item's role.
 // Items made before accessibility was turned on get theirs then.
 void carryDrawnTexts(QQuickItem& item);
+
+// Once accessibility is wanted, gives every text item of `window` that its page left as it is an
+// accessible object saying its text (unless the object around it says it already), and painted
+// items theirs. The app does this on every frame of a window once a screen reader is on.
+void carryShownTexts(QQuickWindow& window);
 
 }  // namespace korvel::ui
