@@ -3,6 +3,7 @@
 #include "api/shared_providers.h"
 #include "app/korvel_app.h"
 #include "app/page_preload.h"
+#include "kit/app/accessibility_check.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
 #include "kit/app/render_item.h"
@@ -99,6 +100,7 @@ void JourneyKit::picture(const QString& name)
     QDir(galleryPath(QString())).mkpath(QFileInfo(name).path());
     settle();
     window().grabWindow().save(galleryPath(name));
+    checkAccessibility(window(), name);
 }
 
 }  // namespace korvel::testing

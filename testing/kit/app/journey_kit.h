@@ -35,7 +35,8 @@ public:
     [[nodiscard]] QObject* viewModel() const;
     // Follows a link into the app, as a pasted or opened link does; for everything else, click.
     void open(const QString& location);
-    // Saves the window as it shows now into the build's gallery as `name` (a path below it).
+    // Saves the window as it shows now into the build's gallery as `name` (a path below it), and
+    // checks what a screen reader gets of it, as PageKit::gallery does.
     void picture(const QString& name);
 
 private:

@@ -1,5 +1,6 @@
 #include "kit/app/page_kit.h"
 
+#include "kit/app/accessibility_check.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/render_item.h"
 #include "kit/wait.h"
@@ -167,6 +168,7 @@ void PageKit::gallery(const QString& area, const QString& screen, const QString&
         save(true, true, "rtl");
     // The test goes on with the page as it was: light and left to right.
     static_cast<void>(render(false));
+    checkAccessibility(window(), QStringLiteral("%1/%2 %3").arg(area, screen, state));
 }
 
 }  // namespace korvel::testing

@@ -75,6 +75,8 @@ Item {
 
             KorvelLabel {
                 anchors.horizontalCenter: parent.horizontalCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: reconnectingFace.text
                 mono: true
                 size: KorvelSizes.textMeta
@@ -94,6 +96,9 @@ Item {
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 onClicked: reconnectingFace.retry()
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                Accessible.onPressAction: reconnectingFace.retry()
 
                 contentItem: KorvelLabel {
                     text: retryButton.text

@@ -8,6 +8,9 @@ KorvelCard {
 
     property string text
 
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
+
     KorvelLabel {
         text: root.text
         size: 13

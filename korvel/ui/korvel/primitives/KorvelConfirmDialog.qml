@@ -69,6 +69,7 @@ T.Popup {
 
         Accessible.role: Accessible.Dialog
         Accessible.name: dialog.title
+        Accessible.description: dialog.body
 
         ColumnLayout {
             id: column

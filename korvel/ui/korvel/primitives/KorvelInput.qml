@@ -15,6 +15,8 @@ Rectangle {
     property string label
     property string text
     property string hint
+    // A field without a label is named by its hint, the only text that says what goes in it.
+    readonly property string spokenName: label !== "" ? label : hint
     property int keyboardType: -1
     property int textInputAction: Qt.EnterKeyDefault
     property bool autofocus: false
@@ -133,8 +135,8 @@ Rectangle {
             // A delegate of our own is not hidden by the field: it shows only while the caret does.
             cursorDelegate: Rectangle { visible: singleLineInput.cursorVisible; width: 1.5; color: root.KorvelTheme.tokens.accent }
             Accessible.role: Accessible.EditableText
-            Accessible.name: root.label
-            Accessible.description: root.hint
+            Accessible.name: root.spokenName
+            Accessible.description: root.label !== "" ? root.hint : ""
             onTextChanged: root.take(text)
             onAccepted: root.accepted(text)
         }
@@ -160,8 +162,8 @@ Rectangle {
             EnterKey.type: root.textInputAction
             cursorDelegate: Rectangle { visible: multiLineInput.cursorVisible; width: 1.5; color: root.KorvelTheme.tokens.accent }
             Accessible.role: Accessible.EditableText
-            Accessible.name: root.label
-            Accessible.description: root.hint
+            Accessible.name: root.spokenName
+            Accessible.description: root.label !== "" ? root.hint : ""
             Accessible.multiLine: true
             onTextChanged: root.take(text)
         }

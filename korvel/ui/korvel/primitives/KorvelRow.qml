@@ -32,7 +32,8 @@ Item {
 
     Accessible.role: tappable ? Accessible.Button : Accessible.ListItem
     Accessible.name: title
-    Accessible.description: subtitle
+    // The value is read after the subtitle, as it shows at the row's end.
+    Accessible.description: value === "" ? subtitle : subtitle === "" ? value : subtitle + ", " + value
     Accessible.focusable: tappable
     Accessible.onPressAction: if (root.tappable) root.tap()
 

@@ -7,6 +7,9 @@ Item {
 
     property string label
 
+    Accessible.role: Accessible.Heading
+    Accessible.name: root.label
+
     implicitWidth: caption.implicitWidth + 40
     implicitHeight: caption.implicitHeight + 22
 

@@ -9,6 +9,10 @@ import Korvel
 KorvelLabel {
     property var spans: []
 
+    // Read as the words the spans show, whatever their colours.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: (spans ?? []).map(span => span.text).join("")
+
     textFormat: Text.RichText
     text: KorvelText.spansMarkup(spans, KorvelTheme.tokens)
 }

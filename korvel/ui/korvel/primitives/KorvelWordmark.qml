@@ -11,6 +11,9 @@ Row {
 
     spacing: 0.16
 
+    Accessible.role: Accessible.StaticText
+    Accessible.name: KorvelThemeProvider.copyOf(root.tone).brand
+
     Item {
         anchors.verticalCenter: parent.verticalCenter
         width: initial.height

@@ -32,8 +32,10 @@ void DrawnRow::setCard(bool card)
     setOpaquePainting(card);
     setAcceptedMouseButtons(card ? Qt::LeftButton : Qt::NoButton);
     setCursor(QCursor(card ? Qt::PointingHandCursor : Qt::ArrowCursor));
-    if (isComponentComplete())
+    if (isComponentComplete()) {
         applyTokens();
+        carryDrawnTexts(*this);
+    }
 }
 
 QRectF DrawnRow::placed(QRectF box) const
@@ -43,10 +45,17 @@ QRectF DrawnRow::placed(QRectF box) const
     return box;
 }
 
+void DrawnRow::accessiblePressAction()
+{
+    if (m_card)
+        emit clicked();
+}
+
 void DrawnRow::componentComplete()
 {
     ThemedPaintedItem::componentComplete();
     applyTokens();
+    carryDrawnTexts(*this);
 }
 
 // A card's surface is the fill its picture starts from, so the row paints no background itself.

@@ -105,6 +105,7 @@ void NavBarFrame::componentComplete()
     ThemedPaintedItem::componentComplete();
     styleBack();
     arrange();
+    carryDrawnTexts(*this);
 }
 
 void NavBarFrame::applyTokens()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/korvel/primitives/drawn_texts.h"
 #include "ui/korvel/primitives/painted_card.h"
 #include "ui/korvel/primitives/tappable_icon.h"
 #include "ui/korvel/themed_painted_item.h"
@@ -18,7 +19,7 @@ namespace korvel::ui {
 // with one, so it does in C++ what a row of QML items would.
 // The base is spelled in full: Qt 6.4's type registrar links a QML type to its base only by the
 // base's qualified name.
-class NavBarFrame : public korvel::ui::ThemedPaintedItem {
+class NavBarFrame : public korvel::ui::ThemedPaintedItem, public DrawsTexts {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(NavBarFrame)
@@ -27,7 +28,7 @@ class NavBarFrame : public korvel::ui::ThemedPaintedItem {
     Q_PROPERTY(QQuickItem* trailing READ trailing WRITE setTrailing NOTIFY trailingChanged)
     Q_PROPERTY(korvel::ui::TappableIcon* backButton READ backButton WRITE setBackButton NOTIFY backButtonChanged)
     Q_PROPERTY(bool mirrored READ mirrored WRITE setMirrored NOTIFY mirroredChanged)
-    // What the bar draws as text, for tests that read a page's texts.
+    // What the bar draws as text: the page's heading for assistive technologies.
     Q_PROPERTY(QStringList drawnTexts READ drawnTexts NOTIFY titleChanged)
 
 public:
@@ -43,7 +44,8 @@ public:
     void setBackButton(TappableIcon* button);
     [[nodiscard]] bool mirrored() const { return m_mirrored; }
     void setMirrored(bool mirrored);
-    [[nodiscard]] QStringList drawnTexts() const;
+    [[nodiscard]] QStringList drawnTexts() const override;
+    [[nodiscard]] QAccessible::Role drawnRole() const override { return QAccessible::Heading; }
 
     void paint(QPainter* painter) override;
 

@@ -23,6 +23,9 @@ class TappableIcon : public korvel::ui::KorvelIcon {
 public:
     explicit TappableIcon(QQuickItem* parent = nullptr);
 
+    // A screen reader's press, where the page gives none of its own: a tap.
+    Q_INVOKABLE void accessiblePressAction() { emit tapped(); }
+
 signals:
     void tapped();
 

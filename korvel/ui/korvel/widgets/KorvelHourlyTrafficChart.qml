@@ -26,6 +26,9 @@ Item {
         property bool alignRight: false
 
         spacing: 2
+        // Read as one figure: "DOWNLINK · 24H 1.20 GB".
+        Accessible.role: Accessible.StaticText
+        Accessible.name: label + " " + value + " " + unit
 
         KorvelLabel {
             anchors.right: readout.alignRight ? parent.right : undefined
@@ -101,6 +104,8 @@ Item {
     KorvelLabel {
         anchors.centerIn: parent
         visible: !bars.hasData
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         text: "NO TRAFFIC RECORDED IN THE LAST 24 HOURS"
         mono: true
         size: 9

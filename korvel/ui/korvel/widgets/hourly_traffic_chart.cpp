@@ -97,12 +97,17 @@ HourlyBarsLayout hourlyBarsLayout(QSizeF size, const QList<qint64>& up, const QL
     return layout;
 }
 
+QString hourLabel(const QDateTime& start, int hours)
+{
+    return start.addSecs(qint64(hours) * 3600).toString(QStringLiteral("HH")) + QStringLiteral(":00");
+}
+
 QList<HourTick> hourTicks(const HourlyBarsLayout& layout, qreal width, const QDateTime& start,
                           const QFontMetricsF& metrics)
 {
     QList<HourTick> ticks;
     for (int j = 0; j < layout.bars.size() && j <= 18; j += 6) {
-        const QString text = start.addSecs(qint64(j) * 3600).toString(QStringLiteral("HH")) + QStringLiteral(":00");
+        const QString text = hourLabel(start, j);
         const qreal labelWidth = metrics.horizontalAdvance(text);
         const qreal centred = j * (layout.barWidth + kGap) + layout.barWidth / 2 - labelWidth / 2;
         const qreal left = std::max(std::min(centred, width - labelWidth), 0.0);
@@ -175,6 +180,23 @@ void HourlyBarsPainter::setStart(const QDateTime& start)
 void HourlyBarsPainter::paint(QPainter* painter)
 {
     paintHourlyBars(*painter, size(), tokens(), m_up, m_down, m_start);
+}
+
+QStringList HourlyBarsPainter::drawnTexts() const
+{
+    // The labels go under the bars, which show only where some hour has traffic.
+    QStringList texts;
+    if (!hasData())
+        return texts;
+    for (int j = 0; j < std::min(m_up.size(), m_down.size()) && j <= 18; j += 6)
+        texts.append(hourLabel(m_start, j));
+    return texts;
+}
+
+void HourlyBarsPainter::componentComplete()
+{
+    ThemedPaintedItem::componentComplete();
+    carryDrawnTexts(*this);
 }
 
 qint64 HourlyBarsPainter::total(const QList<qint64>& bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/korvel/korvel_tokens.h"
+#include "ui/korvel/primitives/drawn_texts.h"
 #include "ui/korvel/themed_painted_item.h"
 
 #include <QDateTime>
@@ -47,6 +48,8 @@ struct HourTick {
     QString text;
     QPointF topLeft;
 };
+// The label of the hour `hours` after `start`: "22:00".
+[[nodiscard]] QString hourLabel(const QDateTime& start, int hours);
 [[nodiscard]] QList<HourTick> hourTicks(const HourlyBarsLayout& layout, qreal width, const QDateTime& start,
                                         const QFontMetricsF& metrics);
 
@@ -57,7 +60,7 @@ void paintHourlyBars(QPainter& painter, QSizeF size, const KorvelTokens& tokens,
 // Not final: QML derives from the types it creates.
 // The base is spelled in full: Qt 6.4's type registrar links a QML type to its base only by the
 // base's qualified name.
-class HourlyBarsPainter : public korvel::ui::ThemedPaintedItem {
+class HourlyBarsPainter : public korvel::ui::ThemedPaintedItem, public DrawsTexts {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(HourlyBarsPainter)
@@ -70,6 +73,8 @@ class HourlyBarsPainter : public korvel::ui::ThemedPaintedItem {
     Q_PROPERTY(QString downTotalUnit READ downTotalUnit NOTIFY dataChanged)
     Q_PROPERTY(QString upTotalValue READ upTotalValue NOTIFY dataChanged)
     Q_PROPERTY(QString upTotalUnit READ upTotalUnit NOTIFY dataChanged)
+    // The hour labels under the bars, as drawn.
+    Q_PROPERTY(QStringList drawnTexts READ drawnTexts NOTIFY dataChanged)
 
 public:
     explicit HourlyBarsPainter(QQuickItem* parent = nullptr);
@@ -88,9 +93,14 @@ public:
     [[nodiscard]] QString upTotalUnit() const { return byteSize(total(m_up)).unit; }
 
     void paint(QPainter* painter) override;
+    [[nodiscard]] QStringList drawnTexts() const override;
+    [[nodiscard]] QAccessible::Role drawnRole() const override { return QAccessible::Chart; }
 
 signals:
     void dataChanged();
+
+protected:
+    void componentComplete() override;
 
 private:
     static qint64 total(const QList<qint64>& bytes);

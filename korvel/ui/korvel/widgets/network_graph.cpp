@@ -15,6 +15,18 @@ namespace {
 
 constexpr std::array<double, 10> kScaleSteps{25, 50, 75, 100, 150, 200, 300, 500, 750, 1000};
 constexpr qreal kLabelRight = 22;
+const QString kDownlink = QStringLiteral("DOWNLINK");
+const QString kUplink = QStringLiteral("UPLINK");
+const QString kNoSignal = QStringLiteral("NO SIGNAL");
+const QString kNoReadout = QStringLiteral("\u2014");
+
+// A readout's value as drawn: the newest sample of the direction, or a dash when not connected.
+QString readoutValue(bool connected, const QList<qreal>& samples, const NetworkGraphAnimation& animation)
+{
+    if (!connected)
+        return kNoReadout;
+    return formatThroughput(samples.isEmpty() ? 0 : samples.last(), animation.unit());
+}
 
 // The canvas greys: white on the dark set, near-black on the light set.
 QColor grey(const KorvelTokens& tokens, qreal opacity)
@@ -51,8 +63,8 @@ qreal seriesHeight(qreal sample, const NetworkGraphAnimation& animation, qreal h
 void paintCaptions(QPainter& painter, QSizeF size, const KorvelTokens& tokens)
 {
     const KorvelTextStyle caption = KorvelText::mono(tokens.inkMuted(), 9, {.letter = 0.18});
-    drawRuns(painter, {{QStringLiteral("DOWNLINK"), caption}}, {28, 4});
-    const QList<TextRun> upCaption{{QStringLiteral("UPLINK"), caption}};
+    drawRuns(painter, {{kDownlink, caption}}, {28, 4});
+    const QList<TextRun> upCaption{{kUplink, caption}};
     drawRunsEndingAt(painter, upCaption, {size.width() - 8, 4});
 }
 
@@ -63,11 +75,10 @@ void paintReadouts(QPainter& painter, QSizeF size, const KorvelTokens& tokens, b
 {
     const auto readout = [&](const QList<qreal>& samples, const QColor& color) {
         const KorvelTextOptions value{.letter = 0.04, .weight = 600};
+        const QString shown = readoutValue(connected, samples, animation);
         if (!connected)
-            return TextRow(painter, {{QStringLiteral("\u2014"), KorvelText::mono(tokens.inkMuted(), 14, value)}});
-        const qreal newest = samples.isEmpty() ? 0 : samples.last();
-        return TextRow(painter, {{formatThroughput(newest, animation.unit()), KorvelText::mono(color, 14, value)}})
-            .followedBy(unit);
+            return TextRow(painter, {{shown, KorvelText::mono(tokens.inkMuted(), 14, value)}});
+        return TextRow(painter, {{shown, KorvelText::mono(color, 14, value)}}).followedBy(unit);
     };
     readout(down, QColor::fromRgba(kAccent)).draw(painter, {28, 17});
     const TextRow upRow = readout(up, tokens.positive());
@@ -193,8 +204,7 @@ void paintNoSignal(QPainter& painter, const QRectF& plot, const KorvelTokens& to
 {
     const qreal opacity = std::clamp(std::sin(animation.t() * 2.5) * 0.15 + 0.5, 0.0, 1.0);
     const QList<TextRun> runs{
-        {QStringLiteral("NO SIGNAL"),
-         KorvelText::mono(withOpacity(tokens.danger(), opacity), 10, {.letter = 0.24, .weight = 600})}};
+        {kNoSignal, KorvelText::mono(withOpacity(tokens.danger(), opacity), 10, {.letter = 0.24, .weight = 600})}};
     const QFontMetricsF metrics(runs.first().style.font, painter.device());
     const TextRow row(painter, runs);
     row.draw(painter, {plot.center().x() - row.width() / 2, plot.center().y() - metrics.height() / 2});
@@ -511,11 +521,40 @@ void TunnelHeroPainter::paint(QPainter* painter)
     m_painter.paint(*painter, size(), tokens(), m_connected, m_down, m_up, m_animation);
 }
 
+QStringList TunnelHeroPainter::drawnTexts() const
+{
+    const auto readout = [this](const QList<qreal>& samples) {
+        const QString value = readoutValue(m_connected, samples, m_animation);
+        return m_connected ? value + u' ' + QString::fromLatin1(m_animation.unit().name) : value;
+    };
+    QStringList texts{kDownlink, readout(m_down), kUplink, readout(m_up)};
+    if (!m_connected)
+        texts.append(kNoSignal);
+    return texts;
+}
+
+// Each caption with its figure, as a sighted user reads them.
+QString TunnelHeroPainter::spokenText() const
+{
+    const QStringList texts = drawnTexts();
+    QString spoken = texts[0] + u' ' + texts[1] + QStringLiteral(", ") + texts[2] + u' ' + texts[3];
+    if (!m_connected)
+        spoken += QStringLiteral(", ") + kNoSignal;
+    return spoken;
+}
+
+void TunnelHeroPainter::componentComplete()
+{
+    ThemedPaintedItem::componentComplete();
+    carryDrawnTexts(*this);
+}
+
 void TunnelHeroPainter::changed()
 {
     m_animation.retarget(m_down, m_up);
     update();
     repace();
+    emit drawnTextsChanged();
 }
 
 void TunnelHeroPainter::repace()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/korvel/korvel_tokens.h"
+#include "ui/korvel/primitives/drawn_texts.h"
 #include "ui/korvel/themed_painted_item.h"
 #include "ui/korvel/widgets/canvas_text.h"
 #include "util/clock.h"
@@ -177,7 +178,7 @@ private:
 // Not final: QML derives from the types it creates.
 // The base is spelled in full: Qt 6.4's type registrar links a QML type to its base only by the
 // base's qualified name.
-class TunnelHeroPainter : public korvel::ui::ThemedPaintedItem {
+class TunnelHeroPainter : public korvel::ui::ThemedPaintedItem, public DrawsTexts {
     Q_OBJECT
     QML_ELEMENT
     Q_DISABLE_COPY_MOVE(TunnelHeroPainter)
@@ -189,6 +190,8 @@ class TunnelHeroPainter : public korvel::ui::ThemedPaintedItem {
     Q_PROPERTY(bool ticking READ ticking WRITE setTicking NOTIFY tickingChanged)
     // Whether it moves on every displayed frame rather than on its idle frames.
     Q_PROPERTY(bool everyFrame READ everyFrame NOTIFY everyFrameChanged)
+    // The captions and readouts as drawn (the axes' figures are marks of the scale, not read).
+    Q_PROPERTY(QStringList drawnTexts READ drawnTexts NOTIFY drawnTextsChanged)
 
 public:
     explicit TunnelHeroPainter(QQuickItem* parent = nullptr);
@@ -215,6 +218,8 @@ public:
     Q_INVOKABLE void advance(qreal seconds);
 
     void paint(QPainter* painter) override;
+    [[nodiscard]] QStringList drawnTexts() const override;
+    [[nodiscard]] QString spokenText() const override;
 
 signals:
     void connectedChanged();
@@ -222,6 +227,10 @@ signals:
     void upSamplesChanged();
     void tickingChanged();
     void everyFrameChanged();
+    void drawnTextsChanged();
+
+protected:
+    void componentComplete() override;
 
 private:
     void changed();

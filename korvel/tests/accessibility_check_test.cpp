@@ -1,0 +1,265 @@
+#include "kit/app/accessibility_check.h"
+#include "kit/app/virtual_frames.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvel::testing {
+namespace {
+
+// Pages of a few items in a shown window, read the way a screen reader reads them.
+class AccessibilityCheckTest : public ::testing::Test {
+protected:
+    QQuickItem* load(const QByteArray& qml)
+    {
+        QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Korvel\nItem {\n" + qml + "\n}",
+                          QUrl(QStringLiteral("qrc:/accessibility_check_test.qml")));
+        root.reset(qobject_cast<QQuickItem*>(component.create()));
+        if (!root) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return nullptr;
+        }
+        window = std::make_unique<QQuickWindow>();
+        window->resize(300, 300);
+        root->setParentItem(window->contentItem());
+        root->setSize(QSizeF(300, 300));
+        window->show();
+        for (int i = 0; i < 5; ++i)
+            frames.step();
+        return root.get();
+    }
+
+    [[nodiscard]] QQuickItem* named(const char* name) const
+    {
+        return root->findChild<QQuickItem*>(QLatin1String(name));
+    }
+
+    // The accessible object a screen reader meets first at the named piece: its own, or the first
+    // one inside it (an input's field).
+    [[nodiscard]] QAccessibleInterface* said(const char* name) const
+    {
+        QList<QQuickItem*> items{named(name)};
+        for (qsizetype i = 0; i < items.size() && items[i]; ++i) {
+            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(items[i]))
+                return face;
+            items.append(items[i]->childItems());
+        }
+        return nullptr;
+    }
+
+    QQmlEngine engine;
+    VirtualFrames frames;
+    std::unique_ptr<QQuickItem> root;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+// Each page's faults, whole: what a screen reader cannot read, a control it cannot name or whose
+// press does nothing, a Tab stop it cannot see or name; what it can, or what the user cannot see
+// either, is no fault.
+TEST_F(AccessibilityCheckTest, NamesEveryTextNoObjectCarriesAndEveryActionThatDoesNothing)
+{
+    const struct {
+        const char* page;
+        const char* qml;
+        QStringList faults;
+    } cases[] = {
+        {"a bare text",
+         R"(Text { text: "Not connected." })",
+         {R"(text "Not connected." (QQuickText) is carried by no accessible object)"}},
+        {"a named text",
+         R"(Text { text: "Not connected."; Accessible.role: Accessible.StaticText;
+                                   Accessible.name: text })",
+         {}},
+        {"a row that says it all",
+         R"(Item { objectName: "plan"; width: 200; height: 40; Accessible.role: Accessible.StaticText
+                   Accessible.name: "Japan, 5 GB for 30 days, $12"
+                   Text { text: "JAPAN" } Text { y: 20; text: "5 GB  ·  30 days" } })",
+         {}},
+        {"a row that leaves a text out",
+         R"(Item { objectName: "plan"; width: 200; height: 40; Accessible.role: Accessible.StaticText
+                   Accessible.name: "Japan"
+                   Text { text: "Japan" } Text { y: 20; text: "$12" } })",
+         {R"(text "$12" (QQuickText in "plan") is carried by no accessible object)"}},
+        {"a field named by the label beside it",
+         R"(Text { text: "Email" } TextInput { y: 20; width: 100; height: 20; Accessible.role: Accessible.EditableText
+                   Accessible.name: "Email" })",
+         {}},
+        {"texts no one sees",
+         R"(Text { text: "hidden"; visible: false } Text { text: "clear"; opacity: 0 }
+                                 Text { x: 400; text: "outside" } Text { text: "— · ›" }
+                                 Item { clip: true; width: 100; height: 20; Text { y: 30; text: "scrolled away" } })",
+         {}},
+        {"a control without a name",
+         R"(Item { objectName: "icon"; width: 20; height: 20
+                                        Accessible.role: Accessible.Button
+                                        Accessible.onPressAction: {} })",
+         {R"(control "icon" has a Press action and no name)"}},
+        {"a control whose press does nothing",
+         R"(Item { objectName: "row"; width: 20; height: 20; Accessible.role: Accessible.Button
+                   Accessible.name: "Settings" })",
+         {R"(control "row" ("Settings"): its Press action does nothing)"}},
+        {"a check box that only presses",
+         R"(Item { objectName: "switch"; width: 20; height: 20; Accessible.role: Accessible.CheckBox
+                   Accessible.name: "Kill switch"
+                   Accessible.onPressAction: {} })",
+         {R"(control "switch" ("Kill switch"): its Toggle action does nothing)"}},
+        {"a control that presses and toggles",
+         R"(Item { width: 20; height: 20; Accessible.role: Accessible.CheckBox; Accessible.name: "Kill switch"
+                   Accessible.onPressAction: {}
+                   Accessible.onToggleAction: {} })",
+         {}},
+        {"a Tab stop a screen reader cannot see",
+         R"(Item { objectName: "range"; width: 40; height: 20; activeFocusOnTab: true })",
+         {R"(Tab stop "range" is no accessible object)"}},
+        {"a Tab stop without a name",
+         R"(Item { objectName: "range"; width: 40; height: 20; activeFocusOnTab: true
+                   Accessible.role: Accessible.StaticText })",
+         {R"(Tab stop "range" has no name)"}},
+        {"a named Tab stop, and one disabled",
+         R"(Item { width: 40; height: 20; activeFocusOnTab: true; Accessible.role: Accessible.StaticText
+                   Accessible.name: "LIVE" }
+            Item { width: 40; height: 20; activeFocusOnTab: true; enabled: false })",
+         {}},
+        {"a painted graph carries what it draws", R"(KorvelNetworkGraph { width: 300; height: 160 })", {}},
+        {"a chart with its readouts and hours",
+         R"(KorvelHourlyTrafficChart { width: 300; upHourly: [0, 1000, 0, 0, 0, 0, 0, 5000]
+                                       downHourly: [2000, 0, 0, 0, 0, 0, 0, 9000]
+                                       start: new Date(2026, 0, 5, 22) })",
+         {}},
+        {"a chart without traffic", R"(KorvelHourlyTrafficChart { width: 300 })", {}},
+        {"a painted graph that the page names otherwise",
+         R"(KorvelNetworkGraph { width: 300; height: 160; Accessible.name: "Traffic" })",
+         {R"(text "DOWNLINK" (KorvelNetworkGraph) is carried by no accessible object)",
+          R"(text "UPLINK" (KorvelNetworkGraph) is carried by no accessible object)",
+          R"(text "NO SIGNAL" (KorvelNetworkGraph) is carried by no accessible object)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(load(c.qml));
+        EXPECT_EQ(accessibilityFaults(*window), c.faults);
+    }
+}
+
+// Painted items carry what they draw: their role, and as their name their texts (worded as a
+// reader says them) unless the page names them; the name follows what they draw, and a press on a
+// drawn card clicks it.
+TEST_F(AccessibilityCheckTest, PaintedItemsCarryWhatTheyDrawAndPressAsAClickDoes)
+{
+    turnAccessibilityOn();
+    ASSERT_TRUE(load(R"(
+        property int clicks: 0
+        KorvelNavBar { objectName: "bar"; width: 300; title: "Locations" }
+        KorvelNetworkGraph { objectName: "graph"; y: 50; width: 300; height: 160 }
+        EsimMarketRow { objectName: "row"; y: 220; width: 300; height: 56; title: "Japan"; count: 12
+                        onClicked: clicks++ }
+        EsimMarketRow { objectName: "named"; y: 280; width: 300; height: 20; title: "Asia"; count: 3
+                        Accessible.name: "Asia, 3 countries" }
+    )"));
+    const struct {
+        const char* item;
+        QAccessible::Role role;
+        const char* name;
+    } cases[] = {
+        {"bar", QAccessible::Heading, "Locations"},
+        {"graph", QAccessible::StaticText, "DOWNLINK \u2014, UPLINK \u2014, NO SIGNAL"},
+        {"row", QAccessible::Button, "Japan, 12"},
+        {"named", QAccessible::Button, "Asia, 3 countries"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(named(c.item));
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->role(), c.role);
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(c.name));
+    }
+
+    named("bar")->setProperty("title", QStringLiteral("Servers"));
+    named("row")->setProperty("title", QStringLiteral("Japan and Korea"));
+    named("graph")->setProperty("connected", true);
+    named("graph")->setProperty("downSamples", QVariantList{1200.0});
+    named("graph")->setProperty("upSamples", QVariantList{300.0});
+    named("named")->setProperty("title", QStringLiteral("Europe"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(named("bar"))->text(QAccessible::Name), QStringLiteral("Servers"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(named("row"))->text(QAccessible::Name),
+              QStringLiteral("Japan and Korea, 12"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(named("graph"))->text(QAccessible::Name),
+              QStringLiteral("DOWNLINK 1.2 KB/s, UPLINK 0.3 KB/s"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(named("named"))->text(QAccessible::Name),
+              QStringLiteral("Asia, 3 countries"));
+
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(named("row"));
+    ASSERT_TRUE(row->actionInterface());
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(root->property("clicks").toInt(), 1);
+    // The page's own name stays, and says no longer what the row draws.
+    EXPECT_EQ(accessibilityFaults(*window),
+              QStringList{R"(text "Europe" ("named") is carried by no accessible object)"});
+}
+
+// The design system's pieces say their texts in one object each, and a screen reader's press does
+// what a click does: nothing on a disabled button.
+TEST_F(AccessibilityCheckTest, DesignPiecesSayTheirTextsAndPressAsAClickDoes)
+{
+    turnAccessibilityOn();
+    ASSERT_TRUE(load(R"(
+        property int taps: 0
+        Column {
+            KorvelBtn { objectName: "off"; label: "Email me a magic link"; disabled: true; onTap: taps += 100 }
+            KorvelIconButton { objectName: "iconOff"; label: "Close"; icon: "x"; disabled: true }
+            KorvelTextButton { objectName: "text"; label: "Resend"; onTap: taps++ }
+            KorvelSectionHeader { objectName: "section"; width: 300; label: "Recent" }
+            KorvelCardNote { objectName: "note"; width: 300; text: "Plans renew by hand." }
+            KorvelSpanLabel { objectName: "spans"; spans: [{"text": "Your traffic is "}, {"text": "EXPOSED", "tint": "danger"}] }
+            KorvelWordmark { objectName: "mark" }
+            KorvelInput { objectName: "to"; width: 300; hint: "To" }
+            KorvelRow { objectName: "row"; width: 300; title: "VPN DNS"; subtitle: "Resolvers"; value: "1.1.1.1, 1.0.0.1"
+                        tappable: true; onTap: taps += 10 }
+        }
+    )"));
+    const struct {
+        const char* piece;
+        QAccessible::Role role;
+        const char* name;
+        const char* description;
+    } cases[] = {
+        {"off", QAccessible::Button, "Email me a magic link"},
+        {"iconOff", QAccessible::Button, "Close"},
+        {"text", QAccessible::Button, "Resend"},
+        {"section", QAccessible::Heading, "Recent"},
+        {"note", QAccessible::StaticText, "Plans renew by hand."},
+        {"spans", QAccessible::StaticText, "Your traffic is EXPOSED"},
+        {"mark", QAccessible::StaticText, "korvel"},
+        {"to", QAccessible::EditableText, "To"},
+        {"row", QAccessible::Button, "VPN DNS", "Resolvers, 1.1.1.1, 1.0.0.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.piece);
+        QAccessibleInterface* face = said(c.piece);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->role(), c.role);
+        EXPECT_EQ(face->text(QAccessible::Name).toCaseFolded(), QString::fromUtf8(c.name).toCaseFolded());
+        EXPECT_EQ(face->text(QAccessible::Description), QString::fromUtf8(c.description ? c.description : ""));
+    }
+    EXPECT_EQ(accessibilityFaults(*window), QStringList());
+
+    // Pressed as a screen reader presses: the text button taps, the disabled button does not.
+    for (const char* piece : {"text", "off", "row"})
+        QAccessible::queryAccessibleInterface(named(piece))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(root->property("taps").toInt(), 11);
+}
+
+}  // namespace
+}  // namespace korvel::testing

@@ -1,0 +1,213 @@
+#include "ui/korvel/primitives/drawn_texts.h"
+
+#include <QGuiApplication>
+#include <QMetaProperty>
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqml.h>
+
+namespace korvel::ui {
+namespace {
+
+constexpr char kOwnName[] = "korvelDrawnName";
+constexpr char kOwnRole[] = "korvelDrawnRole";
+
+QObject* accessibleOf(QQuickItem& item);
+
+// The Accessible attached object `item` already has, if any.
+QObject* existingAccessibleOf(const QQuickItem& item)
+{
+    for (QObject* child : item.children()) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+// Whether the accessible object nearest above `item` already says `text` (a row named as a
+// whole): the text item then adds nothing but the same words again.
+bool saidAbove(const QQuickItem& item, const QString& text)
+{
+    for (const QQuickItem* above = item.parentItem(); above; above = above->parentItem()) {
+        const QObject* accessible = existingAccessibleOf(*above);
+        if (!accessible)
+            continue;
+        const QString name = accessible->property("name").toString();
+        if (!name.isEmpty())
+            return name.contains(text.simplified(), Qt::CaseInsensitive);
+    }
+    return false;
+}
+
+// Keeps a text item's accessible name in step with its text; lives with the accessible object.
+class LabelName final : public QObject {
+    Q_OBJECT
+
+public:
+    LabelName(QQuickItem& item, QObject& accessible) : QObject(&accessible), m_item(item) {}
+
+    Q_SLOT void follow() { parent()->setProperty("name", m_item.property("text").toString()); }
+
+private:
+    QQuickItem& m_item;
+};
+
+// A text item that the page left as it is says its text, unless the object around it says it
+// already. Decided once per item: a page that names the item itself has made it an object first.
+void carryLabel(QQuickItem& item)
+{
+    if (existingAccessibleOf(item))
+        return;
+    const QString text = item.property("text").toString();
+    if (text.trimmed().isEmpty() || saidAbove(item, text))
+        return;
+    QObject* accessible = accessibleOf(item);
+    if (!accessible)
+        return;
+    accessible->setProperty("role", int(QAccessible::StaticText));
+    auto* name = new LabelName(item, *accessible);
+    name->follow();
+    QObject::connect(&item, SIGNAL(textChanged(QString)), name, SLOT(follow()));
+}
+
+void carryAll(QQuickItem& item)
+{
+    if (dynamic_cast<DrawsTexts*>(&item))
+        carryDrawnTexts(item);
+    else if (item.inherits("QQuickText"))
+        carryLabel(item);
+    for (QQuickItem* child : item.childItems())
+        carryAll(*child);
+}
+
+// Once accessibility is wanted, every frame of the window carries the text items shown since the
+// last one: a page, a row or a sheet made later is read as well. Without a screen reader nothing
+// of this runs.
+void followWindow(QQuickWindow& window)
+{
+    static const char kFollowed[] = "korvelCarriesTexts";
+    if (window.property(kFollowed).toBool())
+        return;
+    window.setProperty(kFollowed, true);
+    QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [&window] { carryShownTexts(window); });
+}
+
+// Turned on by the platform when a screen reader starts, before or after the windows are made.
+class Activation final : public QAccessible::ActivationObserver {
+public:
+    Activation() { QAccessible::installActivationObserver(this); }
+    Q_DISABLE_COPY_MOVE(Activation)
+    ~Activation() override = default;
+
+    bool wanted = false;
+
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (!active || wanted)
+            return;
+        wanted = true;
+        for (QWindow* window : QGuiApplication::allWindows()) {
+            if (auto* quick = qobject_cast<QQuickWindow*>(window)) {
+                carryShownTexts(*quick);
+                followWindow(*quick);
+            }
+        }
+    }
+};
+
+Activation& activation()
+{
+    static Activation observer;
+    return observer;
+}
+
+// The Accessible attached object of `item`, made when missing. Qt Quick's type is not public: its
+// meta-object is found by name once the engine has made one, and until then the item's QML context
+// makes it.
+QObject* accessibleOf(QQuickItem& item)
+{
+    static const QMetaObject* type = nullptr;
+    if (!type)
+        type = QMetaType::fromName("QQuickAccessibleAttached*").metaObject();
+    if (type)
+        return qmlAttachedPropertiesObject(&item, qmlAttachedPropertiesFunction(&item, type), true);
+    QQmlContext* context = qmlContext(&item);
+    if (!context)
+        return nullptr;
+    static_cast<void>(QQmlProperty(&item, QStringLiteral("Accessible.role"), context).read());
+    for (QObject* child : item.children()) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0) {
+            type = child->metaObject();
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// Keeps the item's own name in step with what it draws; lives with the accessible object.
+class DrawnName final : public QObject {
+    Q_OBJECT
+
+public:
+    DrawnName(QQuickItem& item, QObject& accessible) : QObject(&accessible), m_item(item) {}
+
+    Q_SLOT void follow()
+    {
+        if (const auto* draws = dynamic_cast<const DrawsTexts*>(&m_item))
+            parent()->setProperty("name", draws->spokenText());
+    }
+
+private:
+    QQuickItem& m_item;
+};
+
+}  // namespace
+
+bool accessibilityWanted()
+{
+    return activation().wanted || QAccessible::isActive();
+}
+
+void carryDrawnTexts(QQuickItem& item)
+{
+    if (!accessibilityWanted())
+        return;
+    const auto* draws = dynamic_cast<const DrawsTexts*>(&item);
+    QObject* accessible = draws ? accessibleOf(item) : nullptr;
+    if (!accessible)
+        return;
+    // A role the page gave stays; one of the item's own follows what the item is now.
+    if (accessible->property(kOwnRole).toBool() || accessible->property("role").toInt() == QAccessible::NoRole) {
+        accessible->setProperty(kOwnRole, true);
+        accessible->setProperty("role", int(draws->drawnRole()));
+    }
+    if (accessible->property(kOwnName).isValid())
+        return;
+    // A name the page gave stays; a name of the item's own follows its texts.
+    const bool own = accessible->property("name").toString().isEmpty();
+    accessible->setProperty(kOwnName, own);
+    if (!own)
+        return;
+    auto* name = new DrawnName(item, *accessible);
+    name->follow();
+    const QMetaObject* type = item.metaObject();
+    const int texts = type->indexOfProperty("drawnTexts");
+    if (texts < 0 || !type->property(texts).hasNotifySignal())
+        return;
+    QObject::connect(&item, type->property(texts).notifySignal(), name,
+                     name->metaObject()->method(name->metaObject()->indexOfSlot("follow()")));
+}
+
+void carryShownTexts(QQuickWindow& window)
+{
+    if (!accessibilityWanted())
+        return;
+    carryAll(*window.contentItem());
+    followWindow(window);
+}
+
+}  // namespace korvel::ui
+
+#include "drawn_texts.moc"
