@@ -97,8 +97,6 @@ Item {
         KorvelLabel {
             id: caption
             anchors.verticalCenter: parent.verticalCenter
-            // The button itself says its label.
-            Accessible.ignored: true
             width: Math.max(0, Math.min(implicitWidth, root.width - 2 * root.sidePadding - root.iconSpace))
             text: look.caption
             mono: root.mono

@@ -45,8 +45,6 @@ Item {
         KorvelLabel {
             id: caption
             anchors.verticalCenter: parent.verticalCenter
-            // The chip itself says its label.
-            Accessible.ignored: true
             width: Math.max(0, Math.min(implicitWidth,
                 root.width - 16 - (leadingSlot.visible ? leadingSlot.width + 5 : 0)))
             clip: true

@@ -22,7 +22,4 @@ Text {
     font: KorvelText.labelFont(mono, size, letter, weight, italic)
     lineHeightMode: lineHeightFactor > 0 ? Text.FixedHeight : Text.ProportionalHeight
     lineHeight: lineHeightFactor > 0 ? lineHeightFactor * size : 1
-    // Qt 6.4 leaves a text out of the accessible tree unless it says what it is.
-    Accessible.role: Accessible.StaticText
-    Accessible.name: text
 }

@@ -46,8 +46,6 @@ Item {
             id: text
 
             anchors.verticalCenter: parent.verticalCenter
-            // The button itself says its label.
-            Accessible.ignored: true
             text: root.label
             color: root.color
             mono: root.mono
