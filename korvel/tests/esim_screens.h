@@ -10,6 +10,7 @@
 #include "router/router.h"
 #include "signed_in_app.h"
 
+#include "kit/app/accessibility_check.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
@@ -88,7 +89,7 @@ inline void collectSpoken(QAccessibleInterface* face, std::vector<SpokenObject>&
 // a screen reader walks it with accessibility on.
 inline std::vector<SpokenObject> spokenObjects(QQuickItem* anyItem)
 {
-    QAccessible::setActive(true);
+    readyForScreenReader(*anyItem->window());
     std::vector<SpokenObject> found;
     collectSpoken(QAccessible::queryAccessibleInterface(anyItem->window()), found);
     return found;

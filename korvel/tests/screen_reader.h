@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/app/accessibility_check.h"
+
 #include <functional>
 
 namespace korvel::testing {
@@ -27,6 +29,7 @@ inline QList<QAccessibleInterface*> shownAccessibleObjects(QQuickWindow* window)
             self(self, child);
         }
     };
+    readyForScreenReader(*window);
     if (QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window))
         walk(walk, root);
     return found;

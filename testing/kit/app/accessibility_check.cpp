@@ -201,11 +201,16 @@ void turnAccessibilityOn()
     QAccessible::setActive(true);
 }
 
-QStringList accessibilityFaults(QQuickWindow& window)
+void readyForScreenReader(QQuickWindow& window)
 {
     turnAccessibilityOn();
     // What the app does on the window's next frame, done now: the state was just drawn.
     ui::carryShownTexts(window);
+}
+
+QStringList accessibilityFaults(QQuickWindow& window)
+{
+    readyForScreenReader(window);
     Tree tree;
     QSet<QAccessibleInterface*> seen;
     walk(QAccessible::queryAccessibleInterface(&window), tree, seen, 0);

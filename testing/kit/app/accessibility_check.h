@@ -15,6 +15,10 @@ namespace korvel::testing {
 // made from then on, and those already there, get their accessible objects.
 void turnAccessibilityOn();
 
+// Turns accessibility on and readies `window` as the app does on its next frame (the texts shown
+// since the last one get their accessible objects): read its tree after this.
+void readyForScreenReader(QQuickWindow& window);
+
 // What a screen reader misses in `window` as it shows now, one line each: a text drawn on screen
 // (a text item's, or one a painted item lists in its `drawnTexts`) that no shown accessible object
 // carries (as its name, description or value: the item's own, one that holds it, or one beside it
