@@ -9,12 +9,14 @@
 #include "korvel_theme_provider.h"
 #include "router/app_router.h"
 #include "router/screen_factory.h"
+#include "ui/korvel/primitives/drawn_texts.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 #include "uncaught_errors.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace korvel {
 
@@ -86,6 +88,11 @@ QQuickItem* KorvelApp::createRootItem(QQmlEngine& engine)
         qCritical("korvel: the app root did not load: %s", qPrintable(component.errorString()));
         return nullptr;
     }
+    // Screen readers read the window the root is shown in, from the start or from when one starts.
+    connect(root, &QQuickItem::windowChanged, root, [](QQuickWindow* window) {
+        if (window)
+            ui::followScreenReaders(*window);
+    });
     // The stock controls below the root follow the resolved set.
     auto* transition = new ui::MaterialThemeTransition(*root, ui::korvelMaterialTheme(theme->tokens()));
     connect(theme, &ui::KorvelThemeProvider::tokensChanged, transition,

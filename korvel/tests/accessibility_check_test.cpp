@@ -74,9 +74,7 @@ TEST_F(AccessibilityCheckTest, NamesEveryTextNoObjectCarriesAndEveryActionThatDo
         const char* qml;
         QStringList faults;
     } cases[] = {
-        {"a bare text",
-         R"(Text { text: "Not connected." })",
-         {R"(text "Not connected." (QQuickText) is carried by no accessible object)"}},
+        {"a bare text, which says its text once a screen reader is on", R"(Text { text: "Not connected." })", {}},
         {"a named text",
          R"(Text { text: "Not connected."; Accessible.role: Accessible.StaticText;
                                    Accessible.name: text })",
@@ -86,11 +84,14 @@ TEST_F(AccessibilityCheckTest, NamesEveryTextNoObjectCarriesAndEveryActionThatDo
                    Accessible.name: "Japan, 5 GB for 30 days, $12"
                    Text { text: "JAPAN" } Text { y: 20; text: "5 GB  ·  30 days" } })",
          {}},
-        {"a row that leaves a text out",
+        {"a row that leaves a text out, which then says it itself",
          R"(Item { objectName: "plan"; width: 200; height: 40; Accessible.role: Accessible.StaticText
                    Accessible.name: "Japan"
                    Text { text: "Japan" } Text { y: 20; text: "$12" } })",
-         {R"(text "$12" (QQuickText in "plan") is carried by no accessible object)"}},
+         {}},
+        {"a text the page leaves out of the tree",
+         R"(Text { objectName: "fig"; text: "12 ms"; Accessible.ignored: true })",
+         {R"(text "12 ms" ("fig") is carried by no accessible object)"}},
         {"a field named by the label beside it",
          R"(Text { text: "Email" } TextInput { y: 20; width: 100; height: 20; Accessible.role: Accessible.EditableText
                    Accessible.name: "Email" })",

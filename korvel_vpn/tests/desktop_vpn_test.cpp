@@ -476,11 +476,18 @@ TEST_F(DesktopVpnTest, SidecarRefusesASecondStartAndDrawsFreshPortsAndSecrets)
 
 TEST(MihomoSidecarPort, SkipsAPortThatIsAlreadyTaken)
 {
-    const quint32 seed = 20261214;
-    QRandomGenerator preview(seed);
-    const int first = 41000 + int(preview.bounded(20000u));
+    // The seed's first port, held here. The range is shared with the ports the system hands out to
+    // outgoing connections, so a seed whose first port another program holds right now is passed
+    // over for the next.
+    quint32 seed = 20261214;
+    int first = 0;
     QTcpServer holder;
-    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, quint16(first)));
+    for (int tries = 0; tries < 100 && !holder.isListening(); ++tries) {
+        QRandomGenerator preview(++seed);
+        first = 41000 + int(preview.bounded(20000u));
+        static_cast<void>(holder.listen(QHostAddress::LocalHost, quint16(first)));
+    }
+    ASSERT_TRUE(holder.isListening());
 
     QRandomGenerator source(seed);
     const int port = MihomoSidecar::randomControllerPort(source);

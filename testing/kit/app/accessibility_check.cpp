@@ -3,6 +3,7 @@
 #include "ui/korvel/primitives/drawn_texts.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMetaMethod>
 #include <QQuickItem>
@@ -70,7 +71,9 @@ void walk(QAccessibleInterface* face, Tree& tree, QSet<QAccessibleInterface*>& s
 QStringList shownTexts(const QQuickItem& item)
 {
     if (item.inherits("QQuickText") || item.inherits("QQuickTextEdit")) {
-        const QString text = item.property("textFormat").toInt() == Qt::RichText
+        // Rich or styled text reads without its markup.
+        const QString text = item.property("textFormat").toInt() != Qt::PlainText
+                && Qt::mightBeRichText(item.property("text").toString())
             ? QTextDocumentFragment::fromHtml(item.property("text").toString()).toPlainText()
             : item.property("text").toString();
         return {text};
@@ -198,6 +201,11 @@ bool accessibilityCheckOn()
 
 void turnAccessibilityOn()
 {
+    // As the app does with its window, so that the windows hear the change.
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (auto* quick = qobject_cast<QQuickWindow*>(window))
+            ui::followScreenReaders(*quick);
+    }
     QAccessible::setActive(true);
 }
 

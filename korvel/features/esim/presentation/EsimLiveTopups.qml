@@ -146,7 +146,7 @@ ColumnLayout {
                     label: Tr.esim.topup.buy
                     Accessible.name: Tr.esim.topup.buySemantics
                     // Every row's button has the same name: this says which top-up it buys.
-                    Accessible.description: [offer.title, offer.subtitle, offer.price].join(", ")
+                    Accessible.description: Spoken.phrase([offer.title, offer.subtitle, offer.price])
                     onTap: root.chosen(offer.index)
                 }
 

@@ -24,9 +24,9 @@ EsimTappable {
     objectName: "esim.owned." + iccid
     implicitHeight: cardBody.implicitHeight + 2 * KorvelSizes.inset
     // A button hides what is inside it from screen readers: its name says the whole card.
-    Accessible.name: [title, tag.label, subLine,
-        showUsage ? Tr.esim.list.usageBarSemantics + ", " + usageSemantics : activation,
-        phone !== "" ? Tr.esim.list.phoneLabel + " " + phone : ""].filter(part => part !== "").join(", ")
+    Accessible.name: Spoken.phrase([title, tag.label, subLine,
+        showUsage ? Spoken.phrase([Tr.esim.list.usageBarSemantics, usageSemantics]) : activation,
+        phone !== "" ? Tr.esim.list.phoneLabel + " " + phone : ""])
 
     Rectangle {
         anchors.fill: parent

@@ -186,8 +186,8 @@ KorvelScaffold {
                                 // One object says the fact and its value; the carrier row is a
                                 // button that hides its texts, so its name carries them too.
                                 Accessible.role: opensCarriers ? Accessible.Button : Accessible.StaticText
-                                Accessible.name: [specRow.label, specRow.value, opensCarriers ? root.viewModel.carrierMore : ""]
-                                    .filter(part => part !== "").join(", ")
+                                Accessible.name: Spoken.phrase([specRow.label, specRow.value,
+                                    opensCarriers ? root.viewModel.carrierMore : ""])
                                 Accessible.focusable: opensCarriers
                                 Accessible.onPressAction: if (opensCarriers) root.openCarriers()
                                 Keys.onReturnPressed: root.openCarriers()

@@ -164,9 +164,9 @@ KorvelScaffold {
             radius: KorvelSizes.radiusLg
             color: KorvelTheme.tokens.accent
             Accessible.role: Accessible.StaticText
-            Accessible.name: [Tr.identity.cardEyebrow, identity.viewModel.displayName, Tr.identity.cardType,
-                identity.viewModel.userId, identity.viewModel.cardLocale, identity.viewModel.createdDate]
-                .filter(t => t !== "").join(", ")
+            Accessible.name: Spoken.phrase([Tr.identity.cardEyebrow, identity.viewModel.displayName,
+                Tr.identity.cardType, identity.viewModel.userId, identity.viewModel.cardLocale,
+                identity.viewModel.createdDate])
 
             ColumnLayout {
                 anchors.fill: parent
@@ -322,7 +322,7 @@ KorvelScaffold {
                 Layout.fillWidth: true
                 spacing: KorvelSizes.spaceXxs
                 Accessible.role: Accessible.StaticText
-                Accessible.name: [detail.label + " " + detail.value, detail.note].filter(t => t.trim() !== "").join(", ")
+                Accessible.name: Spoken.phrase([detail.label + " " + detail.value, detail.note])
 
                 KorvelLabel {
                     Layout.fillWidth: true
@@ -388,7 +388,7 @@ KorvelScaffold {
                 Layout.fillWidth: true
                 spacing: KorvelSizes.spaceXxs
                 Accessible.role: Accessible.StaticText
-                Accessible.name: [session.caption, session.deviceLine, session.lastLine].filter(t => t !== "").join(", ")
+                Accessible.name: Spoken.phrase([session.caption, session.deviceLine, session.lastLine])
 
                 KorvelLabel {
                     Layout.fillWidth: true

@@ -259,7 +259,7 @@ ColumnLayout {
         Layout.bottomMargin: 11
         spacing: 0
         Accessible.role: Accessible.StaticText
-        Accessible.name: [cellLabel.text, cellValue.text, cellUnit.text].filter(t => t !== "").join(" ")
+        Accessible.name: cellLabel.text + " " + cellValue.text + (cellUnit.text !== "" ? " " + cellUnit.text : "")
 
         KorvelLabel {
             id: cellLabel

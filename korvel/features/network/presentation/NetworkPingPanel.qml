@@ -99,7 +99,7 @@ ColumnLayout {
 
         implicitHeight: columns.implicitHeight + 2 * KorvelSizes.spaceMd
         Accessible.role: Accessible.StaticText
-        Accessible.name: [seqLabel.text, ttlLabel.text, rttLabel.text].join(", ")
+        Accessible.name: Spoken.phrase([seqLabel.text, ttlLabel.text, rttLabel.text])
 
         RowLayout {
             id: columns

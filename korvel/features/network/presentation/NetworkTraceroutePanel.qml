@@ -87,7 +87,7 @@ ColumnLayout {
 
         implicitHeight: columns.implicitHeight + 2 * KorvelSizes.inset
         Accessible.role: Accessible.StaticText
-        Accessible.name: [ttlLabel.text, addressLabel.text, reverseLabel.text, timeLabel.text].filter(t => t !== "").join(", ")
+        Accessible.name: Spoken.phrase([ttlLabel.text, addressLabel.text, reverseLabel.text, timeLabel.text])
 
         RowLayout {
             id: columns

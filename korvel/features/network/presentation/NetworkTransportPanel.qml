@@ -197,7 +197,7 @@ ColumnLayout {
 
         implicitHeight: columns.implicitHeight + 26
         Accessible.role: Accessible.StaticText
-        Accessible.name: [protocolLabel.text, messageLabel.text, outcomeLabel.text].filter(t => t !== "").join(", ")
+        Accessible.name: Spoken.phrase([protocolLabel.text, messageLabel.text, outcomeLabel.text])
 
         RowLayout {
             id: columns

@@ -13,8 +13,8 @@ Rectangle {
     border.width: 1
     border.color: Qt.rgba(danger.r, danger.g, danger.b, 0.55)
     Accessible.role: Accessible.StaticText
-    Accessible.name: [Tr.network.wifiOff.badge, Tr.network.wifiOff.title, Tr.network.wifiOff.body,
-        Tr.network.wifiOff.footer].join(" ")
+    Accessible.name: Tr.network.wifiOff.badge + " " + Tr.network.wifiOff.title + " " + Tr.network.wifiOff.body + " "
+        + Tr.network.wifiOff.footer
 
     ColumnLayout {
         id: column

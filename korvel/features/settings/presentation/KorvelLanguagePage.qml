@@ -66,7 +66,7 @@ KorvelScaffold {
                             selected: root.viewModel.followsSystem
                         }
                         Accessible.role: Accessible.RadioButton
-                        Accessible.name: root.spoken([Tr.settings.system, root.viewModel.systemSubtitle])
+                        Accessible.name: Spoken.phrase([Tr.settings.system, root.viewModel.systemSubtitle])
                         Accessible.description: ""
                         Accessible.checkable: true
                         Accessible.checked: root.viewModel.followsSystem
@@ -115,7 +115,7 @@ KorvelScaffold {
                                 // One choice of several: heard as a radio button, checked on the
                                 // current language.
                                 Accessible.role: Accessible.RadioButton
-                                Accessible.name: root.spoken([localeRow.title, localeRow.subtitle, localeRow.value])
+                                Accessible.name: Spoken.phrase([localeRow.title, localeRow.subtitle, localeRow.value])
                                 Accessible.description: ""
                                 Accessible.checkable: true
                                 Accessible.checked: localeRow.locale.selected
@@ -134,10 +134,6 @@ KorvelScaffold {
         }
     }
 
-    // A row's texts as one sentence for a screen reader, the empty ones left out.
-    function spoken(parts: list<string>): string {
-        return parts.filter(part => part !== "").reduce((sentence, part) => Tr.settings.rowSemantics(sentence, part));
-    }
 
     // The mark of the chosen row: an 18 by 18 box with the chevron when selected.
     component Check: Item {

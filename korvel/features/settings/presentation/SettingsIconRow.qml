@@ -23,14 +23,7 @@ Item {
     // A screen reader hears the row as one sentence: the title, the value, then the subtitle. A row
     // holding a control is no button: its control is the object to use.
     Accessible.role: row.tappable ? Accessible.Button : Accessible.ListItem
-    Accessible.name: {
-        let spoken = row.title;
-        for (const part of [controlSlot.children.length === 0 ? row.trailingText : "", row.subtitle]) {
-            if (part !== "")
-                spoken = Tr.settings.rowSemantics(spoken, part);
-        }
-        return spoken;
-    }
+    Accessible.name: Spoken.phrase([row.title, controlSlot.children.length === 0 ? row.trailingText : "", row.subtitle])
     Accessible.focusable: row.tappable
     Accessible.onPressAction: if (row.tappable) row.tap()
     Keys.onReturnPressed: if (row.tappable) row.tap()

@@ -2,11 +2,15 @@
 
 #include <QGuiApplication>
 #include <QMetaProperty>
-#include <QQmlContext>
-#include <QQmlProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QtQml/qqml.h>
+
+#include <memory>
 
 namespace korvel::ui {
 namespace {
@@ -41,6 +45,15 @@ bool saidAbove(const QQuickItem& item, const QString& text)
     return false;
 }
 
+// A text item's text as it reads: a styled one's markup ("<br>", "<font>") says nothing.
+QString readText(const QQuickItem& item)
+{
+    const QString text = item.property("text").toString();
+    if (item.property("textFormat").toInt() == Qt::PlainText || !Qt::mightBeRichText(text))
+        return text;
+    return QTextDocumentFragment::fromHtml(text).toPlainText().simplified();
+}
+
 // Keeps a text item's accessible name in step with its text; lives with the accessible object.
 class LabelName final : public QObject {
     Q_OBJECT
@@ -48,7 +61,7 @@ class LabelName final : public QObject {
 public:
     LabelName(QQuickItem& item, QObject& accessible) : QObject(&accessible), m_item(item) {}
 
-    Q_SLOT void follow() { parent()->setProperty("name", m_item.property("text").toString()); }
+    Q_SLOT void follow() { parent()->setProperty("name", readText(m_item)); }
 
 private:
     QQuickItem& m_item;
@@ -60,7 +73,7 @@ void carryLabel(QQuickItem& item)
 {
     if (existingAccessibleOf(item))
         return;
-    const QString text = item.property("text").toString();
+    const QString text = readText(item);
     if (text.trimmed().isEmpty() || saidAbove(item, text))
         return;
     QObject* accessible = accessibleOf(item);
@@ -124,26 +137,23 @@ Activation& activation()
 }
 
 // The Accessible attached object of `item`, made when missing. Qt Quick's type is not public: its
-// meta-object is found by name once the engine has made one, and until then the item's QML context
-// makes it.
+// meta-object is taken once from a probe item that the item's engine makes with one.
 QObject* accessibleOf(QQuickItem& item)
 {
     static const QMetaObject* type = nullptr;
-    if (!type)
-        type = QMetaType::fromName("QQuickAccessibleAttached*").metaObject();
-    if (type)
-        return qmlAttachedPropertiesObject(&item, qmlAttachedPropertiesFunction(&item, type), true);
-    QQmlContext* context = qmlContext(&item);
-    if (!context)
-        return nullptr;
-    static_cast<void>(QQmlProperty(&item, QStringLiteral("Accessible.role"), context).read());
-    for (QObject* child : item.children()) {
-        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0) {
-            type = child->metaObject();
-            return child;
-        }
+    if (!type) {
+        QQmlEngine* engine = qmlEngine(&item);
+        if (!engine)
+            return nullptr;
+        QQmlComponent probe(engine);
+        probe.setData("import QtQuick\nItem { Accessible.ignored: false }", QUrl());
+        const std::unique_ptr<QObject> made(probe.create());
+        if (const QObject* attached = made ? existingAccessibleOf(*qobject_cast<QQuickItem*>(made.get())) : nullptr)
+            type = attached->metaObject();
+        if (!type)
+            return nullptr;
     }
-    return nullptr;
+    return qmlAttachedPropertiesObject(&item, qmlAttachedPropertiesFunction(&item, type), true);
 }
 
 // Keeps the item's own name in step with what it draws; lives with the accessible object.
@@ -168,6 +178,13 @@ private:
 bool accessibilityWanted()
 {
     return activation().wanted || QAccessible::isActive();
+}
+
+void followScreenReaders(QQuickWindow& window)
+{
+    // Made now, the observer hears a screen reader that starts later; one on already is read now.
+    if (accessibilityWanted())
+        carryShownTexts(window);
 }
 
 void carryDrawnTexts(QQuickItem& item)

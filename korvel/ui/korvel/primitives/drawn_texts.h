@@ -43,4 +43,7 @@ void carryDrawnTexts(QQuickItem& item);
 // items theirs. The app does this on every frame of a window once a screen reader is on.
 void carryShownTexts(QQuickWindow& window);
 
+// Has screen readers read `window` from now on: at once when one is on, else from when one starts.
+void followScreenReaders(QQuickWindow& window);
+
 }  // namespace korvel::ui
