@@ -297,6 +297,8 @@ KorvelScaffold {
                     objectName: detail.objectName !== "" ? detail.objectName + ".value" : ""
                     Layout.fillWidth: true
                     text: detail.value
+                    // The row says the value as it should be heard: a hidden password not at all.
+                    Accessible.ignored: true
                     mono: detail.mono
                     size: KorvelSizes.textBody
                     elide: Text.ElideRight
