@@ -404,11 +404,13 @@ TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlon
     for (const QString& text : texts)
         EXPECT_TRUE(carrying(seen, text)) << text.toStdString();
 
+    // A More row reads whole, its title, eyebrow and line in one sentence, and is found by it.
+    const QString identityRow = QStringLiteral("Identity, IDENTITY, Your account and sign-in sessions");
     ASSERT_TRUE(press(QStringLiteral("More tab")));
-    ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Identity")) != nullptr; }))
-        << "the More tab shows its rows";
+    ASSERT_TRUE(until([&] { return carrying(shown(), identityRow) != nullptr; })) << "the More tab shows its rows\n"
+                                                                                  << listed(shown());
     EXPECT_EQ(carrying(shown(), QStringLiteral("Back")), nullptr) << "the hub is a tab's first page";
-    ASSERT_TRUE(press(QStringLiteral("Identity")));
+    ASSERT_TRUE(press(identityRow));
     EXPECT_TRUE(until([&] {
         const std::vector<Seen> now = shown();
         const Seen* back = carrying(now, QStringLiteral("Back"));

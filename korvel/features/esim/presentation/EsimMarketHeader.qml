@@ -109,10 +109,9 @@ Item {
     }
 
     // Tab arriving here, past the search field, enters the list at its first row.
-    Item {
-        activeFocusOnTab: true
-        Accessible.ignored: true
-        Component.onCompleted: (header.ListView.view as KorvelLazyList).entry = this
+    KorvelLazyListEdge {
+        lazyList: header.ListView.view as KorvelLazyList
+        Component.onCompleted: lazyList.entry = this
     }
 
     readonly property Component offlineBanner: Component {

@@ -194,15 +194,15 @@ KorvelScaffold {
                 header: root.marketHeader
                 delegate: root.browseRow
                 exit: marketExit
+                listName: root.viewModel.browseLabel !== "" ? root.viewModel.browseLabel : root.viewModel.browseEmptyNote
 
                 // Shift+Tab arriving here, from the controls that follow the page, enters the
                 // list at its last row.
-                Item {
+                KorvelLazyListEdge {
                     id: marketExit
 
                     parent: market
-                    activeFocusOnTab: true
-                    Accessible.ignored: true
+                    lazyList: market
                 }
             }
         }

@@ -81,11 +81,10 @@ KorvelScaffold {
         }
 
         // Tab arriving here enters the list at its first plan row.
-        Item {
+        KorvelLazyListEdge {
             id: listEntry
 
-            activeFocusOnTab: true
-            Accessible.ignored: true
+            lazyList: list
         }
 
         // Built lazily: only the rows in and near the view exist, as a region can hold hundreds.
@@ -105,15 +104,15 @@ KorvelScaffold {
             delegate: root.scopeItem
             entry: listEntry
             exit: listExit
+            listName: root.viewModel.title
         }
 
         // Shift+Tab arriving here, from the controls that follow the page, enters the list at
         // its last plan row.
-        Item {
+        KorvelLazyListEdge {
             id: listExit
 
-            activeFocusOnTab: true
-            Accessible.ignored: true
+            lazyList: list
         }
 
         KorvelHomeIndicator {

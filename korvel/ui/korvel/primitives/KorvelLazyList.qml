@@ -10,6 +10,8 @@ ListView {
 
     property Item entry
     property Item exit
+    // What a screen reader calls the list when the focus passes `entry` or `exit`.
+    property string listName
 
     cacheBuffer: 0
     // No current row: a list view gives its current row the focus whenever its rows change, which
