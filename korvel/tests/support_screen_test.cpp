@@ -6,13 +6,16 @@
 #include "gen/translations.h"
 #include "router/router.h"
 
+#include "accessible_reading.h"
 #include "screen_test_support.h"
 #include "signed_in_app.h"
 
+#include "kit/app/accessibility_check.h"
 #include "kit/app/page_kit.h"
 #include "kit/loopback_server.h"
 
 #include <QQuickItem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace korvel {
@@ -188,6 +191,35 @@ TEST_F(SupportPageTest, ATicketOpensItsThread)
     kit.find("ticket.back")->forceActiveFocus();
     kit.press(Qt::Key_Space);
     EXPECT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings/support"); }));
+}
+
+// A ticket row opens its thread however it is pressed: by mouse, by key or by a screen reader.
+TEST_F(SupportPageTest, EveryWayOfPressingATicketOpensItsThread)
+{
+    const struct {
+        const char* way;
+        std::function<void(testing::PageKit&, QQuickItem*)> press;
+    } cases[] = {
+        {"click", [](testing::PageKit& kit, QQuickItem* row) { kit.click(row); }},
+        {"Enter",
+         [](testing::PageKit& kit, QQuickItem* row) {
+             row->forceActiveFocus();
+             kit.press(Qt::Key_Return);
+         }},
+        {"screen reader's Press",
+         [](testing::PageKit&, QQuickItem* row) {
+             ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(row)));
+         }},
+    };
+    testing::turnAccessibilityOn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        kit.show("/settings/support");
+        ASSERT_TRUE(loaded());
+        c.press(kit, kit.find("support.ticket.12"));
+        EXPECT_TRUE(
+            kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings/support/ticket/12"); }));
+    }
 }
 
 TEST_F(SupportPageTest, ANewTicketIsSentTrimmedAndTheListReloads)

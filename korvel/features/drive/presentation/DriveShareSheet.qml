@@ -13,6 +13,8 @@ KorvelSheet {
     onClosed: destroy()
 
     KorvelLabel {
+        id: title
+
         Layout.fillWidth: true
         text: Tr.drive.files.shareTitle(sheet.name)
         size: KorvelSizes.textTitle
@@ -27,6 +29,10 @@ KorvelSheet {
         textFormat: TextEdit.PlainText
         readOnly: true
         selectByMouse: true
+        // Read as a field named by the title, its value the link.
+        Accessible.role: Accessible.EditableText
+        Accessible.name: title.text
+        Accessible.readOnly: true
         wrapMode: TextEdit.WrapAnywhere
         font: KorvelText.monoFont(KorvelSizes.textSmall, 0)
         color: KorvelTheme.tokens.ink

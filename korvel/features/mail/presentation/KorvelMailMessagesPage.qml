@@ -141,6 +141,7 @@ KorvelScaffold {
         Accessible.role: Accessible.PageTab
         Accessible.name: tab.text
         Accessible.selected: tab.selected
+        Accessible.onPressAction: tab.clicked()
         Keys.onReturnPressed: tab.clicked()
         Keys.onEnterPressed: tab.clicked()
 

@@ -124,6 +124,7 @@ KorvelScaffold {
                                 activeFocusOnTab: true
                                 Accessible.role: Accessible.Link
                                 Accessible.name: Tr.support.docsLink
+                                Accessible.onPressAction: root.viewModel.openDocs()
                                 Keys.onReturnPressed: root.viewModel.openDocs()
                                 Keys.onSpacePressed: root.viewModel.openDocs()
                                 onClicked: root.viewModel.openDocs()
@@ -156,6 +157,7 @@ KorvelScaffold {
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: row.title
+        Accessible.onPressAction: root.viewModel.openTicket(row.ticketId)
         Keys.onReturnPressed: root.viewModel.openTicket(row.ticketId)
         Keys.onEnterPressed: root.viewModel.openTicket(row.ticketId)
         Keys.onSpacePressed: root.viewModel.openTicket(row.ticketId)

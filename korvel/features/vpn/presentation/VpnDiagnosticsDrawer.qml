@@ -94,6 +94,12 @@ KorvelCard {
         implicitHeight: cellColumn.implicitHeight + 2 * KorvelSizes.spaceSm
         color: KorvelTheme.tokens.surface
         activeFocusOnTab: cell.tappable
+        // A cell that does something is a button of its own, saying all it shows; the others
+        // leave their texts to be read one by one.
+        Accessible.ignored: !cell.tappable
+        Accessible.role: Accessible.Button
+        Accessible.name: cell.tappable ? [cell.label, cell.value, cell.unit].join(" ") : ""
+        Accessible.onPressAction: cell.picked()
         Keys.onSpacePressed: cell.picked()
         Keys.onReturnPressed: cell.picked()
 

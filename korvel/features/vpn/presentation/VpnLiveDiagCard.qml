@@ -61,6 +61,9 @@ KorvelCard {
             valueColor: card.model && card.model.reconnectCount >= 1 ? KorvelTheme.tokens.accent
                                                                     : KorvelTheme.tokens.ink
             activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: reconnects.label + " " + reconnects.value
+            Accessible.onPressAction: card.model.resetReconnects()
             Keys.onSpacePressed: card.model.resetReconnects()
             Keys.onReturnPressed: card.model.resetReconnects()
 

@@ -91,6 +91,11 @@ Rectangle {
                         text: root.viewModel.profileConfig
                         readOnly: true
                         selectByMouse: true
+                        // Read as a text field named by the heading above it, its value the profile.
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: Tr.vpn.older.pasteHeading
+                        Accessible.readOnly: true
+                        Accessible.multiLine: true
                         wrapMode: TextEdit.WrapAnywhere
                         font: KorvelText.monoFont(12, NaN, Font.Normal)
                         color: "#E9EEF3"

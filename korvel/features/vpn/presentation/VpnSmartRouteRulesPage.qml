@@ -47,6 +47,8 @@ KorvelScaffold {
             }
 
             KorvelLabel {
+                id: title
+
                 Layout.fillWidth: true
                 text: "VPN Routing Rules"
                 size: 22
@@ -167,6 +169,10 @@ KorvelScaffold {
                     wrapMode: TextEdit.Wrap
                     selectByMouse: true
                     activeFocusOnTab: true
+                    // Named by the page's title; its value is the rules.
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: title.text
+                    Accessible.multiLine: true
                     font: KorvelText.monoFont(12, NaN, Font.Normal)
                     color: KorvelTheme.tokens.ink
                     selectionColor: KorvelTheme.tokens.accent
