@@ -98,7 +98,7 @@ KorvelCard {
         // leave their texts to be read one by one.
         Accessible.ignored: !cell.tappable
         Accessible.role: Accessible.Button
-        Accessible.name: cell.tappable ? [cell.label, cell.value, cell.unit].join(" ") : ""
+        Accessible.name: cell.tappable ? cell.label + " " + cell.value + " " + cell.unit : ""
         Accessible.onPressAction: cell.picked()
         Keys.onSpacePressed: cell.picked()
         Keys.onReturnPressed: cell.picked()
