@@ -9,12 +9,11 @@
 // pulse; then with the VPN home's graph drawn as connected ("idle 0 5 connected"), which moves on
 // every frame. It fails when the window with another tab shown draws a frame or spends more than
 // 50 ms over the floor.
-// Given a display and a session bus (scripts/bench runs it under Xvfb and a private one), it then
-// starts PROGRAM twice more on that display, showing the VPN home not connected: once as on a
-// desktop where no screen reader runs, and once with Qt's accessibility bridge on the
-// accessibility bus (at-spi2-core's, which the session bus starts on its first asking), as a
-// screen reader has it. It fails when the second costs more than 1.5 times the CPU time of the
-// first.
+// Given a display and a session bus (scripts/bench runs it under Xvfb and a private one, with
+// at-spi2-core's accessibility bus started), it then starts PROGRAM twice more on that display,
+// showing the VPN home not connected: once as on a desktop where no screen reader runs, and once
+// with Qt's accessibility bridge on the accessibility bus, as a screen reader has it. It fails when the second costs
+// more than 1.5 times the CPU time of the first.
 #include "probed_program.h"
 
 #include <chrono>
