@@ -112,9 +112,12 @@ int main(int argc, char** argv)
         std::printf("vpn home with a screen reader: not measured, no display and session bus\n");
         return 0;
     }
-    const auto plain = measure(argv[1], {{kVpnTab}}, {{"QT_QPA_PLATFORM", "xcb"}});
-    const auto read =
-        measure(argv[1], {{kVpnTab}}, {{"QT_QPA_PLATFORM", "xcb"}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
+    // Drawn by Qt Quick's software renderer, as headless: Xvfb's OpenGL is emulated on the CPU,
+    // whose cost for every frame would hide what the screen reader's side adds.
+    const auto plain = measure(argv[1], {{kVpnTab}}, {{"QT_QPA_PLATFORM", "xcb"}, {"QT_QUICK_BACKEND", "software"}});
+    const auto read = measure(
+        argv[1], {{kVpnTab}},
+        {{"QT_QPA_PLATFORM", "xcb"}, {"QT_QUICK_BACKEND", "software"}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
     if (!plain || !read) {
         std::fprintf(stderr, "idle probe: %s did not answer on the display within %d s\n", argv[1], kTimeoutMs / 1000);
         return 1;
