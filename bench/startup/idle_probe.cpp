@@ -9,10 +9,16 @@
 // pulse; then with the VPN home's graph drawn as connected ("idle 0 5 connected"), which moves on
 // every frame. It fails when the window with another tab shown draws a frame or spends more than
 // 50 ms over the floor.
+// Given a display and a session bus (scripts/bench runs it under Xvfb and a private one, with
+// at-spi2-core's accessibility bus started), it then starts PROGRAM twice more on that display,
+// showing the VPN home not connected: once as on a desktop where no screen reader runs, and once
+// with Qt's accessibility bridge on the accessibility bus, as a screen reader has it. It fails when the second costs
+// more than 1.5 times the CPU time of the first.
 #include "probed_program.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -26,6 +32,7 @@ constexpr int kMoreTab = 3;
 constexpr int kVpnTab = 0;
 constexpr double kAllowanceMs = 50;
 constexpr auto kStartSettles = std::chrono::seconds(5);
+constexpr double kScreenReaderLimit = 1.5;
 
 struct Idle {
     int frames = 0;
@@ -40,9 +47,10 @@ struct Shown {
 };
 
 // Starts `program`, and after its first frame measures it idle showing each of `shown` in turn.
-std::optional<std::vector<Idle>> measure(const char* program, const std::vector<Shown>& shown)
+std::optional<std::vector<Idle>> measure(const char* program, const std::vector<Shown>& shown,
+                                         std::initializer_list<korvel::bench::Setting> settings = {})
 {
-    auto probed = korvel::bench::startProbed(program);
+    auto probed = korvel::bench::startProbed(program, settings);
     if (!probed)
         return std::nullopt;
     std::vector<Idle> measured;
@@ -98,6 +106,30 @@ int main(int argc, char** argv)
                      "idle probe: the window with another tab shown should draw nothing and spend at most "
                      "%.0f ms over the bare window's\n",
                      kAllowanceMs);
+        return 1;
+    }
+    if (!std::getenv("DISPLAY") || !std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        std::printf("vpn home with a screen reader: not measured, no display and session bus\n");
+        return 0;
+    }
+    // Drawn by Qt Quick's software renderer, as headless: Xvfb's OpenGL is emulated on the CPU,
+    // whose cost for every frame would hide what the screen reader's side adds.
+    const auto plain = measure(argv[1], {{kVpnTab}}, {{"QT_QPA_PLATFORM", "xcb"}, {"QT_QUICK_BACKEND", "software"}});
+    const auto read = measure(
+        argv[1], {{kVpnTab}},
+        {{"QT_QPA_PLATFORM", "xcb"}, {"QT_QUICK_BACKEND", "software"}, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}});
+    if (!plain || !read) {
+        std::fprintf(stderr, "idle probe: %s did not answer on the display within %d s\n", argv[1], kTimeoutMs / 1000);
+        return 1;
+    }
+    const double ratio = (*read)[0].cpuMs / (*plain)[0].cpuMs;
+    std::printf("vpn home with a screen reader: %.2f x without (at most %.1f x), %.1f frames, %.1f ms CPU a second, "
+                "without %.1f frames, %.1f ms CPU a second\n",
+                ratio, kScreenReaderLimit, double((*read)[0].frames) / kSeconds, (*read)[0].cpuMs / kSeconds,
+                double((*plain)[0].frames) / kSeconds, (*plain)[0].cpuMs / kSeconds);
+    if (ratio > kScreenReaderLimit) {
+        std::fprintf(stderr, "idle probe: with a screen reader the VPN home should cost at most %.1f times as much\n",
+                     kScreenReaderLimit);
         return 1;
     }
     return 0;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,14 @@ struct ProbedProgram {
     std::string buffer;  // what it printed and no awaited line has taken yet
 };
 
-inline std::optional<ProbedProgram> startProbed(const char* program)
+// A variable set in a probed program's environment over the probe's own.
+struct Setting {
+    const char* name;
+    const char* value;
+};
+
+// Starts `program` headless unless `settings` choose another platform.
+inline std::optional<ProbedProgram> startProbed(const char* program, std::initializer_list<Setting> settings = {})
 {
     int input[2];
     int output[2];
@@ -44,6 +52,8 @@ inline std::optional<ProbedProgram> startProbed(const char* program)
         close(output[1]);
         setenv("KORVEL_REPORT_FIRST_FRAME", "1", 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        for (const Setting& setting : settings)
+            setenv(setting.name, setting.value, 1);
         execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
