@@ -57,6 +57,8 @@ ColumnLayout {
         text: root.viewModel.error
         Accessible.role: Accessible.StaticText
         Accessible.name: root.viewModel.error
+        // A failure shows below the form, away from the focus: screen readers are told.
+        onTextChanged: Announcer.say(text)
         size: KorvelSizes.textSmall
         color: KorvelTheme.tokens.danger
         wrapMode: Text.Wrap
