@@ -245,6 +245,12 @@ TEST_F(NetworkScreenTest, APingRunShowsEachAnswerAndWarnsWhenTheyAreTooFast)
         clock->advance(200ms);
     }
     ASSERT_TRUE(kit.waitFor([&] { return !ping->running(); }));
+    const QString one = texts.msValue(QStringLiteral("1"));
+    EXPECT_EQ(testing::lastSaid(kit.page()),
+              QStringList({texts.ping.avg() + u' ' + one, texts.ping.min() + u' ' + one, texts.ping.max() + u' ' + one,
+                           texts.ping.loss() + u' ' + texts.ping.lossValue(0), texts.suspectCaveat()})
+                  .join(QStringLiteral(", ")))
+        << "the run's end is said with its summary and warning";
     const QStringList shown = kit.visibleTexts();
     EXPECT_EQ(shown.count(texts.msValue(QStringLiteral("0.6"))), 8);
     EXPECT_TRUE(shown.contains(texts.ping.seq(QStringLiteral("01"))));

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QList>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
@@ -10,10 +11,21 @@
 #include <gtest/gtest.h>
 
 #include "kit/app/accessibility_check.h"
+#include "ui/korvel/primitives/announcer.h"
 
 #include <functional>
+#include <optional>
 
 namespace korvel::testing {
+
+// The last text the app said to screen readers from the engine of `page`, or none.
+inline std::optional<QString> lastSaid(QQuickItem* page)
+{
+    QQmlEngine* engine = page ? qmlEngine(page) : nullptr;
+    const auto* announcer =
+        engine ? engine->singletonInstance<ui::Announcer*>(qmlTypeId("Korvel", 1, 0, "Announcer")) : nullptr;
+    return announcer ? std::optional(announcer->text()) : std::nullopt;
+}
 
 // What a screen reader finds in a window: the accessible objects that are shown (a hidden one
 // and everything inside it left out), in the tree's order, which is the order it reads them in.

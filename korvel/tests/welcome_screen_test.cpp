@@ -7,10 +7,10 @@
 #include "network_http_client.h"
 #include "platform/desktop_services.h"
 #include "router/router.h"
-#include "ui/korvel/primitives/announcer.h"
 
 #include "accessible_reading.h"
 #include "listening_sockets.h"
+#include "screen_reader.h"
 #include "signed_in_app.h"
 
 #include "kit/app/journey_kit.h"
@@ -22,7 +22,6 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrlQuery>
@@ -558,11 +557,7 @@ TEST_F(WelcomePageTest, GoogleWithoutAClientIdSaysItIsNotConfigured)
     EXPECT_EQ(viewModel()->error(), QStringLiteral("Google sign-in failed: not configured in this build"));
     EXPECT_FALSE(viewModel()->busy());
     EXPECT_TRUE(browser->opened.isEmpty());
-    QQmlEngine* engine = qmlEngine(kit.page());
-    ASSERT_TRUE(engine);
-    const auto* announcer = engine->singletonInstance<ui::Announcer*>(qmlTypeId("Korvel", 1, 0, "Announcer"));
-    ASSERT_TRUE(announcer);
-    EXPECT_EQ(announcer->text(), viewModel()->error()) << "the failure is said to screen readers";
+    EXPECT_EQ(testing::lastSaid(kit.page()), viewModel()->error()) << "the failure is said to screen readers";
 }
 
 TEST_F(WelcomePageTest, TheKeyboardReachesEveryControl)

@@ -12,6 +12,23 @@ ColumnLayout {
 
     readonly property bool active: viewModel.running || viewModel.results.length > 0
 
+    // The end of a run is said to screen readers: its summary, and the warning when it shows.
+    property bool wasRunning: false
+    readonly property Connections runEnd: Connections {
+        target: root.viewModel
+
+        function onChanged() {
+            if (root.wasRunning && !root.viewModel.running && root.viewModel.results.length > 0)
+                Announcer.say(Spoken.phrase([
+                    Tr.network.ping.avg + " " + Tr.network.msValue(root.viewModel.avgMs.toFixed(0)),
+                    Tr.network.ping.min + " " + Tr.network.msValue(root.viewModel.minMs.toFixed(0)),
+                    Tr.network.ping.max + " " + Tr.network.msValue(root.viewModel.maxMs.toFixed(0)),
+                    Tr.network.ping.loss + " " + Tr.network.ping.lossValue(root.viewModel.lossPercent),
+                    root.viewModel.suspect ? Tr.network.suspectCaveat : ""]));
+            root.wasRunning = root.viewModel.running;
+        }
+    }
+
     spacing: 0
 
     NetworkHostRow {
