@@ -13,6 +13,7 @@
 #include "kit/app/accessibility_check.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
+#include "screen_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -73,25 +74,17 @@ struct SpokenObject {
     void press() const { face->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }
 };
 
-inline void collectSpoken(QAccessibleInterface* face, std::vector<SpokenObject>& found)
-{
-    if (!face || face->state().invisible)
-        return;
-    QString said = face->text(QAccessible::Name) + QLatin1Char('\n') + face->text(QAccessible::Description);
-    if (QAccessibleValueInterface* value = face->valueInterface())
-        said += QLatin1Char('\n') + value->currentValue().toString();
-    found.push_back({face, said});
-    for (int i = 0; i < face->childCount(); ++i)
-        collectSpoken(face->child(i), found);
-}
-
 // The shown objects of the window's accessible tree, in its order (the order it is read in), as
 // a screen reader walks it with accessibility on.
 inline std::vector<SpokenObject> spokenObjects(QQuickItem* anyItem)
 {
-    readyForScreenReader(*anyItem->window());
     std::vector<SpokenObject> found;
-    collectSpoken(QAccessible::queryAccessibleInterface(anyItem->window()), found);
+    for (QAccessibleInterface* face : shownAccessibleObjects(anyItem->window())) {
+        QString said = face->text(QAccessible::Name) + QLatin1Char('\n') + face->text(QAccessible::Description);
+        if (QAccessibleValueInterface* value = face->valueInterface())
+            said += QLatin1Char('\n') + value->currentValue().toString();
+        found.push_back({face, said});
+    }
     return found;
 }
 
