@@ -12,6 +12,14 @@ ColumnLayout {
 
     readonly property bool active: viewModel.running || viewModel.results.length > 0
 
+    // The run's figures, as the summary row shows them and a screen reader is told them.
+    readonly property var summary: [
+        {label: Tr.network.ping.avg, value: Tr.network.msValue(viewModel.avgMs.toFixed(0)), color: KorvelTheme.tokens.accent},
+        {label: Tr.network.ping.min, value: Tr.network.msValue(viewModel.minMs.toFixed(0)), color: KorvelTheme.tokens.positive},
+        {label: Tr.network.ping.max, value: Tr.network.msValue(viewModel.maxMs.toFixed(0)), color: KorvelTheme.tokens.positive},
+        {label: Tr.network.ping.loss, value: Tr.network.ping.lossValue(viewModel.lossPercent), color: KorvelTheme.tokens.positive}
+    ]
+
     // The end of a run is said to screen readers: its summary, and the warning when it shows.
     property bool wasRunning: false
     readonly property Connections runEnd: Connections {
@@ -19,12 +27,8 @@ ColumnLayout {
 
         function onChanged() {
             if (root.wasRunning && !root.viewModel.running && root.viewModel.results.length > 0)
-                Announcer.say(Spoken.phrase([
-                    Tr.network.ping.avg + " " + Tr.network.msValue(root.viewModel.avgMs.toFixed(0)),
-                    Tr.network.ping.min + " " + Tr.network.msValue(root.viewModel.minMs.toFixed(0)),
-                    Tr.network.ping.max + " " + Tr.network.msValue(root.viewModel.maxMs.toFixed(0)),
-                    Tr.network.ping.loss + " " + Tr.network.ping.lossValue(root.viewModel.lossPercent),
-                    root.viewModel.suspect ? Tr.network.suspectCaveat : ""]));
+                Announcer.say(Spoken.phrase(root.summary.map(cell => cell.label + " " + cell.value)
+                    .concat(root.viewModel.suspect ? Tr.network.suspectCaveat : "")));
             root.wasRunning = root.viewModel.running;
         }
     }
@@ -53,12 +57,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: 10
         visible: root.active
-        cells: [
-            {label: Tr.network.ping.avg, value: Tr.network.msValue(root.viewModel.avgMs.toFixed(0)), color: KorvelTheme.tokens.accent},
-            {label: Tr.network.ping.min, value: Tr.network.msValue(root.viewModel.minMs.toFixed(0)), color: KorvelTheme.tokens.positive},
-            {label: Tr.network.ping.max, value: Tr.network.msValue(root.viewModel.maxMs.toFixed(0)), color: KorvelTheme.tokens.positive},
-            {label: Tr.network.ping.loss, value: Tr.network.ping.lossValue(root.viewModel.lossPercent), color: KorvelTheme.tokens.positive}
-        ]
+        cells: root.summary
     }
 
     NetworkCaveatBanner {
