@@ -233,9 +233,10 @@ TEST_F(AccessibilityCheckTest, DesignPiecesSayTheirTextsAndPressAsAClickDoes)
         QAccessible::Role role;
         const char* name;
         const char* description;
+        bool disabled = false;
     } cases[] = {
-        {"off", QAccessible::Button, "Email me a magic link"},
-        {"iconOff", QAccessible::Button, "Close"},
+        {"off", QAccessible::Button, "Email me a magic link", nullptr, true},
+        {"iconOff", QAccessible::Button, "Close", nullptr, true},
         {"text", QAccessible::Button, "Resend"},
         {"section", QAccessible::Heading, "Recent"},
         {"note", QAccessible::StaticText, "Plans renew by hand."},
@@ -251,6 +252,7 @@ TEST_F(AccessibilityCheckTest, DesignPiecesSayTheirTextsAndPressAsAClickDoes)
         EXPECT_EQ(face->role(), c.role);
         EXPECT_EQ(face->text(QAccessible::Name).toCaseFolded(), QString::fromUtf8(c.name).toCaseFolded());
         EXPECT_EQ(face->text(QAccessible::Description), QString::fromUtf8(c.description ? c.description : ""));
+        EXPECT_EQ(face->state().disabled, c.disabled);
     }
     EXPECT_EQ(accessibilityFaults(*window), QStringList());
 
@@ -260,6 +262,57 @@ TEST_F(AccessibilityCheckTest, DesignPiecesSayTheirTextsAndPressAsAClickDoes)
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(root->property("taps").toInt(), 11);
+}
+
+// A control drawn unavailable reads as unavailable, and one that opens part of the page reads as
+// open or closed, as they change. (That each change is told is seen on the desktop's bus.)
+TEST_F(AccessibilityCheckTest, ControlsSayWhetherTheyAreAvailableAndOpen)
+{
+    turnAccessibilityOn();
+    ASSERT_TRUE(load(R"(
+        property bool off: true
+        property bool open: false
+        property bool opens: true
+        Column {
+            KorvelBtn { objectName: "send"; label: "Email me a magic link"; disabled: off }
+            KorvelIconButton { objectName: "close"; label: "Close"; icon: "x"; disabled: off }
+            Item {
+                objectName: "field"; width: 10; height: 10; enabled: !off
+                Accessible.role: Accessible.EditableText; Accessible.name: "E-mail"
+            }
+            Item {
+                readonly property bool expandable: opens
+                readonly property bool expanded: open
+                objectName: "drawer"; width: 10; height: 10
+                Accessible.role: Accessible.Button; Accessible.name: "DEVELOPER"
+            }
+        }
+    )"));
+    const auto state = [this](const char* piece) {
+        return QAccessible::queryAccessibleInterface(named(piece))->state();
+    };
+    for (const char* piece : {"send", "close", "field"}) {
+        SCOPED_TRACE(piece);
+        EXPECT_TRUE(state(piece).disabled);
+    }
+    EXPECT_TRUE(state("drawer").expandable);
+    EXPECT_TRUE(state("drawer").collapsed);
+    EXPECT_FALSE(state("drawer").expanded);
+    EXPECT_FALSE(state("drawer").disabled);
+
+    root->setProperty("off", false);
+    root->setProperty("open", true);
+    for (const char* piece : {"send", "close", "field"}) {
+        SCOPED_TRACE(piece);
+        EXPECT_FALSE(state(piece).disabled);
+    }
+    EXPECT_TRUE(state("drawer").expanded);
+    EXPECT_FALSE(state("drawer").collapsed);
+
+    // A line that no longer opens anything is neither open nor closed.
+    root->setProperty("opens", false);
+    EXPECT_FALSE(state("drawer").expandable);
+    EXPECT_FALSE(state("drawer").expanded);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "ui/korvel/primitives/snackbar_queue.h"
 #include "ui/korvel/widgets/network_graph.h"
 
+#include "kit/app/accessibility_check.h"
 #include "signed_in_app.h"
 #include "vpn_account_backend.h"
 
@@ -1288,9 +1289,16 @@ TEST_F(VpnHomePageTest, ConnectedWithTheDeveloperElements)
     for (int i = 0; i < 8; ++i)
         clock->advance(1s);
     ASSERT_TRUE(until([&] { return viewModel()->downSampleList().last() > 0; }, 4s));
+    // The line reads to screen readers as what opens the drawer, closed and then open.
+    testing::readyForScreenReader(*kit.page()->window());
+    const auto eyebrow = [this] { return QAccessible::queryAccessibleInterface(kit.find("vpnHome.eyebrow"))->state(); };
+    EXPECT_TRUE(eyebrow().expandable);
+    EXPECT_TRUE(eyebrow().collapsed);
     kit.click(kit.find("vpnHome.eyebrow"));
     ASSERT_NE(viewModel()->drawer(), nullptr);
     kit.settle();
+    EXPECT_TRUE(eyebrow().expanded);
+    EXPECT_FALSE(eyebrow().collapsed);
     const QStringList shown = kit.visibleTexts();
     for (const char* text : {"LIVE DIAG", "🟢 CONNECTED", "UPTIME", "NE RSS", "Los Angeles, US", "Disconnect"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text << " in " << shown.join('|').toStdString();

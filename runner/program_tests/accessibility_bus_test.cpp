@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -139,6 +140,49 @@ void walk(AtspiAccessible* parent, std::vector<Seen>& seen, int depth = 0)
     }
 }
 
+// Whether `object` now holds `state`, read afresh from the program.
+bool holds(AtspiAccessible* object, AtspiStateType state)
+{
+    AtspiStateSet* states = atspi_accessible_get_state_set(object);
+    const bool held = states && atspi_state_set_contains(states, state);
+    if (states)
+        g_object_unref(states);
+    return held;
+}
+
+// The names of the objects the bus said became enabled, for as long as it is registered.
+class EnablingListener final {
+public:
+    EnablingListener()
+    {
+        m_listener = atspi_event_listener_new(&EnablingListener::heard, this, nullptr);
+        m_registered = atspi_event_listener_register(m_listener, "object:state-changed:enabled", nullptr);
+    }
+    ~EnablingListener()
+    {
+        atspi_event_listener_deregister(m_listener, "object:state-changed:enabled", nullptr);
+        g_object_unref(m_listener);
+    }
+    EnablingListener(const EnablingListener&) = delete;
+    EnablingListener& operator=(const EnablingListener&) = delete;
+
+    [[nodiscard]] bool registered() const { return m_registered; }
+    [[nodiscard]] const QStringList& enabled() const { return m_enabled; }
+
+private:
+    static void heard(AtspiEvent* event, void* self)
+    {
+        if (event->detail1 == 1 && event->source)
+            static_cast<EnablingListener*>(self)->m_enabled.append(
+                takeText(atspi_accessible_get_name(event->source, nullptr)));
+        g_boxed_free(ATSPI_TYPE_EVENT, event);
+    }
+
+    AtspiEventListener* m_listener = nullptr;
+    bool m_registered = false;
+    QStringList m_enabled;
+};
+
 // The notifications the bus raised as shown, by their names, for as long as it is registered.
 class NotificationListener final {
 public:
@@ -247,6 +291,9 @@ protected:
             s_problem = "libatspi cannot reach the accessibility bus";
             return;
         }
+        // A press that opens a page answers once the page is made, which on a loaded machine can
+        // take longer than libatspi waits for an answer by default.
+        atspi_set_timeout(20000, 30000);
         s_environment = environment;
         s_ready = true;
     }
@@ -449,6 +496,54 @@ TEST_F(AccessibilityBusTest, AFailedConnectIsSaidAsANotification)
     EXPECT_EQ(listener.said().value(0), QStringLiteral("Connecting to the VPN\u2026"));
     EXPECT_TRUE(listener.said().value(1).startsWith(error));
     EXPECT_TRUE(carrying(shown(), error)) << "and it stays readable under the button";
+}
+
+// The sign-in form's send button reads as unavailable until an e-mail is typed, and the bus says
+// when it becomes available.
+TEST_F(AccessibilityBusTest, TheMagicLinkButtonIsUnavailableUntilAnEmailIsTyped)
+{
+    EnablingListener listener;
+    ASSERT_TRUE(listener.registered());
+    ASSERT_NO_FATAL_FAILURE(start());
+    // The egress row opens the picker, whose sign-in opens the form; the row names the pick that an
+    // earlier test may have left in the keychain.
+    QString egress;
+    ASSERT_TRUE(until([&] {
+        const std::vector<Seen> now = shown();
+        const auto row = std::find_if(now.begin(), now.end(), [](const Seen& s) {
+            return s.name == QLatin1String("Pick a region") || s.name.startsWith(QLatin1String("Egress"));
+        });
+        egress = row != now.end() ? row->name : QString();
+        return !egress.isEmpty();
+    })) << listed(shown());
+    ASSERT_TRUE(press(egress));
+    ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Sign in")) != nullptr; })) << listed(shown());
+    ASSERT_TRUE(press(QStringLiteral("Sign in")));
+    const QString send = QStringLiteral("Email me a magic link");
+    ASSERT_TRUE(until([&] { return carrying(shown(), send) != nullptr; })) << listed(shown());
+    for (const AtspiStateType state : {ATSPI_STATE_ENABLED, ATSPI_STATE_SENSITIVE, ATSPI_STATE_FOCUSABLE}) {
+        SCOPED_TRACE(int(state));
+        EXPECT_FALSE(holds(carrying(shown(), send)->object.get(), state));
+    }
+
+    // Typed as a user types: into the e-mail field, which takes the focus as a screen reader gives it.
+    std::vector<Seen> seen = shown();
+    const auto field =
+        std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.name == QLatin1String("Email"); });
+    ASSERT_NE(field, seen.end()) << listed(seen);
+    AtspiComponent* component = atspi_accessible_get_component_iface(field->object.get());
+    ASSERT_TRUE(component);
+    EXPECT_TRUE(atspi_component_grab_focus(component, nullptr));
+    g_object_unref(component);
+    ASSERT_TRUE(until([&] { return holds(field->object.get(), ATSPI_STATE_FOCUSED); }));
+    ASSERT_TRUE(atspi_generate_keyboard_event(0, "a@b.co", ATSPI_KEY_STRING, nullptr));
+
+    ASSERT_TRUE(until([&] { return listener.enabled().contains(send); }))
+        << listener.enabled().join(QLatin1Char('|')).toStdString();
+    for (const AtspiStateType state : {ATSPI_STATE_ENABLED, ATSPI_STATE_SENSITIVE, ATSPI_STATE_FOCUSABLE}) {
+        SCOPED_TRACE(int(state));
+        EXPECT_TRUE(holds(carrying(shown(), send)->object.get(), state));
+    }
 }
 
 }  // namespace

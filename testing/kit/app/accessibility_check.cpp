@@ -1,5 +1,6 @@
 #include "kit/app/accessibility_check.h"
 
+#include "ui/korvel/primitives/accessible_states.h"
 #include "ui/korvel/primitives/drawn_texts.h"
 
 #include <QAccessible>
@@ -201,6 +202,7 @@ bool accessibilityCheckOn()
 
 void turnAccessibilityOn()
 {
+    ui::exposeItemStates();
     // As the app does with its window, so that the windows hear the change.
     for (QWindow* window : QGuiApplication::allWindows()) {
         if (auto* quick = qobject_cast<QQuickWindow*>(window))

@@ -91,6 +91,10 @@ KorvelScaffold {
                 spacing: 4
 
                 Item {
+                    // Told to screen readers: whether the line opens the drawer, and whether it is open.
+                    readonly property bool expandable: root.viewModel.eyebrowTappable
+                    readonly property bool expanded: root.viewModel.drawerOpen
+
                     objectName: "vpnHome.eyebrow"
                     width: parent.width
                     implicitHeight: eyebrowRow.implicitHeight

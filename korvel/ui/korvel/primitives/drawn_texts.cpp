@@ -1,5 +1,7 @@
 #include "ui/korvel/primitives/drawn_texts.h"
 
+#include "ui/korvel/primitives/accessible_states.h"
+
 #include <QGuiApplication>
 #include <QMetaProperty>
 #include <QQmlComponent>
@@ -182,6 +184,7 @@ bool accessibilityWanted()
 
 void followScreenReaders(QQuickWindow& window)
 {
+    exposeItemStates();
     // Made now, the observer hears a screen reader that starts later; one on already is read now.
     if (accessibilityWanted())
         carryShownTexts(window);

@@ -1,0 +1,123 @@
+#include "ui/korvel/primitives/accessible_states.h"
+
+#include <QAccessible>
+#include <QMetaProperty>
+#include <QQuickItem>
+#include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickitem_p.h>
+
+namespace korvel::ui {
+namespace {
+
+QMetaProperty flagOf(const QQuickItem& item, const char* name)
+{
+    const QMetaObject* type = item.metaObject();
+    const int index = type->indexOfProperty(name);
+    return index >= 0 && type->property(index).metaType() == QMetaType::fromType<bool>() ? type->property(index)
+                                                                                         : QMetaProperty();
+}
+
+// Qt Quick's accessible item with the states the item draws itself.
+class StatefulItem final : public QAccessibleQuickItem {
+public:
+    explicit StatefulItem(QQuickItem& item)
+        : QAccessibleQuickItem(&item), m_disabled(flagOf(item, "disabled")),
+          m_expandable(flagOf(item, "expandable")),
+          m_expanded(flagOf(item, "expanded"))
+    {
+    }
+
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleQuickItem::state();
+        const QQuickItem* shown = item();
+        if (!shown->isEnabled() || (m_disabled.isValid() && m_disabled.read(shown).toBool()))
+            state.disabled = true;
+        if (m_expandable.isValid() && m_expandable.read(shown).toBool()) {
+            state.expandable = true;
+            state.expanded = m_expanded.isValid() && m_expanded.read(shown).toBool();
+            state.collapsed = !state.expanded;
+        }
+        return state;
+    }
+
+    [[nodiscard]] const QMetaProperty& disabledFlag() const { return m_disabled; }
+    [[nodiscard]] const QMetaProperty& expandableFlag() const { return m_expandable; }
+    [[nodiscard]] const QMetaProperty& expandedFlag() const { return m_expanded; }
+
+private:
+    QMetaProperty m_disabled;
+    QMetaProperty m_expandable;
+    QMetaProperty m_expanded;
+};
+
+// Tells assistive technologies that the sending item's state changed.
+class StateRelay final : public QObject {
+    Q_OBJECT
+
+public:
+    Q_SLOT void disabledChanged() { tell([](QAccessible::State& changed) { changed.disabled = true; }); }
+    Q_SLOT void expandedChanged()
+    {
+        tell([](QAccessible::State& changed) {
+            changed.expanded = true;
+            changed.collapsed = true;
+        });
+    }
+
+    static StateRelay& instance()
+    {
+        static StateRelay relay;
+        return relay;
+    }
+
+    void follow(QQuickItem& item, const StatefulItem& face)
+    {
+        connect(&item, &QQuickItem::enabledChanged, this, &StateRelay::disabledChanged);
+        followFlag(item, face.disabledFlag(), "disabledChanged()");
+        followFlag(item, face.expandableFlag(), "expandedChanged()");
+        followFlag(item, face.expandedFlag(), "expandedChanged()");
+    }
+
+private:
+    void followFlag(QQuickItem& item, const QMetaProperty& flag, const char* slot)
+    {
+        if (flag.hasNotifySignal())
+            connect(&item, flag.notifySignal(), this, metaObject()->method(metaObject()->indexOfSlot(slot)));
+    }
+
+    template <typename Mark>
+    void tell(Mark mark)
+    {
+        QAccessible::State changed;
+        mark(changed);
+        QAccessibleStateChangeEvent event(sender(), changed);
+        QAccessible::updateAccessibility(&event);
+    }
+};
+
+QAccessibleInterface* statefulItem(const QString& /*className*/, QObject* object)
+{
+    auto* item = qobject_cast<QQuickItem*>(object);
+    // As Qt Quick's own: only an item that assistive technologies are meant to see.
+    if (!item || !QQuickItemPrivate::get(item)->isAccessible)
+        return nullptr;
+    auto* face = new StatefulItem(*item);
+    StateRelay::instance().follow(*item, *face);
+    return face;
+}
+
+}  // namespace
+
+void exposeItemStates()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&statefulItem);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+}  // namespace korvel::ui
+
+#include "accessible_states.moc"
