@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -46,12 +47,14 @@ protected:
     }
 
     // The accessible object a screen reader meets first at the named piece: its own, or the first
-    // one inside it (an input's field).
+    // one inside it (an input's field) that is not left out of the tree.
     [[nodiscard]] QAccessibleInterface* said(const char* name) const
     {
         QList<QQuickItem*> items{named(name)};
         for (qsizetype i = 0; i < items.size() && items[i]; ++i) {
-            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(items[i]))
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(items[i]);
+            if (face
+                && !QQmlProperty::read(items[i], QStringLiteral("Accessible.ignored"), qmlContext(items[i])).toBool())
                 return face;
             items.append(items[i]->childItems());
         }
@@ -285,6 +288,11 @@ TEST_F(AccessibilityCheckTest, ControlsSayWhetherTheyAreAvailableAndOpen)
                 readonly property bool expanded: open
                 objectName: "drawer"; width: 10; height: 10
                 Accessible.role: Accessible.Button; Accessible.name: "DEVELOPER"
+                Accessible.onPressAction: open = !open
+            }
+            KorvelLabel {
+                objectName: "eyebrow"; text: "NO TUNNEL"
+                Accessible.role: Accessible.StaticText; Accessible.name: text; Accessible.onPressAction: open = !open
             }
         }
     )"));
@@ -308,6 +316,20 @@ TEST_F(AccessibilityCheckTest, ControlsSayWhetherTheyAreAvailableAndOpen)
     }
     EXPECT_TRUE(state("drawer").expanded);
     EXPECT_FALSE(state("drawer").collapsed);
+
+    // Each action is offered once, and a text offers none, even where its item can act as a button.
+    for (const char* piece : {"send", "close", "drawer"}) {
+        SCOPED_TRACE(piece);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(named(piece))
+                      ->actionInterface()
+                      ->actionNames()
+                      .count(QAccessibleActionInterface::pressAction()),
+                  1);
+    }
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(named("eyebrow"))
+                     ->actionInterface()
+                     ->actionNames()
+                     .contains(QAccessibleActionInterface::pressAction()));
 
     // A line that no longer opens anything is neither open nor closed.
     root->setProperty("opens", false);

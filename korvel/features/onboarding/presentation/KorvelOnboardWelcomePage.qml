@@ -70,6 +70,8 @@ KorvelScaffold {
                 }
                 KorvelLabel {
                     text: "◉"
+                    // An ornament: a screen reader would read out the symbol's name.
+                    Accessible.ignored: true
                     size: KorvelSizes.textLabel
                     color: KorvelTheme.tokens.accent
                 }

@@ -101,6 +101,8 @@ Rectangle {
                     width: parent.width
                     visible: root.text.length === 0
                     text: root.hint
+                    // The field says it: read here as well, it would be heard twice.
+                    Accessible.ignored: true
                     size: root.textSize
                     weight: root.textWeight
                     letter: 0

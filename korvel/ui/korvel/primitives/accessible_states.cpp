@@ -21,8 +21,7 @@ QMetaProperty flagOf(const QQuickItem& item, const char* name)
 class StatefulItem final : public QAccessibleQuickItem {
 public:
     explicit StatefulItem(QQuickItem& item)
-        : QAccessibleQuickItem(&item), m_disabled(flagOf(item, "disabled")),
-          m_expandable(flagOf(item, "expandable")),
+        : QAccessibleQuickItem(&item), m_disabled(flagOf(item, "disabled")), m_expandable(flagOf(item, "expandable")),
           m_expanded(flagOf(item, "expanded"))
     {
     }
@@ -41,6 +40,18 @@ public:
         return state;
     }
 
+    // Qt Quick lists a control's press once for its role and again for the page's handler; and a
+    // text whose item has a handler for when it acts as a button (a line that opens a drawer only in
+    // developer mode) would offer a press that does nothing.
+    [[nodiscard]] QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleQuickItem::actionNames();
+        names.removeDuplicates();
+        if (role() == QAccessible::StaticText || role() == QAccessible::Heading)
+            names.removeAll(QAccessibleActionInterface::pressAction());
+        return names;
+    }
+
     [[nodiscard]] const QMetaProperty& disabledFlag() const { return m_disabled; }
     [[nodiscard]] const QMetaProperty& expandableFlag() const { return m_expandable; }
     [[nodiscard]] const QMetaProperty& expandedFlag() const { return m_expanded; }
@@ -56,7 +67,10 @@ class StateRelay final : public QObject {
     Q_OBJECT
 
 public:
-    Q_SLOT void disabledChanged() { tell([](QAccessible::State& changed) { changed.disabled = true; }); }
+    Q_SLOT void disabledChanged()
+    {
+        tell([](QAccessible::State& changed) { changed.disabled = true; });
+    }
     Q_SLOT void expandedChanged()
     {
         tell([](QAccessible::State& changed) {
@@ -86,7 +100,7 @@ private:
             connect(&item, flag.notifySignal(), this, metaObject()->method(metaObject()->indexOfSlot(slot)));
     }
 
-    template <typename Mark>
+    template<typename Mark>
     void tell(Mark mark)
     {
         QAccessible::State changed;
