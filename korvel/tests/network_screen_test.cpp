@@ -51,6 +51,38 @@ protected:
         }
     };
 
+    // A DNS server on loopback that answers each query with one record; while `holding`, the
+    // queries wait for `answer`.
+    struct LoopbackResolver {
+        QUdpSocket socket;
+        bool holding = false;
+
+        LoopbackResolver()
+        {
+            EXPECT_TRUE(socket.bind(QHostAddress::LocalHost, 0));
+            QObject::connect(&socket, &QUdpSocket::readyRead, &socket, [this] {
+                if (!holding)
+                    answer();
+            });
+        }
+
+        void answer()
+        {
+            holding = false;
+            while (socket.hasPendingDatagrams()) {
+                QHostAddress from;
+                quint16 port = 0;
+                QByteArray query(int(socket.pendingDatagramSize()), '\0');
+                socket.readDatagram(query.data(), query.size(), &from, &port);
+                QByteArray reply = query.left(12);
+                reply[2] = char(0x81);
+                reply[3] = char(0x80);
+                reply[7] = 1;
+                socket.writeDatagram(reply, from, port);
+            }
+        }
+    };
+
     NetworkScreenTest() { devModeProvider.set(container, false); }
 
     static EngineSnapshot connectedSession()
@@ -245,12 +277,6 @@ TEST_F(NetworkScreenTest, APingRunShowsEachAnswerAndWarnsWhenTheyAreTooFast)
         clock->advance(200ms);
     }
     ASSERT_TRUE(kit.waitFor([&] { return !ping->running(); }));
-    const QString one = texts.msValue(QStringLiteral("1"));
-    EXPECT_EQ(testing::lastSaid(kit.page()),
-              QStringList({texts.ping.avg() + u' ' + one, texts.ping.min() + u' ' + one, texts.ping.max() + u' ' + one,
-                           texts.ping.loss() + u' ' + texts.ping.lossValue(0), texts.suspectCaveat()})
-                  .join(QStringLiteral(", ")))
-        << "the run's end is said with its summary and warning";
     const QStringList shown = kit.visibleTexts();
     EXPECT_EQ(shown.count(texts.msValue(QStringLiteral("0.6"))), 8);
     EXPECT_TRUE(shown.contains(texts.ping.seq(QStringLiteral("01"))));
@@ -272,6 +298,48 @@ TEST_F(NetworkScreenTest, APingRunShowsEachAnswerAndWarnsWhenTheyAreTooFast)
         {texts.ping.seq(QStringLiteral("08")), row("08")},
     });
     kit.gallery("network", "analyzer", "ping-suspect");
+}
+
+// The end of a ping run is said once, with its summary and the warning when it shows; nothing is
+// said while the answers come in.
+TEST_F(NetworkScreenTest, TheEndOfAPingRunIsSaidOnceWithItsSummary)
+{
+    const auto& texts = l10n::tr().network;
+    // The summary of a run whose answers all took `ms`.
+    const auto summary = [&](const char* ms, int loss) {
+        const QString time = texts.msValue(QString::fromLatin1(ms));
+        return QStringList{texts.ping.avg() + u' ' + time, texts.ping.min() + u' ' + time,
+                           texts.ping.max() + u' ' + time, texts.ping.loss() + u' ' + texts.ping.lossValue(loss)};
+    };
+    const struct {
+        const char* mode;
+        QStringList said;
+    } cases[] = {
+        {"reply,12", summary("12", 0)},
+        {"reply,0.6", summary("1", 0) << texts.suspectCaveat()},
+        {"unknown", summary("0", 100)},
+    };
+    ASSERT_TRUE(kit.show("/network"));
+    openTab("ping");
+    auto* ping = panel<PingViewModel>();
+    ASSERT_TRUE(ping);
+    ping->setHost(QStringLiteral("127.0.0.1"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        testing::ScopedEnv mode("KORVEL_PING_STAND_IN", c.mode);
+        const std::optional<int> said = testing::timesSaid(kit.page());
+        ASSERT_TRUE(said);
+        kit.click(kit.find(QStringLiteral("network.ping.start")));
+        for (int seq = 1; seq <= PingViewModel::kRequests; ++seq) {
+            ASSERT_TRUE(kit.waitFor([&] { return ping->roundTrips().size() >= seq; })) << seq;
+            // The run waits for the clock before its next request, and before it ends.
+            EXPECT_EQ(testing::timesSaid(kit.page()), *said) << "nothing is said after request " << seq;
+            clock->advance(PingViewModel::kGap);
+        }
+        ASSERT_TRUE(kit.waitFor([&] { return !ping->running(); }));
+        EXPECT_EQ(testing::timesSaid(kit.page()), *said + 1);
+        EXPECT_EQ(testing::lastSaid(kit.page()), c.said.join(QStringLiteral(", ")));
+    }
 }
 
 // The first item of the class `className` inside `item`.
@@ -462,6 +530,8 @@ TEST_F(NetworkScreenTest, EnterInTheHostFieldStartsARunAndSwitchingTabsDropsIt)
     EXPECT_EQ(clock->pendingTimers(), 0) << "the dropped run stopped";
 }
 
+// A trace lists its hops as they come and, once it ends, says its last hop and the warning when it
+// shows; nothing is said of the hops on the way.
 TEST_F(NetworkScreenTest, ATraceListsTheHopsUpToTheTarget)
 {
     const auto& texts = l10n::tr().network;
@@ -470,10 +540,15 @@ TEST_F(NetworkScreenTest, ATraceListsTheHopsUpToTheTarget)
         int rows;
         bool caveat;
         const char* state;
+        QString said;
     } cases[] = {
-        {"route,3", 3, false, "trace-reached"},
-        {"route,2", 2, true, "trace-near"},
-        {"unknown", 12, false, "trace-silent"},
+        {"route,3", 3, false, "trace-reached",
+         QStringLiteral("03, 127.0.0.1, ") + texts.msValue(QStringLiteral("1.2"))},
+        {"route,2", 2, true, "trace-near",
+         QStringLiteral("02, 127.0.0.1, ") + texts.msValue(QStringLiteral("1.2")) + QStringLiteral(", ")
+             + texts.suspectCaveat()},
+        // Nobody answers: each hop waits out its silence on the clock, and holds the trace till then.
+        {"silent", 12, false, "trace-silent", QStringLiteral("12, * * *, ") + texts.timeout()},
     };
     ASSERT_TRUE(kit.show("/network"));
     openTab("traceroute");
@@ -481,12 +556,31 @@ TEST_F(NetworkScreenTest, ATraceListsTheHopsUpToTheTarget)
     expectRead({{texts.trace.emptyHint(), texts.trace.emptyHint()}});
     kit.gallery("network", "analyzer", "trace-idle", false);
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
         testing::ScopedEnv mode("KORVEL_PING_STAND_IN", c.mode);
+        const bool silent = qstrcmp(c.mode, "silent") == 0;
         auto* trace = panel<TracerouteViewModel>();
         ASSERT_TRUE(trace);
         trace->setHost(QStringLiteral("127.0.0.1"));
+        const std::optional<int> said = testing::timesSaid(kit.page());
+        ASSERT_TRUE(said);
         kit.click(kit.find(QStringLiteral("network.trace.start")));
-        ASSERT_TRUE(kit.waitFor([&] { return !trace->running(); }, 20000)) << c.mode;
+        for (int hop = 1; silent && hop < c.rows; ++hop) {
+            ASSERT_TRUE(kit.waitFor([&] {
+                clock->advance(1s);
+                return trace->hops().size() == hop;
+            })) << hop;
+            EXPECT_EQ(testing::timesSaid(kit.page()), *said) << "hop " << hop << " is not said";
+        }
+        ASSERT_TRUE(kit.waitFor(
+            [&] {
+                if (silent)
+                    clock->advance(1s);
+                return !trace->running();
+            },
+            20000));
+        EXPECT_EQ(testing::timesSaid(kit.page()), *said + 1);
+        EXPECT_EQ(testing::lastSaid(kit.page()), c.said);
         const QStringList shown = kit.visibleTexts();
         EXPECT_EQ(trace->hops().size(), c.rows) << c.mode;
         EXPECT_EQ(shown.contains(texts.suspectCaveat()), c.caveat) << c.mode;
@@ -574,21 +668,7 @@ TEST_F(NetworkScreenTest, WithANativeReadingTheSignalTabDrawsTheStrength)
 
 TEST_F(NetworkScreenTest, TheTransportTabRunsTcpThenUdpAgainstLoopbackServers)
 {
-    QUdpSocket resolver;
-    ASSERT_TRUE(resolver.bind(QHostAddress::LocalHost, 0));
-    QObject::connect(&resolver, &QUdpSocket::readyRead, [&resolver] {
-        while (resolver.hasPendingDatagrams()) {
-            QHostAddress from;
-            quint16 port = 0;
-            QByteArray query(int(resolver.pendingDatagramSize()), '\0');
-            resolver.readDatagram(query.data(), query.size(), &from, &port);
-            QByteArray answer = query.left(12);
-            answer[2] = char(0x81);
-            answer[3] = char(0x80);
-            answer[7] = 1;
-            resolver.writeDatagram(answer, from, port);
-        }
-    });
+    LoopbackResolver resolver;
     devModeProvider.set(container, true);
     ASSERT_TRUE(kit.show("/network"));
     openTab("transport");
@@ -623,14 +703,14 @@ TEST_F(NetworkScreenTest, TheTransportTabRunsTcpThenUdpAgainstLoopbackServers)
     kit.gallery("network", "analyzer", "transport-input-error", false);
 
     transport->setFields(QStringLiteral("127.0.0.1"), QString::number(m_ports.open.serverPort()),
-                         QStringLiteral("127.0.0.1"), QString::number(resolver.localPort()));
+                         QStringLiteral("127.0.0.1"), QString::number(resolver.socket.localPort()));
     kit.click(kit.find(QStringLiteral("network.transport.run")));
     ASSERT_TRUE(kit.waitFor([&] { return !transport->running(); }));
     const QStringList shown = kit.visibleTexts();
     EXPECT_TRUE(shown.contains(QStringLiteral("2/2"))) << "of 2 OK";
     EXPECT_TRUE(shown.contains(QStringLiteral("Connected to 127.0.0.1:%1.").arg(m_ports.open.serverPort())));
     EXPECT_TRUE(shown.contains(
-        QStringLiteral("Received UDP DNS response from 127.0.0.1:%1, answers=1.").arg(resolver.localPort())));
+        QStringLiteral("Received UDP DNS response from 127.0.0.1:%1, answers=1.").arg(resolver.socket.localPort())));
     EXPECT_TRUE(shown.contains(QStringLiteral("DNS A query over UDP")));
     const auto& transportTexts = l10n::tr().network.transport;
     QStringList outcomes;
@@ -654,6 +734,110 @@ TEST_F(NetworkScreenTest, TheTransportTabRunsTcpThenUdpAgainstLoopbackServers)
     devModeProvider.set(container, false);
     kit.settle();
     EXPECT_TRUE(panel<MonitorViewModel>()) << "developer mode off brings back the monitor";
+}
+
+// The end of a transport test is said once, with its status and each outcome as its row reads;
+// nothing is said while the UDP answer is held.
+TEST_F(NetworkScreenTest, TheEndOfATransportTestIsSaidOnceWithItsOutcomes)
+{
+    LoopbackResolver resolver;
+    resolver.holding = true;
+    QUdpSocket silent;
+    ASSERT_TRUE(silent.bind(QHostAddress::LocalHost, 0));
+    const QString open = QString::number(m_ports.open.serverPort());
+    const QString answering = QString::number(resolver.socket.localPort());
+    const QString quiet = QString::number(silent.localPort());
+    const auto& texts = l10n::tr().network.transport;
+    const auto status = [&](const char* ok) { return texts.status() + QStringLiteral(" %1/2 OK").arg(ok); };
+    const struct {
+        const char* name;
+        QString tcpPort;
+        QString udpPort;
+        // Lets the held UDP outcome come; none when nothing is sent.
+        std::function<void()> release;
+        QStringList said;
+    } cases[] = {
+        {"both answer",
+         open,
+         answering,
+         [&] { resolver.answer(); },
+         {status("2"), QStringLiteral("TCP, Connected to 127.0.0.1:%1., ").arg(open) + texts.msValue(0),
+          QStringLiteral("UDP, Received UDP DNS response from 127.0.0.1:%1, answers=1., ").arg(answering)
+              + texts.msValue(0)}},
+        {"both fail",
+         QString::number(m_ports.closed),
+         quiet,
+         [&] { clock->advance(TransportProbes::kLimit); },
+         {status("0"), QStringLiteral("TCP, Connection refused, ") + texts.msValue(0),
+          QStringLiteral("UDP, No UDP DNS response from 127.0.0.1:%1 within 4 s., ").arg(quiet) + texts.msValue(4000)}},
+        {"an input error",
+         QStringLiteral("0"),
+         answering,
+         nullptr,
+         {status("0"), QStringLiteral("TCP, Enter a valid TCP host and port., ") + texts.fail()}},
+    };
+    devModeProvider.set(container, true);
+    ASSERT_TRUE(kit.show("/network"));
+    openTab("transport");
+    auto* transport = panel<TransportViewModel>();
+    ASSERT_TRUE(transport);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        transport->setFields(QStringLiteral("127.0.0.1"), c.tcpPort, QStringLiteral("127.0.0.1"), c.udpPort);
+        const std::optional<int> said = testing::timesSaid(kit.page());
+        ASSERT_TRUE(said);
+        kit.click(kit.find(QStringLiteral("network.transport.run")));
+        if (c.release) {
+            ASSERT_TRUE(kit.waitFor([&] { return transport->results().size() == 1; }));
+            EXPECT_TRUE(transport->running()) << "the UDP outcome is held";
+            EXPECT_EQ(testing::timesSaid(kit.page()), *said);
+            c.release();
+        }
+        ASSERT_TRUE(kit.waitFor([&] { return !transport->running(); }));
+        EXPECT_EQ(testing::timesSaid(kit.page()), *said + 1);
+        EXPECT_EQ(testing::lastSaid(kit.page()), c.said.join(QStringLiteral(", ")));
+    }
+}
+
+// The end of the external proof is said once, with its counts, each target that failed as its row
+// reads and the note; nothing is said while the route decisions wait.
+TEST_F(NetworkScreenTest, TheEndOfTheProofIsSaidOnceWithItsCountsAndFailures)
+{
+    const QString open = QStringLiteral("127.0.0.1:%1").arg(m_ports.open.serverPort());
+    const QString failed = QStringLiteral(", 未捕获 · TCP fail");
+    const QString google = QStringLiteral("127.0.0.1:%1 · Google DNS").arg(m_ports.closed) + failed;
+    QStringList everyTarget(6, open + QStringLiteral(" · Direct-region target") + failed);
+    everyTarget << open + QStringLiteral(" · Cloudflare") + failed << google;
+    const struct {
+        const char* name;
+        bool closeTheOpenPort;
+        QStringList failures;
+    } cases[] = {
+        {"one target refuses", false, {google}},
+        {"every target refuses", true, everyTarget},
+    };
+    devModeProvider.set(container, true);
+    ASSERT_TRUE(kit.show("/network"));
+    auto* monitor = panel<MonitorViewModel>();
+    ASSERT_TRUE(monitor);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.closeTheOpenPort)
+            m_ports.open.close();
+        const std::optional<int> said = testing::timesSaid(kit.page());
+        ASSERT_TRUE(said);
+        kit.click(kit.find(QStringLiteral("network.monitor.runProof")));
+        // Every attempt is over once the pause before the route decisions is the next thing due.
+        ASSERT_TRUE(kit.waitFor([&] { return clock->untilNextTimer() == ExternalProof::kDecisionPause; }));
+        EXPECT_EQ(testing::timesSaid(kit.page()), *said);
+        clock->advance(ExternalProof::kDecisionPause);
+        ASSERT_TRUE(kit.waitFor([&] { return !monitor->proofRunning(); }));
+        EXPECT_EQ(testing::timesSaid(kit.page()), *said + 1);
+        EXPECT_EQ(testing::lastSaid(kit.page()),
+                  (QStringList{QStringLiteral("DIRECT 0/8"), QStringLiteral("PROXY 0/8")} + c.failures
+                   << l10n::tr().network.monitor.uncapturedNote(8))
+                      .join(QStringLiteral(", ")));
+    }
 }
 
 TEST_F(NetworkScreenTest, EveryControlIsReachableByTabAndATabOpensWithEnter)

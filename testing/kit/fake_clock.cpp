@@ -67,6 +67,15 @@ int FakeClock::pendingTimers() const
     return count;
 }
 
+std::optional<Duration> FakeClock::untilNextTimer() const
+{
+    for (const auto& [due, entry] : *m_queue) {
+        if (!*entry->cancelled)
+            return std::chrono::duration_cast<Duration>(due - m_now);
+    }
+    return std::nullopt;
+}
+
 void FakeClock::advance(Duration by)
 {
     const TimePoint target = m_now + by;

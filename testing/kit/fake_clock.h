@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace korvel::testing {
 
@@ -22,6 +23,8 @@ public:
     void advance(Duration by);
     void setDateTime(const QDateTime& wallTime);
     [[nodiscard]] int pendingTimers() const;
+    // How long until the first pending timer is due; none while no timer is pending.
+    [[nodiscard]] std::optional<Duration> untilNextTimer() const;
 
 private:
     struct Entry;

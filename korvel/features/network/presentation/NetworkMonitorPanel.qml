@@ -11,6 +11,46 @@ ColumnLayout {
 
     required property MonitorViewModel viewModel
 
+    // The proof's counts as its stats show them: how many targets took each route, of all of them.
+    readonly property var proofStats: [
+        {label: Tr.network.monitor.direct, value: viewModel.proofDirect + "/" + viewModel.proofCount,
+         tint: KorvelTheme.tokens.positive},
+        {label: Tr.network.monitor.proxy, value: viewModel.proofProxy + "/" + viewModel.proofCount,
+         tint: KorvelTheme.tokens.accent}
+    ]
+    // The note under the results while some route was not captured; empty otherwise.
+    readonly property string uncapturedNote: viewModel.proofUncaptured > 0
+        ? Tr.network.monitor.uncapturedNote(viewModel.proofUncaptured) : ""
+
+    // The end of a proof is said to screen readers: its counts, each target that failed as its row
+    // reads, and the note when it shows.
+    readonly property Connections proofEnd: Connections {
+        target: root.viewModel
+
+        function onProofEnded() {
+            const failures = group => group.filter(result => !result.connected).map(result => root.spokenProof(result));
+            Announcer.say(Spoken.phrase(root.proofStats.map(stat => stat.label + " " + stat.value)
+                .concat(failures(root.viewModel.directRegionResults), failures(root.viewModel.overseasResults),
+                    root.uncapturedNote)));
+        }
+    }
+
+    // A target's result as its row shows it: the target, and the route with the time or the failure.
+    function proofTexts(result) {
+        return {
+            target: result.address + ":" + result.port + " · " + result.label,
+            route: (result.route === "direct" ? Tr.network.monitor.direct
+                : result.route === "proxy" ? Tr.network.monitor.proxy : Tr.network.monitor.routeUnknown) + " · "
+                + (result.connected ? Tr.network.monitor.msValue(result.ms) : Tr.network.monitor.tcpFail)
+        };
+    }
+
+    // A target's result as a screen reader hears it: its two lines as one.
+    function spokenProof(result) {
+        const texts = root.proofTexts(result);
+        return Spoken.phrase([texts.target, texts.route]);
+    }
+
     spacing: 0
 
     KorvelCard {
@@ -170,9 +210,7 @@ ColumnLayout {
                 spacing: 0
 
                 ProofStat {
-                    label: Tr.network.monitor.direct
-                    value: root.viewModel.proofDirect + "/" + root.viewModel.proofCount
-                    tint: KorvelTheme.tokens.positive
+                    figure: root.proofStats[0]
                 }
 
                 Rectangle {
@@ -182,9 +220,7 @@ ColumnLayout {
                 }
 
                 ProofStat {
-                    label: Tr.network.monitor.proxy
-                    value: root.viewModel.proofProxy + "/" + root.viewModel.proofCount
-                    tint: KorvelTheme.tokens.accent
+                    figure: root.proofStats[1]
                 }
             }
 
@@ -218,8 +254,8 @@ ColumnLayout {
             KorvelLabel {
                 Layout.fillWidth: true
                 Layout.topMargin: KorvelSizes.spaceSm
-                visible: root.viewModel.proofUncaptured > 0
-                text: Tr.network.monitor.uncapturedNote(root.viewModel.proofUncaptured)
+                visible: text !== ""
+                text: root.uncapturedNote
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 size: KorvelSizes.textLabel
@@ -302,16 +338,15 @@ ColumnLayout {
     component ProofStat: Rectangle {
         id: stat
 
-        property string label
-        property string value
-        property color tint
+        // One of the panel's proof stats: {label, value, tint}.
+        required property var figure
 
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         implicitHeight: statColumn.implicitHeight + 21
-        color: Qt.rgba(tint.r, tint.g, tint.b, 0.08)
+        color: Qt.rgba(figure.tint.r, figure.tint.g, figure.tint.b, 0.08)
         Accessible.role: Accessible.StaticText
-        Accessible.name: label + " " + value
+        Accessible.name: figure.label + " " + figure.value
 
         ColumnLayout {
             id: statColumn
@@ -322,19 +357,19 @@ ColumnLayout {
             spacing: 5
 
             KorvelLabel {
-                text: stat.label
+                text: stat.figure.label
                 mono: true
                 size: KorvelSizes.textCaption
                 color: KorvelTheme.tokens.inkMuted
             }
 
             KorvelLabel {
-                objectName: "network.monitor.stat." + stat.label
-                text: stat.value
+                objectName: "network.monitor.stat." + stat.figure.label
+                text: stat.figure.value
                 mono: true
                 size: 18
                 weight: Font.Bold
-                color: stat.tint
+                color: stat.figure.tint
             }
         }
     }
@@ -379,12 +414,13 @@ ColumnLayout {
 
         property var result: ({})
 
+        readonly property var texts: root.proofTexts(result)
         readonly property color tint: result.route === "direct" ? KorvelTheme.tokens.positive
             : result.route === "proxy" ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkFaint
 
         spacing: KorvelSizes.spaceSm
         Accessible.role: Accessible.StaticText
-        Accessible.name: target.text + ", " + route.text
+        Accessible.name: root.spokenProof(result)
 
         KorvelIcon {
             Layout.alignment: Qt.AlignTop
@@ -400,10 +436,8 @@ ColumnLayout {
             spacing: 0
 
             KorvelLabel {
-                id: target
-
                 Layout.fillWidth: true
-                text: proofRow.result.address + ":" + proofRow.result.port + " · " + proofRow.result.label
+                text: proofRow.texts.target
                 mono: true
                 size: KorvelSizes.textLabel
                 color: KorvelTheme.tokens.inkSecondary
@@ -412,12 +446,8 @@ ColumnLayout {
             }
 
             KorvelLabel {
-                id: route
-
                 Layout.fillWidth: true
-                text: (proofRow.result.route === "direct" ? Tr.network.monitor.direct
-                    : proofRow.result.route === "proxy" ? Tr.network.monitor.proxy : Tr.network.monitor.routeUnknown) + " · "
-                    + (proofRow.result.connected ? Tr.network.monitor.msValue(proofRow.result.ms) : Tr.network.monitor.tcpFail)
+                text: proofRow.texts.route
                 mono: true
                 size: KorvelSizes.textCaption
                 color: proofRow.tint

@@ -21,15 +21,12 @@ ColumnLayout {
     ]
 
     // The end of a run is said to screen readers: its summary, and the warning when it shows.
-    property bool wasRunning: false
     readonly property Connections runEnd: Connections {
         target: root.viewModel
 
-        function onChanged() {
-            if (root.wasRunning && !root.viewModel.running && root.viewModel.results.length > 0)
-                Announcer.say(Spoken.phrase(root.summary.map(cell => cell.label + " " + cell.value)
-                    .concat(root.viewModel.suspect ? Tr.network.suspectCaveat : "")));
-            root.wasRunning = root.viewModel.running;
+        function onEnded() {
+            Announcer.say(Spoken.phrase(root.summary.map(cell => cell.label + " " + cell.value)
+                .concat(root.viewModel.suspect ? Tr.network.suspectCaveat : "")));
         }
     }
 

@@ -11,6 +11,37 @@ ColumnLayout {
 
     readonly property bool active: viewModel.running || viewModel.hops.length > 0
 
+    // The end of a trace is said to screen readers: its last hop as its row reads, and the warning
+    // when it shows.
+    readonly property Connections runEnd: Connections {
+        target: root.viewModel
+
+        function onEnded() {
+            const last = root.viewModel.hops[root.viewModel.hops.length - 1];
+            Announcer.say(Spoken.phrase([root.spokenHop(last),
+                root.viewModel.suspect ? Tr.network.suspectCaveat : ""]));
+        }
+    }
+
+    // A hop's texts as its row shows them: the ttl, who answered, the reverse name in upper case
+    // (empty without one), and the round trip or what stands in for it.
+    function hopTexts(hop) {
+        const answered = hop.address !== undefined;
+        return {
+            ttl: String(hop.ttl).padStart(2, "0"),
+            address: answered ? hop.address : "* * *",
+            reverseName: hop.reverseName !== undefined ? hop.reverseName.toUpperCase() : "",
+            time: hop.rttMs !== undefined ? Tr.network.msValue(hop.rttMs.toFixed(1))
+                : answered ? "—" : Tr.network.timeout
+        };
+    }
+
+    // A hop as a screen reader hears it: its texts as one line.
+    function spokenHop(hop) {
+        const texts = root.hopTexts(hop);
+        return Spoken.phrase([texts.ttl, texts.address, texts.reverseName, texts.time]);
+    }
+
     spacing: 0
 
     NetworkHostRow {
@@ -82,12 +113,13 @@ ColumnLayout {
         property var hop: ({})
         property bool last: false
 
+        readonly property var texts: root.hopTexts(hop)
         readonly property bool answered: hop.address !== undefined
         readonly property bool timed: hop.rttMs !== undefined
 
         implicitHeight: columns.implicitHeight + 2 * KorvelSizes.inset
         Accessible.role: Accessible.StaticText
-        Accessible.name: Spoken.phrase([ttlLabel.text, addressLabel.text, reverseLabel.text, timeLabel.text])
+        Accessible.name: root.spokenHop(hop)
 
         RowLayout {
             id: columns
@@ -97,11 +129,9 @@ ColumnLayout {
             spacing: 0
 
             KorvelLabel {
-                id: ttlLabel
-
                 Layout.preferredWidth: 28
                 Layout.alignment: Qt.AlignTop
-                text: String(row.hop.ttl).padStart(2, "0")
+                text: row.texts.ttl
                 mono: true
                 size: KorvelSizes.textMeta
                 color: KorvelTheme.tokens.inkMuted
@@ -115,10 +145,8 @@ ColumnLayout {
                 spacing: KorvelSizes.spaceXxs
 
                 KorvelLabel {
-                    id: addressLabel
-
                     Layout.fillWidth: true
-                    text: row.answered ? row.hop.address : "* * *"
+                    text: row.texts.address
                     size: KorvelSizes.textBody
                     weight: Font.DemiBold
                     color: row.answered ? KorvelTheme.tokens.ink : KorvelTheme.tokens.inkMuted
@@ -126,11 +154,9 @@ ColumnLayout {
                 }
 
                 KorvelLabel {
-                    id: reverseLabel
-
                     Layout.fillWidth: true
                     visible: row.hop.reverseName !== undefined
-                    text: row.hop.reverseName !== undefined ? row.hop.reverseName.toUpperCase() : ""
+                    text: row.texts.reverseName
                     mono: true
                     size: KorvelSizes.textLabel
                     color: KorvelTheme.tokens.inkMuted
@@ -139,10 +165,8 @@ ColumnLayout {
             }
 
             KorvelLabel {
-                id: timeLabel
-
                 Layout.alignment: Qt.AlignTop
-                text: row.timed ? Tr.network.msValue(row.hop.rttMs.toFixed(1)) : (row.answered ? "—" : Tr.network.timeout)
+                text: row.texts.time
                 mono: true
                 size: KorvelSizes.textSmall
                 weight: Font.DemiBold

@@ -12,11 +12,41 @@ ColumnLayout {
 
     readonly property var results: viewModel.results
 
+    // The summary row's first cell: the test's status, as it shows and a screen reader is told it.
+    readonly property var statusCell: ({
+        label: Tr.network.transport.status,
+        value: viewModel.running ? Tr.network.transport.running : viewModel.status(),
+        color: viewModel.running ? KorvelTheme.tokens.accent
+            : results.length === 2 && results.every(r => r.ok) ? KorvelTheme.tokens.positive
+            : KorvelTheme.tokens.danger
+    })
+
+    // The end of a test is said to screen readers: its status and each outcome as its row reads.
+    readonly property Connections testEnd: Connections {
+        target: root.viewModel
+
+        function onEnded() {
+            Announcer.say(Spoken.phrase([root.statusCell.label + " " + root.statusCell.value]
+                .concat(root.results.map(result => root.spokenResult(result)))));
+        }
+    }
+
     function resultColor(protocol) {
         const result = root.results.find(r => r.protocol === protocol);
         if (!result)
             return KorvelTheme.tokens.inkMuted;
         return result.ok ? KorvelTheme.tokens.positive : KorvelTheme.tokens.danger;
+    }
+
+    // A result's right-hand text: the time it took, or OK / FAIL without one.
+    function outcome(result) {
+        return result.ms !== undefined ? Tr.network.transport.msValue(result.ms)
+            : result.ok ? Tr.network.transport.ok : Tr.network.transport.fail;
+    }
+
+    // A result as a screen reader hears it: the protocol, the message and the outcome as one line.
+    function spokenResult(result) {
+        return Spoken.phrase([result.protocol, result.message, root.outcome(result)]);
     }
 
     spacing: 0
@@ -68,11 +98,7 @@ ColumnLayout {
         Layout.topMargin: 10
         visible: root.results.length > 0 || root.viewModel.running
         cells: [
-            {label: Tr.network.transport.status,
-             value: root.viewModel.running ? Tr.network.transport.running : root.viewModel.status(),
-             color: root.viewModel.running ? KorvelTheme.tokens.accent
-                 : root.results.length === 2 && root.results.every(r => r.ok) ? KorvelTheme.tokens.positive
-                 : KorvelTheme.tokens.danger},
+            root.statusCell,
             {label: Tr.network.transport.tcp, value: root.viewModel.resultValue("TCP"), color: root.resultColor("TCP")},
             {label: Tr.network.transport.udp, value: root.viewModel.resultValue("UDP"), color: root.resultColor("UDP")}
         ]
@@ -197,7 +223,7 @@ ColumnLayout {
 
         implicitHeight: columns.implicitHeight + 26
         Accessible.role: Accessible.StaticText
-        Accessible.name: Spoken.phrase([protocolLabel.text, messageLabel.text, outcomeLabel.text])
+        Accessible.name: root.spokenResult(result)
 
         RowLayout {
             id: columns
@@ -210,8 +236,6 @@ ColumnLayout {
             spacing: 0
 
             KorvelLabel {
-                id: protocolLabel
-
                 Layout.preferredWidth: 52
                 Layout.alignment: Qt.AlignTop
                 text: row.result.protocol
@@ -223,8 +247,6 @@ ColumnLayout {
             }
 
             KorvelLabel {
-                id: messageLabel
-
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 Layout.rightMargin: KorvelSizes.spaceSm
@@ -236,11 +258,8 @@ ColumnLayout {
             }
 
             KorvelLabel {
-                id: outcomeLabel
-
                 Layout.alignment: Qt.AlignTop
-                text: row.result.ms !== undefined ? Tr.network.transport.msValue(row.result.ms)
-                    : row.result.ok ? Tr.network.transport.ok : Tr.network.transport.fail
+                text: root.outcome(row.result)
                 mono: true
                 size: KorvelSizes.textSmall
                 letter: 0.12

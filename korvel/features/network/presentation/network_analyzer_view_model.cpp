@@ -133,6 +133,7 @@ QCoro::Task<> MonitorViewModel::proofRun()
     m_proofResults = results;
     m_proofRunning = false;
     emit proofChanged();
+    emit proofEnded();
 }
 
 NetworkAnalyzerViewModel::NetworkAnalyzerViewModel(ProviderContainer& container, PageHandle page, QObject* parent)

@@ -80,6 +80,9 @@ signals:
     void developerChanged();
     void modeChanged();
     void proofChanged();
+    // A proof's results are in: once per run, after its last `proofChanged`. A run that fails or
+    // is dropped with its panel has none.
+    void proofEnded();
 
 private:
     [[nodiscard]] QVariantList proofEntries(ProofGroup group) const;

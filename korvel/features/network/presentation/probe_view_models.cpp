@@ -82,6 +82,7 @@ QCoro::Task<> PingViewModel::run(QString host)
     }
     m_running = false;
     emit changed();
+    emit ended();
 }
 
 TracerouteViewModel::TracerouteViewModel(std::shared_ptr<WifiInfoService> service, QObject* parent)
@@ -150,6 +151,7 @@ QCoro::Task<> TracerouteViewModel::run(QString host)
         co_return;
     m_running = false;
     emit changed();
+    emit ended();
 }
 
 SignalViewModel::SignalViewModel(std::shared_ptr<WifiInfoService> service, std::shared_ptr<Clock> clock,
@@ -273,12 +275,14 @@ QCoro::Task<> TransportViewModel::run(QString tcpHost, QString tcpPort, QString 
         m_results = {{QStringLiteral("TCP"), false, QStringLiteral("Enter a valid TCP host and port."), std::nullopt}};
         m_running = false;
         emit changed();
+        emit ended();
         co_return;
     }
     if (udpHost.isEmpty() || !udp) {
         m_results = {{QStringLiteral("UDP"), false, QStringLiteral("Enter a valid UDP host and port."), std::nullopt}};
         m_running = false;
         emit changed();
+        emit ended();
         co_return;
     }
     const std::shared_ptr<bool> alive = m_alive;
@@ -296,6 +300,7 @@ QCoro::Task<> TransportViewModel::run(QString tcpHost, QString tcpPort, QString 
     m_results = {tcpResult, udpResult};
     m_running = false;
     emit changed();
+    emit ended();
 }
 
 }  // namespace korvel

@@ -56,6 +56,9 @@ public:
 signals:
     void hostChanged();
     void changed();
+    // A run has ended: once per run, after its last `changed`; a run dropped with its panel never
+    // ends.
+    void ended();
 
 private:
     [[nodiscard]] PingFigures figures() const { return pingFigures(m_roundTrips); }
@@ -97,6 +100,9 @@ public:
 signals:
     void hostChanged();
     void changed();
+    // A run has ended: once per run, after its last `changed`; a run dropped with its panel never
+    // ends.
+    void ended();
 
 private:
     QCoro::Task<> run(QString host);
@@ -195,6 +201,9 @@ public:
 signals:
     void fieldsChanged();
     void changed();
+    // A test has ended, an input error's included: once per test, after its last `changed`; a test
+    // dropped with its panel never ends.
+    void ended();
 
 private:
     QCoro::Task<> run(QString tcpHost, QString tcpPort, QString udpHost, QString udpPort);
