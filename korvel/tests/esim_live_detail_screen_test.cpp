@@ -2,6 +2,8 @@
 #include "features/esim/presentation/esim_topup_sheet_model.h"
 #include "features/esim/presentation/esim_usage_sparkline.h"
 #include "features/esim/presentation/korvel_esim_live_detail_view_model.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
 #include "ui/korvel/korvel_theme.h"
 
 #include "esim_screens.h"
@@ -312,6 +314,56 @@ TEST_F(EsimLiveDetailPageTest, ATopupPurchaseEndsInTheLaunchFailure)
     EXPECT_EQ(pending->price(), u("Price pending"));
     EXPECT_EQ(pending->title(), u("Top-up"));
     viewModel()->releaseTopup(pending);
+}
+
+// Each step of a top-up is said as its sheet shows it, once: "creating" while the order is made,
+// then the failure's text or the success.
+TEST_F(EsimLiveDetailPageTest, AScreenReaderHearsEachStepOfATopup)
+{
+    s.app.signIn();
+    answer(kActive);
+    s.paymentSheet->presentable = true;
+    const auto& checkout = l10n::tr().checkout;
+    const std::string purchase = kLiveEsimPath + "/topups";
+    // The payment last: it reloads the owned eSIMs.
+    const struct {
+        const char* name;
+        testing::ScriptedReply order;
+        QString end;
+    } cases[] = {
+        {"not for this eSIM", testing::ScriptedReply::json(404, R"({"status":404})"),
+         checkout.topup.failure.notPurchasable()},
+        {"card payments down", testing::ScriptedReply::json(503, R"({"status":503})"),
+         checkout.failure.cardPaymentsUnavailable()},
+        {"paid",
+         testing::ScriptedReply::json(200, R"({"checkout_url":"cs_test_secret","publishable_key":"pk_test_1"})"),
+         checkout.esim.openedInBrowser()},
+    };
+    ASSERT_TRUE(showLoaded());
+    s.kit.click(s.kit.find("esimLive.action"));
+    int orders = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ScriptedReply held = c.order;
+        held.holdHead = true;
+        s.app.backend.server.on("POST", purchase, held);
+        s.app.backend.server.hold();
+        s.kit.click(s.kit.scrolledTo(s.kit.find("esimLive.topup.0.buy")));
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup.buy") != nullptr; }));
+        const int before = testing::timesSaid(s.kit.page());
+        s.kit.click(s.kit.find("esimTopup.buy"));
+        ++orders;
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.app.requests("POST", purchase) == orders; }));
+        EXPECT_TRUE(s.kit.visibleTexts().contains(checkout.topup.creatingOrder()));
+        EXPECT_EQ(testing::lastSaid(s.kit.page()), checkout.topup.creatingOrder());
+        s.app.backend.server.release();
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.visibleTexts().contains(c.end); }));
+        EXPECT_EQ(testing::lastSaid(s.kit.page()), c.end);
+        EXPECT_EQ(testing::timesSaid(s.kit.page()), before + 2) << "each step once";
+        s.kit.press(Qt::Key_Escape);
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup") == nullptr; }));
+    }
+    EXPECT_EQ(s.paymentSheet->presented, 1) << "only the top-up ordered is paid";
 }
 
 TEST_F(EsimLiveDetailPageTest, APendingIdentityCheckOpensOnlyAnHttpsLink)

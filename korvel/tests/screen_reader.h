@@ -18,13 +18,26 @@
 
 namespace korvel::testing {
 
+// What says changes to screen readers in the engine of `page`, or null.
+inline const ui::Announcer* announcerOf(QQuickItem* page)
+{
+    QQmlEngine* engine = page ? qmlEngine(page) : nullptr;
+    return engine ? engine->singletonInstance<ui::Announcer*>(qmlTypeId("Korvel", 1, 0, "Announcer")) : nullptr;
+}
+
 // The last text the app said to screen readers from the engine of `page`, or none.
 inline std::optional<QString> lastSaid(QQuickItem* page)
 {
-    QQmlEngine* engine = page ? qmlEngine(page) : nullptr;
-    const auto* announcer =
-        engine ? engine->singletonInstance<ui::Announcer*>(qmlTypeId("Korvel", 1, 0, "Announcer")) : nullptr;
+    const ui::Announcer* announcer = announcerOf(page);
     return announcer ? std::optional(announcer->text()) : std::nullopt;
+}
+
+// How many texts the app has said to screen readers from the engine of `page`. The engine may
+// serve several tests: compare two counts rather than read one.
+inline int timesSaid(QQuickItem* page)
+{
+    const ui::Announcer* announcer = announcerOf(page);
+    return announcer ? announcer->serial() : 0;
 }
 
 // What a screen reader finds in a window: the accessible objects that are shown (a hidden one
