@@ -11,12 +11,15 @@
 #include "ui/korvel/korvel_tokens.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
+#include "screen_reader.h"
 #include "screen_test_support.h"
 #include "signed_in_app.h"
 
 #include "kit/app/page_kit.h"
 #include "kit/loopback_server.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -326,6 +329,36 @@ TEST_F(AffiliatePageTest, OptingInWithoutNetworkSaysSoAndLeavingMidwayStillReloa
     EXPECT_TRUE(kit.waitFor([&] { return bodies("GET", "/api/me/affiliate").size() > loads; }))
         << "the state still reloads";
     EXPECT_EQ(kit.router().location(), QStringLiteral("/affiliate"));
+}
+
+// Each copy of the code or the link is said to a screen reader with the button's "copied"
+// caption, once per copy, also while the caption still shows from the one before; no snackbar
+// tells of it.
+TEST_F(AffiliatePageTest, EachCopyIsSaidOnce)
+{
+    kit.show("/affiliate");
+    ASSERT_TRUE(loaded());
+    const QString copied = l10n::tr().affiliate.share.copied();
+    const struct {
+        const char* button;
+        const char* value;
+    } cases[] = {
+        {"affiliate.copyCode", "MIRA25"},
+        {"affiliate.copyLink", "https://korvel.app/r/MIRA25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        QQuickItem* button = kit.scrolledTo(kit.find(QLatin1String(c.button)));
+        ASSERT_TRUE(button);
+        const int before = testing::timesSaid(kit.page());
+        for (int copies = 1; copies <= 2; ++copies) {
+            kit.click(button);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QLatin1String(c.value));
+            EXPECT_EQ(testing::timesSaid(kit.page()), before + copies);
+            EXPECT_EQ(testing::lastSaid(kit.page()), copied);
+        }
+    }
+    EXPECT_TRUE(snackbar->current().isEmpty());
 }
 
 TEST_F(AffiliatePageTest, TheDashboardIsReachableByTab)

@@ -4,6 +4,7 @@
 #include "features/esim/application/esim_providers.h"
 #include "uncaught_errors.h"
 
+#include "fake_payment_sheet.h"
 #include "signed_in_app.h"
 
 #include <QCoreApplication>
@@ -14,46 +15,7 @@ namespace korvel {
 namespace {
 
 using Reason = EsimCheckoutLaunchReason;
-
-// A payment sheet whose outcome the test chooses.
-class FakePaymentSheet final : public PaymentSheet {
-public:
-    enum class Outcome { paid, cancelled, failed, otherError };
-
-    bool canPresent() const override { return true; }
-    void setPublishableKey(const QString& key) override { keys.append(key); }
-    QCoro::Task<> applySettings() override
-    {
-        ++settingsApplied;
-        co_return;
-    }
-    QCoro::Task<> initPaymentSheet(PaymentSheetParams given) override
-    {
-        params = given;
-        co_return;
-    }
-    QCoro::Task<> presentPaymentSheet() override
-    {
-        ++presented;
-        switch (outcome) {
-        case Outcome::paid:
-            break;
-        case Outcome::cancelled:
-            throw PaymentSheetException(PaymentSheetException::Code::cancelled, "cancelled");
-        case Outcome::failed:
-            throw PaymentSheetException(PaymentSheetException::Code::failed, "declined");
-        case Outcome::otherError:
-            throw std::runtime_error("boom");
-        }
-        co_return;
-    }
-
-    Outcome outcome = Outcome::paid;
-    QStringList keys;
-    int settingsApplied = 0;
-    int presented = 0;
-    std::optional<PaymentSheetParams> params;
-};
+using testing::FakePaymentSheet;
 
 class EsimCheckoutLauncherTest : public ::testing::Test {
 protected:

@@ -261,6 +261,7 @@ TEST_F(EsimDetailPageTest, APurchaseEndsInTheLaunchFailureAndRetriesToIdle)
     auto* failure = s.kit.find("esimCheckout.failure");
     ASSERT_TRUE(s.kit.waitFor([&] { return failure->isVisible(); }));
     EXPECT_EQ(failure->property("text").toString(), u("Couldn't open the payment page. Please try again."));
+    EXPECT_EQ(testing::lastSaid(s.kit.page()), failure->property("text").toString()) << "said as it shows";
     EXPECT_EQ(s.app.requests("POST", "/api/esim/orders"), 0) << "no order that could never be paid";
     EXPECT_TRUE(s.kit.find("esimCheckout.retry")->isVisible());
     EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList()) << "the failure's text";
@@ -272,6 +273,52 @@ TEST_F(EsimDetailPageTest, APurchaseEndsInTheLaunchFailureAndRetriesToIdle)
     EXPECT_EQ(s.app.requests("POST", "/api/esim/orders"), 0) << "a retry creates nothing either";
     s.kit.press(Qt::Key_Escape);
     EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout") == nullptr; }));
+}
+
+// Each step of a purchase is said as the sheet shows it, once: "creating" while the order is
+// made, then the failure's text or the success.
+TEST_F(EsimDetailPageTest, AScreenReaderHearsEachStepOfAPurchase)
+{
+    s.app.signIn();
+    s.catalogue(testing::ScriptedReply::json(503, "{}"));
+    s.paymentSheet->presentable = true;
+    const auto& checkout = l10n::tr().checkout;
+    const struct {
+        const char* name;
+        testing::ScriptedReply order;
+        QString end;
+    } cases[] = {
+        {"paid",
+         testing::ScriptedReply::json(200, R"({"checkout_url":"cs_test_secret","publishable_key":"pk_test_1"})"),
+         checkout.esim.openedInBrowser()},
+        {"unlisted", testing::ScriptedReply::json(404, R"({"status":404})"), checkout.esim.failure.planUnavailable()},
+        {"gateway down", testing::ScriptedReply::json(503, R"({"status":503})"),
+         checkout.esim.failure.gatewayUnavailable()},
+    };
+    s.kit.show("/esim/eu-data");
+    int orders = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ScriptedReply held = c.order;
+        held.holdHead = true;
+        s.app.backend.server.on("POST", "/api/esim/orders", held);
+        s.app.backend.server.hold();
+        s.kit.click(s.kit.find("esimDetail.buy"));
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.continue") != nullptr; }));
+        const int before = testing::timesSaid(s.kit.page());
+        s.kit.click(s.kit.find("esimCheckout.continue"));
+        ++orders;
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.app.requests("POST", "/api/esim/orders") == orders; }));
+        EXPECT_TRUE(s.kit.visibleTexts().contains(checkout.esim.creatingOrder()));
+        EXPECT_EQ(testing::lastSaid(s.kit.page()), checkout.esim.creatingOrder());
+        s.app.backend.server.release();
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.visibleTexts().contains(c.end); }));
+        EXPECT_EQ(testing::lastSaid(s.kit.page()), c.end);
+        EXPECT_EQ(testing::timesSaid(s.kit.page()), before + 2) << "each step once";
+        s.kit.press(Qt::Key_Escape);
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout") == nullptr; }));
+    }
+    EXPECT_EQ(s.paymentSheet->presented, 1) << "only the order made is paid";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
+#include "ui/korvel/primitives/spoken.h"
 
 #include "esim_screens.h"
 #include "utf8_text.h"
@@ -539,6 +540,61 @@ TEST_F(EsimHomePageTest, AFailedCatalogueFallsBackToTheBuiltInPlansUnderTheBanne
     s.kit.click(s.kit.find("esim.offline.retry"));
     ASSERT_TRUE(s.kit.waitFor([&] { return !viewModel()->marketOffline() && !viewModel()->marketLoading(); }));
     EXPECT_EQ(viewModel()->browse()->count(), 1) << "the live catalogue's one region";
+}
+
+// The offline banner is said to a screen reader as it comes up, once: not again as the list under
+// it changes, but again after it went away (to my eSIMs and back, or a retry that failed again).
+TEST_F(EsimHomePageTest, TheOfflineBannerIsSaidOnceEachTimeItComesUp)
+{
+    dismissNotice();
+    testing::ScriptedReply offline = testing::ScriptedReply::json(503, "{}");
+    offline.holdHead = true;
+    s.catalogue(offline);
+    esimRailTabProvider.set(s.container, EsimRailTab::market);
+    s.kit.show("/esim");
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.app.requests("GET", "/api/esim/catalog") == 1; }));
+    const auto& texts = l10n::tr().esim.marketplace;
+    const QString banner = ui::Spoken::phrase({texts.offlineTitle(), texts.offlineBody()});
+    const int opened = testing::timesSaid(s.kit.page());
+    s.app.backend.server.release();
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->marketOffline(); }));
+    EXPECT_EQ(testing::lastSaid(s.kit.page()), banner);
+    EXPECT_EQ(testing::timesSaid(s.kit.page()), opened + 1);
+
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        bool again;
+    } changes[] = {
+        {"the other browse mode", [&] { s.kit.click(s.kit.find("esim.mode.countries")); }, false},
+        {"a search", [&] { viewModel()->setQuery(QStringLiteral("fr")); }, false},
+        {"my eSIMs and back",
+         [&] {
+             s.kit.click(s.kit.find("esim.tab.mine"));
+             s.kit.click(s.kit.find("esim.tab.market"));
+         },
+         true},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        const int before = testing::timesSaid(s.kit.page());
+        c.apply();
+        s.kit.settle();
+        ASSERT_TRUE(s.kit.find("esim.offline"));
+        EXPECT_EQ(testing::timesSaid(s.kit.page()), before + (c.again ? 1 : 0));
+        EXPECT_EQ(testing::lastSaid(s.kit.page()), banner);
+    }
+
+    // A retry takes the banner down while the catalogue loads; failing again brings it back.
+    s.app.backend.server.hold();
+    const int before = testing::timesSaid(s.kit.page());
+    s.kit.click(s.kit.find("esim.offline.retry"));
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.app.requests("GET", "/api/esim/catalog") == 2; }));
+    EXPECT_TRUE(viewModel()->marketLoading());
+    EXPECT_EQ(s.kit.find("esim.offline"), nullptr);
+    s.app.backend.server.release();
+    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->marketOffline(); }));
+    EXPECT_EQ(testing::timesSaid(s.kit.page()), before + 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "api/service_client_providers.h"
 #include "features/esim/application/esim_providers.h"
 #include "features/esim/presentation/korvel_owned_esim_install_view_model.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
 #include "platform/method_channel.h"
 #include "platform/platform_providers.h"
 #include "router/router.h"
@@ -9,9 +11,13 @@
 #include "signed_in_app.h"
 #include "ui/korvel/korvel_text.h"
 #include "ui/korvel/korvel_tokens.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
 
 #include "kit/contrast.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
 
@@ -264,6 +270,24 @@ TEST_F(EsimInstallPageTest, TheCopyActionIsSetInTheAccentColour)
     // The brand accent on the card: enough for a control (3:1) in both themes.
     for (const ui::KorvelTokens* tokens : {&ui::KorvelTokens::light(), &ui::KorvelTokens::dark()})
         EXPECT_GE(testing::contrastRatio(tokens->accent(), tokens->surface()), 3.0) << tokens->isDark();
+}
+
+// Copying the LPA address is told once, by the snackbar it posts (which the app root says), not
+// by the button too.
+TEST_F(EsimInstallPageTest, CopyingTheLpaIsToldOnceByItsSnackbar)
+{
+    show(R"({"iccid":"8988247000001234567","lpa":"LPA:1$smdp.example.com$CODE-1","country":"jp"})");
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.visibleTexts().contains(QStringLiteral("Install Japan eSIM")); }));
+    auto* snackbar =
+        qmlEngine(s.kit.page())->singletonInstance<ui::SnackbarQueue*>(qmlTypeId("Korvel", 1, 0, "SnackbarQueue"));
+    ASSERT_TRUE(snackbar);
+    while (snackbar->showing())
+        snackbar->hideCurrent();
+    const int before = testing::timesSaid(s.kit.page());
+    s.kit.click(s.kit.find("esimInstall.copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("LPA:1$smdp.example.com$CODE-1"));
+    EXPECT_EQ(snackbar->current(), l10n::tr().esimLive.install.lpaCopied());
+    EXPECT_EQ(testing::timesSaid(s.kit.page()), before) << "the button says nothing of its own";
 }
 
 TEST_F(EsimInstallPageTest, WithoutAnLpaLinkTheSheetShowsTheManualCode)

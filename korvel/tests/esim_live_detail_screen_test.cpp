@@ -2,7 +2,10 @@
 #include "features/esim/presentation/esim_topup_sheet_model.h"
 #include "features/esim/presentation/esim_usage_sparkline.h"
 #include "features/esim/presentation/korvel_esim_live_detail_view_model.h"
+#include "gen/locale_settings.h"
+#include "gen/translations.h"
 #include "ui/korvel/korvel_theme.h"
+#include "ui/korvel/primitives/spoken.h"
 
 #include "esim_screens.h"
 #include "utf8_text.h"
@@ -124,6 +127,8 @@ TEST_F(EsimLiveDetailPageTest, AnUnknownIccidShowsNotFoundWithoutARequest)
     s.kit.gallery("esim", "live-detail", "not-found", false);
 }
 
+// Each failure shows its card, which a screen reader is told as it comes up or changes: the same
+// card again is not said again.
 TEST_F(EsimLiveDetailPageTest, FailedLoadsShowTheirCard)
 {
     s.app.signIn();
@@ -133,30 +138,39 @@ TEST_F(EsimLiveDetailPageTest, FailedLoadsShowTheirCard)
         const char* title;
         const char* message;
         bool retry;
+        bool said;
     } cases[] = {
         {404, R"({"status":404})", "eSIM not found",
-         "We could not find that eSIM in your account. Check the link and try again.", false},
-        {429, R"({"status":429,"detail":"retry in 45s"})", "Too many requests", "Try again in 45 seconds.", true},
-        {429, R"({"status":429,"detail":"slow down"})", "Too many requests", "Try again in 30 seconds.", true},
-        {403, R"({"status":403})", "Connection issue", "Couldn't reach Korvel. Try again.", true},
-        {500, "{}", "Connection issue", "Couldn't reach Korvel. Try again.", true},
-        {401, R"({"status":401})", "Sign in", "Sign in to view your eSIM details.", true},
+         "We could not find that eSIM in your account. Check the link and try again.", false, true},
+        {429, R"({"status":429,"detail":"retry in 45s"})", "Too many requests", "Try again in 45 seconds.", true, true},
+        {429, R"({"status":429,"detail":"slow down"})", "Too many requests", "Try again in 30 seconds.", true, true},
+        {403, R"({"status":403})", "Connection issue", "Couldn't reach Korvel. Try again.", true, true},
+        {500, "{}", "Connection issue", "Couldn't reach Korvel. Try again.", true, false},
+        {401, R"({"status":401})", "Sign in", "Sign in to view your eSIM details.", true, true},
     };
-    s.kit.show(QStringLiteral("/esim/owned/") + kLiveIccid);
     int asked = 0;
     for (const auto& c : cases) {
-        // Each answer comes through the card's own retry, which loads the eSIM again.
-        s.app.backend.server.on("GET", kLiveEsimPath, testing::ScriptedReply::json(c.status, c.body));
-        if (asked > 0)
+        // Each answer comes through the card's own retry, which loads the eSIM again; it is held
+        // until the count of texts said is taken.
+        testing::ScriptedReply held = testing::ScriptedReply::json(c.status, c.body);
+        held.holdHead = true;
+        s.app.backend.server.on("GET", kLiveEsimPath, held);
+        s.app.backend.server.hold();
+        if (asked == 0)
+            s.kit.show(QStringLiteral("/esim/owned/") + kLiveIccid);
+        else
             viewModel()->refresh();
         ++asked;
-        ASSERT_TRUE(s.kit.waitFor([&] {
-            return s.app.requests("GET", kLiveEsimPath) == asked && viewModel()->noticeMessage() == u(c.message);
-        })) << c.status;
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.app.requests("GET", kLiveEsimPath) == asked; })) << c.status;
+        const int before = testing::timesSaid(s.kit.page());
+        s.app.backend.server.release();
+        ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->noticeMessage() == u(c.message); })) << c.status;
         EXPECT_EQ(viewModel()->phase(), KorvelEsimLiveDetailViewModel::Failed) << c.status;
         EXPECT_EQ(viewModel()->noticeTitle(), u(c.title)) << c.status;
         EXPECT_EQ(viewModel()->noticeRetry(), c.retry) << c.status;
         EXPECT_EQ(s.kit.find("esimLive.notice.retry")->isVisible(), c.retry) << c.status;
+        EXPECT_EQ(testing::timesSaid(s.kit.page()), before + (c.said ? 1 : 0)) << c.status;
+        EXPECT_EQ(testing::lastSaid(s.kit.page()), ui::Spoken::phrase({u(c.title), u(c.message)})) << c.status;
     }
     s.clock->advance(std::chrono::milliseconds(200));
     EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
@@ -312,6 +326,99 @@ TEST_F(EsimLiveDetailPageTest, ATopupPurchaseEndsInTheLaunchFailure)
     EXPECT_EQ(pending->price(), u("Price pending"));
     EXPECT_EQ(pending->title(), u("Top-up"));
     viewModel()->releaseTopup(pending);
+}
+
+// A section of the open top-ups that fails to load again shows its card, which a screen reader
+// is told once, not again on the changes that leave it up.
+TEST_F(EsimLiveDetailPageTest, AFailedSectionIsSaidOnceAsItsCardComesUp)
+{
+    s.app.signIn();
+    answer(kActive);
+    ASSERT_TRUE(showLoaded());
+    s.kit.click(s.kit.find("esimLive.action"));
+    const auto& live = l10n::tr().esimLive;
+    const struct {
+        const char* section;
+        std::string path;
+        int (KorvelEsimLiveDetailViewModel::*phase)() const;
+        QString title;
+        QString message;
+    } cases[] = {
+        {"usage", kLiveEsimPath + "/usage", &KorvelEsimLiveDetailViewModel::usagePhase, live.usage.unavailableTitle(),
+         live.usage.unavailableMessage()},
+        {"top-ups", kLiveEsimPath + "/topups", &KorvelEsimLiveDetailViewModel::topupsPhase,
+         live.topups.unavailableTitle(), live.topups.unavailableMessage()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        const int before = testing::timesSaid(s.kit.page());
+        s.app.backend.server.on("GET", c.path, testing::ScriptedReply::json(500, "{}"));
+        viewModel()->refresh();
+        ASSERT_TRUE(
+            s.kit.waitFor([&] { return (viewModel()->*c.phase)() == KorvelEsimLiveDetailViewModel::SectionFailed; }));
+        EXPECT_TRUE(s.kit.visibleTexts().contains(c.title));
+        EXPECT_EQ(testing::lastSaid(s.kit.page()), ui::Spoken::phrase({c.title, c.message}));
+        // The refresh's spinner ends: a change that leaves the card as it was.
+        s.clock->advance(std::chrono::milliseconds(200));
+        s.kit.settle();
+        EXPECT_EQ(testing::timesSaid(s.kit.page()), before + 1) << "said once";
+
+        answer(kActive);
+        viewModel()->refresh();
+        ASSERT_TRUE(
+            s.kit.waitFor([&] { return (viewModel()->*c.phase)() == KorvelEsimLiveDetailViewModel::SectionShown; }));
+        s.clock->advance(std::chrono::milliseconds(200));
+    }
+}
+
+// Each step of a top-up is said as its sheet shows it, once: "creating" while the order is made,
+// then the failure's text or the success.
+TEST_F(EsimLiveDetailPageTest, AScreenReaderHearsEachStepOfATopup)
+{
+    s.app.signIn();
+    answer(kActive);
+    s.paymentSheet->presentable = true;
+    const auto& checkout = l10n::tr().checkout;
+    const std::string purchase = kLiveEsimPath + "/topups";
+    // The payment last: it reloads the owned eSIMs.
+    const struct {
+        const char* name;
+        testing::ScriptedReply order;
+        QString end;
+    } cases[] = {
+        {"not for this eSIM", testing::ScriptedReply::json(404, R"({"status":404})"),
+         checkout.topup.failure.notPurchasable()},
+        {"card payments down", testing::ScriptedReply::json(503, R"({"status":503})"),
+         checkout.failure.cardPaymentsUnavailable()},
+        {"paid",
+         testing::ScriptedReply::json(200, R"({"checkout_url":"cs_test_secret","publishable_key":"pk_test_1"})"),
+         checkout.esim.openedInBrowser()},
+    };
+    ASSERT_TRUE(showLoaded());
+    s.kit.click(s.kit.find("esimLive.action"));
+    int orders = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ScriptedReply held = c.order;
+        held.holdHead = true;
+        s.app.backend.server.on("POST", purchase, held);
+        s.app.backend.server.hold();
+        s.kit.click(s.kit.scrolledTo(s.kit.find("esimLive.topup.0.buy")));
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup.buy") != nullptr; }));
+        const int before = testing::timesSaid(s.kit.page());
+        s.kit.click(s.kit.find("esimTopup.buy"));
+        ++orders;
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.app.requests("POST", purchase) == orders; }));
+        EXPECT_TRUE(s.kit.visibleTexts().contains(checkout.topup.creatingOrder()));
+        EXPECT_EQ(testing::lastSaid(s.kit.page()), checkout.topup.creatingOrder());
+        s.app.backend.server.release();
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.visibleTexts().contains(c.end); }));
+        EXPECT_EQ(testing::lastSaid(s.kit.page()), c.end);
+        EXPECT_EQ(testing::timesSaid(s.kit.page()), before + 2) << "each step once";
+        s.kit.press(Qt::Key_Escape);
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup") == nullptr; }));
+    }
+    EXPECT_EQ(s.paymentSheet->presented, 1) << "only the top-up ordered is paid";
 }
 
 TEST_F(EsimLiveDetailPageTest, APendingIdentityCheckOpensOnlyAnHttpsLink)

@@ -3,6 +3,7 @@
 #include "api/service_client_providers.h"
 #include "api/shared_providers.h"
 #include "esim_client.h"
+#include "features/billing/data/korvel_stripe_initializer.h"
 #include "features/esim/application/esim_flag.h"
 #include "platform/desktop_services.h"
 #include "platform/method_channel.h"
@@ -10,6 +11,7 @@
 #include "router/router.h"
 #include "signed_in_app.h"
 
+#include "fake_payment_sheet.h"
 #include "kit/app/accessibility_check.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
@@ -178,12 +180,14 @@ inline QStringList silentTabStops(PageKit& kit, int steps)
 }
 
 // The eSIM screens against one loopback back end (the eSIM service and the flag images), at a
-// pinned time, signed out until `app.signIn()`.
+// pinned time, signed out until `app.signIn()`. The payment sheet cannot present, as on the
+// desktop, until a test makes it.
 struct EsimScreens {
     EsimScreens()
     {
         clock->setDateTime(QDateTime::fromString(QStringLiteral("2026-03-10T12:00:00Z"), Qt::ISODate));
         serveFlags(app.backend.server);
+        paymentSheet->presentable = false;
     }
 
     // The flag images of the countries the tests show, so that every tile loads its picture.
@@ -224,12 +228,15 @@ struct EsimScreens {
 
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
+    std::shared_ptr<FakePaymentSheet> paymentSheet = std::make_shared<FakePaymentSheet>();
     SignedInApp app;
     ProviderContainer container{app.overrides({
         esimClientProvider.overrideWithValue(std::make_shared<EsimClient>(app.baseUrl(), app.http, app.backend.clock)),
         esimFlagHostProvider.overrideWithValue(app.backend.server.url(QString())),
         clockProvider.overrideWithValue(std::shared_ptr<Clock>(clock)),
         urlLauncherProvider.overrideWithValue(launcher),
+        paymentSheetProvider.overrideWithValue(paymentSheet),
+        stripeInitializerProvider.overrideWithValue(std::make_shared<KorvelStripeInitializer>()),
     })};
     PageKit kit{container};
 };

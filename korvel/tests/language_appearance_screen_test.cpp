@@ -8,6 +8,7 @@
 #include "platform/method_channel.h"
 #include "router/router.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
+#include "ui/korvel/primitives/spoken.h"
 
 #include "accessible_reading.h"
 #include "screen_test_support.h"
@@ -154,6 +155,36 @@ TEST_F(LanguagePageTest, AScreenReaderHearsWhichLanguageIsCurrentAndPicksOne)
                                             QAccessibleActionInterface::toggleAction()));
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings"); }));
     EXPECT_EQ(l10n::LocaleSettings::instance().currentLocale(), AppLocale::en);
+}
+
+// A screen reader is told the language chosen by its own name once its texts are in force, after
+// "System" when the device's is followed (also when that is the language already shown); choosing
+// the one in force says nothing.
+TEST_F(LanguagePageTest, AScreenReaderIsToldTheLanguageChosen)
+{
+    app.signIn();
+    kit.show("/settings");
+    const struct {
+        const char* row;
+        QString said;
+        bool told;
+    } cases[] = {
+        {"language.fr-FR", QStringLiteral("Français"), true},
+        {"language.fr-FR", QStringLiteral("Français"), false},
+        {"language.system", ui::Spoken::phrase({l10n::tr().settings.system(), QStringLiteral("English")}), true},
+        {"language.en", QStringLiteral("English"), true},
+        {"language.system", ui::Spoken::phrase({l10n::tr().settings.system(), QStringLiteral("English")}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        kit.show("/settings/language");
+        ASSERT_TRUE(kit.waitFor([&] { return model() && model()->settled(); }));
+        const int before = testing::timesSaid(kit.page());
+        kit.click(kit.scrolledTo(kit.find(QLatin1String(c.row))));
+        ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings"); }));
+        EXPECT_EQ(testing::timesSaid(kit.page()), before + (c.told ? 1 : 0));
+        EXPECT_EQ(testing::lastSaid(kit.page()), c.said);
+    }
 }
 
 TEST_F(LanguagePageTest, EveryLocaleSwitches)

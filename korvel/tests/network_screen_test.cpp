@@ -327,17 +327,16 @@ TEST_F(NetworkScreenTest, TheEndOfAPingRunIsSaidOnceWithItsSummary)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         testing::ScopedEnv mode("KORVEL_PING_STAND_IN", c.mode);
-        const std::optional<int> said = testing::timesSaid(kit.page());
-        ASSERT_TRUE(said);
+        const int before = testing::timesSaid(kit.page());
         kit.click(kit.find(QStringLiteral("network.ping.start")));
         for (int seq = 1; seq <= PingViewModel::kRequests; ++seq) {
             ASSERT_TRUE(kit.waitFor([&] { return ping->roundTrips().size() >= seq; })) << seq;
             // The run waits for the clock before its next request, and before it ends.
-            EXPECT_EQ(testing::timesSaid(kit.page()), *said) << "nothing is said after request " << seq;
+            EXPECT_EQ(testing::timesSaid(kit.page()), before) << "nothing is said after request " << seq;
             clock->advance(PingViewModel::kGap);
         }
         ASSERT_TRUE(kit.waitFor([&] { return !ping->running(); }));
-        EXPECT_EQ(testing::timesSaid(kit.page()), *said + 1);
+        EXPECT_EQ(testing::timesSaid(kit.page()), before + 1);
         EXPECT_EQ(testing::lastSaid(kit.page()), c.said.join(QStringLiteral(", ")));
     }
 }
@@ -562,15 +561,14 @@ TEST_F(NetworkScreenTest, ATraceListsTheHopsUpToTheTarget)
         auto* trace = panel<TracerouteViewModel>();
         ASSERT_TRUE(trace);
         trace->setHost(QStringLiteral("127.0.0.1"));
-        const std::optional<int> said = testing::timesSaid(kit.page());
-        ASSERT_TRUE(said);
+        const int before = testing::timesSaid(kit.page());
         kit.click(kit.find(QStringLiteral("network.trace.start")));
         for (int hop = 1; silent && hop < c.rows; ++hop) {
             ASSERT_TRUE(kit.waitFor([&] {
                 clock->advance(1s);
                 return trace->hops().size() == hop;
             })) << hop;
-            EXPECT_EQ(testing::timesSaid(kit.page()), *said) << "hop " << hop << " is not said";
+            EXPECT_EQ(testing::timesSaid(kit.page()), before) << "hop " << hop << " is not said";
         }
         ASSERT_TRUE(kit.waitFor(
             [&] {
@@ -579,7 +577,7 @@ TEST_F(NetworkScreenTest, ATraceListsTheHopsUpToTheTarget)
                 return !trace->running();
             },
             20000));
-        EXPECT_EQ(testing::timesSaid(kit.page()), *said + 1);
+        EXPECT_EQ(testing::timesSaid(kit.page()), before + 1);
         EXPECT_EQ(testing::lastSaid(kit.page()), c.said);
         const QStringList shown = kit.visibleTexts();
         EXPECT_EQ(trace->hops().size(), c.rows) << c.mode;
@@ -784,17 +782,16 @@ TEST_F(NetworkScreenTest, TheEndOfATransportTestIsSaidOnceWithItsOutcomes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         transport->setFields(QStringLiteral("127.0.0.1"), c.tcpPort, QStringLiteral("127.0.0.1"), c.udpPort);
-        const std::optional<int> said = testing::timesSaid(kit.page());
-        ASSERT_TRUE(said);
+        const int before = testing::timesSaid(kit.page());
         kit.click(kit.find(QStringLiteral("network.transport.run")));
         if (c.release) {
             ASSERT_TRUE(kit.waitFor([&] { return transport->results().size() == 1; }));
             EXPECT_TRUE(transport->running()) << "the UDP outcome is held";
-            EXPECT_EQ(testing::timesSaid(kit.page()), *said);
+            EXPECT_EQ(testing::timesSaid(kit.page()), before);
             c.release();
         }
         ASSERT_TRUE(kit.waitFor([&] { return !transport->running(); }));
-        EXPECT_EQ(testing::timesSaid(kit.page()), *said + 1);
+        EXPECT_EQ(testing::timesSaid(kit.page()), before + 1);
         EXPECT_EQ(testing::lastSaid(kit.page()), c.said.join(QStringLiteral(", ")));
     }
 }
@@ -824,15 +821,14 @@ TEST_F(NetworkScreenTest, TheEndOfTheProofIsSaidOnceWithItsCountsAndFailures)
         SCOPED_TRACE(c.name);
         if (c.closeTheOpenPort)
             m_ports.open.close();
-        const std::optional<int> said = testing::timesSaid(kit.page());
-        ASSERT_TRUE(said);
+        const int before = testing::timesSaid(kit.page());
         kit.click(kit.find(QStringLiteral("network.monitor.runProof")));
         // Every attempt is over once the pause before the route decisions is the next thing due.
         ASSERT_TRUE(kit.waitFor([&] { return clock->untilNextTimer() == ExternalProof::kDecisionPause; }));
-        EXPECT_EQ(testing::timesSaid(kit.page()), *said);
+        EXPECT_EQ(testing::timesSaid(kit.page()), before);
         clock->advance(ExternalProof::kDecisionPause);
         ASSERT_TRUE(kit.waitFor([&] { return !monitor->proofRunning(); }));
-        EXPECT_EQ(testing::timesSaid(kit.page()), *said + 1);
+        EXPECT_EQ(testing::timesSaid(kit.page()), before + 1);
         EXPECT_EQ(testing::lastSaid(kit.page()),
                   (QStringList{QStringLiteral("DIRECT 0/8"), QStringLiteral("PROXY 0/8")} + c.failures
                    << l10n::tr().network.monitor.uncapturedNote(8))

@@ -18,7 +18,7 @@
 
 namespace korvel::testing {
 
-// What the engine of `page` says to screen readers through, or none.
+// What says changes to screen readers in the engine of `page`, or null.
 inline const ui::Announcer* announcerOf(QQuickItem* page)
 {
     QQmlEngine* engine = page ? qmlEngine(page) : nullptr;
@@ -32,11 +32,12 @@ inline std::optional<QString> lastSaid(QQuickItem* page)
     return announcer ? std::optional(announcer->text()) : std::nullopt;
 }
 
-// How many texts the app has said to screen readers from the engine of `page`, or none.
-inline std::optional<int> timesSaid(QQuickItem* page)
+// How many texts the app has said to screen readers from the engine of `page`. The engine may
+// serve several tests: compare two counts rather than read one.
+inline int timesSaid(QQuickItem* page)
 {
     const ui::Announcer* announcer = announcerOf(page);
-    return announcer ? std::optional(announcer->serial()) : std::nullopt;
+    return announcer ? announcer->serial() : 0;
 }
 
 // What a screen reader finds in a window: the accessible objects that are shown (a hidden one

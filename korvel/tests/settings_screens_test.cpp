@@ -24,6 +24,7 @@
 #include "vpn_settings_checks.h"
 
 #include "accessible_reading.h"
+#include "screen_reader.h"
 #include "signed_in_app.h"
 
 #include "kit/app/fixed_system_info.h"
@@ -282,6 +283,8 @@ TEST_F(SettingsPagesTest, TheDnsSheetSavesOnlyAddresses)
     EXPECT_EQ(engine->dnsServers(), vpn::defaultVpnDnsServers());
 }
 
+// The sheet closes as the mode is set, and a screen reader is told the mode chosen by its label
+// (no snackbar tells it); choosing the mode in force says nothing.
 TEST_F(SettingsPagesTest, TheProxyModeSheetClosesThenSetsTheMode)
 {
     app.signIn();
@@ -291,10 +294,34 @@ TEST_F(SettingsPagesTest, TheProxyModeSheetClosesThenSetsTheMode)
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.mode.fullGlobal") != nullptr; }));
     kit.settle();
     kit.gallery("settings", "proxy-mode-sheet", "optimized", false);
-    kit.click(kit.find("settings.mode.fullGlobal"));
-    ASSERT_TRUE(kit.waitFor([&] { return engine->routingMode() == VpnRoutingMode::fullGlobal; }));
+    kit.press(Qt::Key_Escape);
     ASSERT_TRUE(kit.waitFor([&] { return !kit.find("settings.mode.fullGlobal"); }));
-    EXPECT_EQ(viewModel<KorvelSettingsViewModel>()->routingModeLabel(), QStringLiteral("Full Global"));
+
+    const auto& modes = l10n::tr().settings.vpnRoutingMode;
+    const struct {
+        const char* option;
+        VpnRoutingMode mode;
+        const char* row;
+        QString label;
+        bool said;
+    } cases[] = {
+        {"settings.mode.fullGlobal", VpnRoutingMode::fullGlobal, "Full Global", modes.fullGlobal(), true},
+        {"settings.mode.fullGlobal", VpnRoutingMode::fullGlobal, "Full Global", modes.fullGlobal(), false},
+        {"settings.mode.pac", VpnRoutingMode::pac, "Optimized Network", modes.optimizedNetwork(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        kit.click(kit.scrolledTo(kit.find("settings.proxyMode")));
+        ASSERT_TRUE(kit.waitFor([&] { return kit.find(QLatin1String(c.option)) != nullptr; }));
+        const int before = testing::timesSaid(kit.page());
+        kit.click(kit.find(QLatin1String(c.option)));
+        ASSERT_TRUE(kit.waitFor([&] { return engine->routingMode() == c.mode; }));
+        ASSERT_TRUE(kit.waitFor([&] { return !kit.find(QLatin1String(c.option)); }));
+        EXPECT_EQ(viewModel<KorvelSettingsViewModel>()->routingModeLabel(), QLatin1String(c.row));
+        EXPECT_EQ(testing::timesSaid(kit.page()), before + (c.said ? 1 : 0));
+        EXPECT_EQ(testing::lastSaid(kit.page()), c.label);
+    }
+    EXPECT_TRUE(container.read(snackbarQueueProvider)->current().isEmpty());
 }
 
 TEST_F(SettingsPagesTest, TheResetSheetDisconnectsAndCloses)

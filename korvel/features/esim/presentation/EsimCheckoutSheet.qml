@@ -12,6 +12,24 @@ KorvelSheet {
 
     objectName: "esimCheckout"
 
+    // Each step the purchase moves to is said to screen readers as the sheet shows it: the order
+    // being made, its failure, its success.
+    property int saidStep: EsimCheckoutSheetModel.Idle
+    readonly property Connections steps: Connections {
+        target: sheet.model
+
+        function onChanged() {
+            const step = sheet.model.step;
+            if (step === sheet.saidStep)
+                return;
+            sheet.saidStep = step;
+            // Back to idle says nothing: the user chose it.
+            Announcer.say(step === EsimCheckoutSheetModel.Creating ? creating.text
+                : step === EsimCheckoutSheetModel.Failed ? sheet.model.failureText
+                : step === EsimCheckoutSheetModel.Redirected ? done.text : "");
+        }
+    }
+
     KorvelLabel {
         text: Tr.checkout.esim.title
         mono: true
@@ -126,6 +144,8 @@ KorvelSheet {
         }
 
         KorvelLabel {
+            id: creating
+
             Layout.fillWidth: true
             text: Tr.checkout.esim.creatingOrder
             size: 14
@@ -190,6 +210,8 @@ KorvelSheet {
         spacing: 8
 
         KorvelCardNote {
+            id: done
+
             Layout.fillWidth: true
             text: Tr.checkout.esim.openedInBrowser
         }

@@ -3,9 +3,13 @@ import QtQuick.Layouts
 import Korvel
 
 // A titled message with, as asked, "Try again" (`retryTapped`) and "Back to my eSIMs" (`backTapped`).
+// As it comes up, or says something new while up, its title and message are said to screen
+// readers once; what it says as the page opens is read with the page.
 KorvelCard {
     id: notice
 
+    // The eSIM's view model, whose changes bring the card up and choose its texts.
+    required property KorvelEsimLiveDetailViewModel viewModel
     property string title
     property string message
     property bool retry: false
@@ -13,6 +17,35 @@ KorvelCard {
 
     signal retryTapped()
     signal backTapped()
+
+    // What the card last said (or showed as the page opened); empty while it is down.
+    property string said
+
+    function shownText(): string {
+        return notice.visible ? Spoken.phrase([notice.title, notice.message]) : "";
+    }
+
+    readonly property Connections changes: Connections {
+        target: notice.viewModel
+
+        function onChanged() {
+            notice.afterChange.restart();
+        }
+    }
+
+    // Read on the turn after the change: it reaches the card's bindings, and those of the items
+    // that hold it, in no fixed order.
+    readonly property Timer afterChange: Timer {
+        interval: 0
+        onTriggered: {
+            const text = notice.shownText();
+            if (text !== notice.said)
+                Announcer.say(text);
+            notice.said = text;
+        }
+    }
+
+    Component.onCompleted: notice.said = notice.shownText()
 
     padding: 14
 

@@ -19,6 +19,7 @@ ColumnLayout {
 
     EsimLiveNoticeCard {
         Layout.fillWidth: true
+        viewModel: root.viewModel
         visible: root.viewModel.topupsPhase === KorvelEsimLiveDetailViewModel.SectionFailed
         title: Tr.esimLive.topups.unavailableTitle
         message: Tr.esimLive.topups.unavailableMessage

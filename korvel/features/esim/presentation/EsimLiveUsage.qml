@@ -17,6 +17,7 @@ ColumnLayout {
 
     EsimLiveNoticeCard {
         Layout.fillWidth: true
+        viewModel: root.viewModel
         visible: root.viewModel.usagePhase === KorvelEsimLiveDetailViewModel.SectionFailed
         title: Tr.esimLive.usage.unavailableTitle
         message: Tr.esimLive.usage.unavailableMessage

@@ -11,6 +11,24 @@ KorvelSheet {
 
     objectName: "esimTopup"
 
+    // Each step the purchase moves to is said to screen readers as the sheet shows it: the order
+    // being made, its failure, its success.
+    property int saidStep: EsimTopupSheetModel.Idle
+    readonly property Connections steps: Connections {
+        target: sheet.model
+
+        function onChanged() {
+            const step = sheet.model.step;
+            if (step === sheet.saidStep)
+                return;
+            sheet.saidStep = step;
+            // Back to idle says nothing: the user chose it.
+            Announcer.say(step === EsimTopupSheetModel.Creating ? creating.text
+                : step === EsimTopupSheetModel.Failed ? sheet.model.failureText
+                : step === EsimTopupSheetModel.Redirected ? done.text : "");
+        }
+    }
+
     KorvelLabel {
         text: Tr.checkout.topup.title
         mono: true
@@ -77,6 +95,8 @@ KorvelSheet {
         }
 
         KorvelLabel {
+            id: creating
+
             Layout.fillWidth: true
             text: Tr.checkout.topup.creatingOrder
             size: 14
@@ -141,6 +161,8 @@ KorvelSheet {
         spacing: 8
 
         KorvelCardNote {
+            id: done
+
             Layout.fillWidth: true
             text: Tr.checkout.esim.openedInBrowser
         }

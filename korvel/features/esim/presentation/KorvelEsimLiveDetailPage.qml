@@ -64,6 +64,7 @@ KorvelScaffold {
                     EsimLiveNoticeCard {
                         objectName: "esimLive.notice"
                         Layout.fillWidth: true
+                        viewModel: root.viewModel
                         visible: root.viewModel.noticeTitle !== ""
                         title: root.viewModel.noticeTitle
                         message: root.viewModel.noticeMessage

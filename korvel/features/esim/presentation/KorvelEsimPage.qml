@@ -12,6 +12,28 @@ KorvelScaffold {
     property var route
     required property KorvelEsimViewModel viewModel
 
+    // The offline banner is said to screen readers as it comes up on the marketplace, once until it
+    // goes; the page keeps what it said, as the list that holds the banner is made again on each
+    // load. A banner up as the page opens is read with the page.
+    property bool offlineUp: false
+
+    function offlineShown(): bool {
+        return root.viewModel.tab === 1 && root.viewModel.marketOffline;
+    }
+
+    readonly property Connections offlineNotice: Connections {
+        target: root.viewModel
+
+        function onChanged() {
+            const up = root.offlineShown();
+            if (up && !root.offlineUp)
+                Announcer.say(Spoken.phrase([Tr.esim.marketplace.offlineTitle, Tr.esim.marketplace.offlineBody]));
+            root.offlineUp = up;
+        }
+    }
+
+    Component.onCompleted: root.offlineUp = root.offlineShown()
+
     ColumnLayout {
         spacing: 0
 

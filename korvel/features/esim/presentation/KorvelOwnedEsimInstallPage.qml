@@ -200,6 +200,7 @@ KorvelScaffold {
                                     label: Tr.esimLive.install.copy
                                     copiedLabel: Tr.esimLive.install.copy
                                     Accessible.name: Tr.esimLive.install.copyLpaSemantics
+                                    saysCopied: false
                                     onCopied: SnackbarQueue.show(Tr.esimLive.install.lpaCopied)
                                 }
                             }

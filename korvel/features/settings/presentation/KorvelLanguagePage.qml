@@ -10,6 +10,32 @@ KorvelScaffold {
     property var route
     required property KorvelLanguageViewModel viewModel
 
+    // A new choice is said to screen readers once its language is in force, just before the
+    // screen closes: the language's own name, after "System" when it follows the device.
+    property string choice
+
+    function settledChoice(): string {
+        if (!root.viewModel.settled)
+            return "";
+        const language = root.viewModel.systemSubtitle;
+        return root.viewModel.followsSystem ? Spoken.phrase([Tr.settings.system, language]) : language;
+    }
+
+    readonly property Connections choiceChange: Connections {
+        target: root.viewModel
+
+        function onChanged() {
+            const choice = root.settledChoice();
+            if (choice === "")
+                return;
+            if (root.choice !== "" && choice !== root.choice)
+                Announcer.say(choice);
+            root.choice = choice;
+        }
+    }
+
+    Component.onCompleted: root.choice = root.settledChoice()
+
     ColumnLayout {
         spacing: 0
 

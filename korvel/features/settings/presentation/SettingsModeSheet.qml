@@ -13,6 +13,25 @@ KorvelSheet {
         sheet.viewModel.setRoutingMode(mode);
     }
 
+    // The mode switched to is said to screen readers by its label: the sheet that showed the
+    // choice closes as it changes, and no snackbar follows.
+    property string mode
+    readonly property Connections modeChange: Connections {
+        target: sheet.viewModel
+
+        function onChanged() {
+            const mode = sheet.viewModel.routingMode;
+            if (mode === sheet.mode)
+                return;
+            sheet.mode = mode;
+            const chosen = [pac, fullGlobal].find(option => option.mode === mode);
+            if (chosen)
+                Announcer.say(chosen.label);
+        }
+    }
+
+    Component.onCompleted: sheet.mode = sheet.viewModel.routingMode
+
     KorvelLabel {
         Layout.fillWidth: true
         text: Tr.settings.vpnRoutingMode.title
@@ -31,24 +50,31 @@ KorvelSheet {
         wrapMode: Text.Wrap
     }
     ModeOption {
+        id: pac
+
         objectName: "settings.mode.pac"
+        mode: "pac"
         label: Tr.settings.vpnRoutingMode.optimizedNetwork
         description: Tr.settings.vpnRoutingMode.optimizedNetworkDesc
-        selected: sheet.viewModel.routingMode === "pac"
-        onChosen: sheet.choose("pac")
+        selected: sheet.viewModel.routingMode === pac.mode
+        onChosen: sheet.choose(pac.mode)
     }
     ModeOption {
+        id: fullGlobal
+
         objectName: "settings.mode.fullGlobal"
+        mode: "fullGlobal"
         label: Tr.settings.vpnRoutingMode.fullGlobal
         description: Tr.settings.vpnRoutingMode.fullGlobalDesc
-        selected: sheet.viewModel.routingMode === "fullGlobal"
-        onChosen: sheet.choose("fullGlobal")
+        selected: sheet.viewModel.routingMode === fullGlobal.mode
+        onChosen: sheet.choose(fullGlobal.mode)
     }
 
     // A routing-mode choice: a radio mark, the label over the description.
     component ModeOption: Rectangle {
         id: option
 
+        property string mode
         property string label
         property string description
         property bool selected

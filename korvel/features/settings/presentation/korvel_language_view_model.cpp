@@ -2,6 +2,7 @@
 
 #include "gen/app_locale_utils.h"
 #include "gen/locale_settings.h"
+#include "gen/locale_switch.h"
 #include "router/screen_record.h"
 #include "uncaught_errors.h"
 
@@ -49,6 +50,7 @@ KorvelLanguageViewModel::KorvelLanguageViewModel(ProviderContainer& container, P
     connect(m_controller.get(), &KorvelLocaleController::stateChanged, this, &KorvelLanguageViewModel::changed);
     connect(&l10n::LocaleSettings::instance(), &l10n::LocaleSettings::localeChanged, this,
             &KorvelLanguageViewModel::changed);
+    l10n::onLocaleSwitch(this, [this] { emit changed(); });
 }
 
 KorvelLanguageViewModel::~KorvelLanguageViewModel() = default;
@@ -73,6 +75,12 @@ QVariantList KorvelLanguageViewModel::locales() const
                                 {QStringLiteral("subtitle"), row.subtitle},
                                 {QStringLiteral("selected"), row.selected}});
     return rows;
+}
+
+bool KorvelLanguageViewModel::settled() const
+{
+    const auto& state = m_controller->state();
+    return state.hasValue() && !state.isLoading() && l10n::tr().meta().locale == state.value().locale;
 }
 
 void KorvelLanguageViewModel::back()

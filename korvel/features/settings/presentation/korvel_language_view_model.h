@@ -35,6 +35,7 @@ class KorvelLanguageViewModel final : public QObject {
     Q_PROPERTY(QString systemSubtitle READ systemSubtitle NOTIFY changed)
     // One map per locale: tag, title, subtitle, selected.
     Q_PROPERTY(QVariantList locales READ locales NOTIFY changed)
+    Q_PROPERTY(bool settled READ settled NOTIFY changed)
 
 public:
     KorvelLanguageViewModel(ProviderContainer& container, PageHandle page, QObject* parent = nullptr);
@@ -44,6 +45,9 @@ public:
     // The name of the locale in force.
     [[nodiscard]] QString systemSubtitle() const;
     [[nodiscard]] QVariantList locales() const;
+    // Whether the choice's texts are the ones in force: not while the choice loads, nor between a
+    // new choice and the switch of the texts.
+    [[nodiscard]] bool settled() const;
 
     Q_INVOKABLE void back();
     Q_INVOKABLE void useSystem();

@@ -4,7 +4,8 @@ import Korvel
 // The copy action: a small bordered box with the copy icon and `label` that puts `value` on the
 // clipboard; for `duration` milliseconds after that it shows the check icon and `copiedLabel` in
 // the positive colour. Tab reaches it and Enter or Space copies. `copied` is emitted after each
-// copy (an empty value copies nothing). An `accent` button is a bare text action instead: the
+// copy (an empty value copies nothing), and each copy is said to screen readers with
+// `copiedLabel` unless `saysCopied` is off. An `accent` button is a bare text action instead: the
 // copy icon and a sans caption in the accent colour, without the box.
 Item {
     id: root
@@ -12,6 +13,8 @@ Item {
     property string value
     property string label
     property string copiedLabel
+    // Off where the screen tells of the copy itself (a snackbar on `copied`), so that it is said once.
+    property bool saysCopied: true
     property bool accent: false
     property alias duration: feedback.duration
     readonly property bool showingCopied: feedback.copied
@@ -19,8 +22,11 @@ Item {
     signal copied()
 
     function copy() {
-        if (feedback.copy(value))
-            copied();
+        if (!feedback.copy(value))
+            return;
+        if (saysCopied)
+            Announcer.say(copiedLabel);
+        copied();
     }
 
     readonly property color tint: feedback.copied ? KorvelTheme.tokens.positive
