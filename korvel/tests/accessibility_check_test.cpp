@@ -1,5 +1,6 @@
 #include "kit/app/accessibility_check.h"
 #include "kit/app/virtual_frames.h"
+#include "screen_reader.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -335,6 +336,25 @@ TEST_F(AccessibilityCheckTest, ControlsSayWhetherTheyAreAvailableAndOpen)
     root->setProperty("opens", false);
     EXPECT_FALSE(state("drawer").expandable);
     EXPECT_FALSE(state("drawer").expanded);
+}
+
+// A text that the object around it already says, over several lines, is not read a second time.
+TEST_F(AccessibilityCheckTest, ATextTheObjectAroundItSaysIsReadOnce)
+{
+    turnAccessibilityOn();
+    ASSERT_TRUE(load(R"(
+        Item {
+            width: 300; height: 60
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "No servers yet.\nA subscription fills this list."
+            KorvelLabel { width: 300; text: "No servers yet.\nA subscription fills this list."; wrapMode: Text.Wrap }
+        }
+    )"));
+    readyForScreenReader(*window);
+    QStringList read;
+    for (QAccessibleInterface* face : shownAccessibleObjects(window.get()))
+        read << face->text(QAccessible::Name);
+    EXPECT_EQ(read.filter(QStringLiteral("No servers yet.")).size(), 1) << read.join(" | ").toStdString();
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ bool saidAbove(const QQuickItem& item, const QString& text)
             continue;
         const QString name = accessible->property("name").toString();
         if (!name.isEmpty())
-            return name.contains(text.simplified(), Qt::CaseInsensitive);
+            return name.simplified().contains(text.simplified(), Qt::CaseInsensitive);
     }
     return false;
 }
