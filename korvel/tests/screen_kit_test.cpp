@@ -312,6 +312,16 @@ Item {
         QMetaObject::invokeMethod(dialog, "open");
         step();
         ASSERT_TRUE(dialog->property("opened").toBool()) << c.name;
+        // Every dialog object a screen reader meets on the way to a button says the title.
+        int dialogs = 0;
+        for (auto* item = qobject_cast<QQuickItem*>(object("confirmDialog.confirm")); item; item = item->parentItem()) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item);
+            if (!face || face->role() != QAccessible::Dialog)
+                continue;
+            ++dialogs;
+            EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Reset VPN?")) << item->metaObject()->className();
+        }
+        EXPECT_EQ(dialogs, 2) << c.name;
         // Centred in the window with its buttons inside its box.
         auto* cancel = qobject_cast<QQuickItem*>(object("confirmDialog.cancel"));
         const qreal bottom = dialog->property("y").toReal() + dialog->property("height").toReal();

@@ -71,6 +71,14 @@ T.Popup {
         Accessible.name: dialog.title
         Accessible.description: dialog.body
 
+        // The popup's own item, which holds this one, is a dialog to screen readers as well, and
+        // the first they meet: it says the title too.
+        Binding {
+            target: scope.parent ? scope.parent.Accessible : null
+            property: "name"
+            value: dialog.title
+        }
+
         ColumnLayout {
             id: column
             width: parent.width
