@@ -22,6 +22,7 @@
 #include <memory>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace korvel::runner {
@@ -150,72 +151,41 @@ bool holds(AtspiAccessible* object, AtspiStateType state)
     return held;
 }
 
-// The names of the objects the bus said became enabled, for as long as it is registered.
-class EnablingListener final {
+// The names of the objects that raised an event of one kind which `counts` takes, in the order
+// the bus raised them, for as long as it is registered.
+class EventListener final {
 public:
-    EnablingListener()
+    EventListener(const char* event, std::function<bool(const AtspiEvent&)> counts)
+        : m_event(event), m_counts(std::move(counts))
     {
-        m_listener = atspi_event_listener_new(&EnablingListener::heard, this, nullptr);
-        m_registered = atspi_event_listener_register(m_listener, "object:state-changed:enabled", nullptr);
+        m_listener = atspi_event_listener_new(&EventListener::heard, this, nullptr);
+        m_registered = atspi_event_listener_register(m_listener, m_event, nullptr);
     }
-    ~EnablingListener()
+    ~EventListener()
     {
-        atspi_event_listener_deregister(m_listener, "object:state-changed:enabled", nullptr);
+        atspi_event_listener_deregister(m_listener, m_event, nullptr);
         g_object_unref(m_listener);
     }
-    EnablingListener(const EnablingListener&) = delete;
-    EnablingListener& operator=(const EnablingListener&) = delete;
+    EventListener(const EventListener&) = delete;
+    EventListener& operator=(const EventListener&) = delete;
 
     [[nodiscard]] bool registered() const { return m_registered; }
-    [[nodiscard]] const QStringList& enabled() const { return m_enabled; }
+    [[nodiscard]] const QStringList& names() const { return m_names; }
 
 private:
     static void heard(AtspiEvent* event, void* self)
     {
-        if (event->detail1 == 1 && event->source)
-            static_cast<EnablingListener*>(self)->m_enabled.append(
-                takeText(atspi_accessible_get_name(event->source, nullptr)));
+        auto* listener = static_cast<EventListener*>(self);
+        if (event->source && listener->m_counts(*event))
+            listener->m_names.append(takeText(atspi_accessible_get_name(event->source, nullptr)));
         g_boxed_free(ATSPI_TYPE_EVENT, event);
     }
 
+    const char* m_event;
+    std::function<bool(const AtspiEvent&)> m_counts;
     AtspiEventListener* m_listener = nullptr;
     bool m_registered = false;
-    QStringList m_enabled;
-};
-
-// The notifications the bus raised as shown, by their names, for as long as it is registered.
-class NotificationListener final {
-public:
-    NotificationListener()
-    {
-        m_listener = atspi_event_listener_new(&NotificationListener::heard, this, nullptr);
-        m_registered = atspi_event_listener_register(m_listener, "object:state-changed:showing", nullptr);
-    }
-    ~NotificationListener()
-    {
-        atspi_event_listener_deregister(m_listener, "object:state-changed:showing", nullptr);
-        g_object_unref(m_listener);
-    }
-    NotificationListener(const NotificationListener&) = delete;
-    NotificationListener& operator=(const NotificationListener&) = delete;
-
-    [[nodiscard]] bool registered() const { return m_registered; }
-    [[nodiscard]] const QStringList& said() const { return m_said; }
-
-private:
-    static void heard(AtspiEvent* event, void* self)
-    {
-        if (event->detail1 == 1 && event->source
-            && atspi_accessible_get_role(event->source, nullptr) == ATSPI_ROLE_NOTIFICATION) {
-            static_cast<NotificationListener*>(self)->m_said.append(
-                takeText(atspi_accessible_get_name(event->source, nullptr)));
-        }
-        g_boxed_free(ATSPI_TYPE_EVENT, event);
-    }
-
-    AtspiEventListener* m_listener = nullptr;
-    bool m_registered = false;
-    QStringList m_said;
+    QStringList m_names;
 };
 
 // The program as a screen reader meets it: started on a display of its own (Qt speaks to the
@@ -470,7 +440,9 @@ TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlon
 // background.
 TEST_F(AccessibilityBusTest, AFailedConnectIsSaidAsANotification)
 {
-    NotificationListener listener;
+    EventListener listener("object:state-changed:showing", [](const AtspiEvent& event) {
+        return event.detail1 == 1 && atspi_accessible_get_role(event.source, nullptr) == ATSPI_ROLE_NOTIFICATION;
+    });
     ASSERT_TRUE(listener.registered());
     const QString pick = QString::fromUtf8(
         QJsonDocument(
@@ -489,12 +461,12 @@ TEST_F(AccessibilityBusTest, AFailedConnectIsSaidAsANotification)
 
     ASSERT_TRUE(press(QStringLiteral("Connect")));
     const QString error = QStringLiteral("The VPN core is not installed");
-    ASSERT_TRUE(until([&] { return !listener.said().filter(error).isEmpty(); }))
-        << listener.said().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(until([&] { return !listener.names().filter(error).isEmpty(); }))
+        << listener.names().join(QLatin1Char('|')).toStdString();
     // Said right after each other, the start and the failure each keep their own words.
-    EXPECT_EQ(listener.said().size(), 2) << listener.said().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(listener.said().value(0), QStringLiteral("Connecting to the VPN\u2026"));
-    EXPECT_TRUE(listener.said().value(1).startsWith(error));
+    EXPECT_EQ(listener.names().size(), 2) << listener.names().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(listener.names().value(0), QStringLiteral("Connecting to the VPN\u2026"));
+    EXPECT_TRUE(listener.names().value(1).startsWith(error));
     EXPECT_TRUE(carrying(shown(), error)) << "and it stays readable under the button";
 }
 
@@ -502,7 +474,7 @@ TEST_F(AccessibilityBusTest, AFailedConnectIsSaidAsANotification)
 // when it becomes available.
 TEST_F(AccessibilityBusTest, TheMagicLinkButtonIsUnavailableUntilAnEmailIsTyped)
 {
-    EnablingListener listener;
+    EventListener listener("object:state-changed:enabled", [](const AtspiEvent& event) { return event.detail1 == 1; });
     ASSERT_TRUE(listener.registered());
     ASSERT_NO_FATAL_FAILURE(start());
     // The egress row opens the picker, whose sign-in opens the form; the row names the pick that an
@@ -538,8 +510,8 @@ TEST_F(AccessibilityBusTest, TheMagicLinkButtonIsUnavailableUntilAnEmailIsTyped)
     ASSERT_TRUE(until([&] { return holds(field->object.get(), ATSPI_STATE_FOCUSED); }));
     ASSERT_TRUE(atspi_generate_keyboard_event(0, "a@b.co", ATSPI_KEY_STRING, nullptr));
 
-    ASSERT_TRUE(until([&] { return listener.enabled().contains(send); }))
-        << listener.enabled().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(until([&] { return listener.names().contains(send); }))
+        << listener.names().join(QLatin1Char('|')).toStdString();
     for (const AtspiStateType state : {ATSPI_STATE_ENABLED, ATSPI_STATE_SENSITIVE, ATSPI_STATE_FOCUSABLE}) {
         SCOPED_TRACE(int(state));
         EXPECT_TRUE(holds(carrying(shown(), send)->object.get(), state));
