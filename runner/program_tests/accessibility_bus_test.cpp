@@ -373,6 +373,23 @@ protected:
         return nullptr;
     }
 
+    // The actions the shown object named `name` offers.
+    QStringList actionNames(const QString& name) const
+    {
+        QStringList names;
+        for (const Seen& s : shown()) {
+            AtspiAction* action = s.name == name ? atspi_accessible_get_action_iface(s.object.get()) : nullptr;
+            if (!action)
+                continue;
+            const gint count = atspi_action_get_n_actions(action, nullptr);
+            for (gint i = 0; i < count; ++i)
+                names << takeText(atspi_action_get_action_name(action, i, nullptr));
+            g_object_unref(action);
+            break;
+        }
+        return names;
+    }
+
     // Does the shown object named `name` its "Press", as a screen reader's user does.
     bool press(const QString& name) const
     {
@@ -420,6 +437,13 @@ TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlon
     })) << listed(everything());
     for (const QString& text : texts)
         EXPECT_TRUE(carrying(seen, text)) << text.toStdString();
+
+    // Each control offers its press once.
+    for (const QString& control : {QStringLiteral("Connect"), QStringLiteral("More tab")}) {
+        SCOPED_TRACE(control.toStdString());
+        EXPECT_EQ(actionNames(control).count(QStringLiteral("Press")), 1)
+            << actionNames(control).join(' ').toStdString();
+    }
 
     // A More row reads whole, its title, eyebrow and line in one sentence, and is found by it.
     const QString identityRow = QStringLiteral("Identity, IDENTITY, Your account and sign-in sessions");
