@@ -12,22 +12,11 @@ KorvelSheet {
 
     objectName: "esimCheckout"
 
-    // Each step the purchase moves to is said to screen readers as the sheet shows it: the order
-    // being made, its failure, its success.
-    property int saidStep: EsimCheckoutSheetModel.Idle
-    readonly property Connections steps: Connections {
-        target: sheet.model
-
-        function onChanged() {
-            const step = sheet.model.step;
-            if (step === sheet.saidStep)
-                return;
-            sheet.saidStep = step;
-            // Back to idle says nothing: the user chose it.
-            Announcer.say(step === EsimCheckoutSheetModel.Creating ? creating.text
-                : step === EsimCheckoutSheetModel.Failed ? sheet.model.failureText
-                : step === EsimCheckoutSheetModel.Redirected ? done.text : "");
-        }
+    // Each step the purchase moves to is said to screen readers as the sheet shows it.
+    readonly property EsimSheetSteps steps: EsimSheetSteps {
+        model: sheet.model
+        creatingText: creating.text
+        doneText: done.text
     }
 
     KorvelLabel {

@@ -11,22 +11,11 @@ KorvelSheet {
 
     objectName: "esimTopup"
 
-    // Each step the purchase moves to is said to screen readers as the sheet shows it: the order
-    // being made, its failure, its success.
-    property int saidStep: EsimTopupSheetModel.Idle
-    readonly property Connections steps: Connections {
-        target: sheet.model
-
-        function onChanged() {
-            const step = sheet.model.step;
-            if (step === sheet.saidStep)
-                return;
-            sheet.saidStep = step;
-            // Back to idle says nothing: the user chose it.
-            Announcer.say(step === EsimTopupSheetModel.Creating ? creating.text
-                : step === EsimTopupSheetModel.Failed ? sheet.model.failureText
-                : step === EsimTopupSheetModel.Redirected ? done.text : "");
-        }
+    // Each step the purchase moves to is said to screen readers as the sheet shows it.
+    readonly property EsimSheetSteps steps: EsimSheetSteps {
+        model: sheet.model
+        creatingText: creating.text
+        doneText: done.text
     }
 
     KorvelLabel {
