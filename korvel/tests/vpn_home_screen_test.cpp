@@ -26,7 +26,7 @@
 #include "ui/korvel/primitives/snackbar_queue.h"
 #include "ui/korvel/widgets/network_graph.h"
 
-#include "kit/app/accessibility_check.h"
+#include "screen_reader.h"
 #include "signed_in_app.h"
 #include "vpn_account_backend.h"
 
@@ -1087,18 +1087,6 @@ TEST_F(VpnHomePageTest, ShowsTheIdleStateAndOpensThePickerFromTheEgressRow)
     EXPECT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
 }
 
-// Every shown accessible object under `face`, depth first, in reading order.
-void shownObjects(QAccessibleInterface* face, QList<QAccessibleInterface*>& found)
-{
-    for (int i = 0; i < face->childCount(); ++i) {
-        QAccessibleInterface* child = face->child(i);
-        if (!child || child->state().invisible)
-            continue;
-        found.append(child);
-        shownObjects(child, found);
-    }
-}
-
 // A screen reader reads every text of the idle home from one object each, in reading order; each
 // Tab stop is a named object, and a press does what a click does.
 TEST_F(VpnHomePageTest, ScreenReadersReadEveryTextOfTheHomeAndPressItsControls)
@@ -1124,8 +1112,7 @@ TEST_F(VpnHomePageTest, ScreenReadersReadEveryTextOfTheHomeAndPressItsControls)
         {QStringLiteral("10%"), "vpnHome.usage"},
         {texts.egressSemantics(texts.pickRegion()), "vpnHome.egress"},
     };
-    QList<QAccessibleInterface*> shown;
-    shownObjects(QAccessible::queryAccessibleInterface(kit.find("vpnHome.toggle")->window()), shown);
+    const QList<QAccessibleInterface*> shown = testing::shownAccessibleObjects(kit.find("vpnHome.toggle")->window());
     qsizetype previous = -1;
     for (const auto& c : carried) {
         QQuickItem* item = kit.find(QLatin1String(c.object));
