@@ -1,7 +1,5 @@
 #include "ui/korvel/primitives/drawn_texts.h"
 
-#include "ui/korvel/primitives/accessible_states.h"
-
 #include <QGuiApplication>
 #include <QMetaProperty>
 #include <QQmlComponent>
@@ -184,7 +182,6 @@ bool accessibilityWanted()
 
 void followScreenReaders(QQuickWindow& window)
 {
-    exposeItemStates();
     // Made now, the observer hears a screen reader that starts later; one on already is read now.
     if (accessibilityWanted())
         carryShownTexts(window);
