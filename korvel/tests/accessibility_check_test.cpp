@@ -130,7 +130,11 @@ TEST_F(AccessibilityCheckTest, NamesEveryTextNoObjectCarriesAndEveryActionThatDo
         {"a Tab stop without a name",
          R"(Item { objectName: "range"; width: 40; height: 20; activeFocusOnTab: true
                    Accessible.role: Accessible.StaticText })",
-         {R"(Tab stop "range" has no name)"}},
+         {R"(text "range" says nothing)", R"(Tab stop "range" has no name)"}},
+        {"a heading that says nothing",
+         R"(Item { objectName: "title"; width: 40; height: 20; Accessible.role: Accessible.Heading })",
+         {R"(heading "title" says nothing)"}},
+        {"a bar without a title, which reads as no heading until it has one", R"(KorvelNavBar { width: 300 })", {}},
         {"a named Tab stop, and one disabled",
          R"(Item { width: 40; height: 20; activeFocusOnTab: true; Accessible.role: Accessible.StaticText
                    Accessible.name: "LIVE" }
@@ -343,18 +347,55 @@ TEST_F(AccessibilityCheckTest, ATextTheObjectAroundItSaysIsReadOnce)
 {
     turnAccessibilityOn();
     ASSERT_TRUE(load(R"(
-        Item {
-            width: 300; height: 60
-            Accessible.role: Accessible.StaticText
-            Accessible.name: "No servers yet.\nA subscription fills this list."
-            KorvelLabel { width: 300; text: "No servers yet.\nA subscription fills this list."; wrapMode: Text.Wrap }
+        Column {
+            Item {
+                width: 300; height: 60
+                Accessible.role: Accessible.StaticText
+                Accessible.name: "No servers yet.\nA subscription fills this list."
+                KorvelLabel { width: 300; text: "No servers yet.\nA subscription fills this list."; wrapMode: Text.Wrap }
+            }
+            Item {
+                width: 300; height: 40
+                Accessible.role: Accessible.Button
+                Accessible.name: "github.com"
+                Accessible.description: "ada@example.com"
+                Accessible.onPressAction: {}
+                KorvelLabel { text: "github.com" }
+                KorvelLabel { y: 20; text: "ada@example.com" }
+            }
         }
     )"));
     readyForScreenReader(*window);
     QStringList read;
     for (QAccessibleInterface* face : shownAccessibleObjects(window.get()))
+        read << face->text(QAccessible::Name) + u'|' + face->text(QAccessible::Description);
+    for (const QString& text : {QStringLiteral("No servers yet."), QStringLiteral("ada@example.com")})
+        EXPECT_EQ(read.filter(text).size(), 1) << text.toStdString() << ": " << read.join(" / ").toStdString();
+}
+
+// A text hidden while the object around it says something else (a card named "Loading…") is read
+// once it shows, by the object that says it then.
+TEST_F(AccessibilityCheckTest, ATextThatShowsWithTheNameAroundItIsReadOnce)
+{
+    turnAccessibilityOn();
+    ASSERT_TRUE(load(R"(
+        Item {
+            objectName: "card"
+            property bool loading: true
+            width: 300; height: 40
+            Accessible.role: Accessible.Button
+            Accessible.name: loading ? "Loading" : "Ada Lovelace, ada@example.com"
+            Accessible.onPressAction: {}
+            KorvelLabel { visible: !parent.loading; text: "Ada Lovelace" }
+        }
+    )"));
+    readyForScreenReader(*window);
+    named("card")->setProperty("loading", false);
+    readyForScreenReader(*window);
+    QStringList read;
+    for (QAccessibleInterface* face : shownAccessibleObjects(window.get()))
         read << face->text(QAccessible::Name);
-    EXPECT_EQ(read.filter(QStringLiteral("No servers yet.")).size(), 1) << read.join(" | ").toStdString();
+    EXPECT_EQ(read.filter(QStringLiteral("Ada Lovelace")).size(), 1) << read.join(" / ").toStdString();
 }
 
 }  // namespace

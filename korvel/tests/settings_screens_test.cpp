@@ -332,10 +332,12 @@ TEST_F(SettingsPagesTest, TheResetSheetDisconnectsAndCloses)
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.reset.confirm") != nullptr; }));
     kit.settle();
     kit.gallery("settings", "reset-sheet", "open", false);
-    // A screen reader reads the question, what it does and both answers, in that order.
+    // A screen reader meets a dialog named by the question, then reads the question, what it does
+    // and both answers, in that order.
     const auto& texts = l10n::tr().settings;
     EXPECT_EQ(testing::AccessibleReading(kit.page())
                   .misreadInOrder({
+                      {texts.resetVpnConfirmTitle(), QAccessible::Dialog},
                       {texts.resetVpnConfirmTitle(), QAccessible::Heading},
                       {texts.resetVpnConfirmBody(), QAccessible::StaticText},
                       {l10n::tr().common.cancel(), QAccessible::Button},

@@ -235,6 +235,19 @@ QStringList accessibilityFaults(QQuickWindow& window)
                               .arg(shown.text.simplified(), described(shown.item)));
     }
     for (QAccessibleInterface* face : std::as_const(tree.objects)) {
+        // A text or heading that says nothing is read as an empty line.
+        const QAccessible::Role role = face->role();
+        if ((role == QAccessible::StaticText || role == QAccessible::Heading)
+            && (face->text(QAccessible::Name) + face->text(QAccessible::Description) + face->text(QAccessible::Value))
+                   .trimmed()
+                   .isEmpty())
+            faults.append(QStringLiteral("%1 %2 says nothing")
+                              .arg(role == QAccessible::Heading ? QStringLiteral("heading") : QStringLiteral("text"),
+                                   described(qobject_cast<QQuickItem*>(face->object()))));
+        // A dialog is announced by its name as it opens.
+        if (role == QAccessible::Dialog && face->text(QAccessible::Name).trimmed().isEmpty())
+            faults.append(
+                QStringLiteral("dialog %1 has no name").arg(described(qobject_cast<QQuickItem*>(face->object()))));
         QAccessibleActionInterface* actions = face->actionInterface();
         if (!actions)
             continue;

@@ -6,6 +6,7 @@ import Korvel
 // confirmation.
 KorvelSheet {
     id: sheet
+    title: Tr.affiliate.withdraw.header
 
     required property AffiliateViewModel viewModel
 

@@ -241,6 +241,7 @@ KorvelScaffold {
     // follows the create action once the sheet has closed, and nothing follows any other closing.
     component CreateSheet: KorvelSheet {
         id: sheet
+        title: "新建委托密钥"
 
         property var offered: []
         property var chosen: []
@@ -348,6 +349,7 @@ KorvelScaffold {
     // forgets the token without copying it.
     component TokenSheet: KorvelSheet {
         id: sheet
+        title: "令牌（仅此一次）"
 
         property string token
         property bool copying: false

@@ -5,6 +5,7 @@ import Korvel
 // A file's share link: the link, to select or copy, and the system's share sheet.
 KorvelSheet {
     id: sheet
+    title: Tr.drive.files.shareTitle(sheet.name)
 
     required property KorvelDriveFilesViewModel viewModel
     property string name

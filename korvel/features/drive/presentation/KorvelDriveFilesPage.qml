@@ -190,6 +190,7 @@ KorvelScaffold {
     readonly property Component fileChooser: Component {
         KorvelSheet {
             id: sheet
+            title: Tr.drive.files.upload
 
             readonly property DriveFileChooser chooser: root.viewModel.chooser
             property bool nothingThere: false

@@ -185,6 +185,7 @@ KorvelScaffold {
     readonly property Component createSheet: Component {
         KorvelSheet {
             id: sheet
+            title: Tr.drive.newManagedVolume
 
             onClosed: destroy()
 

@@ -6,6 +6,7 @@ import Korvel
 // text with "Try again" where a retry can help, or the success and the way to my eSIMs.
 KorvelSheet {
     id: sheet
+    title: Tr.checkout.esim.title
 
     property EsimCheckoutSheetModel model
     property string compatReason

@@ -6,6 +6,7 @@ import Korvel
 // with the activation code.
 KorvelSheet {
     id: sheet
+    title: sheet.viewModel.sheetTitle
 
     required property KorvelOwnedEsimInstallViewModel viewModel
 

@@ -6,6 +6,7 @@ import Korvel
 // "Try again" where a retry can help, or the success.
 KorvelSheet {
     id: sheet
+    title: Tr.checkout.topup.title
 
     property EsimTopupSheetModel model
 

@@ -358,6 +358,7 @@ KorvelScaffold {
     readonly property Component carriersSheet: Component {
         KorvelSheet {
             objectName: "esimDetail.carriersSheet"
+            title: Tr.esim.detail.carriersCount(root.viewModel.carriers.length)
             onClosed: destroy()
 
             KorvelLabel {
@@ -383,6 +384,7 @@ KorvelScaffold {
     readonly property Component countriesSheet: Component {
         KorvelSheet {
             objectName: "esimDetail.countriesSheet"
+            title: root.viewModel.coveredCaption
             onClosed: destroy()
 
             KorvelLabel {

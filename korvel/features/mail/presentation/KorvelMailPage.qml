@@ -303,6 +303,7 @@ KorvelScaffold {
     readonly property Component aliasSheet: Component {
         KorvelSheet {
             id: sheet
+            title: sheet.isNew ? Tr.mail.alias.newTitle : Tr.mail.alias.manageTitle
 
             property string aliasId
             property string address

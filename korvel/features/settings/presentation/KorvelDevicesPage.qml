@@ -195,7 +195,6 @@ KorvelScaffold {
     component ConfirmSheet: KorvelSheet {
         id: sheet
 
-        property string title
         property string body
         property string confirmLabel
         property string confirmName

@@ -5,6 +5,7 @@ import Korvel
 // The VPN's DNS servers: the list to edit, its reset to the defaults and its save.
 KorvelSheet {
     id: sheet
+    title: "VPN DNS"
 
     required property KorvelSettingsViewModel viewModel
 

@@ -5,6 +5,7 @@ import Korvel
 // The routing mode: Optimized Network or Full Global; choosing one closes the sheet.
 KorvelSheet {
     id: sheet
+    title: Tr.settings.vpnRoutingMode.title
 
     required property KorvelSettingsViewModel viewModel
 

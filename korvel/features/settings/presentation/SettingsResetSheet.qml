@@ -5,6 +5,7 @@ import Korvel
 // The VPN reset, asked first: what it does, cancel and reset.
 KorvelSheet {
     id: sheet
+    title: Tr.settings.resetVpnConfirmTitle
 
     required property KorvelSettingsViewModel viewModel
 

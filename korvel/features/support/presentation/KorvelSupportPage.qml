@@ -224,6 +224,7 @@ KorvelScaffold {
     readonly property Component composer: Component {
         KorvelSheet {
             id: sheet
+            title: Tr.support.sheet.title
 
             property string subject
             property string message

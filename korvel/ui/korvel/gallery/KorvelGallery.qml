@@ -459,6 +459,7 @@ KorvelScaffold {
                     KorvelSheet {
                         id: gallerySheet
                         objectName: "gallery.sheet"
+                        title: "Sign out this device?"
 
                         parent: sheetFrame
                         modal: false

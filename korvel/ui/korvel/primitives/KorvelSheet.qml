@@ -14,6 +14,8 @@ T.Popup {
     id: sheet
 
     default property alias content: body.data
+    // What screen readers call the sheet while it is open: its heading.
+    property string title
     // Pixels the user has dragged the sheet down; it closes when released past `dismissDistance`.
     readonly property real dragOffset: drag.active ? Math.max(0, drag.translation.y) : settleOffset
     readonly property real dismissDistance: height / 4
@@ -89,6 +91,13 @@ T.Popup {
         KorvelTheme.tokens: KorvelThemeProvider.tokens
         implicitHeight: column.implicitHeight
         focus: true
+
+        // The popup's own item, which holds this one, is the dialog screen readers meet.
+        Binding {
+            target: scope.parent ? scope.parent.Accessible : null
+            property: "name"
+            value: sheet.title
+        }
 
         ColumnLayout {
             id: column

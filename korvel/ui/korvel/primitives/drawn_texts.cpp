@@ -31,7 +31,8 @@ QObject* existingAccessibleOf(const QQuickItem& item)
 }
 
 // Whether the accessible object nearest above `item` already says `text` (a row named as a
-// whole): the text item then adds nothing but the same words again.
+// whole, or named by its title and described by its line): the text item then adds nothing but
+// the same words again.
 bool saidAbove(const QQuickItem& item, const QString& text)
 {
     for (const QQuickItem* above = item.parentItem(); above; above = above->parentItem()) {
@@ -39,8 +40,10 @@ bool saidAbove(const QQuickItem& item, const QString& text)
         if (!accessible)
             continue;
         const QString name = accessible->property("name").toString();
-        if (!name.isEmpty())
-            return name.simplified().contains(text.simplified(), Qt::CaseInsensitive);
+        if (name.isEmpty())
+            continue;
+        const QString said = name + u'\n' + accessible->property("description").toString();
+        return said.simplified().contains(text.simplified(), Qt::CaseInsensitive);
     }
     return false;
 }
@@ -85,8 +88,12 @@ void carryLabel(QQuickItem& item)
     QObject::connect(&item, SIGNAL(textChanged(QString)), name, SLOT(follow()));
 }
 
+// Items are decided once they show, when the object around them says what it says when shown (a
+// card named "Loading…" until the name it hides meanwhile appears).
 void carryAll(QQuickItem& item)
 {
+    if (!item.isVisible())
+        return;
     if (dynamic_cast<DrawsTexts*>(&item))
         carryDrawnTexts(item);
     else if (item.inherits("QQuickText"))
@@ -157,20 +164,32 @@ QObject* accessibleOf(QQuickItem& item)
 }
 
 // Keeps the item's own name in step with what it draws; lives with the accessible object.
+// A text or heading that draws nothing (a bar without a title) is left out of the tree meanwhile,
+// rather than read as an empty line; unless the page left the item out itself.
 class DrawnName final : public QObject {
     Q_OBJECT
 
 public:
-    DrawnName(QQuickItem& item, QObject& accessible) : QObject(&accessible), m_item(item) {}
+    DrawnName(QQuickItem& item, QObject& accessible)
+        : QObject(&accessible), m_item(item), m_leftOutByPage(accessible.property("ignored").toBool())
+    {
+    }
 
     Q_SLOT void follow()
     {
-        if (const auto* draws = dynamic_cast<const DrawsTexts*>(&m_item))
-            parent()->setProperty("name", draws->spokenText());
+        const auto* draws = dynamic_cast<const DrawsTexts*>(&m_item);
+        if (!draws)
+            return;
+        const QString spoken = draws->spokenText();
+        parent()->setProperty("name", spoken);
+        const int role = parent()->property("role").toInt();
+        if (!m_leftOutByPage && (role == QAccessible::StaticText || role == QAccessible::Heading))
+            parent()->setProperty("ignored", spoken.trimmed().isEmpty());
     }
 
 private:
     QQuickItem& m_item;
+    const bool m_leftOutByPage;
 };
 
 }  // namespace

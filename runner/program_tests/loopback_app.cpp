@@ -1,0 +1,177 @@
+// The app in the program's own window, signed in, against a back end on loopback that holds one
+// account's data: its identity and sessions, its profile and devices, three vault entries sealed
+// for it, the eSIM catalogue and one owned eSIM. For tests that read the running app from outside
+// as a screen reader does, on the screens only a signed-in user reaches; the program itself only
+// ever speaks to the maker's hosts.
+#include "api/shared_providers.h"
+#include "app/korvel_app.h"
+#include "app/page_preload.h"
+#include "app/startup_steps.h"
+#include "desktop_identity.h"
+#include "features/esim/application/esim_flag.h"
+#include "features/vault/application/vault_providers.h"
+#include "features/vault/data/vault_crypto.h"
+#include "main_window.h"
+#include "platform/fonts.h"
+#include "platform/platform_providers.h"
+#include "uncaught_errors.h"
+
+#include "kit/app/memory_preferences_store.h"
+#include "kit/app/memory_secure_store.h"
+#include "kit/loopback_server.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlEngine>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace korvel;
+using testing::ScriptedReply;
+
+constexpr char kUser[] =
+    R"({"id":"u1","email":"ada@example.com","email_verified":true,"provider":"magic_link","locale":"en",
+    "created_at":"2025-03-04T05:06:07Z","full_name":"Ada Lovelace","last_active_at":"2026-12-14T11:15:00Z"})";
+constexpr char kSignInSessions[] = R"({"sessions":[
+    {"id":"s1","device":{"id":"d1","platform":"linux","model":"ThinkPad","app_version":"2.3.0"},
+     "created_at":"2026-01-01T00:00:00Z","last_seen_at":"2026-12-14T11:59:40Z","is_current":true}]})";
+constexpr char kProfile[] = R"({"email":"ada@example.com","firstname":"Ada","lastname":"Lovelace"})";
+constexpr char kDevices[] = R"({"data":[
+    {"sid":"s1","label":"ThinkPad","country":"de","last_seen_at":"2026-12-14T11:59:00Z","is_current":true}],
+    "active_count":1,"other_count":0})";
+constexpr char kCatalogue[] = R"({"plans":[
+    {"id":"fr-5","plan_code":"FR5","name":"France 5 GB","countries":["FR"],"group_name":"Europe","data_mb":5120,
+     "data_label":"5 GB","validity_days":30,"amount_cents":1200,"price_display":"$12.00"},
+    {"id":"jp-3","plan_code":"JP3","name":"Japan 3 GB","countries":["JP"],"group_name":"Asia","data_mb":3072,
+     "data_label":"3 GB","validity_days":7,"amount_cents":900,"price_display":"$9.00"}]})";
+constexpr char kIccid[] = "8988247000001234567";
+constexpr char kEsim[] = R"({"iccid":"8988247000001234567","state":"active","country":"JP",
+    "planName":"Japan 7 Days 3GB","dataLabel":"3 GB","lpa":"LPA:1$smdp.example$CODE-1"})";
+
+// A red picture standing in for every flag.
+std::string flagPng()
+{
+    QImage image(160, 107, QImage::Format_RGB32);
+    image.fill(QColor(0xbc, 0x00, 0x2d));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// The vault's entries, sealed for "u1" as the app seals them.
+std::string vaultItems(const VaultCrypto& crypto)
+{
+    const Json logins[] = {
+        {{"site", "github.com"}, {"username", "ada@example.com"}, {"password", "correct horse battery"},
+         {"strength", "strong"}},
+        {{"site", "bank.example"}, {"username", "ada"}, {"password", "hunter2"}, {"strength", "medium"}},
+    };
+    Json items = Json::array();
+    qint64 id = 1;
+    for (const Json& login : logins) {
+        const SealedEntry sealed = crypto.encryptEntry(QStringLiteral("u1"), login);
+        items.push_back({{"id", id++},
+                         {"kind", "login"},
+                         {"ciphertext", sealed.ciphertext.toStdString()},
+                         {"iv", sealed.iv.toStdString()}});
+    }
+    return Json{{"ok", true}, {"data", items}}.dump();
+}
+
+void serveAccount(testing::LoopbackServer& server, const VaultCrypto& crypto)
+{
+    server.on("GET", "/api/auth/me", ScriptedReply::json(200, kUser));
+    server.on("GET", "/api/auth/sessions", ScriptedReply::json(200, kSignInSessions));
+    server.on("POST", "/api/auth/logout", ScriptedReply::json(200, "{}"));
+    server.on("GET", "/api/me/profile", ScriptedReply::json(200, kProfile));
+    server.on("GET", "/api/me/devices", ScriptedReply::json(200, kDevices));
+    server.on("POST", "/api/me/devices", ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
+    server.on("GET", "/api/me/vault/items", ScriptedReply::json(200, vaultItems(crypto)));
+
+    const std::string esim = std::string("/api/me/esim/") + kIccid;
+    server.on("GET", "/api/esim/catalog", ScriptedReply::json(200, kCatalogue));
+    server.on("GET", "/api/me/esim", ScriptedReply::json(200, std::string(R"({"data":[)") + kEsim + "]}"));
+    server.on("GET", esim, ScriptedReply::json(200, std::string(R"({"data":)") + kEsim + "}"));
+    server.on("GET", esim + "/usage", ScriptedReply::json(200, R"({"data":{}})"));
+    server.on("GET", esim + "/topups", ScriptedReply::json(200, R"({"data":[]})"));
+    server.on("POST", "/api/esim/orders",
+              ScriptedReply::json(200, R"({"checkout_url":"https://checkout.example/c/1","publishable_key":"pk_1"})"));
+    const std::string flag = flagPng();
+    for (const char* code : {"fr", "jp"})
+        server.on("GET", std::string("/w160/") + code + ".png", ScriptedReply{200, {{"Content-Type", "image/png"}}, flag});
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    application.setApplicationName(QStringLiteral("Korvel"));
+    application.setOrganizationName(QStringLiteral("Korvel"));
+
+    testing::LoopbackServer server;
+    const auto crypto = std::make_shared<const VaultCrypto>();
+    serveAccount(server, *crypto);
+    const QUrl base = server.url(QStringLiteral("/api"));
+
+    // The keychain holds the session a previous run stored.
+    auto keychain = std::make_shared<testing::MemorySecureStore>();
+    detach(MagicLinkSession(*keychain, nullptr)
+               .signIn(MobileAuthBundle(MobileTokenPair(QStringLiteral("a1"), QStringLiteral("r1")),
+                                        QStringLiteral("u1"), QStringLiteral("ada@example.com"), std::nullopt)));
+
+    auto window = runner::MainWindow::load(runner::WindowDescription::fromResource());
+    runner::applyDesktopIdentity(*window);
+    engine::EngineView& view = *window->engineView();
+    QQmlEngine& engine = view.qmlEngine();
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    std::optional<PagePreload> preload(std::in_place, engine);
+    loadBundledFonts();
+
+    class NoHostStore final : public HostStore {
+    public:
+        std::optional<QString> readString(const QString&) const override { return std::nullopt; }
+        void writeString(const QString&, const QString&) override {}
+    } hosts;
+    auto resolver = std::make_shared<ApiHostResolver>(QList<QUrl>{base}, hosts);
+    auto transport = std::make_shared<RetryingHttpClient>(*resolver, createKorvelHttpClient(), std::chrono::seconds(8));
+    std::unique_ptr<KorvelApp> app;
+
+    // The steps of the app's own start, in the same order, with the back end swapped.
+    const auto start = [&]() -> QCoro::Task<> {
+        co_await switchToDeviceLocale(l10n::LocaleSettings::instance(), l10n::AppLocaleUtils::findDeviceLocale(),
+                                      Clock::system());
+        auto bundle = co_await restoreSignedInBundle(*keychain, {}, Clock::system());
+        std::vector<Override> overrides{
+            sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
+            secureStoreProvider.overrideWithValue(keychain),
+            magicLinkSessionOverride(keychain, std::move(bundle), {}),
+            channelMessengerProvider.overrideWithValue(
+                std::shared_ptr<engine::ChannelMessenger>(std::shared_ptr<void>(), &view.messenger())),
+            apiHostResolverProvider.overrideWithValue(resolver),
+            apiHttpClientProvider.overrideWithValue(transport),
+            esimFlagHostProvider.overrideWithValue(server.url(QString())),
+            vaultCryptoProvider.overrideWithValue(crypto),
+        };
+        std::ranges::move(serviceClientOverrides(base, *transport), std::back_inserter(overrides));
+        app = std::make_unique<KorvelApp>(std::move(overrides));
+        view.setRootItem(app->createRootItem(engine));
+        preload.reset();
+    };
+    window->show();
+    detach(start());
+    const int status = QGuiApplication::exec();
+    // The root goes before the app whose view models it shows.
+    view.setRootItem(nullptr);
+    return status;
+}
