@@ -20,6 +20,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/types.h>
 #include <unistd.h>
 #include <utility>
@@ -319,6 +320,53 @@ protected:
         ASSERT_TRUE(until([&] { return application() != nullptr; })) << "the program shows on the desktop's bus";
     }
 
+    // Starts the app signed in against its loopback back end (korvel_loopback_app), with the ping
+    // stand-in as the system's ping, answering every echo in 12 ms.
+    void startSignedIn()
+    {
+        const QDir built(QCoreApplication::applicationDirPath());
+        const QString tools = m_copy.filePath(QStringLiteral("tools"));
+        ASSERT_TRUE(QDir().mkpath(tools));
+        ASSERT_TRUE(QFile::link(built.filePath(QStringLiteral("ping_stand_in")), tools + QStringLiteral("/ping")));
+        QProcessEnvironment environment = s_environment;
+        environment.insert(QStringLiteral("PATH"), tools + u':' + environment.value(QStringLiteral("PATH")));
+        environment.insert(QStringLiteral("KORVEL_PING_STAND_IN"), QStringLiteral("reply,12"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_copy.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        m_program =
+            std::make_unique<Helper>(built.filePath(QStringLiteral("korvel_loopback_app")), QStringList{}, environment);
+        ASSERT_TRUE(m_program->started());
+        ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Affiliate tab")) != nullptr; }))
+            << "the signed-in home shows on the desktop's bus\n"
+            << listed(everything());
+    }
+
+    // Presses the shown object named `name` (of `role`, when given) once it shows; whether it did.
+    bool pressWhenShown(const QString& name, AtspiRole role = ATSPI_ROLE_INVALID) const
+    {
+        bool pressed = false;
+        until([&] { return pressed || (pressed = press(name, role)); });
+        return pressed;
+    }
+
+    // Waits until every text of `texts` is carried by a shown object; the first that is not, if any.
+    std::optional<QString> unread(std::initializer_list<QString> texts) const
+    {
+        std::vector<Seen> seen;
+        const auto missing = [&]() -> std::optional<QString> {
+            for (const QString& text : texts)
+                if (!carrying(seen, text))
+                    return text;
+            return std::nullopt;
+        };
+        until([&] {
+            seen = shown();
+            return !missing();
+        });
+        return missing();
+    }
+
     // The program's application object on the accessibility bus.
     Object application() const
     {
@@ -390,11 +438,12 @@ protected:
         return names;
     }
 
-    // Does the shown object named `name` its "Press", as a screen reader's user does.
-    bool press(const QString& name) const
+    // Does the shown object named `name` (of `role`, when given) its "Press", as a screen reader's
+    // user does.
+    bool press(const QString& name, AtspiRole role = ATSPI_ROLE_INVALID) const
     {
         for (const Seen& s : shown()) {
-            if (s.name != name)
+            if (s.name != name || (role != ATSPI_ROLE_INVALID && s.role != role))
                 continue;
             AtspiAction* action = atspi_accessible_get_action_iface(s.object.get());
             if (!action)
@@ -422,6 +471,14 @@ protected:
     QTemporaryDir m_copy;
     std::unique_ptr<Helper> m_program;
 };
+
+// A notification listener: the names of the notifications the bus shows, in order.
+EventListener notifications()
+{
+    return EventListener("object:state-changed:showing", [](const AtspiEvent& event) {
+        return event.detail1 == 1 && atspi_accessible_get_role(event.source, nullptr) == ATSPI_ROLE_NOTIFICATION;
+    });
+}
 
 // A guest's VPN home reads whole: the tunnel's state, the graph's captions and figures, the
 // egress row; the More tab and a More row open by their "Press" alone.
@@ -464,9 +521,7 @@ TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlon
 // background.
 TEST_F(AccessibilityBusTest, AFailedConnectIsSaidAsANotification)
 {
-    EventListener listener("object:state-changed:showing", [](const AtspiEvent& event) {
-        return event.detail1 == 1 && atspi_accessible_get_role(event.source, nullptr) == ATSPI_ROLE_NOTIFICATION;
-    });
+    EventListener listener = notifications();
     ASSERT_TRUE(listener.registered());
     const QString pick = QString::fromUtf8(
         QJsonDocument(
@@ -540,6 +595,82 @@ TEST_F(AccessibilityBusTest, TheMagicLinkButtonIsUnavailableUntilAnEmailIsTyped)
         SCOPED_TRACE(int(state));
         EXPECT_TRUE(holds(carrying(shown(), send)->object.get(), state));
     }
+}
+
+// A signed-in user reads a vault entry whole, its password once they ask for it, and their
+// identity's data.
+TEST_F(AccessibilityBusTest, ASignedInUserReadsAVaultEntryAndTheirIdentity)
+{
+    ASSERT_NO_FATAL_FAILURE(startSignedIn());
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("More tab")));
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("Vault, PASSWORDS, End-to-end encrypted logins and keys")))
+        << listed(shown());
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("github.com"), ATSPI_ROLE_PUSH_BUTTON)) << listed(shown());
+    EXPECT_EQ(unread({"USERNAME ada@example.com", "URL https://github.com", "TAG work", "STRONG"}), std::nullopt)
+        << listed(shown());
+    EXPECT_EQ(carrying(shown(), QStringLiteral("correct horse battery")), nullptr) << "hidden until asked for";
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("Show password")));
+    EXPECT_EQ(unread({"PASSWORD correct horse battery", "Hide password"}), std::nullopt) << listed(shown());
+
+    // Back twice, each time once the page it leaves has gone.
+    ASSERT_TRUE(press(QStringLiteral("Back")));
+    ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Hide password")) == nullptr; }));
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("Back")));
+    ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Search vault")) == nullptr; }));
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("Identity, IDENTITY, Your account and sign-in sessions")));
+    EXPECT_EQ(unread({"Ada Lovelace", "EMAIL ada@example.com", "USER ID u1", "THIS DEVICE, LINUX · ThinkPad"}),
+              std::nullopt)
+        << listed(shown());
+}
+
+// A signed-in user browses a region's plans, each read with its data, validity and price, opens
+// one and goes on to the payment step, whose outcome is said: on the desktop, no payment sheet
+// opens.
+TEST_F(AccessibilityBusTest, ASignedInUserComparesPlansAndHearsThePaymentStep)
+{
+    EventListener said = notifications();
+    ASSERT_TRUE(said.registered());
+    ASSERT_NO_FATAL_FAILURE(startSignedIn());
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("eSIM tab")));
+    // This desktop cannot install an eSIM, which the marketplace says first.
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("知道了"))) << listed(shown());
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("MARKETPLACE")));
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("Europe, 1 plan"))) << listed(shown());
+    const QString plan = QStringLiteral("France 5 GB, 30 days, $12.00, $2.40/GB, Data-only");
+    ASSERT_TRUE(pressWhenShown(plan)) << listed(shown());
+    EXPECT_EQ(unread({"Data, 5 GB", "Validity, 30 days", "Get eSIM · $12.00"}), std::nullopt) << listed(shown());
+
+    ASSERT_TRUE(press(QStringLiteral("Get eSIM · $12.00")));
+    EXPECT_EQ(unread({"BUY ESIM", "TOTAL", "$12.00"}), std::nullopt) << listed(shown());
+    const std::vector<Seen> sheet = shown();
+    const auto dialog = std::find_if(sheet.begin(), sheet.end(), [](const Seen& s) {
+        return s.role == ATSPI_ROLE_DIALOG && s.name == QLatin1String("BUY ESIM");
+    });
+    EXPECT_NE(dialog, sheet.end()) << "the sheet is a dialog named by its heading\n" << listed(sheet);
+    ASSERT_TRUE(press(QStringLiteral("Continue to payment for France 5 GB")));
+    const QString failure = QStringLiteral("Couldn't open the payment page. Please try again.");
+    EXPECT_TRUE(until([&] { return said.names().contains(failure); }))
+        << said.names().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(unread({failure, "Retry purchase"}), std::nullopt) << listed(shown());
+}
+
+// A ping's run ends in its figures, said as a notification and readable row by row.
+TEST_F(AccessibilityBusTest, APingsResultsAreSaid)
+{
+    EventListener said = notifications();
+    ASSERT_TRUE(said.registered());
+    ASSERT_NO_FATAL_FAILURE(startSignedIn());
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("More tab")));
+    ASSERT_TRUE(pressWhenShown(
+        QStringLiteral("Network Monitor, PER-SERVICE TRAFFIC · SIGNAL · PING, DIRECT vs PROXY per service · Wi-Fi · "
+                       "ping · traceroute")))
+        << listed(shown());
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("PING"), ATSPI_ROLE_PAGE_TAB)) << listed(shown());
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("PING"), ATSPI_ROLE_PUSH_BUTTON)) << listed(shown());
+    const QString figures = QStringLiteral("AVG 12 ms, MIN 12 ms, MAX 12 ms, LOSS 0 %");
+    EXPECT_TRUE(until([&] { return said.names().contains(figures); }))
+        << said.names().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(unread({"SEQ #01, TTL —, 12.0 ms", "SEQ #08, TTL —, 12.0 ms"}), std::nullopt) << listed(shown());
 }
 
 }  // namespace

@@ -72,7 +72,9 @@ std::string flagPng()
 std::string vaultItems(const VaultCrypto& crypto)
 {
     const Json logins[] = {
-        {{"site", "github.com"}, {"username", "ada@example.com"}, {"password", "correct horse battery"},
+        {{"site", "github.com"},
+         {"username", "ada@example.com"},
+         {"password", "correct horse battery"},
          {"strength", "strong"}},
         {{"site", "bank.example"}, {"username", "ada"}, {"password", "hunter2"}, {"strength", "medium"}},
     };
@@ -108,7 +110,8 @@ void serveAccount(testing::LoopbackServer& server, const VaultCrypto& crypto)
               ScriptedReply::json(200, R"({"checkout_url":"https://checkout.example/c/1","publishable_key":"pk_1"})"));
     const std::string flag = flagPng();
     for (const char* code : {"fr", "jp"})
-        server.on("GET", std::string("/w160/") + code + ".png", ScriptedReply{200, {{"Content-Type", "image/png"}}, flag});
+        server.on("GET", std::string("/w160/") + code + ".png",
+                  ScriptedReply{200, {{"Content-Type", "image/png"}}, flag});
 }
 
 }  // namespace
