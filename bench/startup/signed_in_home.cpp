@@ -22,6 +22,7 @@
 
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
+#include "kit/no_host_store.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -37,7 +38,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -46,12 +46,6 @@
 namespace {
 
 using namespace korvel;
-
-class NoHostStore final : public HostStore {
-public:
-    std::optional<QString> readString(const QString&) const override { return std::nullopt; }
-    void writeString(const QString&, const QString&) override {}
-};
 
 void say(const char* line, qint64 ms)
 {
@@ -184,7 +178,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const QUrl base(QStringLiteral("http://127.0.0.1:%1/api").arg(port));
-    NoHostStore hosts;
+    testing::NoHostStore hosts;
     auto resolver = std::make_shared<ApiHostResolver>(QList<QUrl>{base}, hosts);
     auto transport = std::make_shared<RetryingHttpClient>(*resolver, createKorvelHttpClient(), std::chrono::seconds(8));
     // The native sides stay out: a platform call answers as a missing plug-in does.
@@ -197,15 +191,9 @@ int main(int argc, char** argv)
         co_await switchToDeviceLocale(l10n::LocaleSettings::instance(), l10n::AppLocaleUtils::findDeviceLocale(),
                                       Clock::system());
         auto bundle = co_await restoreSignedInBundle(*keychain, {}, Clock::system());
-        std::vector<Override> overrides{
-            sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
-            secureStoreProvider.overrideWithValue(keychain),
-            magicLinkSessionOverride(keychain, std::move(bundle), {}),
-            channelMessengerProvider.overrideWithValue(messenger),
-            apiHostResolverProvider.overrideWithValue(resolver),
-            apiHttpClientProvider.overrideWithValue(transport),
-        };
-        std::ranges::move(serviceClientOverrides(base, *transport), std::back_inserter(overrides));
+        std::vector<Override> overrides = appOverrides(
+            AppServices{std::make_shared<testing::MemoryPreferencesStore>(), keychain, messenger, resolver, transport},
+            std::move(bundle), {});
         app = std::make_unique<KorvelApp>(std::move(overrides));
         root.reset(app->createRootItem(engine));
         preload.reset();

@@ -22,9 +22,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 
-#include <algorithm>
 #include <chrono>
-#include <iterator>
 
 namespace korvel {
 namespace {
@@ -114,21 +112,16 @@ void Startup::bootstrap(std::shared_ptr<PreferencesStore> preferences, std::opti
 std::vector<Override> Startup::overrides(std::shared_ptr<PreferencesStore> preferences,
                                          std::optional<MobileAuthBundle> bundle)
 {
-    // Every client gets the candidate current now; fail-over changes the host per request.
-    const QUrl base = m_resolver->current();
-    HttpClient& transport = *m_transport;
-    std::vector<Override> overrides{
-        sharedPreferencesProvider.overrideWithValue(std::move(preferences)),
-        secureStoreProvider.overrideWithValue(m_keychain),
-        magicLinkSessionOverride(m_keychain, std::move(bundle), breadcrumbSink()),
-        // Not owned: the engine's messenger outlives the container.
-        channelMessengerProvider.overrideWithValue(
-            std::shared_ptr<engine::ChannelMessenger>(std::shared_ptr<void>(), &m_host.messenger())),
-        apiHostResolverProvider.overrideWithValue(m_resolver),
-        apiHttpClientProvider.overrideWithValue(m_transport),
-    };
-    std::ranges::move(serviceClientOverrides(base, transport), std::back_inserter(overrides));
-    return overrides;
+    return appOverrides(
+        AppServices{
+            .preferences = std::move(preferences),
+            .keychain = m_keychain,
+            // Not owned: the engine's messenger outlives the container.
+            .messenger = std::shared_ptr<engine::ChannelMessenger>(std::shared_ptr<void>(), &m_host.messenger()),
+            .resolver = m_resolver,
+            .transport = m_transport,
+        },
+        std::move(bundle), breadcrumbSink());
 }
 
 MagicLinkSession::BreadcrumbSink Startup::breadcrumbSink()

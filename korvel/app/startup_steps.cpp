@@ -1,4 +1,6 @@
 #include "app/startup_steps.h"
+#include "api/shared_providers.h"
+#include "platform/platform_providers.h"
 
 #include "affiliate_client.h"
 #include "agent_client.h"
@@ -18,6 +20,9 @@
 #include "util/timeout.h"
 #include "vault_client.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace korvel {
 namespace {
 
@@ -25,6 +30,43 @@ template<typename Client>
 Override clientOverride(const Provider<std::shared_ptr<Client>>& provider, const QUrl& base, HttpClient& transport)
 {
     return provider.overrideWithValue(std::make_shared<Client>(base, transport));
+}
+
+// The session of the run, made with `restored` and probed for freshness when it holds one.
+Override magicLinkSessionOverride(std::shared_ptr<SecureStore> keychain, std::optional<MobileAuthBundle> restored,
+                                  MagicLinkSession::BreadcrumbSink breadcrumbs)
+{
+    auto bundle =
+        restored ? std::make_shared<const MobileAuthBundle>(std::move(*restored)) : MagicLinkSession::Bundle{};
+    return magicLinkSessionInstanceProvider.overrideWith(
+        [keychain = std::move(keychain), bundle, breadcrumbs = std::move(breadcrumbs)](Ref ref) {
+            auto client = ref.watch(magicLinkClientProvider);
+            auto session = std::shared_ptr<MagicLinkSession>(
+                new MagicLinkSession(*keychain, client.get(), bundle, Clock::system(), breadcrumbs),
+                [client](MagicLinkSession* s) { delete s; });
+            if (bundle)
+                detach(session->probeFreshness());
+            return session;
+        });
+}
+
+// Every back-end client, each on `transport` with `base` as its first host.
+std::vector<Override> serviceClientOverrides(const QUrl& base, HttpClient& transport)
+{
+    return {
+        clientOverride(authClientProvider, base, transport),
+        clientOverride(esimClientProvider, base, transport),
+        clientOverride(devicesClientProvider, base, transport),
+        clientOverride(pushClientProvider, base, transport),
+        clientOverride(profileClientProvider, base, transport),
+        clientOverride(vpnClientProvider, base, transport),
+        clientOverride(ticketsClientProvider, base, transport),
+        clientOverride(affiliateClientProvider, base, transport),
+        clientOverride(driveClientProvider, base, transport),
+        clientOverride(agentClientProvider, base, transport),
+        clientOverride(vaultClientProvider, base, transport),
+        clientOverride(mailClientProvider, base, transport),
+    };
 }
 
 }  // namespace
@@ -61,39 +103,20 @@ QCoro::Task<> sendLiveActivityEnabled(const MethodChannel& channel, bool enabled
     }
 }
 
-Override magicLinkSessionOverride(std::shared_ptr<SecureStore> keychain, std::optional<MobileAuthBundle> restored,
-                                  MagicLinkSession::BreadcrumbSink breadcrumbs)
+std::vector<Override> appOverrides(const AppServices& services, std::optional<MobileAuthBundle> restored,
+                                   MagicLinkSession::BreadcrumbSink breadcrumbs)
 {
-    auto bundle =
-        restored ? std::make_shared<const MobileAuthBundle>(std::move(*restored)) : MagicLinkSession::Bundle{};
-    return magicLinkSessionInstanceProvider.overrideWith(
-        [keychain = std::move(keychain), bundle, breadcrumbs = std::move(breadcrumbs)](Ref ref) {
-            auto client = ref.watch(magicLinkClientProvider);
-            auto session = std::shared_ptr<MagicLinkSession>(
-                new MagicLinkSession(*keychain, client.get(), bundle, Clock::system(), breadcrumbs),
-                [client](MagicLinkSession* s) { delete s; });
-            if (bundle)
-                detach(session->probeFreshness());
-            return session;
-        });
-}
-
-std::vector<Override> serviceClientOverrides(const QUrl& base, HttpClient& transport)
-{
-    return {
-        clientOverride(authClientProvider, base, transport),
-        clientOverride(esimClientProvider, base, transport),
-        clientOverride(devicesClientProvider, base, transport),
-        clientOverride(pushClientProvider, base, transport),
-        clientOverride(profileClientProvider, base, transport),
-        clientOverride(vpnClientProvider, base, transport),
-        clientOverride(ticketsClientProvider, base, transport),
-        clientOverride(affiliateClientProvider, base, transport),
-        clientOverride(driveClientProvider, base, transport),
-        clientOverride(agentClientProvider, base, transport),
-        clientOverride(vaultClientProvider, base, transport),
-        clientOverride(mailClientProvider, base, transport),
+    std::vector<Override> overrides{
+        sharedPreferencesProvider.overrideWithValue(services.preferences),
+        secureStoreProvider.overrideWithValue(services.keychain),
+        magicLinkSessionOverride(services.keychain, std::move(restored), std::move(breadcrumbs)),
+        channelMessengerProvider.overrideWithValue(services.messenger),
+        apiHostResolverProvider.overrideWithValue(services.resolver),
+        apiHttpClientProvider.overrideWithValue(services.transport),
     };
+    std::ranges::move(serviceClientOverrides(services.resolver->current(), *services.transport),
+                      std::back_inserter(overrides));
+    return overrides;
 }
 
 }  // namespace korvel

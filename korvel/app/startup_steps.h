@@ -19,8 +19,14 @@
 
 namespace korvel {
 
+namespace engine {
+class ChannelMessenger;
+}
+class ApiHostResolver;
 class HttpClient;
 class MethodChannel;
+class PreferencesStore;
+class RetryingHttpClient;
 
 inline constexpr Duration kLocaleSwitchLimit = std::chrono::seconds(2);
 inline constexpr Duration kRestoreLimit = std::chrono::seconds(10);
@@ -33,13 +39,21 @@ QCoro::Task<> switchToDeviceLocale(l10n::LocaleSettings& settings, l10n::AppLoca
 QCoro::Task<std::optional<MobileAuthBundle>>
 restoreSignedInBundle(SecureStore& store, MagicLinkSession::BreadcrumbSink breadcrumbs, Clock& clock);
 
-// The session of the run, made with `restored` (from the keychain) and probed for freshness when
-// it holds one.
-Override magicLinkSessionOverride(std::shared_ptr<SecureStore> keychain, std::optional<MobileAuthBundle> restored,
-                                  MagicLinkSession::BreadcrumbSink breadcrumbs);
+// What the app's container starts with, built by the start of the run.
+struct AppServices {
+    std::shared_ptr<PreferencesStore> preferences;
+    std::shared_ptr<SecureStore> keychain;
+    std::shared_ptr<engine::ChannelMessenger> messenger;
+    std::shared_ptr<ApiHostResolver> resolver;
+    std::shared_ptr<RetryingHttpClient> transport;
+};
 
-// Every back-end client, each on `transport` with `base` as its first host.
-std::vector<Override> serviceClientOverrides(const QUrl& base, HttpClient& transport);
+// The container's overrides for `services`: the stores, the platform's messenger, the API hosts
+// and transport, every back-end client on the transport with the host current now as its first
+// one (fail-over changes the host per request), and the session of the run, made with `restored`
+// (from the keychain) and probed for freshness when it holds one.
+std::vector<Override> appOverrides(const AppServices& services, std::optional<MobileAuthBundle> restored,
+                                   MagicLinkSession::BreadcrumbSink breadcrumbs);
 
 // Mirrors the live-activity switch to its native side; a missing side or a platform error is
 // no failure.

@@ -342,7 +342,8 @@ TEST_F(AccessibilityCheckTest, ControlsSayWhetherTheyAreAvailableAndOpen)
     EXPECT_FALSE(state("drawer").expanded);
 }
 
-// A text that the object around it already says, over several lines, is not read a second time.
+// A text that the object around it already says (over several lines, as its description, or as a
+// chip the page named) is not read a second time.
 TEST_F(AccessibilityCheckTest, ATextTheObjectAroundItSaysIsReadOnce)
 {
     turnAccessibilityOn();
@@ -363,13 +364,21 @@ TEST_F(AccessibilityCheckTest, ATextTheObjectAroundItSaysIsReadOnce)
                 KorvelLabel { text: "github.com" }
                 KorvelLabel { y: 20; text: "ada@example.com" }
             }
+            Item {
+                width: 300; height: 40
+                Accessible.role: Accessible.Button
+                Accessible.name: "Japan, DATA, 3 GB"
+                Accessible.onPressAction: {}
+                KorvelChip { label: "DATA" }
+            }
         }
     )"));
     readyForScreenReader(*window);
     QStringList read;
     for (QAccessibleInterface* face : shownAccessibleObjects(window.get()))
         read << face->text(QAccessible::Name) + u'|' + face->text(QAccessible::Description);
-    for (const QString& text : {QStringLiteral("No servers yet."), QStringLiteral("ada@example.com")})
+    for (const QString& text :
+         {QStringLiteral("No servers yet."), QStringLiteral("ada@example.com"), QStringLiteral("DATA")})
         EXPECT_EQ(read.filter(text).size(), 1) << text.toStdString() << ": " << read.join(" / ").toStdString();
 }
 

@@ -6,6 +6,7 @@
 
 #include "kit/fake_clock.h"
 #include "kit/loopback_server.h"
+#include "kit/no_host_store.h"
 
 #include <ostream>
 
@@ -20,12 +21,6 @@ namespace korvel::testing {
 // The sign-in client talking to a loopback back end, on virtual time. Its base URL stays the
 // maker's; the transport sends every call to the loopback server.
 struct SignInBackend {
-    class NoHostStore final : public HostStore {
-    public:
-        std::optional<QString> readString(const QString&) const override { return std::nullopt; }
-        void writeString(const QString&, const QString&) override {}
-    };
-
     LoopbackServer server;
     NoHostStore hosts;
     ApiHostResolver resolver{{server.url(QStringLiteral("/api"))}, hosts};

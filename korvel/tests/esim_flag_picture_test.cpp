@@ -71,8 +71,7 @@ protected:
 
     void serveJapan()
     {
-        flags.on("GET", "/w160/jp.png",
-                 ScriptedReply{200, {{"Content-Type", "image/png"}}, testing::EsimScreens::flagPng()});
+        flags.on("GET", "/w160/jp.png", ScriptedReply{200, {{"Content-Type", "image/png"}}, testing::flagPng()});
     }
 
     static QQuickItem* picture(QQuickItem& tile)
@@ -109,7 +108,7 @@ TEST_F(EsimFlagPictureTest, APictureThatCannotBeHadLeavesTheEmojiWithoutAWarning
     const testing::DroppingServer dropping;
     // The flag picture with bytes after its end, which a picture reader skips.
     const auto padded = [](qint64 size) {
-        QByteArray bytes = QByteArray::fromStdString(testing::EsimScreens::flagPng());
+        QByteArray bytes = QByteArray::fromStdString(testing::flagPng());
         return bytes + QByteArray(size - bytes.size(), '\0');
     };
     const QByteArray within = padded(kFlagPictureMaxBytes);

@@ -15,6 +15,7 @@
 #include "kit/app/accessibility_check.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
+#include "kit/flag_picture.h"
 #include "screen_reader.h"
 
 #include <gtest/gtest.h>
@@ -196,18 +197,6 @@ struct EsimScreens {
         for (const char* code : {"fj", "fr", "jp", "th"})
             server.on("GET", std::string("/w160/") + code + ".png",
                       ScriptedReply{200, {{"Content-Type", "image/png"}}, flagPng()});
-    }
-
-    // A red 160 × 107 picture, standing in for a flag.
-    static std::string flagPng()
-    {
-        QImage image(160, 107, QImage::Format_RGB32);
-        image.fill(QColor(0xbc, 0x00, 0x2d));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes.toStdString();
     }
 
     // The catalogue and one owned eSIM (`esim`, whose ICCID is `iccid`) with no usage and no

@@ -31,9 +31,8 @@ public:
     OpenAreas()
     {
         testing::EsimScreens::serveOwnedEsim(app.backend.server, kLocaleCatalogue, kLocaleEsim, "8988247000001234567");
-        app.backend.server.on(
-            "GET", "/w160/de.png",
-            testing::ScriptedReply{200, {{"Content-Type", "image/png"}}, testing::EsimScreens::flagPng()});
+        app.backend.server.on("GET", "/w160/de.png",
+                              testing::ScriptedReply{200, {{"Content-Type", "image/png"}}, testing::flagPng()});
         app.signIn();
         kit = std::make_unique<testing::JourneyKit>(app.overrides({
             esimClientProvider.overrideWithValue(

@@ -18,16 +18,14 @@
 
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
+#include "kit/flag_picture.h"
 #include "kit/loopback_server.h"
+#include "kit/no_host_store.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImage>
 #include <QQmlEngine>
 
-#include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,18 +53,6 @@ constexpr char kCatalogue[] = R"({"plans":[
 constexpr char kIccid[] = "8988247000001234567";
 constexpr char kEsim[] = R"({"iccid":"8988247000001234567","state":"active","country":"JP",
     "planName":"Japan 7 Days 3GB","dataLabel":"3 GB","lpa":"LPA:1$smdp.example$CODE-1"})";
-
-// A red picture standing in for every flag.
-std::string flagPng()
-{
-    QImage image(160, 107, QImage::Format_RGB32);
-    image.fill(QColor(0xbc, 0x00, 0x2d));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
 
 // The vault's entries, sealed for "u1" as the app seals them.
 std::string vaultItems(const VaultCrypto& crypto)
@@ -108,7 +94,7 @@ void serveAccount(testing::LoopbackServer& server, const VaultCrypto& crypto)
     server.on("GET", esim + "/topups", ScriptedReply::json(200, R"({"data":[]})"));
     server.on("POST", "/api/esim/orders",
               ScriptedReply::json(200, R"({"checkout_url":"https://checkout.example/c/1","publishable_key":"pk_1"})"));
-    const std::string flag = flagPng();
+    const std::string flag = testing::flagPng();
     for (const char* code : {"fr", "jp"})
         server.on("GET", std::string("/w160/") + code + ".png",
                   ScriptedReply{200, {{"Content-Type", "image/png"}}, flag});
@@ -125,7 +111,6 @@ int main(int argc, char** argv)
     testing::LoopbackServer server;
     const auto crypto = std::make_shared<const VaultCrypto>();
     serveAccount(server, *crypto);
-    const QUrl base = server.url(QStringLiteral("/api"));
 
     // The keychain holds the session a previous run stored.
     auto keychain = std::make_shared<testing::MemorySecureStore>();
@@ -141,12 +126,8 @@ int main(int argc, char** argv)
     std::optional<PagePreload> preload(std::in_place, engine);
     loadBundledFonts();
 
-    class NoHostStore final : public HostStore {
-    public:
-        std::optional<QString> readString(const QString&) const override { return std::nullopt; }
-        void writeString(const QString&, const QString&) override {}
-    } hosts;
-    auto resolver = std::make_shared<ApiHostResolver>(QList<QUrl>{base}, hosts);
+    testing::NoHostStore hosts;
+    auto resolver = std::make_shared<ApiHostResolver>(QList<QUrl>{server.url(QStringLiteral("/api"))}, hosts);
     auto transport = std::make_shared<RetryingHttpClient>(*resolver, createKorvelHttpClient(), std::chrono::seconds(8));
     std::unique_ptr<KorvelApp> app;
 
@@ -155,18 +136,13 @@ int main(int argc, char** argv)
         co_await switchToDeviceLocale(l10n::LocaleSettings::instance(), l10n::AppLocaleUtils::findDeviceLocale(),
                                       Clock::system());
         auto bundle = co_await restoreSignedInBundle(*keychain, {}, Clock::system());
-        std::vector<Override> overrides{
-            sharedPreferencesProvider.overrideWithValue(std::make_shared<testing::MemoryPreferencesStore>()),
-            secureStoreProvider.overrideWithValue(keychain),
-            magicLinkSessionOverride(keychain, std::move(bundle), {}),
-            channelMessengerProvider.overrideWithValue(
-                std::shared_ptr<engine::ChannelMessenger>(std::shared_ptr<void>(), &view.messenger())),
-            apiHostResolverProvider.overrideWithValue(resolver),
-            apiHttpClientProvider.overrideWithValue(transport),
-            esimFlagHostProvider.overrideWithValue(server.url(QString())),
-            vaultCryptoProvider.overrideWithValue(crypto),
-        };
-        std::ranges::move(serviceClientOverrides(base, *transport), std::back_inserter(overrides));
+        std::vector<Override> overrides = appOverrides(
+            AppServices{std::make_shared<testing::MemoryPreferencesStore>(), keychain,
+                        std::shared_ptr<engine::ChannelMessenger>(std::shared_ptr<void>(), &view.messenger()), resolver,
+                        transport},
+            std::move(bundle), {});
+        overrides.push_back(esimFlagHostProvider.overrideWithValue(server.url(QString())));
+        overrides.push_back(vaultCryptoProvider.overrideWithValue(crypto));
         app = std::make_unique<KorvelApp>(std::move(overrides));
         view.setRootItem(app->createRootItem(engine));
         preload.reset();

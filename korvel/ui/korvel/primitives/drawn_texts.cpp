@@ -36,8 +36,9 @@ QObject* existingAccessibleOf(const QQuickItem& item)
 bool saidAbove(const QQuickItem& item, const QString& text)
 {
     for (const QQuickItem* above = item.parentItem(); above; above = above->parentItem()) {
+        // One the page left out of the tree says nothing.
         const QObject* accessible = existingAccessibleOf(*above);
-        if (!accessible)
+        if (!accessible || accessible->property("ignored").toBool())
             continue;
         const QString name = accessible->property("name").toString();
         if (name.isEmpty())
@@ -88,6 +89,21 @@ void carryLabel(QQuickItem& item)
     QObject::connect(&item, SIGNAL(textChanged(QString)), name, SLOT(follow()));
 }
 
+// A text the page named that the object around it already says (a chip inside a card named as a
+// whole) is left out of the tree, as a text item is. Decided once, when it first shows; a Tab stop
+// stays.
+void leaveOutIfSaidAbove(QQuickItem& item, QObject& accessible)
+{
+    static const char kDecided[] = "korvelSaidAboveDecided";
+    if (accessible.property(kDecided).isValid())
+        return;
+    accessible.setProperty(kDecided, true);
+    const QString name = accessible.property("name").toString();
+    if (accessible.property("role").toInt() == QAccessible::StaticText && !name.trimmed().isEmpty()
+        && !item.activeFocusOnTab() && saidAbove(item, name))
+        accessible.setProperty("ignored", true);
+}
+
 // Items are decided once they show, when the object around them says what it says when shown (a
 // card named "Loading…" until the name it hides meanwhile appears).
 void carryAll(QQuickItem& item)
@@ -96,6 +112,8 @@ void carryAll(QQuickItem& item)
         return;
     if (dynamic_cast<DrawsTexts*>(&item))
         carryDrawnTexts(item);
+    else if (QObject* accessible = existingAccessibleOf(item))
+        leaveOutIfSaidAbove(item, *accessible);
     else if (item.inherits("QQuickText"))
         carryLabel(item);
     for (QQuickItem* child : item.childItems())
