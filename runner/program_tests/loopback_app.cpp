@@ -1,5 +1,5 @@
 // The app in the program's own window, signed in, against a back end on loopback that holds one
-// account's data: its identity and sessions, its profile and devices, three vault entries sealed
+// account's data: its identity and sessions, its profile and devices, two vault entries sealed
 // for it, the eSIM catalogue and one owned eSIM. For tests that read the running app from outside
 // as a screen reader does, on the screens only a signed-in user reaches; the program itself only
 // ever speaks to the maker's hosts.
@@ -25,7 +25,6 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
