@@ -6,23 +6,18 @@
 // line, shows that tab's main screen and, once it has settled, prints what the window costs over
 // those seconds (idle_meter.h), with the VPN home's graph drawn as connected when the line ends in
 // " connected"; it quits when its input closes.
-#include "api/shared_providers.h"
 #include "app/korvel_app.h"
 #include "app/page_preload.h"
-#include "app/startup_steps.h"
 #include "channel_hub.h"
 #include "features/vpn/presentation/korvel_vpn_home_view_model.h"
 #include "platform/fonts.h"
-#include "platform/platform_providers.h"
 #include "router/route_table.h"
 #include "router/router.h"
 #include "uncaught_errors.h"
 
 #include "idle_meter.h"
 
-#include "kit/app/memory_preferences_store.h"
-#include "kit/app/memory_secure_store.h"
-#include "kit/no_host_store.h"
+#include "kit/app/signed_in_start.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -163,12 +158,6 @@ int main(int argc, char** argv)
     engine.addImportPath(QStringLiteral("qrc:/"));
     std::optional<PagePreload> preload(std::in_place, engine);
 
-    // The keychain holds the session a previous run stored.
-    auto keychain = std::make_shared<testing::MemorySecureStore>();
-    detach(MagicLinkSession(*keychain, nullptr)
-               .signIn(MobileAuthBundle(MobileTokenPair(QStringLiteral("a1"), QStringLiteral("r1")),
-                                        QStringLiteral("u1"), QStringLiteral("someone@example.com"), std::nullopt)));
-
     loadBundledFonts();
     QQuickWindow window;
     window.resize(430, 900);
@@ -177,24 +166,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "signed-in home: the back end did not start\n");
         return 1;
     }
-    const QUrl base(QStringLiteral("http://127.0.0.1:%1/api").arg(port));
-    testing::NoHostStore hosts;
-    auto resolver = std::make_shared<ApiHostResolver>(QList<QUrl>{base}, hosts);
-    auto transport = std::make_shared<RetryingHttpClient>(*resolver, createKorvelHttpClient(), std::chrono::seconds(8));
-    // The native sides stay out: a platform call answers as a missing plug-in does.
-    auto messenger = std::make_shared<engine::ChannelHub>();
+    testing::SignedInStart signedIn(QUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(port)),
+                                    QStringLiteral("someone@example.com"));
     std::unique_ptr<KorvelApp> app;
     std::unique_ptr<QQuickItem> root;
 
-    // The steps of the app's own start that a signed-in home needs, in the same order.
+    // The steps of the app's own start that a signed-in home needs, in the same order; the native
+    // sides stay out: a platform call answers as a missing plug-in does.
     const auto start = [&]() -> QCoro::Task<> {
-        co_await switchToDeviceLocale(l10n::LocaleSettings::instance(), l10n::AppLocaleUtils::findDeviceLocale(),
-                                      Clock::system());
-        auto bundle = co_await restoreSignedInBundle(*keychain, {}, Clock::system());
-        std::vector<Override> overrides = appOverrides(
-            AppServices{std::make_shared<testing::MemoryPreferencesStore>(), keychain, messenger, resolver, transport},
-            std::move(bundle), {});
-        app = std::make_unique<KorvelApp>(std::move(overrides));
+        app = std::make_unique<KorvelApp>(co_await signedIn.overrides(std::make_shared<engine::ChannelHub>()));
         root.reset(app->createRootItem(engine));
         preload.reset();
         if (!root) {

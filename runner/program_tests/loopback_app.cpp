@@ -3,24 +3,19 @@
 // for it, the eSIM catalogue and one owned eSIM. For tests that read the running app from outside
 // as a screen reader does, on the screens only a signed-in user reaches; the program itself only
 // ever speaks to the maker's hosts.
-#include "api/shared_providers.h"
 #include "app/korvel_app.h"
 #include "app/page_preload.h"
-#include "app/startup_steps.h"
 #include "desktop_identity.h"
 #include "features/esim/application/esim_flag.h"
 #include "features/vault/application/vault_providers.h"
 #include "features/vault/data/vault_crypto.h"
 #include "main_window.h"
 #include "platform/fonts.h"
-#include "platform/platform_providers.h"
 #include "uncaught_errors.h"
 
-#include "kit/app/memory_preferences_store.h"
-#include "kit/app/memory_secure_store.h"
+#include "kit/app/signed_in_start.h"
 #include "kit/flag_picture.h"
 #include "kit/loopback_server.h"
-#include "kit/no_host_store.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -111,12 +106,6 @@ int main(int argc, char** argv)
     const auto crypto = std::make_shared<const VaultCrypto>();
     serveAccount(server, *crypto);
 
-    // The keychain holds the session a previous run stored.
-    auto keychain = std::make_shared<testing::MemorySecureStore>();
-    detach(MagicLinkSession(*keychain, nullptr)
-               .signIn(MobileAuthBundle(MobileTokenPair(QStringLiteral("a1"), QStringLiteral("r1")),
-                                        QStringLiteral("u1"), QStringLiteral("ada@example.com"), std::nullopt)));
-
     auto window = runner::MainWindow::load(runner::WindowDescription::fromResource());
     runner::applyDesktopIdentity(*window);
     engine::EngineView& view = *window->engineView();
@@ -125,21 +114,13 @@ int main(int argc, char** argv)
     std::optional<PagePreload> preload(std::in_place, engine);
     loadBundledFonts();
 
-    testing::NoHostStore hosts;
-    auto resolver = std::make_shared<ApiHostResolver>(QList<QUrl>{server.url(QStringLiteral("/api"))}, hosts);
-    auto transport = std::make_shared<RetryingHttpClient>(*resolver, createKorvelHttpClient(), std::chrono::seconds(8));
+    testing::SignedInStart signedIn(server.url(QStringLiteral("/api")), QStringLiteral("ada@example.com"));
     std::unique_ptr<KorvelApp> app;
 
-    // The steps of the app's own start, in the same order, with the back end swapped.
+    // The app's own start, with the back end swapped.
     const auto start = [&]() -> QCoro::Task<> {
-        co_await switchToDeviceLocale(l10n::LocaleSettings::instance(), l10n::AppLocaleUtils::findDeviceLocale(),
-                                      Clock::system());
-        auto bundle = co_await restoreSignedInBundle(*keychain, {}, Clock::system());
-        std::vector<Override> overrides = appOverrides(
-            AppServices{std::make_shared<testing::MemoryPreferencesStore>(), keychain,
-                        std::shared_ptr<engine::ChannelMessenger>(std::shared_ptr<void>(), &view.messenger()), resolver,
-                        transport},
-            std::move(bundle), {});
+        std::vector<Override> overrides = co_await signedIn.overrides(
+            std::shared_ptr<engine::ChannelMessenger>(std::shared_ptr<void>(), &view.messenger()));
         overrides.push_back(esimFlagHostProvider.overrideWithValue(server.url(QString())));
         overrides.push_back(vaultCryptoProvider.overrideWithValue(crypto));
         app = std::make_unique<KorvelApp>(std::move(overrides));
