@@ -28,7 +28,8 @@ ColumnLayout {
         target: root.viewModel
 
         function onProofEnded() {
-            const failures = group => group.filter(result => !result.connected).map(result => root.spokenProof(result));
+            const failures = group => group.filter(result => !result.connected)
+                .map(result => root.spokenProof(root.proofTexts(result)));
             Announcer.say(Spoken.phrase(root.proofStats.map(stat => stat.label + " " + stat.value)
                 .concat(failures(root.viewModel.directRegionResults), failures(root.viewModel.overseasResults),
                     root.uncapturedNote)));
@@ -45,9 +46,8 @@ ColumnLayout {
         };
     }
 
-    // A target's result as a screen reader hears it: its two lines as one.
-    function spokenProof(result) {
-        const texts = root.proofTexts(result);
+    // A target's result as a screen reader hears it: its two lines (`proofTexts`) as one.
+    function spokenProof(texts) {
         return Spoken.phrase([texts.target, texts.route]);
     }
 
@@ -420,7 +420,7 @@ ColumnLayout {
 
         spacing: KorvelSizes.spaceSm
         Accessible.role: Accessible.StaticText
-        Accessible.name: root.spokenProof(result)
+        Accessible.name: root.spokenProof(proofRow.texts)
 
         KorvelIcon {
             Layout.alignment: Qt.AlignTop

@@ -18,7 +18,7 @@ ColumnLayout {
 
         function onEnded() {
             const last = root.viewModel.hops[root.viewModel.hops.length - 1];
-            Announcer.say(Spoken.phrase([root.spokenHop(last),
+            Announcer.say(Spoken.phrase([root.spokenHop(root.hopTexts(last)),
                 root.viewModel.suspect ? Tr.network.suspectCaveat : ""]));
         }
     }
@@ -36,9 +36,8 @@ ColumnLayout {
         };
     }
 
-    // A hop as a screen reader hears it: its texts as one line.
-    function spokenHop(hop) {
-        const texts = root.hopTexts(hop);
+    // A hop as a screen reader hears it: its texts (`hopTexts`) as one line.
+    function spokenHop(texts) {
         return Spoken.phrase([texts.ttl, texts.address, texts.reverseName, texts.time]);
     }
 
@@ -119,7 +118,7 @@ ColumnLayout {
 
         implicitHeight: columns.implicitHeight + 2 * KorvelSizes.inset
         Accessible.role: Accessible.StaticText
-        Accessible.name: root.spokenHop(hop)
+        Accessible.name: root.spokenHop(row.texts)
 
         RowLayout {
             id: columns
