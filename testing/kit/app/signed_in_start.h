@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/shared_providers.h"
-#include "app/startup_steps.h"
 #include "api_host_resolver.h"
+#include "app/startup_steps.h"
 #include "retrying_http_client.h"
 #include "uncaught_errors.h"
 
@@ -27,7 +27,8 @@ class SignedInStart {
 public:
     SignedInStart(const QUrl& base, const QString& email)
         : m_resolver(std::make_shared<ApiHostResolver>(QList<QUrl>{base}, m_hosts)),
-          m_transport(std::make_shared<RetryingHttpClient>(*m_resolver, createKorvelHttpClient(), std::chrono::seconds(8)))
+          m_transport(
+              std::make_shared<RetryingHttpClient>(*m_resolver, createKorvelHttpClient(), std::chrono::seconds(8)))
     {
         detach(MagicLinkSession(*m_keychain, nullptr)
                    .signIn(MobileAuthBundle(MobileTokenPair(QStringLiteral("a1"), QStringLiteral("r1")),
