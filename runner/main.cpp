@@ -2,6 +2,7 @@
 #include "desktop_identity.h"
 #include "main_window.h"
 #include "single_instance.h"
+#include "window_activation.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -37,11 +38,8 @@ int main(int argc, char** argv)
             Qt::SingleShotConnection);
     }
     window->show();
-    QObject::connect(&instance, &korvel::runner::SingleInstance::raiseRequested, window.get(), [w = window.get()] {
-        w->show();
-        w->raise();
-        w->requestActivate();
-    });
+    QObject::connect(&instance, &korvel::runner::SingleInstance::raiseRequested, window.get(),
+                     [w = window.get()](const QString& token) { korvel::runner::raiseForLaterStart(*w, token); });
 
     if (const auto failure = window->engineView()->runApp(QCoreApplication::applicationDirPath())) {
         std::fprintf(stderr, "korvel: %s\n", qPrintable(*failure));

@@ -5,13 +5,29 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace korvel::runner {
 namespace {
 
 constexpr int kWaitMs = 2000;
-const QByteArray kRaise = QByteArrayLiteral("raise\n");
+const QByteArray kRaise = QByteArrayLiteral("raise");
+// Tokens are short printable words; anything else is not passed on.
+constexpr qsizetype kMaxTokenLength = 512;
+
+bool isToken(const QByteArray& token)
+{
+    return !token.isEmpty() && token.size() <= kMaxTokenLength
+        && std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+// "raise", then the token when there is one, on one line.
+QByteArray raiseRequest(const QByteArray& token)
+{
+    return isToken(token) ? kRaise + ' ' + token + '\n' : kRaise + '\n';
+}
 
 }  // namespace
 
@@ -28,7 +44,7 @@ QString SingleInstance::defaultPath()
 }
 
 // Runs before the event loop does: the short blocking waits hold up nothing else.
-bool SingleInstance::handOver() const
+bool SingleInstance::handOver(const QByteArray& request) const
 {
     QLocalSocket socket;
     socket.connectToServer(m_path);
@@ -36,18 +52,19 @@ bool SingleInstance::handOver() const
         return false;
     // A socket left by a program that died refuses the connection; one that accepts it belongs to
     // a running instance, which reads the request once its event loop runs.
-    socket.write(kRaise);
+    socket.write(request);
     return socket.waitForBytesWritten(kWaitMs);
 }
 
 SingleInstance::Claim SingleInstance::claim()
 {
-    if (handOver())
+    const QByteArray request = raiseRequest(qgetenv("XDG_ACTIVATION_TOKEN"));
+    if (handOver(request))
         return Claim::handedOver;
     if (m_server.listen(m_path))
         return Claim::first;
     // Another start may have just begun listening; else the socket is a dead program's.
-    if (handOver())
+    if (handOver(request))
         return Claim::handedOver;
     QLocalServer::removeServer(m_path);
     if (m_server.listen(m_path))
@@ -63,12 +80,14 @@ void SingleInstance::onConnection()
         QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine())
                 return;
-            const bool raise = socket->readLine() == kRaise;
+            const QList<QByteArray> words = socket->readLine().trimmed().split(' ');
             socket->disconnectFromServer();
-            if (!raise)
+            if (words.first() != kRaise || words.size() > 2 || (words.size() == 2 && !isToken(words.last())))
                 return;
-            qCInfo(lcRunner) << "[instance] a second start handed over; raising the window";
-            Q_EMIT raiseRequested();
+            const QString token = words.size() == 2 ? QString::fromLatin1(words.last()) : QString();
+            qCInfo(lcRunner) << "[instance] a second start handed over; raising the window"
+                             << (token.isEmpty() ? "without an activation token" : "with its activation token");
+            Q_EMIT raiseRequested(token);
         });
     }
 }

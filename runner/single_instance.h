@@ -9,7 +9,9 @@ namespace korvel::runner {
 // One running program per user. Two copies side by side would each run an engine over the one
 // core work folder and the one preferences file and overwrite each other; so the first start
 // listens on a local socket in the user's runtime directory, and a later start hands over to it
-// (the running one raises its window) and exits.
+// (the running one raises its window) and exits. The later start passes on the activation token
+// that the desktop's launcher gave it (XDG_ACTIVATION_TOKEN), without which a Wayland desktop lets
+// no other window take the focus.
 //
 //     SingleInstance instance(SingleInstance::defaultPath());
 //     if (instance.claim() == SingleInstance::Claim::handedOver)
@@ -32,11 +34,11 @@ public:
     [[nodiscard]] Claim claim();
 
 Q_SIGNALS:
-    // A later start handed over to this one.
-    void raiseRequested();
+    // A later start handed over to this one, with its activation token (empty when it had none).
+    void raiseRequested(const QString& activationToken);
 
 private:
-    [[nodiscard]] bool handOver() const;
+    [[nodiscard]] bool handOver(const QByteArray& request) const;
     void onConnection();
 
     QString m_path;

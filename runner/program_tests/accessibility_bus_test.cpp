@@ -4,6 +4,8 @@
 #include <atspi/atspi.h>
 #pragma pop_macro("signals")
 
+#include "desktop_helper.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -28,77 +30,6 @@
 
 namespace korvel::runner {
 namespace {
-
-// Runs the loop (which also serves libatspi's connection) until `done` holds or 30 s have passed.
-bool until(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(30000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
-
-// A helper program of the desktop, in a process group of its own, so that what it starts (the
-// bus's activated services, the accessibility bus and its registry) ends with it.
-class Helper final {
-public:
-    Helper(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
-        m_process.start(program, arguments);
-    }
-    ~Helper() { stop(); }
-    Helper(const Helper&) = delete;
-    Helper& operator=(const Helper&) = delete;
-
-    [[nodiscard]] bool started() { return m_process.waitForStarted(10000); }
-    [[nodiscard]] qint64 pid() const { return m_process.processId(); }
-
-    // Reads its output until a whole line that `wanted` accepts has come; that line.
-    QByteArray lineWhere(const std::function<bool(const QByteArray&)>& wanted)
-    {
-        if (!started())
-            return {};
-        const QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired()) {
-            while (m_process.canReadLine()) {
-                const QByteArray line = m_process.readLine().trimmed();
-                if (wanted(line))
-                    return line;
-            }
-            if (m_process.state() != QProcess::Running || !m_process.waitForReadyRead(int(deadline.remainingTime())))
-                break;
-        }
-        return {};
-    }
-
-    void write(const QByteArray& input)
-    {
-        if (!started())
-            return;
-        m_process.write(input);
-        m_process.closeWriteChannel();
-    }
-
-    // Ends the whole group: politely first, and at once if that is not enough.
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        const pid_t group = pid_t(m_process.processId());
-        ::kill(-group, SIGTERM);
-        if (!m_process.waitForFinished(10000)) {
-            ::kill(-group, SIGKILL);
-            m_process.waitForFinished(10000);
-        }
-        // What the group started and outlived it goes too.
-        ::kill(-group, SIGKILL);
-    }
-
-private:
-    QProcess m_process;
-};
 
 // A GObject reference that is given back when it goes.
 struct Unref {
@@ -209,12 +140,12 @@ protected:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), s_home->filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), s_home->filePath(QStringLiteral("cache")));
 
-        s_display = std::make_unique<Helper>(QStringLiteral("Xvfb"),
-                                             QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                         QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                         QStringLiteral("-ac"), QStringLiteral("-screen"),
-                                                         QStringLiteral("0"), QStringLiteral("1280x1024x24")},
-                                             environment);
+        s_display = std::make_unique<DesktopHelper>(QStringLiteral("Xvfb"),
+                                                    QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                                QStringLiteral("-ac"), QStringLiteral("-screen"),
+                                                                QStringLiteral("0"), QStringLiteral("1280x1024x24")},
+                                                    environment);
         const QByteArray display = s_display->lineWhere([](const QByteArray& line) { return !line.isEmpty(); });
         if (display.isEmpty()) {
             s_problem = "Xvfb gives no display";
@@ -222,7 +153,7 @@ protected:
         }
         environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
 
-        s_bus = std::make_unique<Helper>(
+        s_bus = std::make_unique<DesktopHelper>(
             QStringLiteral("dbus-daemon"),
             QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")},
             environment);
@@ -234,10 +165,11 @@ protected:
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address));
 
         // The keychain the program keeps the user's pick in, unlocked, as a desktop session has it.
-        s_keyring = std::make_unique<Helper>(QStringLiteral("gnome-keyring-daemon"),
-                                             QStringList{QStringLiteral("--foreground"), QStringLiteral("--unlock"),
-                                                         QStringLiteral("--components=secrets")},
-                                             environment);
+        s_keyring =
+            std::make_unique<DesktopHelper>(QStringLiteral("gnome-keyring-daemon"),
+                                            QStringList{QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                                                        QStringLiteral("--components=secrets")},
+                                            environment);
         s_keyring->write("korvel-test");
         {
             const QDBusConnection session =
@@ -314,8 +246,8 @@ protected:
             preferences.write(
                 QJsonDocument(QJsonObject{{QStringLiteral("korvel.vpn.active_selection.v1"), pick}}).toJson());
         }
-        m_program =
-            std::make_unique<Helper>(QDir(folder).filePath(QStringLiteral("korvel")), QStringList{}, environment);
+        m_program = std::make_unique<DesktopHelper>(QDir(folder).filePath(QStringLiteral("korvel")), QStringList{},
+                                                    environment);
         ASSERT_TRUE(m_program->started());
         ASSERT_TRUE(until([&] { return application() != nullptr; })) << "the program shows on the desktop's bus";
     }
@@ -334,8 +266,8 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_copy.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        m_program =
-            std::make_unique<Helper>(built.filePath(QStringLiteral("korvel_loopback_app")), QStringList{}, environment);
+        m_program = std::make_unique<DesktopHelper>(built.filePath(QStringLiteral("korvel_loopback_app")),
+                                                    QStringList{}, environment);
         ASSERT_TRUE(m_program->started());
         ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Affiliate tab")) != nullptr; }))
             << "the signed-in home shows on the desktop's bus\n"
@@ -461,15 +393,15 @@ protected:
     }
 
     static inline std::unique_ptr<QTemporaryDir> s_home;
-    static inline std::unique_ptr<Helper> s_display;
-    static inline std::unique_ptr<Helper> s_bus;
-    static inline std::unique_ptr<Helper> s_keyring;
+    static inline std::unique_ptr<DesktopHelper> s_display;
+    static inline std::unique_ptr<DesktopHelper> s_bus;
+    static inline std::unique_ptr<DesktopHelper> s_keyring;
     static inline QProcessEnvironment s_environment;
     static inline bool s_ready = false;
     static inline const char* s_problem = "";
 
     QTemporaryDir m_copy;
-    std::unique_ptr<Helper> m_program;
+    std::unique_ptr<DesktopHelper> m_program;
 };
 
 // A notification listener: the names of the notifications the bus shows, in order.

@@ -111,6 +111,8 @@ TEST_F(InstalledProgramTest, DesktopEntryIsValidAndNamesTheProgramAndItsIconAsTh
     desktopEntry.beginGroup(QStringLiteral("Desktop Entry"));
     EXPECT_EQ(desktopEntry.value(QStringLiteral("Exec")).toString(), QStringLiteral(KORVEL_INSTALLED_PROGRAM));
     EXPECT_EQ(desktopEntry.value(QStringLiteral("Icon")).toString(), QLatin1String(kDesktopName));
+    // On X11 the desktop matches the window by WM_CLASS, which the program sets to the same name.
+    EXPECT_EQ(desktopEntry.value(QStringLiteral("StartupWMClass")).toString(), QLatin1String(kDesktopName));
 
     // A fixed-size theme folder holds icons of its size only.
     const QImage icon(prefixed("share/icons/hicolor/96x96/apps/%1.png").arg(QLatin1String(kDesktopName)));
@@ -156,6 +158,7 @@ TEST_F(InstalledProgramTest, UninstallLeavesTheStageAsItWasBeforeTheInstall)
         QStringList filesBefore;
         QStringList filesPutSince;  // by another program, between the install and the uninstall
         int installs;
+        QStringList formerFiles = {};  // an earlier build's, under names this one no longer uses
     } cases[] = {
         {"an empty stage", {}, {}, {}, 1},
         {"another program's desktop entry and polkit action",
@@ -176,6 +179,13 @@ TEST_F(InstalledProgramTest, UninstallLeavesTheStageAsItWasBeforeTheInstall)
           prefix + QStringLiteral("/libexec/korvel/.other")},
          1},
         {"installed twice over", {}, {prefix + QStringLiteral("/share/applications/other.desktop")}, {}, 2},
+        {"installed over a build that named its entry and icon after the package",
+         {},
+         {prefix + QStringLiteral("/share/applications/other.desktop")},
+         {},
+         1,
+         {prefix + QStringLiteral("/share/applications/" KORVEL_PACKAGE_NAME ".desktop"),
+          prefix + QStringLiteral("/share/icons/hicolor/96x96/apps/" KORVEL_PACKAGE_NAME ".png")}},
     };
     for (const auto& c : cases) {
         // Characters that a pattern would read as wildcards: the uninstall must take the path as it is.
@@ -183,14 +193,19 @@ TEST_F(InstalledProgramTest, UninstallLeavesTheStageAsItWasBeforeTheInstall)
         ASSERT_TRUE(stage.isValid());
         for (const QString& folder : c.foldersBefore)
             ASSERT_TRUE(QDir().mkpath(stage.path() + folder)) << c.name;
-        for (const QString& file : c.filesBefore)
+        for (const QString& file : c.filesBefore + c.formerFiles)
             ASSERT_NO_FATAL_FAILURE(putFile(stage.path(), file)) << c.name;
-        const std::set<std::string> before = entriesBelow(stage.path());
+        std::set<std::string> before = entriesBelow(stage.path());
 
         QByteArray log;
         for (int install = 0; install < c.installs; ++install)
             ASSERT_TRUE(runCMake(stage.path(), installArguments, log)) << c.name << ": " << log.toStdString();
         ASSERT_TRUE(QFileInfo(stage.path() + QStringLiteral(KORVEL_INSTALLED_PROGRAM)).isSymLink()) << c.name;
+        // The menu lists the program once: the earlier entry and icon are gone, and stay gone.
+        for (const QString& file : c.formerFiles) {
+            EXPECT_FALSE(QFileInfo::exists(stage.path() + file)) << c.name << ": " << file.toStdString();
+            before.erase("file " + file.mid(1).toStdString());
+        }
         for (const QString& file : c.filesPutSince)
             ASSERT_NO_FATAL_FAILURE(putFile(stage.path(), file)) << c.name;
 
