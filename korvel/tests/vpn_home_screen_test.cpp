@@ -1295,7 +1295,7 @@ TEST_F(VpnHomePageTest, ConnectedWithTheDeveloperElements)
     for (const bool dark : {false, true}) {
         const QImage image = kit.render(dark);
         QQuickItem* ping = kit.find("drawer.ping");
-        const qreal scale = image.width() / ping->window()->width();
+        const qreal scale = qreal(image.width()) / ping->window()->width();
         const QPointF edge = ping->mapToScene(QPointF(ping->width(), ping->height() - 3)) * scale;
         const QRgb cell = image.pixel(int(edge.x()) - 3, int(edge.y()));
         int lines = 0;

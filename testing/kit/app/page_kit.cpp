@@ -158,8 +158,11 @@ void PageKit::gallery(const QString& area, const QString& screen, const QString&
 {
     const QString folder = QStringLiteral("screens/") + area;
     QDir(galleryPath(QString())).mkpath(folder);
+    // Drawn for a screen of another pixel ratio (QT_SCALE_FACTOR), a picture says so in its name.
+    const qreal ratio = window().devicePixelRatio();
+    const QString scale = ratio == 1 ? QString() : QStringLiteral("@%1x").arg(ratio);
     const auto save = [&](bool dark, bool mirrored, const char* mode) {
-        const QString name = QStringLiteral("%1/%2-%3-%4.png").arg(folder, screen, state, QLatin1String(mode));
+        const QString name = QStringLiteral("%1/%2-%3-%4%5.png").arg(folder, screen, state, QLatin1String(mode), scale);
         render(dark, mirrored).save(galleryPath(name));
     };
     save(false, false, "light");

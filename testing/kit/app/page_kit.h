@@ -50,7 +50,8 @@ public:
     // when the locale is written right to left (as the app mirrors it).
     [[nodiscard]] QImage render(bool dark, bool rightToLeft = false);
     // Draws the window into the build's gallery, light and dark, and dark right-to-left too when
-    // `rightToLeft`: gallery/screens/<area>/<screen>-<state>-<light|dark|rtl>.png. Then checks what
+    // `rightToLeft`: gallery/screens/<area>/<screen>-<state>-<light|dark|rtl>.png (with "@2x" before
+    // ".png" for a screen of pixel ratio 2, and so on). Then checks what
     // a screen reader gets of the state (see accessibilityFaults), failing the test on each fault.
     void gallery(const QString& area, const QString& screen, const QString& state, bool rightToLeft = true);
 
