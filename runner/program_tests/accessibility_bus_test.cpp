@@ -536,20 +536,34 @@ TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlon
 }
 
 // In a right-to-left language, every shown object's extents lie across the window, where it is
-// drawn: the marketplace's Tab stop before its list of countries, which has no size, reaches no
-// column's width past the window's edge.
+// drawn: the Tab stop before a list of plans, which has no size, reaches no column's width past
+// the window's edge.
 TEST_F(AccessibilityBusTest, ExtentsLieInTheWindowRightToLeft)
 {
     ASSERT_NO_FATAL_FAILURE(start({}, QStringLiteral("ar_EG")));
     ASSERT_TRUE(pressWhenShown(QStringLiteral("eSIM tab"))) << listed(everything());
-    // The marketplace's page tab.
+    // The marketplace's page tab, then its first country.
     ASSERT_TRUE(pressWhenShown(QStringLiteral("المتجر"), ATSPI_ROLE_PAGE_TAB)) << listed(shown());
+    const auto listAt = [](std::vector<Seen>& seen) {
+        return std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.role == ATSPI_ROLE_LIST; });
+    };
     std::vector<Seen> seen;
     ASSERT_TRUE(until([&] {
         seen = shown();
-        return std::any_of(seen.begin(), seen.end(), [](const Seen& s) { return s.role == ATSPI_ROLE_LIST; });
+        return listAt(seen) != seen.end();
     })) << "the marketplace's list shows\n"
         << listed(seen);
+    const QString market = listAt(seen)->name;
+    const auto country =
+        std::find_if(listAt(seen), seen.end(), [](const Seen& s) { return s.role == ATSPI_ROLE_PUSH_BUTTON; });
+    ASSERT_NE(country, seen.end()) << listed(seen);
+    ASSERT_TRUE(press(country->name)) << country->name.toStdString();
+    ASSERT_TRUE(until([&] {
+        seen = shown();
+        return listAt(seen) != seen.end() && listAt(seen)->name != market;
+    })) << "the country's plans show\n"
+        << listed(seen);
+
     const auto extents = [](const Seen& s) {
         AtspiComponent* component = atspi_accessible_get_component_iface(s.object.get());
         AtspiRect box{};
