@@ -71,6 +71,18 @@ class EsimDetailPageTest : public ::testing::Test {
 protected:
     KorvelEsimDetailViewModel* viewModel() { return qobject_cast<KorvelEsimDetailViewModel*>(s.kit.viewModel()); }
 
+    // Signed in, the checkout of a priced plan, open.
+    void openCheckout()
+    {
+        s.app.signIn();
+        s.catalogue(testing::ScriptedReply::json(200, kVariants));
+        s.kit.show("/esim/th-b");
+        ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Shown; }));
+        s.kit.click(s.kit.find("esimDetail.buy"));
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.continue") != nullptr; }));
+        s.kit.settle();
+    }
+
     testing::EsimScreens s;
 };
 
@@ -218,13 +230,7 @@ TEST_F(EsimDetailPageTest, TheBuyButtonShowsThePriceTheSheetCharges)
 // The checkout's button says what it does for which plan.
 TEST_F(EsimDetailPageTest, AScreenReaderHearsWhatTheCheckoutButtonBuys)
 {
-    s.app.signIn();
-    s.catalogue(testing::ScriptedReply::json(200, kVariants));
-    s.kit.show("/esim/th-b");
-    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Shown; }));
-    s.kit.click(s.kit.find("esimDetail.buy"));
-    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.continue") != nullptr; }));
-    s.kit.settle();
+    ASSERT_NO_FATAL_FAILURE(openCheckout());
     const auto button = testing::spokenNamed(testing::spokenObjects(s.kit.page()), u("esimCheckout.continue"));
     ASSERT_TRUE(button);
     EXPECT_EQ(button->name(), u("Continue to payment for Thailand"));
@@ -281,13 +287,7 @@ TEST_F(EsimDetailPageTest, APurchaseEndsInTheLaunchFailureAndRetriesToIdle)
 // reaches in it, as the purchase fails, says what it is.
 TEST_F(EsimDetailPageTest, TheCheckoutReadsWholeAndEveryTabStopInItSpeaks)
 {
-    s.app.signIn();
-    s.catalogue(testing::ScriptedReply::json(200, kVariants));
-    s.kit.show("/esim/th-b");
-    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Shown; }));
-    s.kit.click(s.kit.find("esimDetail.buy"));
-    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.continue") != nullptr; }));
-    s.kit.settle();
+    ASSERT_NO_FATAL_FAILURE(openCheckout());
     const QString price = s.kit.find("esimCheckout.price")->property("text").toString();
     const std::vector<testing::SpokenObject> spoken = testing::spokenObjects(s.kit.page());
     const auto total = std::find_if(spoken.begin(), spoken.end(),
