@@ -107,22 +107,46 @@ TEST_F(AccessibilityCheckTest, NamesEveryTextNoObjectCarriesAndEveryActionThatDo
          {}},
         {"a control without a name",
          R"(Item { objectName: "icon"; width: 20; height: 20
-                                        Accessible.role: Accessible.Button
+                                        Accessible.role: Accessible.Button; Accessible.focusable: true
                                         Accessible.onPressAction: {} })",
          {R"(control "icon" has a Press action and no name)"}},
         {"a control whose press does nothing",
          R"(Item { objectName: "row"; width: 20; height: 20; Accessible.role: Accessible.Button
-                   Accessible.name: "Settings" })",
+                   Accessible.name: "Settings"; Accessible.focusable: true })",
          {R"(control "row" ("Settings"): its Press action does nothing)"}},
         {"a check box that only presses",
          R"(Item { objectName: "switch"; width: 20; height: 20; Accessible.role: Accessible.CheckBox
-                   Accessible.name: "Kill switch"
+                   Accessible.name: "Kill switch"; Accessible.focusable: true
                    Accessible.onPressAction: {} })",
          {R"(control "switch" ("Kill switch"): its Toggle action does nothing)"}},
         {"a control that presses and toggles",
          R"(Item { width: 20; height: 20; Accessible.role: Accessible.CheckBox; Accessible.name: "Kill switch"
+                   Accessible.focusable: true
                    Accessible.onPressAction: {}
                    Accessible.onToggleAction: {} })",
+         {}},
+        {"a control that takes no input and reads as available",
+         R"(Item { objectName: "agent"; width: 20; height: 20; property bool interactive: false
+                   Accessible.role: Accessible.CheckBox; Accessible.name: "Travel agent"; Accessible.focusable: false
+                   Accessible.onPressAction: {}
+                   Accessible.onToggleAction: {} })",
+         {R"(control "agent" ("Travel agent") takes no input and reads as available)"}},
+        {"a switch that takes no input, which reads as unavailable",
+         R"(KorvelSwitch { interactive: false; label: "Travel agent" })",
+         {}},
+        {"a disclosure that does not say whether it is open",
+         R"(Item { objectName: "topUp"; width: 20; height: 20; activeFocusOnTab: true
+                   readonly property bool expandable: true
+                   Accessible.role: Accessible.Button; Accessible.name: "Top up"
+                   Accessible.onPressAction: {} })",
+         {R"(control "topUp" ("Top up") says it opens part of the page but not whether it is open)"}},
+        {"a disclosure that does", R"(KorvelBtn { label: "Top up"; expandable: true })", {}},
+        {"a Tab stop of no size at the trailing edge, read where it stands",
+         R"(Item { x: 290; activeFocusOnTab: true; Accessible.role: Accessible.List; Accessible.name: "Plans" })",
+         {}},
+        {"a control mirrored by a transform, read where it is drawn",
+         R"(Item { x: 100; width: 80; height: 20; transform: Scale { xScale: -1 }
+                   KorvelBtn { width: 80; label: "Continue" } })",
          {}},
         {"a Tab stop a screen reader cannot see",
          R"(Item { objectName: "range"; width: 40; height: 20; activeFocusOnTab: true })",
@@ -340,6 +364,31 @@ TEST_F(AccessibilityCheckTest, ControlsSayWhetherTheyAreAvailableAndOpen)
     root->setProperty("opens", false);
     EXPECT_FALSE(state("drawer").expandable);
     EXPECT_FALSE(state("drawer").expanded);
+}
+
+// A switch drawn off that takes no input reads as unavailable and offers nothing to do; once it
+// takes input, it reads as available and its toggle toggles.
+TEST_F(AccessibilityCheckTest, ASwitchThatTakesNoInputReadsAsUnavailable)
+{
+    turnAccessibilityOn();
+    ASSERT_TRUE(load(R"(
+        property bool shownOnly: true
+        property int toggles: 0
+        KorvelSwitch { objectName: "agent"; label: "Travel agent"; interactive: !shownOnly; onToggled: toggles++ }
+    )"));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(named("agent"));
+    ASSERT_TRUE(face && face->actionInterface());
+    const QStringList acts{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction()};
+    EXPECT_TRUE(face->state().disabled);
+    for (const QString& act : acts)
+        EXPECT_FALSE(face->actionInterface()->actionNames().contains(act)) << act.toStdString();
+
+    root->setProperty("shownOnly", false);
+    EXPECT_FALSE(face->state().disabled);
+    for (const QString& act : acts)
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(act)) << act.toStdString();
+    face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(root->property("toggles").toInt(), 1);
 }
 
 // A text that the object around it already says (over several lines, as its description, or as a

@@ -71,6 +71,18 @@ class EsimDetailPageTest : public ::testing::Test {
 protected:
     KorvelEsimDetailViewModel* viewModel() { return qobject_cast<KorvelEsimDetailViewModel*>(s.kit.viewModel()); }
 
+    // Signed in, the checkout of a priced plan, open.
+    void openCheckout()
+    {
+        s.app.signIn();
+        s.catalogue(testing::ScriptedReply::json(200, kVariants));
+        s.kit.show("/esim/th-b");
+        ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Shown; }));
+        s.kit.click(s.kit.find("esimDetail.buy"));
+        ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.continue") != nullptr; }));
+        s.kit.settle();
+    }
+
     testing::EsimScreens s;
 };
 
@@ -81,6 +93,7 @@ TEST_F(EsimDetailPageTest, ABuiltInPlanShowsAtOnceAndAnUnknownOneEndsUnavailable
     EXPECT_EQ(viewModel()->phase(), KorvelEsimDetailViewModel::Shown) << "no skeleton for a built-in plan";
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("Get eSIM · $6")));
     EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
+    EXPECT_TRUE(testing::spokenSaying(testing::spokenObjects(s.kit.page()), u("EU"))) << "the flag tile's region badge";
     s.kit.gallery("esim", "plan-detail", "built-in");
     s.kit.show("/esim/nothing-here");
     ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Unavailable; }));
@@ -217,13 +230,7 @@ TEST_F(EsimDetailPageTest, TheBuyButtonShowsThePriceTheSheetCharges)
 // The checkout's button says what it does for which plan.
 TEST_F(EsimDetailPageTest, AScreenReaderHearsWhatTheCheckoutButtonBuys)
 {
-    s.app.signIn();
-    s.catalogue(testing::ScriptedReply::json(200, kVariants));
-    s.kit.show("/esim/th-b");
-    ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->phase() == KorvelEsimDetailViewModel::Shown; }));
-    s.kit.click(s.kit.find("esimDetail.buy"));
-    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.continue") != nullptr; }));
-    s.kit.settle();
+    ASSERT_NO_FATAL_FAILURE(openCheckout());
     const auto button = testing::spokenNamed(testing::spokenObjects(s.kit.page()), u("esimCheckout.continue"));
     ASSERT_TRUE(button);
     EXPECT_EQ(button->name(), u("Continue to payment for Thailand"));
@@ -273,6 +280,40 @@ TEST_F(EsimDetailPageTest, APurchaseEndsInTheLaunchFailureAndRetriesToIdle)
     EXPECT_EQ(s.app.requests("POST", "/api/esim/orders"), 0) << "a retry creates nothing either";
     s.kit.press(Qt::Key_Escape);
     EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout") == nullptr; }));
+}
+
+// The sheet reads whole: its total is said with the note under it, in enough words for a screen
+// reader reading the sheet out (which passes labels of fewer than three over); and every stop Tab
+// reaches in it, as the purchase fails, says what it is.
+TEST_F(EsimDetailPageTest, TheCheckoutReadsWholeAndEveryTabStopInItSpeaks)
+{
+    ASSERT_NO_FATAL_FAILURE(openCheckout());
+    const QString price = s.kit.find("esimCheckout.price")->property("text").toString();
+    const std::vector<testing::SpokenObject> spoken = testing::spokenObjects(s.kit.page());
+    const auto total = std::find_if(spoken.begin(), spoken.end(),
+                                    [](const testing::SpokenObject& o) { return o.name().startsWith(u("TOTAL")); });
+    ASSERT_NE(total, spoken.end());
+    EXPECT_TRUE(total->name().startsWith(u("TOTAL, ") + price + u(", "))) << total->name().toStdString();
+    EXPECT_GE(total->name().split(u' ', Qt::SkipEmptyParts).size(), 3);
+
+    s.kit.scrolledTo(s.kit.find("esimCheckout.continue"))->forceActiveFocus(Qt::TabFocusReason);
+    s.kit.press(Qt::Key_Return);
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimCheckout.failure")->isVisible(); }));
+    s.kit.settle();
+    testing::turnAccessibilityOn();
+    QStringList stops;
+    for (int i = 0; i < 3; ++i) {
+        s.kit.press(Qt::Key_Tab);
+        QQuickItem* stop = s.kit.focusedItem();
+        ASSERT_TRUE(stop) << "Tab " << i + 1;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(stop);
+        ASSERT_TRUE(face) << "Tab " << i + 1 << " lands on " << stop->metaObject()->className();
+        EXPECT_FALSE(face->text(QAccessible::Name).trimmed().isEmpty())
+            << "Tab " << i + 1 << " lands on " << stop->metaObject()->className() << " "
+            << stop->objectName().toStdString();
+        stops << face->text(QAccessible::Name);
+    }
+    EXPECT_EQ(stops, QStringList({u("Retry purchase"), u("Close"), u("Retry purchase")}));
 }
 
 // Each step of a purchase is said as the sheet shows it, once: "creating" while the order is

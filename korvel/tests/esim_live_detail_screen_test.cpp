@@ -199,9 +199,20 @@ TEST_F(EsimLiveDetailPageTest, AnActiveEsimShowsItsStateAndOpensUsageAndTopups)
     EXPECT_FALSE(s.kit.find("esimLive.trend")->isVisible());
     s.kit.gallery("esim", "live-detail", "active");
     EXPECT_TRUE(s.kit.tabOrder(4).contains(u("esimLive.action"))) << "the bar's button is reached by Tab";
+    // "Top up" opens the top-ups under it and "Hide top-ups" closes them: screen readers hear
+    // which, as the button's expanded or collapsed state.
+    const auto opened = [&](bool open) {
+        testing::turnAccessibilityOn();
+        const QAccessible::State state = QAccessible::queryAccessibleInterface(s.kit.find("esimLive.action"))->state();
+        EXPECT_TRUE(state.expandable);
+        EXPECT_EQ(bool(state.expanded), open);
+        EXPECT_EQ(bool(state.collapsed), !open);
+    };
+    opened(false);
 
     s.kit.click(s.kit.find("esimLive.action"));
     EXPECT_TRUE(viewModel()->showTopups());
+    opened(true);
     EXPECT_TRUE(s.kit.find("esimLive.trend")->isVisible());
     EXPECT_EQ(viewModel()->sparklineValue(), u("current 38, peak 512")) << "the last one has only a percentage";
     const QStringList open = s.kit.visibleTexts();
@@ -217,6 +228,7 @@ TEST_F(EsimLiveDetailPageTest, AnActiveEsimShowsItsStateAndOpensUsageAndTopups)
     s.kit.click(s.kit.find("esimLive.action"));
     EXPECT_FALSE(viewModel()->showTopups());
     EXPECT_FALSE(s.kit.find("esimLive.trend")->isVisible());
+    opened(false);
 }
 
 // Every text of the owned eSIM is said; each "Buy top-up" button says which top-up it buys and

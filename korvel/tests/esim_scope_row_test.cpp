@@ -78,6 +78,26 @@ TEST_F(EsimScopeRowTest, ALongTitleTakesTwoLinesAtMost)
     EXPECT_EQ(manyLines->drawnTexts().first(), manyLines->content().title) << "the whole title is the row's text";
 }
 
+// A region's badge, drawn on the flag tile, is read with the title it belongs to; a flag says
+// nothing.
+TEST_F(EsimScopeRowTest, TheRegionBadgeIsReadAfterTheTitle)
+{
+    EsimScopeRowContent region = plan(QStringLiteral("Europe 5 GB"));
+    region.flagBadge = QStringLiteral("EU");
+    const EsimScopeRowContent country = plan(QStringLiteral("Thailand 5 GB"));
+    const struct {
+        EsimScopeRowContent content;
+        QStringList firstTexts;
+    } cases[] = {{region, {QStringLiteral("Europe 5 GB"), QStringLiteral("EU")}},
+                 {country, {QStringLiteral("Thailand 5 GB"), QStringLiteral("30 days")}}};
+    for (const auto& c : cases) {
+        const auto card = row(c.content);
+        EXPECT_EQ(card->drawnTexts().mid(0, 2), c.firstTexts) << c.content.title.toStdString();
+        EXPECT_TRUE(card->accessibleName().startsWith(c.firstTexts.join(QStringLiteral(", "))))
+            << card->accessibleName().toStdString();
+    }
+}
+
 // The price sits at the trailing edge: on the right, or on the left when mirrored.
 TEST_F(EsimScopeRowTest, ThePriceSitsAtTheTrailingEdge)
 {

@@ -613,7 +613,7 @@ TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
     } cases[] = {
         {"bar.back", QAccessible::Button, "Back"},        {"first", QAccessible::Button, "First"},
         {"row", QAccessible::Button, "Devices"},          {"static", QAccessible::ListItem, "Version"},
-        {"chip", QAccessible::StaticText, "This device"}, {"tabBar.tab0", QAccessible::Button, "VPN tab"},
+        {"chip", QAccessible::StaticText, "This device"}, {"tabBar.tab0", QAccessible::RadioButton, "VPN tab"},
     };
     for (const auto& c : cases) {
         QAccessibleInterface* face = interfaceOf(c.control);
@@ -621,8 +621,8 @@ TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
         EXPECT_EQ(face->role(), c.role) << c.control;
         EXPECT_EQ(face->text(QAccessible::Name), QLatin1String(c.name)) << c.control;
     }
-    // Each tab says whether it is the selected one (never "checked": it switches nothing), and
-    // its press selects it as a click does.
+    // Each tab says whether it is the selected one, as a radio button does (checked), which Orca
+    // says ("selected"); its press and its toggle select it as a click does.
     const struct {
         const char* tab;
         bool selected;
@@ -632,13 +632,21 @@ TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
         ASSERT_TRUE(face) << t.tab;
         EXPECT_TRUE(face->state().selectable) << t.tab;
         EXPECT_EQ(bool(face->state().selected), t.selected) << t.tab;
-        EXPECT_FALSE(face->state().checkable) << t.tab;
-        EXPECT_FALSE(face->state().checked) << t.tab;
+        EXPECT_TRUE(face->state().checkable) << t.tab;
+        EXPECT_EQ(bool(face->state().checked), t.selected) << t.tab;
     }
-    QAccessibleInterface* third = interfaceOf("tabBar.tab2");
-    ASSERT_TRUE(third->actionInterface());
-    third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(prop("selected"), QVariant(2));
+    const struct {
+        const char* tab;
+        QString action;
+        int selected;
+    } presses[] = {{"tabBar.tab2", QAccessibleActionInterface::pressAction(), 2},
+                   {"tabBar.tab3", QAccessibleActionInterface::toggleAction(), 3}};
+    for (const auto& p : presses) {
+        QAccessibleInterface* face = interfaceOf(p.tab);
+        ASSERT_TRUE(face->actionInterface()) << p.tab;
+        face->actionInterface()->doAction(p.action);
+        EXPECT_EQ(prop("selected"), QVariant(p.selected)) << p.tab;
+    }
     // The input's field itself is the editable text, named by the label.
     auto* input = qobject_cast<QQuickItem*>(object("input"));
     QMetaObject::invokeMethod(input, "focusField");

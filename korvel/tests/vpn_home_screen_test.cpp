@@ -1138,7 +1138,8 @@ TEST_F(VpnHomePageTest, ScreenReadersReadEveryTextOfTheHomeAndPressItsControls)
         EXPECT_TRUE(face->state().focusable) << stop.toStdString();
     }
 
-    // Press → what follows, as a click does; the range's segments say which one is selected.
+    // Press → what follows, as a click does; the range's segments say which one is selected, as
+    // radio buttons do (checked), which Orca says.
     const auto pressing = [&](const char* object) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(kit.find(QLatin1String(object)));
         ASSERT_TRUE(face && face->actionInterface()) << object;
@@ -1146,7 +1147,10 @@ TEST_F(VpnHomePageTest, ScreenReadersReadEveryTextOfTheHomeAndPressItsControls)
         kit.settle();
     };
     const auto selected = [&](const char* object) {
-        return bool(QAccessible::queryAccessibleInterface(kit.find(QLatin1String(object)))->state().selected);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(kit.find(QLatin1String(object)));
+        EXPECT_EQ(face->role(), QAccessible::RadioButton) << object;
+        EXPECT_EQ(face->state().checked, face->state().selected) << object;
+        return bool(face->state().selected);
     };
     EXPECT_TRUE(selected("vpnHome.range.live"));
     EXPECT_FALSE(selected("vpnHome.range.day"));

@@ -221,8 +221,9 @@ protected:
     }
 
     // Starts the built program, copied alone with its libraries into a folder of its own, where
-    // no VPN core stands beside it; with the user's pick remembered when `pick` is given.
-    void start(const QString& pick = {})
+    // no VPN core stands beside it; with the user's pick remembered when `pick` is given, in the
+    // desktop's language `language` when given.
+    void start(const QString& pick = {}, const QString& language = {})
     {
         const QDir built(QCoreApplication::applicationDirPath());
         const QString folder = m_copy.filePath(QStringLiteral("bin"));
@@ -237,6 +238,10 @@ protected:
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_copy.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        if (!language.isEmpty()) {
+            environment.insert(QStringLiteral("LANGUAGE"), language);
+            environment.insert(QStringLiteral("LC_ALL"), language + QStringLiteral(".UTF-8"));
+        }
         if (!pick.isEmpty()) {
             // An earlier version kept the pick in the preferences; the program moves it into the
             // keychain as it starts.
@@ -427,6 +432,20 @@ TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlon
     for (const QString& text : texts)
         EXPECT_TRUE(carrying(seen, text)) << text.toStdString();
 
+    // The tab shown and the range shown read as the selected ones of their radio buttons, which
+    // screen readers say of a radio button alone.
+    const struct {
+        const char* choice;
+        bool selected;
+    } choices[] = {{"VPN tab", true}, {"More tab", false}, {"LIVE", true}, {"24H", false}};
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.choice);
+        const auto found = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.name == c.choice; });
+        ASSERT_NE(found, seen.end()) << listed(seen);
+        EXPECT_EQ(found->role, ATSPI_ROLE_RADIO_BUTTON);
+        EXPECT_EQ(holds(found->object.get(), ATSPI_STATE_CHECKED), c.selected);
+    }
+
     // Each control offers its press once.
     for (const QString& control : {QStringLiteral("Connect"), QStringLiteral("More tab")}) {
         SCOPED_TRACE(control.toStdString());
@@ -446,6 +465,63 @@ TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlon
         const Seen* back = carrying(now, QStringLiteral("Back"));
         return back && back->role == ATSPI_ROLE_PUSH_BUTTON;
     })) << "the row's page opens over the hub";
+}
+
+// In a right-to-left language, every shown object's extents lie across the window, where it is
+// drawn: the Tab stop before a list of plans, which has no size, reaches no column's width past
+// the window's edge.
+TEST_F(AccessibilityBusTest, ExtentsLieInTheWindowRightToLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}, QStringLiteral("ar_EG")));
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("eSIM tab"))) << listed(everything());
+    // The marketplace's page tab, then its first country.
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("المتجر"), ATSPI_ROLE_PAGE_TAB)) << listed(shown());
+    const auto listAt = [](std::vector<Seen>& seen) {
+        return std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.role == ATSPI_ROLE_LIST; });
+    };
+    std::vector<Seen> seen;
+    ASSERT_TRUE(until([&] {
+        seen = shown();
+        return listAt(seen) != seen.end();
+    })) << "the marketplace's list shows\n"
+        << listed(seen);
+    const QString market = listAt(seen)->name;
+    const auto country =
+        std::find_if(listAt(seen), seen.end(), [](const Seen& s) { return s.role == ATSPI_ROLE_PUSH_BUTTON; });
+    ASSERT_NE(country, seen.end()) << listed(seen);
+    ASSERT_TRUE(press(country->name)) << country->name.toStdString();
+    ASSERT_TRUE(until([&] {
+        seen = shown();
+        return listAt(seen) != seen.end() && listAt(seen)->name != market;
+    })) << "the country's plans show\n"
+        << listed(seen);
+
+    const auto extents = [](const Seen& s) {
+        AtspiComponent* component = atspi_accessible_get_component_iface(s.object.get());
+        AtspiRect box{};
+        if (component) {
+            AtspiRect* read = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+            if (read)
+                box = *read;
+            g_free(read);
+            g_object_unref(component);
+        }
+        return box;
+    };
+    const auto frame = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.role == ATSPI_ROLE_FRAME; });
+    ASSERT_NE(frame, seen.end()) << listed(seen);
+    const AtspiRect window = extents(*frame);
+    ASSERT_GT(window.width, 0);
+    // Across: a list scrolled further than the window shows reaches past its bottom, rightly. An
+    // object of no size is nowhere.
+    for (const Seen& s : seen) {
+        const AtspiRect box = extents(s);
+        if (box.width == 0 || box.height == 0)
+            continue;
+        EXPECT_TRUE(box.x >= window.x && box.x + box.width <= window.x + window.width)
+            << s.name.toStdString() << " (" << int(s.role) << ") at " << box.x << ", " << box.width << " wide, in "
+            << window.x << ", " << window.width << " wide";
+    }
 }
 
 // A Connect without a VPN core beside the program fails, and the start and the failure are said:

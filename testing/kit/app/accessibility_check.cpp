@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QMetaMethod>
+#include <QMetaProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -14,6 +15,8 @@
 #include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace korvel::testing {
 namespace {
@@ -193,6 +196,68 @@ bool handled(const QQuickItem& item, const QString& action)
     return item.metaObject()->indexOfMethod(own.constData()) >= 0;
 }
 
+// Where `item` is drawn, on the screen: the box its bounds map to.
+QRect drawnAt(const QQuickItem& item)
+{
+    const QRectF box = item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
+    return {item.window()->mapToGlobal(box.topLeft().toPoint()), box.size().toSize()};
+}
+
+QString described(const QRect& box)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+}
+
+// Whether two boxes are the same but for rounding.
+bool near(const QRect& one, const QRect& other)
+{
+    return std::abs(one.left() - other.left()) <= 1 && std::abs(one.top() - other.top()) <= 1
+        && std::abs(one.right() - other.right()) <= 1 && std::abs(one.bottom() - other.bottom()) <= 1;
+}
+
+// Mouse review and magnifiers find an object where its extents say it is: where its item is
+// drawn, or, for an item of no size (a Tab stop before a list), nowhere or within the window it
+// stands in.
+void checkExtents(QAccessibleInterface& face, const QQuickItem& item, const QQuickWindow& window, QStringList& faults)
+{
+    const QRect extents = face.rect();
+    const QRect drawn = drawnAt(item);
+    const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
+    if (item.width() > 0 && item.height() > 0
+            ? !near(extents, drawn)
+            : area.contains(drawn.topLeft()) && !extents.isEmpty() && !area.adjusted(-1, -1, 1, 1).contains(extents))
+        faults.append(QStringLiteral("%1's extents (%2) are not where it is drawn (%3)")
+                          .arg(described(&item), described(extents), described(drawn)));
+}
+
+// Whether `item` declares the flag `name`, as the accessible states read it.
+bool declares(const QQuickItem& item, const char* name)
+{
+    const int index = item.metaObject()->indexOfProperty(name);
+    return index >= 0 && item.metaObject()->property(index).metaType() == QMetaType::fromType<bool>();
+}
+
+// What a screen reader misses of the state of the control `face` (of `item`): whether it is
+// available, and whether what it opens is open.
+void checkStates(QAccessibleInterface& face, const QQuickItem& item, QStringList& faults)
+{
+    const QString name = face.text(QAccessible::Name).simplified();
+    // A disclosure says whether it is open, or screen readers hear only that it opens something.
+    if (declares(item, "expandable") != declares(item, "expanded"))
+        faults.append(QStringLiteral("control %1 (\"%2\") says it opens part of the page but not whether it is open")
+                          .arg(described(&item), name));
+    // A control that takes no input (its `interactive` is off: a switch that only shows a state)
+    // reads as one that does unless it says it is unavailable: asked to act, it would answer that
+    // it did, and nothing would change.
+    QAccessibleActionInterface* actions = face.actionInterface();
+    const bool acts = actions
+        && (actions->actionNames().contains(QAccessibleActionInterface::pressAction())
+            || actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    if (acts && !face.state().disabled && declares(item, "interactive") && !item.property("interactive").toBool())
+        faults.append(
+            QStringLiteral("control %1 (\"%2\") takes no input and reads as available").arg(described(&item), name));
+}
+
 }  // namespace
 
 bool accessibilityCheckOn()
@@ -248,10 +313,12 @@ QStringList accessibilityFaults(QQuickWindow& window)
         if (role == QAccessible::Dialog && face->text(QAccessible::Name).trimmed().isEmpty())
             faults.append(
                 QStringLiteral("dialog %1 has no name").arg(described(qobject_cast<QQuickItem*>(face->object()))));
+        const auto* item = qobject_cast<QQuickItem*>(face->object());
+        checkExtents(*face, *item, window, faults);
+        checkStates(*face, *item, faults);
         QAccessibleActionInterface* actions = face->actionInterface();
         if (!actions)
             continue;
-        const auto* item = qobject_cast<QQuickItem*>(face->object());
         for (const QString& action : actions->actionNames()) {
             if (action != QAccessibleActionInterface::pressAction()
                 && action != QAccessibleActionInterface::toggleAction())

@@ -3,6 +3,7 @@
 #include "kit/app/qml_warning_check.h"
 #include "kit/app/virtual_frames.h"
 #include "platform/fonts.h"
+#include "ui/korvel/primitives/accessible_states.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,6 +47,9 @@ WindowKit::WindowKit(QSize size)
         return true;
     }();
     static_cast<void>(fontsLoaded);
+    // As the app does before its root's items are made: an item a test reads before the kit's
+    // accessibility check turns screen readers on gets the app's accessible object, not Qt's.
+    ui::exposeItemStates();
     if (QQuickWindow::sceneGraphBackend() != QLatin1String("software"))
         QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
     m_window = std::make_unique<QQuickWindow>();

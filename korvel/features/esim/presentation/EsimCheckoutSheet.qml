@@ -71,6 +71,10 @@ KorvelSheet {
             color: KorvelTheme.tokens.background
             border.width: 1
             border.color: KorvelTheme.tokens.hairline
+            // The total is read with the note under it: on their own, its two words are too few
+            // for a screen reader reading the sheet out, which passes such labels over.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: Spoken.phrase([Tr.checkout.total, sheet.model.price, note.text])
 
             RowLayout {
                 id: priceRow
@@ -97,8 +101,11 @@ KorvelSheet {
         }
 
         KorvelLabel {
+            id: note
+
             Layout.fillWidth: true
             text: sheet.model.pricePending ? Tr.checkout.esim.pricePendingNote : Tr.checkout.esim.reviewNote
+            Accessible.ignored: true
             size: 12
             lineHeightFactor: 1.4
             color: KorvelTheme.tokens.inkMuted

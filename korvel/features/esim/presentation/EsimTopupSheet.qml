@@ -45,6 +45,10 @@ KorvelSheet {
         KorvelLabel {
             objectName: "esimTopup.price"
             text: sheet.model.price
+            // Read with the note under it: on its own, too few words for a screen reader reading
+            // the sheet out, which passes such labels over.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: Spoken.phrase([text, note.text])
             size: sheet.model.pricePending ? 16 : 22
             weight: Font.Bold
             letter: -0.02
@@ -52,8 +56,11 @@ KorvelSheet {
         }
 
         KorvelLabel {
+            id: note
+
             Layout.fillWidth: true
             text: sheet.model.pricePending ? Tr.checkout.esim.pricePendingNote : Tr.checkout.topup.reviewNote
+            Accessible.ignored: true
             size: 12
             lineHeightFactor: 1.4
             color: KorvelTheme.tokens.inkMuted

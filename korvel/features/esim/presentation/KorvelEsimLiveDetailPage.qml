@@ -207,6 +207,9 @@ KorvelScaffold {
                     ? (root.viewModel.showTopups ? Tr.esimLive.detail.hideTopups : Tr.esimLive.detail.topUp)
                     : Tr.esimLive.detail.install
                 disabled: !root.viewModel.active && !root.viewModel.installable
+                // "Top up" opens the top-ups under the card, "Hide top-ups" closes them again.
+                expandable: root.viewModel.active
+                expanded: root.viewModel.showTopups
                 onTap: root.viewModel.active ? root.viewModel.toggleTopups() : root.viewModel.install()
             }
         }

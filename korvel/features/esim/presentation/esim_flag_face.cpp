@@ -108,6 +108,11 @@ void EsimFlagFace::setRadius(qreal radius)
     emit radiusChanged();
 }
 
+QStringList EsimFlagFace::drawnTexts() const
+{
+    return m_badge.isEmpty() ? QStringList() : QStringList{m_badge};
+}
+
 void EsimFlagFace::paint(QPainter* painter)
 {
     paintEsimFlagFace(*painter, boundingRect(), m_emoji, m_badge, m_radius, tokens(),

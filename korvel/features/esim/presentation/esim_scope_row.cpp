@@ -106,8 +106,8 @@ QStringList EsimScopeRow::drawnTexts() const
     if (m_content.section)
         return {m_content.label.toUpper(), QString::number(m_content.count)};
     QStringList texts{m_content.title};
-    for (const QString& text :
-         {m_content.validity, m_content.carriers, m_content.carriersChoose, m_content.price, m_content.perGb}) {
+    for (const QString& text : {m_content.flagBadge, m_content.validity, m_content.carriers, m_content.carriersChoose,
+                                m_content.price, m_content.perGb}) {
         if (!text.isEmpty())
             texts.append(text);
     }

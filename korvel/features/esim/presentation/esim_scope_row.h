@@ -90,7 +90,8 @@ public:
     // Where lines under a card's badges start.
     [[nodiscard]] qreal chipsTop() const;
     [[nodiscard]] QString badgesText() const { return m_tags.text(); }
-    // Every text the line shows, whole, in reading order.
+    // Every text the line shows, whole, in reading order; the flag tile's region badge after the
+    // title it belongs to, which a screen reader says first.
     [[nodiscard]] QStringList drawnTexts() const;
 
     void paint(QPainter* painter) override;

@@ -200,35 +200,11 @@ KorvelScaffold {
                     }
                 }
 
-                Rectangle {
+                VpnRangeSwitch {
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.top: parent.top
-                    implicitWidth: rangeRow.implicitWidth + 4
-                    implicitHeight: rangeRow.implicitHeight + 4
-                    radius: height / 2
-                    color: KorvelTheme.tokens.dark ? Qt.rgba(1, 1, 1, 0.06)
-                                                   : Qt.rgba(KorvelTheme.tokens.ink.r, KorvelTheme.tokens.ink.g,
-                                                             KorvelTheme.tokens.ink.b, 0.05)
-
-                    Row {
-                        id: rangeRow
-
-                        anchors.centerIn: parent
-
-                        RangeSegment {
-                            objectName: "vpnHome.range.live"
-                            label: "LIVE"
-                            selected: !root.viewModel.showDay
-                            onPicked: root.viewModel.showDay = false
-                        }
-
-                        RangeSegment {
-                            objectName: "vpnHome.range.day"
-                            label: "24H"
-                            selected: root.viewModel.showDay
-                            onPicked: root.viewModel.showDay = true
-                        }
-                    }
+                    day: root.viewModel.showDay
+                    onPick: day => root.viewModel.showDay = day
                 }
             }
 
@@ -411,50 +387,5 @@ KorvelScaffold {
                 }
             }
         }
-    }
-
-    // One segment of the LIVE / 24H switch; a tap picks it, also when it is already picked.
-    component RangeSegment: Rectangle {
-        id: segment
-
-        property string label
-        property bool selected: false
-
-        signal picked()
-
-        implicitWidth: caption.implicitWidth + 16
-        implicitHeight: caption.implicitHeight + 6
-        radius: height / 2
-        activeFocusOnTab: true
-        color: !segment.selected ? "transparent"
-                                 : (KorvelTheme.tokens.dark ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(1, 1, 1, 0.85))
-        Keys.onSpacePressed: segment.picked()
-        Keys.onReturnPressed: segment.picked()
-
-        Accessible.role: Accessible.Button
-        Accessible.name: segment.label
-        Accessible.focusable: true
-        Accessible.selectable: true
-        Accessible.selected: segment.selected
-        Accessible.onPressAction: segment.picked()
-
-        KorvelLabel {
-            id: caption
-
-            anchors.centerIn: parent
-            text: segment.label
-            mono: true
-            size: 8
-            letter: 0.18
-            weight: segment.selected ? Font.DemiBold : Font.Normal
-            color: segment.selected ? KorvelTheme.tokens.ink : KorvelTheme.tokens.inkMuted
-        }
-
-        MouseArea {
-            anchors.fill: parent
-            onClicked: segment.picked()
-        }
-
-        KorvelFocusRing {}
     }
 }

@@ -13,7 +13,9 @@ import Korvel
 // needs, as text in a box of that width wraps, instead of being cut; `sidePadding` (each side) is
 // the room kept between the caption and the button's edges.
 // `tap` is emitted on a completed tap while enabled, and on Enter or Space while it has the
-// keyboard focus (Tab reaches an enabled button; a ring marks it).
+// keyboard focus (Tab reaches an enabled button; a ring marks it). A button that shows and hides
+// part of the page says so to screen readers with `expandable`, and whether that part shows with
+// `expanded`.
 Item {
     id: root
 
@@ -23,6 +25,8 @@ Item {
     property string tone: "technical"
     property bool fullWidth: false
     property bool disabled: false
+    property bool expandable: false
+    property bool expanded: false
     property bool mono: false
     property string icon: ""
     property bool iconFirst: false

@@ -92,6 +92,27 @@ T.Popup {
         implicitHeight: column.implicitHeight
         focus: true
 
+        // A control of the sheet hidden while it has the focus (a step's button as the next step
+        // shows) keeps it, and Tab from it lands on a layout that says nothing; the sheet takes
+        // the focus back instead, from which Tab reaches its first shown control.
+        Connections {
+            target: scope.Window.activeFocusItem
+            ignoreUnknownSignals: true
+
+            function onVisibleChanged() {
+                const hidden = scope.Window.activeFocusItem;
+                if (!hidden || hidden.visible)
+                    return;
+                for (let above = hidden.parent; above; above = above.parent) {
+                    if (above === scope) {
+                        hidden.focus = false;
+                        scope.forceActiveFocus();
+                        return;
+                    }
+                }
+            }
+        }
+
         // The popup's own item, which holds this one, is the dialog screen readers meet.
         Binding {
             target: scope.parent ? scope.parent.Accessible : null

@@ -12,6 +12,8 @@ Item {
     property bool checked: false
     property bool interactive: true
     property string label
+    // Read by screen readers as unavailable: a switch that takes no input offers nothing to do.
+    readonly property bool disabled: !interactive
 
     signal toggled(bool checked)
 

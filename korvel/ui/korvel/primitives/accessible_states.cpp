@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QMetaProperty>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
@@ -15,6 +16,16 @@ QMetaProperty flagOf(const QQuickItem& item, const char* name)
     const int index = type->indexOfProperty(name);
     return index >= 0 && type->property(index).metaType() == QMetaType::fromType<bool>() ? type->property(index)
                                                                                          : QMetaProperty();
+}
+
+// Where `item` is drawn, on the screen: the box its size (its implicit size, when it has none)
+// maps to; a point where it stands when it has neither.
+QRect drawnBox(const QQuickItem& item)
+{
+    const QSizeF own(item.width(), item.height());
+    const QSizeF size = own.isEmpty() ? QSizeF(item.implicitWidth(), item.implicitHeight()) : own;
+    const QRectF box = item.mapRectToScene(QRectF(QPointF(), size.isEmpty() ? QSizeF() : size));
+    return {item.window()->mapToGlobal(box.topLeft().toPoint()), box.size().toSize()};
 }
 
 // Qt Quick's accessible item with the states the item draws itself.
@@ -42,14 +53,30 @@ public:
 
     // Qt Quick lists a control's press once for its role and again for the page's handler; and a
     // text whose item has a handler for when it acts as a button (a line that opens a drawer only in
-    // developer mode) would offer a press that does nothing.
+    // developer mode) would offer a press that does nothing. A control drawn unavailable offers no
+    // press or toggle either: asked for one, it would answer that it acted and do nothing.
     [[nodiscard]] QStringList actionNames() const override
     {
         QStringList names = QAccessibleQuickItem::actionNames();
         names.removeDuplicates();
-        if (role() == QAccessible::StaticText || role() == QAccessible::Heading)
+        if (role() == QAccessible::StaticText || role() == QAccessible::Heading || state().disabled) {
             names.removeAll(QAccessibleActionInterface::pressAction());
+            names.removeAll(QAccessibleActionInterface::toggleAction());
+        }
         return names;
+    }
+
+    // Where the item is drawn, on the screen. Qt Quick's own gives an item without a size its
+    // parent's, from the item's place: a Tab stop of no size at a column's trailing edge, in a
+    // mirrored layout, then reaches a column's width past the window. An item without a size is
+    // where it stands, at its implicit size if it has one, and the box it maps to is right under
+    // any transform.
+    [[nodiscard]] QRect rect() const override
+    {
+        const QQuickItem* shown = item();
+        if (!shown->window() || !shown->isVisible() || qFuzzyIsNull(shown->opacity()))
+            return {};
+        return drawnBox(*shown);
     }
 
     [[nodiscard]] const QMetaProperty& disabledFlag() const { return m_disabled; }

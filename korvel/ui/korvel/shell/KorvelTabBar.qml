@@ -63,13 +63,18 @@ Rectangle {
                         tabRepeater.itemAt(next).forceActiveFocus(Qt.TabFocusReason);
                 }
 
-                // A button whose state is selected, not checked: it shows a place, it switches nothing.
-                Accessible.role: Accessible.Button
+                // A button with its selected state, read as one of a group of radio buttons, as a
+                // desktop view switcher's are: of a push button or a page tab, Orca does not say
+                // whether it is the selected one; of a radio button it does ("selected").
+                Accessible.role: Accessible.RadioButton
                 Accessible.name: label + " tab"
                 Accessible.focusable: true
+                Accessible.checkable: true
+                Accessible.checked: selected
                 Accessible.selectable: true
                 Accessible.selected: selected
                 Accessible.onPressAction: root.select(index)
+                Accessible.onToggleAction: root.select(index)
 
                 Column {
                     id: column
