@@ -1,12 +1,15 @@
 #include "kit/app/accessibility_check.h"
 
+#include "ui/korvel/primitives/accessible_events.h"
 #include "ui/korvel/primitives/accessible_states.h"
+#include "ui/korvel/primitives/announcer.h"
 #include "ui/korvel/primitives/drawn_texts.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMetaMethod>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -193,6 +196,15 @@ bool handled(const QQuickItem& item, const QString& action)
     return item.metaObject()->indexOfMethod(own.constData()) >= 0;
 }
 
+// What the app says to screen readers now, from the engine of the object `face`.
+QString noticeNow(QAccessibleInterface& face)
+{
+    QQmlEngine* engine = qmlEngine(face.object());
+    const int type = qmlTypeId("Korvel", 1, 0, "Announcer");
+    const auto* announcer = engine && type >= 0 ? engine->singletonInstance<ui::Announcer*>(type) : nullptr;
+    return announcer ? announcer->notice() : QString();
+}
+
 }  // namespace
 
 bool accessibilityCheckOn()
@@ -203,6 +215,7 @@ bool accessibilityCheckOn()
 void turnAccessibilityOn()
 {
     ui::exposeItemStates();
+    ui::relayAccessibleEvents();
     // As the app does with its window, so that the windows hear the change.
     for (QWindow* window : QGuiApplication::allWindows()) {
         if (auto* quick = qobject_cast<QQuickWindow*>(window))
@@ -244,6 +257,10 @@ QStringList accessibilityFaults(QQuickWindow& window)
             faults.append(QStringLiteral("%1 %2 says nothing")
                               .arg(role == QAccessible::Heading ? QStringLiteral("heading") : QStringLiteral("text"),
                                    described(qobject_cast<QQuickItem*>(face->object()))));
+        // A notification shows only while it is said: flat review would read it again later.
+        if (role == QAccessible::Notification && face->text(QAccessible::Name) != noticeNow(*face))
+            faults.append(QStringLiteral("notification \"%1\" still shows after it was said")
+                              .arg(face->text(QAccessible::Name).simplified()));
         // A dialog is announced by its name as it opens.
         if (role == QAccessible::Dialog && face->text(QAccessible::Name).trimmed().isEmpty())
             faults.append(

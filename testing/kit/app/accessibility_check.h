@@ -24,7 +24,8 @@ void readyForScreenReader(QQuickWindow& window);
 // carries (as its name, description or value: the item's own, one that holds it, or one beside it
 // under the same parent); an accessible object with a press or toggle action that has no name, or
 // whose action nothing handles (no Accessible.onPressAction / onToggleAction, nor the item's own
-// accessiblePressAction); a Tab stop that is no accessible object, or one without a name.
+// accessiblePressAction); a Tab stop that is no accessible object, or one without a name; a
+// notification that still shows once the app has said it.
 [[nodiscard]] QStringList accessibilityFaults(QQuickWindow& window);
 
 // Fails the running test with the faults of `window`, naming `where` (the screen and its state).
