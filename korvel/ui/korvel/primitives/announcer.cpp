@@ -1,7 +1,7 @@
 #include "ui/korvel/primitives/announcer.h"
 
-#include "api/shared_providers.h"
 #include "ui/korvel/primitives/accessible_events.h"
+#include "ui/korvel/primitives/on_app_clock.h"
 
 #include <QQmlEngine>
 
@@ -100,16 +100,7 @@ void Announcer::endNotice()
 
 namespace korvel {
 
-const Provider<std::shared_ptr<ui::Announcer>> announcerProvider{
-    QStringLiteral("announcerProvider"), [](Ref ref) {
-        // It times its notices on the app's clock and keeps that clock for as long as it lives.
-        struct Held {
-            explicit Held(std::shared_ptr<Clock> c) : clock(std::move(c)), announcer(*clock) {}
-            std::shared_ptr<Clock> clock;
-            ui::Announcer announcer;
-        };
-        auto held = std::make_shared<Held>(ref.read(clockProvider));
-        return std::shared_ptr<ui::Announcer>(held, &held->announcer);
-    }};
+const Provider<std::shared_ptr<ui::Announcer>> announcerProvider{QStringLiteral("announcerProvider"),
+                                                                 &ui::madeOnAppClock<ui::Announcer>};
 
 }  // namespace korvel
