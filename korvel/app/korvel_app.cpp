@@ -9,7 +9,9 @@
 #include "korvel_theme_provider.h"
 #include "router/app_router.h"
 #include "router/screen_factory.h"
+#include "ui/korvel/primitives/accessible_events.h"
 #include "ui/korvel/primitives/accessible_states.h"
+#include "ui/korvel/primitives/announcer.h"
 #include "ui/korvel/primitives/drawn_texts.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 #include "uncaught_errors.h"
@@ -82,9 +84,11 @@ QQuickItem* KorvelApp::createRootItem(QQmlEngine& engine)
     auto* theme = ui::KorvelThemeProvider::of(engine);
     theme->setController(m_theme.get());
     ui::SnackbarQueue::install(engine, *m_container.read(snackbarQueueProvider));
+    ui::Announcer::install(engine, *m_container.read(announcerProvider));
     QQmlComponent component(&engine, rootPageUrl());
     // Before the root's items are made: a screen reader that is on already meets them as they are.
     ui::exposeItemStates();
+    ui::relayAccessibleEvents();
     auto* root = qobject_cast<QQuickItem*>(
         component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue<QObject*>(this)}}));
     if (!root) {

@@ -159,6 +159,11 @@ TEST_F(AccessibilityCheckTest, NamesEveryTextNoObjectCarriesAndEveryActionThatDo
          R"(Item { objectName: "title"; width: 40; height: 20; Accessible.role: Accessible.Heading })",
          {R"(heading "title" says nothing)"}},
         {"a bar without a title, which reads as no heading until it has one", R"(KorvelNavBar { width: 300 })", {}},
+        {"a notification that shows though nothing is being said",
+         R"(Item { width: 1; height: 1; Accessible.role: Accessible.Notification; Accessible.name: "Copied" }
+            Item { width: 1; height: 1; visible: false; Accessible.role: Accessible.Notification
+                   Accessible.name: "Saved" })",
+         {R"(notification "Copied" still shows after it was said)"}},
         {"a named Tab stop, and one disabled",
          R"(Item { width: 40; height: 20; activeFocusOnTab: true; Accessible.role: Accessible.StaticText
                    Accessible.name: "LIVE" }

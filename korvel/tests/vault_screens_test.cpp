@@ -356,27 +356,32 @@ TEST_F(VaultPagesTest, AnEntryRevealsItsPasswordAndCopiesForAShortWhile)
         toggle.use(kit.find("vaultItem.reveal"));
         EXPECT_EQ(kit.find("vaultItem.password.value")->property("text").toString(), QStringLiteral("hunter2"));
         EXPECT_EQ(kit.find("vaultItem.reveal")->property("label").toString(), QStringLiteral("Hide password"));
+        EXPECT_EQ(testing::lastSaid(kit.page()), QStringLiteral("Hide password")) << "its new name is said";
         testing::expectCarriedInOrder(kit.page()->window(), kit.visibleTexts(),
                                       {{QStringLiteral("hunter2"), QStringLiteral("PASSWORD hunter2")}});
         if (QLatin1String(toggle.way) == QLatin1String("click"))
             kit.gallery("vault", "item", "revealed", false);
         toggle.use(kit.find("vaultItem.reveal"));
         EXPECT_EQ(kit.find("vaultItem.password.value")->property("text").toString(), bullets);
+        EXPECT_EQ(testing::lastSaid(kit.page()), QStringLiteral("Show password"));
     }
 
+    // Each copy is told with a snackbar, which screen readers hear as it shows.
     const struct {
         const char* control;
         const char* label;
         const char* copied;
+        QString told;
     } copies[] = {
-        {"vaultItem.copyUsername", "Copy username", "ada"},
-        {"vaultItem.copyUrl", "Copy url", "https://bank.example"},
+        {"vaultItem.copyUsername", "Copy username", "ada", texts.usernameCopied()},
+        {"vaultItem.copyUrl", "Copy url", "https://bank.example", texts.urlCopied()},
     };
     for (const auto& c : copies) {
         QQuickItem* control = kit.find(QString::fromLatin1(c.control));
         EXPECT_EQ(control->property("label").toString(), QString::fromLatin1(c.label));
         kit.click(control);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(c.copied));
+        EXPECT_EQ(snackbar->current(), c.told) << c.control;
         clock->advance(kSecretClipboardLifetime);
         EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << c.control;
     }

@@ -549,6 +549,48 @@ TEST_F(WelcomePageTest, APastedLinkOpensItsVerificationAndSignsIn)
     EXPECT_EQ(verifications, 1);
 }
 
+// Paste with no sign-in link on the clipboard fails where it was pressed, on the form or on the
+// link-sent card, in sight and aloud; pressed again, it is said again.
+TEST_F(WelcomePageTest, APasteWithoutALinkFailsInSightAndAloudOnEitherForm)
+{
+    const QString noLink = QStringLiteral("No login link found in clipboard. Copy the link from your email first.");
+    const struct {
+        const char* form;
+        bool sent;
+        const char* paste;
+        const char* error;
+    } forms[] = {
+        {"the form", false, "welcome.paste", "welcome.error"},
+        {"the link-sent card", true, "welcome.sentPaste", "welcome.sentError"},
+    };
+    app.backend.server.on("POST", "/api/auth/request-link", testing::ScriptedReply::json(200, R"({"sent":true})"));
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.form);
+        kit.show("/onboard/welcome");
+        if (form.sent) {
+            viewModel()->setEmail(QStringLiteral("a@b.example"));
+            viewModel()->sendMagicLink();
+            ASSERT_TRUE(kit.waitFor([&] { return kit.find("welcome.sentCard") != nullptr; }));
+        }
+        kit.settle();
+        QGuiApplication::clipboard()->setText(QStringLiteral("no link here"));
+        for (int press = 1; press <= 2; ++press) {
+            SCOPED_TRACE(press);
+            const int said = testing::timesSaid(kit.page());
+            kit.click(kit.find(QString::fromLatin1(form.paste)));
+            QQuickItem* error = kit.find(QString::fromLatin1(form.error));
+            ASSERT_TRUE(error);
+            EXPECT_TRUE(error->isVisible());
+            EXPECT_TRUE(kit.visibleTexts().contains(noLink));
+            EXPECT_EQ(testing::timesSaid(kit.page()), said + 1);
+            EXPECT_EQ(testing::lastSaid(kit.page()), noLink);
+        }
+        if (form.sent)
+            kit.gallery("onboarding", "welcome", "sent-no-link", false);
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
 TEST_F(WelcomePageTest, GoogleWithoutAClientIdSaysItIsNotConfigured)
 {
     kit.show("/onboard/welcome");

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sys/types.h>
@@ -83,12 +84,19 @@ bool holds(AtspiAccessible* object, AtspiStateType state)
     return held;
 }
 
-// The names of the objects that raised an event of one kind which `counts` takes, in the order
-// the bus raised them, for as long as it is registered.
+QString sourceName(const AtspiEvent& event)
+{
+    return takeText(atspi_accessible_get_name(event.source, nullptr));
+}
+
+// The events of one kind which `counts` takes, each written down by `written` (the name of the
+// object that raised it unless told), in the order the bus raised them, for as long as it is
+// registered.
 class EventListener final {
 public:
-    EventListener(const char* event, std::function<bool(const AtspiEvent&)> counts)
-        : m_event(event), m_counts(std::move(counts))
+    EventListener(const char* event, std::function<bool(const AtspiEvent&)> counts,
+                  std::function<QString(const AtspiEvent&)> written = sourceName)
+        : m_event(event), m_counts(std::move(counts)), m_written(std::move(written))
     {
         m_listener = atspi_event_listener_new(&EventListener::heard, this, nullptr);
         m_registered = atspi_event_listener_register(m_listener, m_event, nullptr);
@@ -109,15 +117,72 @@ private:
     {
         auto* listener = static_cast<EventListener*>(self);
         if (event->source && listener->m_counts(*event))
-            listener->m_names.append(takeText(atspi_accessible_get_name(event->source, nullptr)));
+            listener->m_names.append(listener->m_written(*event));
         g_boxed_free(ATSPI_TYPE_EVENT, event);
     }
 
     const char* m_event;
     std::function<bool(const AtspiEvent&)> m_counts;
+    std::function<QString(const AtspiEvent&)> m_written;
     AtspiEventListener* m_listener = nullptr;
     bool m_registered = false;
     QStringList m_names;
+};
+
+// The states a screen reader holds of the objects it has met, as libatspi keeps them for Orca: each
+// object's states as first read, then changed only by the bus's state-changed events, each for the
+// one state it names. What the program does not tell, a screen reader does not know: an object it
+// met hidden is hidden to it until the bus says otherwise.
+class KeptStates final {
+public:
+    KeptStates()
+        : m_listener("object:state-changed", [this](const AtspiEvent& event) {
+              const auto kept = m_states.find(pathOf(event.source));
+              if (kept != m_states.end())
+                  atspi_state_set_set_by_name(kept->second.get(), event.type + qstrlen("object:state-changed:"),
+                                              event.detail1);
+              return false;
+          })
+    {
+    }
+
+    [[nodiscard]] bool listening() const { return m_listener.registered(); }
+
+    // Meets `seen`, reading each object's states now.
+    void meet(const std::vector<Seen>& seen)
+    {
+        for (const Seen& s : seen)
+            meet(s.object.get());
+    }
+
+    // Whether the screen reader takes `object` for shown: it holds both "showing" and "visible"
+    // (Orca's test before it reads an object). One it has not met yet it reads now.
+    [[nodiscard]] bool takenForShown(AtspiAccessible* object)
+    {
+        auto kept = m_states.find(pathOf(object));
+        if (kept == m_states.end())
+            kept = meet(object);
+        return atspi_state_set_contains(kept->second.get(), ATSPI_STATE_SHOWING)
+            && atspi_state_set_contains(kept->second.get(), ATSPI_STATE_VISIBLE);
+    }
+
+private:
+    using StateSet = std::unique_ptr<AtspiStateSet, Unref>;
+
+    static QByteArray pathOf(AtspiAccessible* object) { return QByteArray(ATSPI_OBJECT(object)->path); }
+
+    std::map<QByteArray, StateSet>::iterator meet(AtspiAccessible* object)
+    {
+        AtspiStateSet* now = atspi_accessible_get_state_set(object);
+        GArray* states = atspi_state_set_get_states(now);
+        auto kept = m_states.insert_or_assign(pathOf(object), StateSet(atspi_state_set_new(states))).first;
+        g_array_free(states, TRUE);
+        g_object_unref(now);
+        return kept;
+    }
+
+    std::map<QByteArray, StateSet> m_states;
+    EventListener m_listener;
 };
 
 // The program as a screen reader meets it: started on a display of its own (Qt speaks to the
@@ -287,6 +352,19 @@ protected:
         return pressed;
     }
 
+    // Presses the shown object whose name begins with `start` once it shows; whether it did.
+    bool pressStartingWith(const QString& start) const
+    {
+        bool pressed = false;
+        until([&] {
+            const std::vector<Seen> now = shown();
+            const auto found =
+                std::find_if(now.begin(), now.end(), [&](const Seen& s) { return s.name.startsWith(start); });
+            return pressed || (found != now.end() && (pressed = press(found->name, found->role)));
+        });
+        return pressed;
+    }
+
     // Waits until every text of `texts` is carried by a shown object; the first that is not, if any.
     std::optional<QString> unread(std::initializer_list<QString> texts) const
     {
@@ -417,6 +495,43 @@ EventListener notifications()
     });
 }
 
+// The texts said by the notifications `listener` heard shown, in order: texts said close together
+// come as one notice, a line each.
+QStringList textsSaid(const EventListener& listener)
+{
+    return listener.names().join(QLatin1Char('\n')).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The notifications that show and hide, in order: "+" and the name for one that shows, "-" for one
+// that hides.
+EventListener noticesShownAndHidden()
+{
+    return EventListener(
+        "object:state-changed:showing",
+        [](const AtspiEvent& event) {
+            return atspi_accessible_get_role(event.source, nullptr) == ATSPI_ROLE_NOTIFICATION;
+        },
+        [](const AtspiEvent& event) { return (event.detail1 ? u'+' : u'-') + sourceName(event); });
+}
+
+// The texts said by notifications heard as `noticesShownAndHidden` heard them, in order, once each
+// has ended; fails the test when one shows before the one before it has hidden (a screen reader
+// would cut the one before short).
+QStringList saidOneAtATime(const QStringList& heard)
+{
+    QStringList said;
+    for (qsizetype i = 0; i < heard.size(); ++i) {
+        const QString& event = heard[i];
+        const bool shows = event.startsWith(u'+');
+        EXPECT_EQ(shows, i % 2 == 0) << "one notice at a time: " << heard.join(QLatin1Char('|')).toStdString();
+        if (shows)
+            said += event.mid(1).split(QLatin1Char('\n'));
+        else
+            EXPECT_EQ(event.mid(1), heard.value(i - 1).mid(1)) << "the notice that showed hides";
+    }
+    return said;
+}
+
 // A guest's VPN home reads whole: the tunnel's state, the graph's captions and figures, the
 // egress row; the More tab and a More row open by their "Press" alone.
 TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlone)
@@ -525,12 +640,16 @@ TEST_F(AccessibilityBusTest, ExtentsLieInTheWindowRightToLeft)
 }
 
 // A Connect without a VPN core beside the program fails, and the start and the failure are said:
-// the bus raises a notification with each text, which screen readers speak even from a window in the
-// background.
+// the bus raises a notification with each text, which screen readers speak even from a window in
+// the background. Said 80 ms apart, neither cuts the other short: a notice shows only once the one
+// before has had its time, and texts said while one waits are said with it. A notice hides once
+// said; the failure stays under the button, and a screen reader that met it hidden reads it now.
 TEST_F(AccessibilityBusTest, AFailedConnectIsSaidAsANotification)
 {
-    EventListener listener = notifications();
+    EventListener listener = noticesShownAndHidden();
     ASSERT_TRUE(listener.registered());
+    KeptStates kept;
+    ASSERT_TRUE(kept.listening());
     const QString pick = QString::fromUtf8(
         QJsonDocument(
             QJsonObject{
@@ -545,16 +664,21 @@ TEST_F(AccessibilityBusTest, AFailedConnectIsSaidAsANotification)
     ASSERT_NO_FATAL_FAILURE(start(pick));
     ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Berlin")) != nullptr; }))
         << "the remembered pick is the egress";
+    kept.meet(everything());
 
     ASSERT_TRUE(press(QStringLiteral("Connect")));
     const QString error = QStringLiteral("The VPN core is not installed");
-    ASSERT_TRUE(until([&] { return !listener.names().filter(error).isEmpty(); }))
-        << listener.names().join(QLatin1Char('|')).toStdString();
-    // Said right after each other, the start and the failure each keep their own words.
-    EXPECT_EQ(listener.names().size(), 2) << listener.names().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(listener.names().value(0), QStringLiteral("Connecting to the VPN\u2026"));
-    EXPECT_TRUE(listener.names().value(1).startsWith(error));
-    EXPECT_TRUE(carrying(shown(), error)) << "and it stays readable under the button";
+    const auto heard = [&] { return listener.names().join(QLatin1Char('|')).toStdString(); };
+    ASSERT_TRUE(until([&] { return !listener.names().filter(error).isEmpty() && listener.names().size() % 2 == 0; }))
+        << heard();
+    const QStringList said = saidOneAtATime(listener.names());
+    EXPECT_EQ(said.size(), 2) << heard();
+    EXPECT_EQ(said.value(0), QStringLiteral("Connecting to the VPN\u2026"));
+    EXPECT_TRUE(said.value(1).startsWith(error)) << heard();
+    const std::vector<Seen> now = shown();
+    const Seen* failure = carrying(now, error);
+    ASSERT_TRUE(failure) << "it stays readable under the button";
+    EXPECT_TRUE(until([&] { return kept.takenForShown(failure->object.get()); }));
 }
 
 // The sign-in form's send button reads as unavailable until an e-mail is typed, and the bus says
@@ -657,16 +781,53 @@ TEST_F(AccessibilityBusTest, ASignedInUserComparesPlansAndHearsThePaymentStep)
     EXPECT_NE(dialog, sheet.end()) << "the sheet is a dialog named by its heading\n" << listed(sheet);
     ASSERT_TRUE(press(QStringLiteral("Continue to payment for France 5 GB")));
     const QString failure = QStringLiteral("Couldn't open the payment page. Please try again.");
-    EXPECT_TRUE(until([&] { return said.names().contains(failure); }))
+    EXPECT_TRUE(until([&] { return textsSaid(said).contains(failure); }))
         << said.names().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(unread({failure, "Retry purchase"}), std::nullopt) << listed(shown());
 }
 
-// A ping's run ends in its figures, said as a notification and readable row by row.
+// A language switch rebuilds the window's texts, a flood of events on the bus, amid which a screen
+// reader passes over a notification: the new language is said once the flood has passed, and few
+// events follow it while it is said.
+TEST_F(AccessibilityBusTest, ALanguageSwitchIsSaidOnceTheWindowHasSettled)
+{
+    EventListener said = notifications();
+    ASSERT_TRUE(said.registered());
+    // Every object event, a notification showing written as "+" and its name.
+    EventListener raised(
+        "object:", [](const AtspiEvent&) { return true; },
+        [](const AtspiEvent& event) {
+            const bool notice = qstrcmp(event.type, "object:state-changed:showing") == 0
+                && atspi_accessible_get_role(event.source, nullptr) == ATSPI_ROLE_NOTIFICATION;
+            return notice ? (event.detail1 ? u'+' : u'-') + sourceName(event) : QString::fromUtf8(event.type);
+        });
+    ASSERT_TRUE(raised.registered());
+    ASSERT_NO_FATAL_FAILURE(startSignedIn());
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("More tab")));
+    ASSERT_TRUE(pressStartingWith(QStringLiteral("Settings, "))) << listed(shown());
+    ASSERT_TRUE(pressStartingWith(QStringLiteral("Language, "))) << listed(shown());
+    const QString french = QStringLiteral("Fran\u00e7ais");
+    ASSERT_TRUE(until([&] { return carrying(shown(), french) != nullptr; })) << listed(shown());
+    const qsizetype before = raised.names().size();
+    ASSERT_TRUE(pressStartingWith(french)) << listed(shown());
+    ASSERT_TRUE(until([&] { return textsSaid(said).contains(french); }))
+        << said.names().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(until([&] { return raised.names().contains(u'-' + said.names().constLast()); }));
+    const QStringList events = raised.names().mid(before);
+    const qsizetype shows = events.indexOf(u'+' + said.names().constLast());
+    const qsizetype hides = events.indexOf(u'-' + said.names().constLast());
+    ASSERT_GE(shows, 0);
+    EXPECT_LT(hides - shows, 50) << "a screen reader is not flooded while it says it";
+}
+
+// A ping's run ends in its figures, said as a notification and readable row by row; a screen reader
+// that met the figures hidden before the run reads them as shown.
 TEST_F(AccessibilityBusTest, APingsResultsAreSaid)
 {
     EventListener said = notifications();
     ASSERT_TRUE(said.registered());
+    KeptStates kept;
+    ASSERT_TRUE(kept.listening());
     ASSERT_NO_FATAL_FAILURE(startSignedIn());
     ASSERT_TRUE(pressWhenShown(QStringLiteral("More tab")));
     ASSERT_TRUE(pressWhenShown(
@@ -674,11 +835,26 @@ TEST_F(AccessibilityBusTest, APingsResultsAreSaid)
                        "ping · traceroute")))
         << listed(shown());
     ASSERT_TRUE(pressWhenShown(QStringLiteral("PING"), ATSPI_ROLE_PAGE_TAB)) << listed(shown());
+    // Met once the panel shows, its figures hidden until a run ends.
+    ASSERT_TRUE(until([&] {
+        const std::vector<Seen> now = shown();
+        return std::any_of(now.begin(), now.end(), [](const Seen& s) {
+            return s.name == QLatin1String("PING") && s.role == ATSPI_ROLE_PUSH_BUTTON;
+        });
+    })) << listed(shown());
+    kept.meet(everything());
     ASSERT_TRUE(pressWhenShown(QStringLiteral("PING"), ATSPI_ROLE_PUSH_BUTTON)) << listed(shown());
     const QString figures = QStringLiteral("AVG 12 ms, MIN 12 ms, MAX 12 ms, LOSS 0 %");
-    EXPECT_TRUE(until([&] { return said.names().contains(figures); }))
+    EXPECT_TRUE(until([&] { return textsSaid(said).contains(figures); }))
         << said.names().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(unread({"SEQ #01, TTL —, 12.0 ms", "SEQ #08, TTL —, 12.0 ms"}), std::nullopt) << listed(shown());
+    for (const char* figure : {"AVG 12 ms", "MIN 12 ms", "MAX 12 ms", "LOSS 0 %"}) {
+        SCOPED_TRACE(figure);
+        const std::vector<Seen> now = shown();
+        const Seen* cell = carrying(now, QString::fromUtf8(figure));
+        ASSERT_TRUE(cell);
+        EXPECT_TRUE(until([&] { return kept.takenForShown(cell->object.get()); }));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "kit/app/accessibility_check.h"
 
+#include "ui/korvel/primitives/accessible_events.h"
 #include "ui/korvel/primitives/accessible_states.h"
+#include "ui/korvel/primitives/announcer.h"
 #include "ui/korvel/primitives/drawn_texts.h"
 
 #include <QAccessible>
@@ -8,6 +10,7 @@
 #include <QHash>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -258,6 +261,15 @@ void checkStates(QAccessibleInterface& face, const QQuickItem& item, QStringList
             QStringLiteral("control %1 (\"%2\") takes no input and reads as available").arg(described(&item), name));
 }
 
+// What the app says to screen readers now, from the engine of the object `face`.
+QString noticeNow(QAccessibleInterface& face)
+{
+    QQmlEngine* engine = qmlEngine(face.object());
+    const int type = qmlTypeId("Korvel", 1, 0, "Announcer");
+    const auto* announcer = engine && type >= 0 ? engine->singletonInstance<ui::Announcer*>(type) : nullptr;
+    return announcer ? announcer->notice() : QString();
+}
+
 }  // namespace
 
 bool accessibilityCheckOn()
@@ -268,6 +280,7 @@ bool accessibilityCheckOn()
 void turnAccessibilityOn()
 {
     ui::exposeItemStates();
+    ui::relayAccessibleEvents();
     // As the app does with its window, so that the windows hear the change.
     for (QWindow* window : QGuiApplication::allWindows()) {
         if (auto* quick = qobject_cast<QQuickWindow*>(window))
@@ -309,6 +322,10 @@ QStringList accessibilityFaults(QQuickWindow& window)
             faults.append(QStringLiteral("%1 %2 says nothing")
                               .arg(role == QAccessible::Heading ? QStringLiteral("heading") : QStringLiteral("text"),
                                    described(qobject_cast<QQuickItem*>(face->object()))));
+        // A notification shows only while it is said: flat review would read it again later.
+        if (role == QAccessible::Notification && face->text(QAccessible::Name) != noticeNow(*face))
+            faults.append(QStringLiteral("notification \"%1\" still shows after it was said")
+                              .arg(face->text(QAccessible::Name).simplified()));
         // A dialog is announced by its name as it opens.
         if (role == QAccessible::Dialog && face->text(QAccessible::Name).trimmed().isEmpty())
             faults.append(

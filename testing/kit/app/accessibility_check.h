@@ -27,7 +27,8 @@ void readyForScreenReader(QQuickWindow& window);
 // accessiblePressAction); a control that takes no input (its `interactive` is off) and does not
 // say it is unavailable; one that says it opens part of the page (`expandable`) but not
 // whether it is open (`expanded`), or the other way round; an object whose extents are not where
-// its item is drawn; a Tab stop that is no accessible object, or one without a name.
+// its item is drawn; a Tab stop that is no accessible object, or one without a name; a
+// notification that still shows once the app has said it.
 [[nodiscard]] QStringList accessibilityFaults(QQuickWindow& window);
 
 // Fails the running test with the faults of `window`, naming `where` (the screen and its state).

@@ -50,18 +50,10 @@ ColumnLayout {
         onTap: root.viewModel.pasteLoginLink()
     }
 
-    KorvelLabel {
+    WelcomeError {
         objectName: "welcome.error"
         Layout.fillWidth: true
-        visible: root.viewModel.error !== ""
-        text: root.viewModel.error
-        Accessible.role: Accessible.StaticText
-        Accessible.name: root.viewModel.error
-        // A failure shows below the form, away from the focus: screen readers are told.
-        onTextChanged: Announcer.say(text)
-        size: KorvelSizes.textSmall
-        color: KorvelTheme.tokens.danger
-        wrapMode: Text.Wrap
+        viewModel: root.viewModel
     }
 
     RowLayout {

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Korvel
 
-// The link is on its way: the address it went to, pasting the link, and using another address.
+// The link is on its way: the address it went to, pasting the link (and why that failed), and
+// using another address.
 Rectangle {
     id: root
 
@@ -92,6 +93,11 @@ Rectangle {
                 tone: "technical"
                 label: "Paste login link"
                 onTap: root.viewModel.pasteLoginLink()
+            }
+            WelcomeError {
+                objectName: "welcome.sentError"
+                Layout.fillWidth: true
+                viewModel: root.viewModel
             }
             KorvelTextButton {
                 objectName: "welcome.useDifferentEmail"

@@ -162,8 +162,7 @@ void KorvelOnboardWelcomeViewModel::sendMagicLink()
         return;
     const QString address = m_email.trimmed();
     if (!address.contains(QLatin1Char('@'))) {
-        m_error = l10n::tr().auth.enterValidEmail();
-        emit formChanged();
+        fail(l10n::tr().auth.enterValidEmail());
         return;
     }
     m_busy = true;
@@ -171,14 +170,15 @@ void KorvelOnboardWelcomeViewModel::sendMagicLink()
     m_sentTo.clear();
     emit formChanged();
     QCoro::connect(requestLink(m_client, address), this, [this, address](const Outcome& ended) {
-        if (ended.error)
-            m_error = signInErrorText(ended.error, SignInAction::MagicLink);
-        else if (ended.declined)
-            m_error = l10n::tr().auth.errors.magicLinkNotSent();
-        else
-            m_sentTo = address;
         m_busy = false;
-        emit formChanged();
+        if (ended.error) {
+            fail(signInErrorText(ended.error, SignInAction::MagicLink));
+        } else if (ended.declined) {
+            fail(l10n::tr().auth.errors.magicLinkNotSent());
+        } else {
+            m_sentTo = address;
+            emit formChanged();
+        }
     });
 }
 
@@ -195,10 +195,11 @@ void KorvelOnboardWelcomeViewModel::signInWithGoogle()
         if (attempt != m_googleAttempt)
             return;
         m_googleAttempt.reset();
-        if (ended.error)
-            m_error = signInErrorText(ended.error, SignInAction::Google);
         m_busy = false;
-        emit formChanged();
+        if (ended.error)
+            fail(signInErrorText(ended.error, SignInAction::Google));
+        else
+            emit formChanged();
     });
 }
 
@@ -219,11 +220,17 @@ void KorvelOnboardWelcomeViewModel::pasteLoginLink()
     const QString text = QGuiApplication::clipboard()->text().trimmed();
     const std::optional<QString> token = extractMagicToken(text, m_client->baseUrl().host());
     if (!token) {
-        m_error = QStringLiteral("No login link found in clipboard. Copy the link from your email first.");
-        emit formChanged();
+        fail(QStringLiteral("No login link found in clipboard. Copy the link from your email first."));
         return;
     }
     m_router.go(magicLinkVerifyLocation(*token));
+}
+
+void KorvelOnboardWelcomeViewModel::fail(const QString& error)
+{
+    m_error = error;
+    emit formChanged();
+    emit failed();
 }
 
 void KorvelOnboardWelcomeViewModel::useDifferentEmail()

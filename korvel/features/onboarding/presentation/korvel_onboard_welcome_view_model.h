@@ -86,9 +86,12 @@ signals:
     void pageChanged();
     void formChanged();
     void canGoBackChanged();
+    // An action ended in `error`, even one the same as before.
+    void failed();
 
 private:
     void setPage(int page);
+    void fail(const QString& error);
 
     std::shared_ptr<MagicLinkAuthClient> m_client;
     std::shared_ptr<MagicLinkSession> m_session;

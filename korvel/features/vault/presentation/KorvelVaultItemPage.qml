@@ -145,7 +145,11 @@ KorvelScaffold {
                                 iconSize: 16
                                 color: KorvelTheme.tokens.inkSecondary
                                 label: root.viewModel.revealed ? Tr.vault.item.hidePassword : Tr.vault.item.showPassword
-                                onTap: root.viewModel.toggleReveal()
+                                // Its new name is what changed where the focus is: screen readers are told.
+                                onTap: {
+                                    root.viewModel.toggleReveal();
+                                    Announcer.say(label);
+                                }
                             }
                         }
 

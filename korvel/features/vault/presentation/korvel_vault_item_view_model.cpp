@@ -7,6 +7,7 @@
 #include "gen/translations.h"
 #include "platform/secret_clipboard.h"
 #include "router/screen_record.h"
+#include "ui/korvel/primitives/snackbar_queue.h"
 
 namespace korvel {
 namespace {
@@ -106,14 +107,18 @@ void KorvelVaultItemViewModel::toggleReveal()
 
 void KorvelVaultItemViewModel::copyUsername()
 {
-    if (m_entry && !m_entry->username().isEmpty())
-        m_copied.copy(m_entry->username());
+    if (!m_entry || m_entry->username().isEmpty())
+        return;
+    m_copied.copy(m_entry->username());
+    m_container.read(snackbarQueueProvider)->show(l10n::tr().vault.item.usernameCopied());
 }
 
 void KorvelVaultItemViewModel::copyUrl()
 {
-    if (m_entry)
-        m_copied.copy(url());
+    if (!m_entry)
+        return;
+    m_copied.copy(url());
+    m_container.read(snackbarQueueProvider)->show(l10n::tr().vault.item.urlCopied());
 }
 
 void KorvelVaultItemViewModel::remove(ui::ActionState* action)

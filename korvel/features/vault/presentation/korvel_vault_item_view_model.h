@@ -54,7 +54,8 @@ public:
 
     Q_INVOKABLE void back();
     Q_INVOKABLE void toggleReveal();
-    // Put the user name or the URL on the clipboard, which forgets it again after a short while.
+    // Put the user name or the URL on the clipboard, which forgets it again after a short while,
+    // and tell of it with a snackbar.
     Q_INVOKABLE void copyUsername();
     Q_INVOKABLE void copyUrl();
     // Deletes the entry (no confirmation); on success the list reloads and the screen pops.

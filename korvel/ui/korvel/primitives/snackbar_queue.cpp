@@ -1,6 +1,6 @@
 #include "ui/korvel/primitives/snackbar_queue.h"
 
-#include "api/shared_providers.h"
+#include "ui/korvel/primitives/on_app_clock.h"
 
 #include <QQmlEngine>
 
@@ -82,16 +82,7 @@ void SnackbarQueue::showNext()
 
 namespace korvel {
 
-const Provider<std::shared_ptr<ui::SnackbarQueue>> snackbarQueueProvider{
-    QStringLiteral("snackbarQueueProvider"), [](Ref ref) {
-        // The queue times its messages on the app's clock and keeps that clock for as long as it lives.
-        struct Held {
-            explicit Held(std::shared_ptr<Clock> c) : clock(std::move(c)), queue(*clock) {}
-            std::shared_ptr<Clock> clock;
-            ui::SnackbarQueue queue;
-        };
-        auto held = std::make_shared<Held>(ref.read(clockProvider));
-        return std::shared_ptr<ui::SnackbarQueue>(held, &held->queue);
-    }};
+const Provider<std::shared_ptr<ui::SnackbarQueue>> snackbarQueueProvider{QStringLiteral("snackbarQueueProvider"),
+                                                                         &ui::madeOnAppClock<ui::SnackbarQueue>};
 
 }  // namespace korvel
