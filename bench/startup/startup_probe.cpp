@@ -1,4 +1,5 @@
 // korvel_startup_probe [--tabs] [--guest GUEST] PROGRAM FLOOR [ROUNDS]
+// korvel_startup_probe --accessibility-bus PROGRAM [ROUNDS]
 //
 // Starts PROGRAM and FLOOR in turn, ROUNDS times each (default 5), headless and with
 // KORVEL_REPORT_FIRST_FRAME=1: each prints "first-frame-ms <n>" on its first frame and then waits
@@ -8,13 +9,19 @@
 // resident memory again. It prints the medians and PROGRAM's ratios to FLOOR. With --guest, each
 // round also starts GUEST (the app as a guest sees it), and PROGRAM's first frame and resident
 // memory there are also given against GUEST's of the same run.
+// With --accessibility-bus, on the display it is given (scripts/bench runs it under Xvfb), it
+// starts two session buses of its own, with at-spi2-core's accessibility bus on the first, as
+// every GNOME or KDE session has it even with no screen reader on, and starts PROGRAM on each in
+// turn, drawn by Qt Quick's software renderer: the start on the second is the floor.
 #include "probed_program.h"
+#include "session_bus.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,10 +46,11 @@ std::optional<long> residentKb(pid_t pid)
     return std::nullopt;
 }
 
-std::optional<Sample> measure(const char* program, bool tabs)
+std::optional<Sample> measure(const char* program, bool tabs,
+                              std::initializer_list<korvel::bench::Setting> settings = {})
 {
     const auto started = std::chrono::steady_clock::now();
-    auto probed = korvel::bench::startProbed(program);
+    auto probed = korvel::bench::startProbed(program, settings);
     if (!probed)
         return std::nullopt;
     std::optional<Sample> sample;
@@ -72,11 +80,53 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// PROGRAM's first frame on a session bus with the accessibility bus on it and no screen reader,
+// against on one without.
+int measureAccessibilityBus(const char* program, int rounds)
+{
+    if (!std::getenv("DISPLAY")) {
+        std::printf("startup with the accessibility bus: not measured, no display\n");
+        return 0;
+    }
+    auto desktop = korvel::bench::startSessionBus();
+    auto plain = korvel::bench::startSessionBus();
+    bool ok = desktop && plain && korvel::bench::startAccessibilityBus(*desktop);
+    if (!ok)
+        std::fprintf(stderr, "startup probe: could not start the session and accessibility buses\n");
+    std::vector<double> times[2];
+    for (int round = 0; ok && round < rounds; ++round) {
+        for (int which = 0; ok && which < 2; ++which) {
+            const char* address = (which == 0 ? *desktop : *plain).address.c_str();
+            const auto sample = measure(
+                program, false,
+                {{"QT_QPA_PLATFORM", "xcb"}, {"QT_QUICK_BACKEND", "software"}, {"DBUS_SESSION_BUS_ADDRESS", address}});
+            ok = sample.has_value();
+            if (ok)
+                times[which].push_back(sample->firstFrameMs);
+            else
+                std::fprintf(stderr, "startup probe: %s showed no first frame on the display within %d s\n", program,
+                             kTimeoutMs / 1000);
+        }
+    }
+    for (auto* bus : {&desktop, &plain}) {
+        if (*bus)
+            korvel::bench::endSessionBus(**bus);
+    }
+    if (!ok)
+        return 1;
+    std::printf("startup with the accessibility bus and no screen reader: %.2f x without (first frame %.1f ms, "
+                "without %.1f ms)\n",
+                median(times[0]) / median(times[1]), median(times[0]), median(times[1]));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const char* usage = argv[0];
+    if (argc > 2 && std::string(argv[1]) == "--accessibility-bus")
+        return measureAccessibilityBus(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5);
     const bool tabs = argc > 1 && std::string(argv[1]) == "--tabs";
     if (tabs) {
         --argc;
@@ -89,7 +139,10 @@ int main(int argc, char** argv)
         argv += 2;
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s [--tabs] [--guest GUEST] PROGRAM FLOOR [ROUNDS]\n", usage);
+        std::fprintf(stderr,
+                     "usage: %s [--tabs] [--guest GUEST] PROGRAM FLOOR [ROUNDS]\n"
+                     "       %s --accessibility-bus PROGRAM [ROUNDS]\n",
+                     usage, usage);
         return 2;
     }
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;

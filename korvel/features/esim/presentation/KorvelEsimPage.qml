@@ -239,7 +239,8 @@ KorvelScaffold {
     readonly property bool mirrored: root.LayoutMirroring.enabled
 
     // A region or a country with its plan count; opens its plans. Tab and Shift+Tab go by the
-    // rows' place in the list; a row makes its focus mark the first time it takes the focus.
+    // rows' place in the list; a row makes its focus mark the first time it takes the focus. Its
+    // role, name and press are the drawn row's, made only once a screen reader reads it.
     readonly property Component browseRow: Component {
         EsimMarketRow {
             id: row
@@ -264,10 +265,7 @@ KorvelScaffold {
             }
             Keys.onTabPressed: event => (row.ListView.view as KorvelLazyList).stepFocus(row.index, (event.modifiers & Qt.ShiftModifier) === 0)
             Keys.onBacktabPressed: (row.ListView.view as KorvelLazyList).stepFocus(row.index, false)
-            Accessible.role: Accessible.Button
             Accessible.focusable: true
-            Accessible.name: row.title + ", " + Tr.esim.scope.planCount(row.count)
-            Accessible.onPressAction: root.viewModel.openBrowse(row.location)
         }
     }
 

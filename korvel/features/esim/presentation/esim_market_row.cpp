@@ -1,5 +1,6 @@
 #include "features/esim/presentation/esim_market_row.h"
 
+#include "gen/translations.h"
 #include "ui/korvel/korvel_icon.h"
 #include "ui/korvel/korvel_sizes.h"
 #include "ui/korvel/korvel_text.h"
@@ -61,6 +62,11 @@ void EsimMarketRow::setCount(int count)
     m_count = count;
     relayout();
     emit changed();
+}
+
+QString EsimMarketRow::spokenText() const
+{
+    return m_title + QStringLiteral(", ") + l10n::tr().esim.scope.planCount(m_count);
 }
 
 void EsimMarketRow::componentComplete()

@@ -35,6 +35,9 @@ public:
     void setCount(int count);
     // Every text the row shows, whole, in reading order.
     [[nodiscard]] QStringList drawnTexts() const { return {m_title, QString::number(m_count)}; }
+    // The name with its plans counted in words ("Europe, 2 plans"), made only when a screen
+    // reader reads the row.
+    [[nodiscard]] QString spokenText() const override;
 
     void paint(QPainter* painter) override;
 

@@ -38,7 +38,6 @@ class PickerLine : public korvel::ui::DrawnRow {
     Q_PROPERTY(bool last READ last NOTIFY contentChanged)
     Q_PROPERTY(QString smart READ smart NOTIFY contentChanged)
     Q_PROPERTY(QStringList drawnTexts READ drawnTexts NOTIFY contentChanged)
-    Q_PROPERTY(QString spokenText READ spokenText NOTIFY contentChanged)
 
 public:
     explicit PickerLine(QQuickItem* parent = nullptr);
@@ -61,8 +60,8 @@ public:
     // Every text a server's row shows, whole, in reading order; none for another kind of line.
     [[nodiscard]] QStringList drawnTexts() const;
     // What a screen reader reads for the line: a row's texts, a header's name and count, or a
-    // notice's title and body, as one.
-    [[nodiscard]] QString spokenText() const;
+    // notice's title and body, as one. Made only when a screen reader reads the line.
+    [[nodiscard]] QString spokenText() const override;
     // Where the check is drawn, in the row's own coordinates (mirrored with it); empty while the
     // row is not picked.
     [[nodiscard]] QRectF checkBox() const;

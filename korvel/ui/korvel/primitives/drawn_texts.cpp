@@ -8,9 +8,12 @@
 #include <QQuickWindow>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QtQml/qqml.h>
 
+#include <chrono>
 #include <memory>
+#include <utility>
 
 namespace korvel::ui {
 namespace {
@@ -120,16 +123,52 @@ void carryAll(QQuickItem& item)
         carryAll(*child);
 }
 
-// Once accessibility is wanted, every frame of the window carries the text items shown since the
-// last one: a page, a row or a sheet made later is read as well. Without a screen reader nothing
-// of this runs.
+// Walks the window at its frames, at most once every `kRest`: the first frame after a rest at
+// once, so a page that opens is read as it shows, and the frames within the rest once, at its
+// end. A window that animates (the VPN home's pulse) draws many frames a second over items that
+// do not change, and each walk visits every item.
+class FrameWalk final : public QObject {
+public:
+    explicit FrameWalk(QQuickWindow& window) : QObject(&window), m_window(window)
+    {
+        m_rest.setSingleShot(true);
+        m_rest.setInterval(kRest);
+        connect(&m_rest, &QTimer::timeout, this, [this] {
+            if (std::exchange(m_framesInRest, false))
+                walk();
+        });
+        connect(&window, &QQuickWindow::afterAnimating, this, [this] {
+            if (m_rest.isActive())
+                m_framesInRest = true;
+            else
+                walk();
+        });
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kRest{250};
+
+    void walk()
+    {
+        m_rest.start();
+        carryShownTexts(m_window);
+    }
+
+    QQuickWindow& m_window;
+    QTimer m_rest;
+    bool m_framesInRest = false;
+};
+
+// Once accessibility is wanted, the window's frames carry the text items shown since the last
+// walk: a page, a row or a sheet made later is read as well. Without a screen reader nothing of
+// this runs.
 void followWindow(QQuickWindow& window)
 {
     static const char kFollowed[] = "korvelCarriesTexts";
     if (window.property(kFollowed).toBool())
         return;
     window.setProperty(kFollowed, true);
-    QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [&window] { carryShownTexts(window); });
+    new FrameWalk(window);
 }
 
 // Turned on by the platform when a screen reader starts, before or after the windows are made.

@@ -40,7 +40,8 @@ void carryDrawnTexts(QQuickItem& item);
 
 // Once accessibility is wanted, gives every text item of `window` that its page left as it is an
 // accessible object saying its text (unless the object around it says it already), and painted
-// items theirs. The app does this on every frame of a window once a screen reader is on.
+// items theirs. The app does this at a window's frames, at most four times a second, once a
+// screen reader is on.
 void carryShownTexts(QQuickWindow& window);
 
 // Has screen readers read `window` from now on: at once when one is on, else from when one starts.
