@@ -34,6 +34,13 @@ void setUncaughtErrorHandler(UncaughtErrorHandler handler_)
 
 void reportUncaughtError(std::exception_ptr error)
 {
+    // Work whose owner went ends with nobody left to hear of it: that is no failure.
+    try {
+        std::rethrow_exception(error);
+    } catch (const AbandonedError&) {
+        return;
+    } catch (...) {
+    }
     if (handler()) {
         handler()(error);
         return;

@@ -69,7 +69,8 @@ QCoro::Task<> Startup::run()
     setUncaughtErrorHandler([this](std::exception_ptr error) { reportError(std::move(error)); });
 
     auto& localeSettings = l10n::LocaleSettings::instance();
-    co_await switchToDeviceLocale(localeSettings, l10n::AppLocaleUtils::findDeviceLocale(), Clock::system());
+    co_await switchToDeviceLocale(m_lifespan, localeSettings, l10n::AppLocaleUtils::findDeviceLocale(),
+                                  Clock::system());
     if (!self)
         co_return;
 
@@ -81,7 +82,7 @@ QCoro::Task<> Startup::run()
     m_keychain = std::make_shared<ChannelSecureStore>(m_host.messenger());
     // The read keeps its keychain, which this start might not outlive.
     const std::shared_ptr<SecureStore> keychain = m_keychain;
-    auto bundle = co_await restoreSignedInBundle(*keychain, breadcrumbSink(), Clock::system());
+    auto bundle = co_await restoreSignedInBundle(m_lifespan, *keychain, breadcrumbSink(), Clock::system());
     if (!self)
         co_return;
 

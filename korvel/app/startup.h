@@ -3,6 +3,7 @@
 #include "features/auth/application/magic_link_session.h"
 #include "features/auth/data/mobile_auth_bundle.h"
 #include "state/provider.h"
+#include "util/lifespan.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>
@@ -56,6 +57,8 @@ private:
     std::shared_ptr<ApiHostResolver> m_resolver;
     std::shared_ptr<RetryingHttpClient> m_transport;
     std::unique_ptr<KorvelApp> m_app;
+    // The start's waits end with it.
+    Lifespan m_lifespan;
 };
 
 }  // namespace korvel

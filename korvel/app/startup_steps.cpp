@@ -71,22 +71,24 @@ std::vector<Override> serviceClientOverrides(const QUrl& base, HttpClient& trans
 
 }  // namespace
 
-QCoro::Task<> switchToDeviceLocale(l10n::LocaleSettings& settings, l10n::AppLocale locale, Clock& clock)
+QCoro::Task<> switchToDeviceLocale(const Lifespan& owner, l10n::LocaleSettings& settings, l10n::AppLocale locale,
+                                   Clock& clock)
 {
     auto switching = settings.setLocale(locale);
     try {
-        co_await withTimeout(clock, kLocaleSwitchLimit, std::move(switching), "locale switch");
+        co_await withTimeout(owner, clock, kLocaleSwitchLimit, std::move(switching), "locale switch");
     } catch (const TimeoutError&) {
         // Start-up goes on with the locale in force; the switch completes on its own.
     }
 }
 
-QCoro::Task<std::optional<MobileAuthBundle>>
-restoreSignedInBundle(SecureStore& store, MagicLinkSession::BreadcrumbSink breadcrumbs, Clock& clock)
+QCoro::Task<std::optional<MobileAuthBundle>> restoreSignedInBundle(const Lifespan& owner, SecureStore& store,
+                                                                   MagicLinkSession::BreadcrumbSink breadcrumbs,
+                                                                   Clock& clock)
 {
     auto restoring = MagicLinkSession::restore(store, std::move(breadcrumbs));
     try {
-        co_return co_await withTimeout(clock, kRestoreLimit, std::move(restoring), "session restore");
+        co_return co_await withTimeout(owner, clock, kRestoreLimit, std::move(restoring), "session restore");
     } catch (const TimeoutError&) {
         co_return std::nullopt;
     }

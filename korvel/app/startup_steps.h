@@ -4,6 +4,7 @@
 #include "features/auth/data/mobile_auth_bundle.h"
 #include "state/provider.h"
 #include "util/clock.h"
+#include "util/lifespan.h"
 
 #include "app_locale_utils.h"
 #include "locale_settings.h"
@@ -32,12 +33,16 @@ inline constexpr Duration kLocaleSwitchLimit = std::chrono::seconds(2);
 inline constexpr Duration kRestoreLimit = std::chrono::seconds(10);
 
 // Switches to the device's locale, waiting at most 2 seconds: a slower switch goes on in the
-// background and start-up continues with the locale in force.
-QCoro::Task<> switchToDeviceLocale(l10n::LocaleSettings& settings, l10n::AppLocale locale, Clock& clock);
+// background and start-up continues with the locale in force. The wait ends with `owner`, the
+// start's life.
+QCoro::Task<> switchToDeviceLocale(const Lifespan& owner, l10n::LocaleSettings& settings, l10n::AppLocale locale,
+                                   Clock& clock);
 
-// The signed-in bundle from the keychain; a read slower than 10 seconds counts as signed out.
-QCoro::Task<std::optional<MobileAuthBundle>>
-restoreSignedInBundle(SecureStore& store, MagicLinkSession::BreadcrumbSink breadcrumbs, Clock& clock);
+// The signed-in bundle from the keychain; a read slower than 10 seconds counts as signed out. The
+// wait ends with `owner`, the start's life.
+QCoro::Task<std::optional<MobileAuthBundle>> restoreSignedInBundle(const Lifespan& owner, SecureStore& store,
+                                                                   MagicLinkSession::BreadcrumbSink breadcrumbs,
+                                                                   Clock& clock);
 
 // What the app's container starts with, built by the start of the run.
 struct AppServices {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "state/lifespan.h"
 #include "state/provider.h"
 #include "state/provider_element.h"
+#include "util/lifespan.h"
 
 #include <QObject>
 

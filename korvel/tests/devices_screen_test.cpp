@@ -9,6 +9,7 @@
 #include "ui/korvel/primitives/korvel_btn_look.h"
 
 #include "screen_test_support.h"
+#include "service_request.h"
 #include "signed_in_app.h"
 
 #include "kit/app/fixed_system_info.h"
@@ -17,6 +18,7 @@
 #include "kit/contrast.h"
 #include "kit/fake_clock.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -296,6 +298,43 @@ TEST(DevicesJourneyTest, ASignedInUserSignsAnotherDeviceOutAndGoesBack)
     kit.click(kit.find("devices.back"));
     EXPECT_EQ(kit.router().location(), "/settings");
     EXPECT_TRUE(kit.router().shellVisible());
+}
+
+// The whole app: a signed-in user signs out while the devices list still waits on a back end that
+// does not answer, then the time-outs pass. The sign-out closed the page that asked; nothing of
+// the call comes back into it, and the welcome screen stays.
+TEST(DevicesJourneyTest, SigningOutWhileTheListHangsLeavesNothingToComeBack)
+{
+    testing::SignedInApp app;
+    testing::wait(app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
+    app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
+    testing::ScriptedReply silent = testing::ScriptedReply::json(200, kDeviceSessions);
+    silent.holdHead = true;
+    app.backend.server.on("GET", "/api/me/devices", silent);
+    app.signIn();
+    testing::JourneyKit kit(app.overrides({
+        devicesClientProvider.overrideWithValue(
+            std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock)),
+        systemInfoProvider.overrideWithValue(std::make_shared<testing::FixedSystemInfo>()),
+    }));
+    ASSERT_TRUE(kit.router().shellVisible());
+
+    kit.open(QStringLiteral("/settings/devices"));
+    ASSERT_TRUE(kit.waitFor([&] { return app.requests("GET", "/api/me/devices") == 1; }));
+    const QPointer<QObject> devices = kit.viewModel();
+    ASSERT_TRUE(devices);
+    kit.click(kit.find("devices.back"));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/settings"));
+    kit.click(kit.scrolledTo(kit.find("settings.signOut")));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/onboard/welcome"); }));
+    kit.settle();
+    EXPECT_FALSE(devices) << "the devices page went with the sign-out";
+
+    app.backend.clock.advance(ServiceProfile::devices.timeout + MagicLinkAuthClient::kCallTimeout);
+    kit.settle();
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/onboard/welcome"));
+    EXPECT_FALSE(app.session->isSignedIn());
+    EXPECT_EQ(app.requests("GET", "/api/me/devices"), 1) << "nothing asked again for a user who left";
 }
 
 }  // namespace

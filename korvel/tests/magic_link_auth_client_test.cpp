@@ -4,6 +4,7 @@
 
 #include "kit/wait.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -201,6 +202,26 @@ TEST_F(MagicLinkAuthClientTest, NoAnswerGivesAnErrorWithACauseAndNoStatus)
     EXPECT_TRUE(
         text.startsWith("MagicLinkException(-): network error contacting https://korvel.app/api/auth/whoami (cause: "))
         << text.toStdString();
+}
+
+// The sign-in client goes while a call waits on a back end that does not answer: the call ends
+// then, with the client's own transport, and neither the answer coming late nor the time-outs
+// passing afterwards resume into either.
+TEST_F(MagicLinkAuthClientTest, ACallWaitingWhenTheClientGoesEndsWithIt)
+{
+    server.on("POST", "/api/auth/logout", testing::ScriptedReply{200, {}, "{}", true});
+    auto client = std::make_unique<MagicLinkAuthClient>(resolver, std::make_unique<NetworkHttpClient>(), clock);
+    auto pending = outcomeOf(client.get(), Op::Logout);
+    ASSERT_TRUE(server.waitForRequests(1));
+    client.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pending.isReady());
+    EXPECT_EQ(clock.pendingTimers(), 0);
+
+    server.release();
+    clock.advance(MagicLinkAuthClient::kCallTimeout);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clock.pendingTimers(), 0);
 }
 
 struct BundleCase {

@@ -53,6 +53,7 @@ TEST(StartupTest, ASessionRestoreSlowerThanTenSecondsCountsAsSignedOut)
     const StartupRestoreCase cases[] = {{"quick", 9s, true}, {"too slow", 11s, false}};
     for (const auto& c : cases) {
         testing::FakeClock clock;
+        const Lifespan run;
         SlowSecureStore store(clock, c.delay);
         const QString entry = QString::fromStdString(bundleFor("u1").toJson().dump());
         testing::wait(store.write(MagicLinkSession::kStorageKey, entry));
@@ -60,7 +61,7 @@ TEST(StartupTest, ASessionRestoreSlowerThanTenSecondsCountsAsSignedOut)
         bool done = false;
         // A named closure: the coroutine reads its captures for as long as it runs.
         auto restore = [&]() -> QCoro::Task<> {
-            restored = co_await restoreSignedInBundle(store, {}, clock);
+            restored = co_await restoreSignedInBundle(run, store, {}, clock);
             done = true;
         };
         auto restoring = restore();
@@ -90,10 +91,11 @@ private:
 TEST(StartupTest, ALocaleSwitchSlowerThanTwoSecondsDoesNotHoldTheStart)
 {
     testing::FakeClock clock;
+    const Lifespan run;
     l10n::LocaleSettings settings(std::make_shared<SlowUnits>(clock, 5s));
     bool started = false;
     auto start = [&]() -> QCoro::Task<> {
-        co_await switchToDeviceLocale(settings, l10n::AppLocale::frFr, clock);
+        co_await switchToDeviceLocale(run, settings, l10n::AppLocale::frFr, clock);
         started = true;
     };
     auto switching = start();

@@ -36,9 +36,9 @@ QCoro::Task<std::unique_ptr<HttpResponseStream>> RetryingHttpClient::send(HttpRe
 
     std::exception_ptr lastFailure;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
-        auto attemptCall =
-            withTimeout(m_clock, m_attemptTimeout, m_inner->send(rewriteForHost(request, m_resolver.current())),
-                        std::string("no response head in time"));
+        auto attemptCall = withTimeout(m_lifespan, m_clock, m_attemptTimeout,
+                                       m_inner->send(rewriteForHost(request, m_resolver.current())),
+                                       std::string("no response head in time"));
         try {
             auto response = co_await std::move(attemptCall);
             m_resolver.markCurrentGood();
@@ -58,6 +58,7 @@ QCoro::Task<std::unique_ptr<HttpResponseStream>> RetryingHttpClient::send(HttpRe
 
 void RetryingHttpClient::close()
 {
+    m_lifespan.end();
     m_inner->close();
 }
 

@@ -269,13 +269,13 @@ Json decodeAnswer(const ServiceProfile& row, const HttpResponse& response, const
     return successObject(row, response, url);
 }
 
-QCoro::Task<HttpResponse> exchangeJson(HttpClient& http, Clock& clock, JsonCall call)
+QCoro::Task<HttpResponse> exchangeJson(const Lifespan& owner, HttpClient& http, Clock& clock, JsonCall call)
 {
     const QByteArray bytes = call.body ? json::serialize(*call.body) : QByteArray();
     // Everything is built before the co_await: GCC 12 mis-compiles temporaries inside a co_await
     // expression.
     auto request = http.request(std::move(call.method), std::move(call.url), std::move(call.headers), bytes);
-    auto bounded = withTimeout(clock, call.timeout, std::move(request), std::string("call timed out"));
+    auto bounded = withTimeout(owner, clock, call.timeout, std::move(request), std::string("call timed out"));
     co_return co_await std::move(bounded);
 }
 
@@ -332,8 +332,9 @@ QCoro::Task<Json> ServiceRequester::send(QByteArray method, QUrl url, std::optio
         throw KorvelTransportException(QStringLiteral("network error contacting ") + where,
                                        std::make_exception_ptr(std::invalid_argument(unsupported.toStdString())));
     }
-    auto exchanging = exchangeJson(
-        m_http, m_clock, JsonCall{std::move(method), url, std::move(headers), std::move(body), m_profile.timeout});
+    auto exchanging =
+        exchangeJson(m_lifespan, m_http, m_clock,
+                     JsonCall{std::move(method), url, std::move(headers), std::move(body), m_profile.timeout});
     HttpResponse response;
     try {
         response = co_await std::move(exchanging);

@@ -4,6 +4,7 @@
 #include "http_client.h"
 #include "util/clock.h"
 #include "util/json.h"
+#include "util/lifespan.h"
 #include "util/url_query.h"
 
 #include <QCoroTask>
@@ -49,9 +50,10 @@ struct JsonCall {
 
 // The one request step: sends `call` and gives the answer, whatever its status, for the client to
 // read with its own rules. A time-out fails with TimeoutError; any other failure of the exchange
-// reaches the caller unchanged. The step holds no reference to its caller, so an abandoned call
-// may finish in the background safely.
-[[nodiscard]] QCoro::Task<HttpResponse> exchangeJson(HttpClient& http, Clock& clock, JsonCall call);
+// reaches the caller unchanged. Its time-out belongs to `owner`, the caller's life: once that ends
+// the step ends with AbandonedError, and the exchange left behind finishes in the background.
+[[nodiscard]] QCoro::Task<HttpResponse> exchangeJson(const Lifespan& owner, HttpClient& http, Clock& clock,
+                                                     JsonCall call);
 
 // How an answer outside 200..299 is read.
 enum class ErrorForm {
@@ -142,6 +144,8 @@ private:
     QUrl m_baseUrl;
     HttpClient& m_http;
     Clock& m_clock;
+    // Its calls end with it: a client that goes hears no late answer.
+    Lifespan m_lifespan;
 };
 
 // The answer step of ServiceRequester::send on its own: the answer object, or the failure that

@@ -1,4 +1,5 @@
 #include "api_host_resolver.h"
+#include "devices_client.h"
 #include "network_http_client.h"
 #include "retrying_http_client.h"
 
@@ -58,6 +59,12 @@ QString originOf(const QUrl& url)
 HttpRequest getRequest(const QUrl& url)
 {
     return HttpRequest{"GET", url, {{"Accept", "application/json"}}, {}};
+}
+
+template<typename T>
+QCoro::Task<> ended(QCoro::Task<T> call)
+{
+    co_await std::move(call);
 }
 
 class TransportTest : public ::testing::Test {
@@ -285,6 +292,47 @@ TEST_F(TransportTest, ClosedResolverStillMovesButAnnouncesNothing)
     EXPECT_EQ(resolver.currentIndex(), 1);
     EXPECT_EQ(store.writes.first(), originOf(server.url()));
     EXPECT_EQ(announced, 0);
+}
+
+// A call whose owner goes while it waits on a back end that does not answer ends then, without
+// touching what went, and leaves no timer behind: neither the answer coming late nor the clock
+// running past every time-out afterwards resumes into the owner.
+TEST_F(TransportTest, ACallWhoseOwnerGoesWhileItWaitsEndsWithoutResumingIntoIt)
+{
+    enum class Goes { Transport, Client, Both };
+    const struct {
+        const char* name;
+        Goes goes;
+    } cases[] = {
+        {"the fail-over transport, under a client that stays", Goes::Transport},
+        {"the client, over a transport that stays", Goes::Client},
+        {"the client and then its transport, as members of one owner go", Goes::Both},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer silent;
+        ScriptedReply held = ScriptedReply::json(200, R"({"sessions":[]})");
+        held.holdHead = true;
+        silent.on("GET", "/api/me/devices", held);
+        ApiHostResolver resolver({silent.url("/api")}, store);
+        auto transport = transportOver(resolver);
+        auto client = std::make_unique<DevicesClient>(silent.url("/api"), *transport, clock);
+
+        auto call = ended(client->list(QStringLiteral("t")));
+        ASSERT_TRUE(silent.waitForRequests(1));
+        if (c.goes != Goes::Transport)
+            client.reset();
+        if (c.goes != Goes::Client)
+            transport.reset();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(call.isReady());
+
+        silent.release();
+        clock.advance(ServiceProfile::devices.timeout + 1s);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(clock.pendingTimers(), 0);
+        EXPECT_TRUE(call.isReady());
+    }
 }
 
 }  // namespace

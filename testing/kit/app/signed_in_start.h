@@ -39,9 +39,9 @@ public:
     // The container's overrides, with `messenger` for the platform's side.
     QCoro::Task<std::vector<Override>> overrides(std::shared_ptr<engine::ChannelMessenger> messenger)
     {
-        co_await switchToDeviceLocale(l10n::LocaleSettings::instance(), l10n::AppLocaleUtils::findDeviceLocale(),
-                                      Clock::system());
-        auto bundle = co_await restoreSignedInBundle(*m_keychain, {}, Clock::system());
+        co_await switchToDeviceLocale(m_lifespan, l10n::LocaleSettings::instance(),
+                                      l10n::AppLocaleUtils::findDeviceLocale(), Clock::system());
+        auto bundle = co_await restoreSignedInBundle(m_lifespan, *m_keychain, {}, Clock::system());
         co_return appOverrides(AppServices{std::make_shared<MemoryPreferencesStore>(), m_keychain, std::move(messenger),
                                            m_resolver, m_transport},
                                std::move(bundle), {});
@@ -52,6 +52,7 @@ private:
     NoHostStore m_hosts;
     const std::shared_ptr<ApiHostResolver> m_resolver;
     const std::shared_ptr<RetryingHttpClient> m_transport;
+    Lifespan m_lifespan;
 };
 
 }  // namespace korvel::testing

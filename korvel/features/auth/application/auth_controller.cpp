@@ -18,7 +18,7 @@ void AuthController::restore(Clock& clock)
         std::optional<AuthState> restored;
         try {
             auto restoring = repository->tryRestore();
-            auto limited = withTimeout(*c, kRestoreTimeout, std::move(restoring),
+            auto limited = withTimeout(*self, *c, kRestoreTimeout, std::move(restoring),
                                        "restoring the device session took longer than 10 s");
             restored = co_await std::move(limited);
         } catch (...) {

@@ -180,7 +180,7 @@ QCoro::Task<> MagicLinkSession::probeFreshness()
     std::optional<bool> accepted;
     try {
         auto asking = m_client->whoami(checked->tokens().accessToken());
-        auto limited = withTimeout(m_clock, kWhoamiTimeout, std::move(asking), "who-am-I took longer than 5 s");
+        auto limited = withTimeout(*this, m_clock, kWhoamiTimeout, std::move(asking), "who-am-I took longer than 5 s");
         accepted = co_await std::move(limited);
     } catch (...) {
         // Unreachable or slow back end: keep the session as it is.
@@ -193,8 +193,8 @@ QCoro::Task<> MagicLinkSession::probeFreshness()
         // Whoever started it stores its pair.
         try {
             auto joining = RefreshFlight::wait(m_inflightRefresh);
-            auto limited =
-                withTimeout(m_clock, kProbeRefreshTimeout, std::move(joining), "token refresh took longer than 8 s");
+            auto limited = withTimeout(*this, m_clock, kProbeRefreshTimeout, std::move(joining),
+                                       "token refresh took longer than 8 s");
             co_await std::move(limited);
         } catch (...) {
             failure = std::current_exception();
@@ -204,8 +204,8 @@ QCoro::Task<> MagicLinkSession::probeFreshness()
         std::optional<MobileTokenPair> pair;
         try {
             auto waiting = RefreshFlight::wait(flight);
-            auto limited =
-                withTimeout(m_clock, kProbeRefreshTimeout, std::move(waiting), "token refresh took longer than 8 s");
+            auto limited = withTimeout(*this, m_clock, kProbeRefreshTimeout, std::move(waiting),
+                                       "token refresh took longer than 8 s");
             pair = co_await std::move(limited);
         } catch (...) {
             failure = std::current_exception();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/auth_models.h"
-#include "state/lifespan.h"
+#include "util/lifespan.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -161,7 +161,7 @@ QCoro::Task<std::optional<QString>> DesktopGoogleSignIn::signIn(std::shared_ptr<
     if (!m_settings.clientSecret.isEmpty())
         form.emplace_back(QStringLiteral("client_secret"), m_settings.clientSecret);
     auto exchanging = withTimeout(
-        *m_clock, kTokenRequestLimit,
+        m_lifespan, *m_clock, kTokenRequestLimit,
         m_http->request("POST", m_settings.tokenUrl,
                         {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept", "application/json"}},
                         encodedQuery(form).toLatin1()),

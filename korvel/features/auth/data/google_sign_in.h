@@ -2,6 +2,7 @@
 
 #include "http_client.h"
 #include "util/clock.h"
+#include "util/lifespan.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -74,6 +75,8 @@ private:
     std::shared_ptr<HttpClient> m_http;
     std::shared_ptr<UrlLauncher> m_browser;
     std::shared_ptr<Clock> m_clock;
+    // Its token request's time-out ends with it.
+    Lifespan m_lifespan;
 };
 
 }  // namespace korvel

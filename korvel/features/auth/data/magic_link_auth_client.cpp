@@ -114,8 +114,9 @@ QCoro::Task<Json> MagicLinkAuthClient::send(QByteArray method, QString path, std
     std::optional<HttpResponse> response;
     std::exception_ptr failure;
     try {
-        auto exchanging = exchangeJson(
-            *m_http, *m_clock, JsonCall{std::move(method), url, std::move(headers), std::move(body), kCallTimeout});
+        auto exchanging =
+            exchangeJson(m_lifespan, *m_http, *m_clock,
+                         JsonCall{std::move(method), url, std::move(headers), std::move(body), kCallTimeout});
         response = co_await std::move(exchanging);
     } catch (...) {
         failure = std::current_exception();

@@ -5,6 +5,7 @@
 #include "http_client.h"
 #include "util/clock.h"
 #include "util/json.h"
+#include "util/lifespan.h"
 
 #include <QCoroTask>
 #include <QUrl>
@@ -43,7 +44,8 @@ struct MagicLinkRequestResult {
 
 // The client of the back end's sign-in endpoints. It has its own fail-over transport with a
 // longer attempt time-out than the shared one, over the same host resolver, and reads error
-// bodies as plain text.
+// bodies as plain text. Its calls end with it: one still waiting when it goes fails, and touches
+// nothing of it.
 class MagicLinkAuthClient final {
 public:
     static constexpr Duration kAttemptTimeout = std::chrono::seconds(20);
@@ -82,6 +84,8 @@ private:
     QUrl m_baseUrl;
     std::unique_ptr<HttpClient> m_http;
     Clock* m_clock;
+    // Last, so it ends first: a waiting call is over before its transport goes.
+    Lifespan m_lifespan;
 };
 
 }  // namespace korvel

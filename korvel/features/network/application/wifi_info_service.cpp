@@ -104,7 +104,7 @@ QCoro::Task<std::optional<QHostAddress>> WifiInfoService::targetAddress(QString 
     if (!isValidPingTarget(host))
         co_return std::nullopt;
     try {
-        auto bounded = withTimeout(*m_options.clock, kLookupLimit, resolveTarget(m_options.lookup, host),
+        auto bounded = withTimeout(m_lifespan, *m_options.clock, kLookupLimit, resolveTarget(m_options.lookup, host),
                                    std::string("name lookup"));
         co_return co_await std::move(bounded);
     } catch (...) {
@@ -133,8 +133,8 @@ QCoro::Task<std::optional<QString>> WifiInfoService::reverseDnsBounded(std::opti
     if (!address)
         co_return std::nullopt;
     try {
-        auto bounded =
-            withTimeout(*m_options.clock, kReverseLookupLimit, reverseDns(*address), std::string("reverse lookup"));
+        auto bounded = withTimeout(m_lifespan, *m_options.clock, kReverseLookupLimit, reverseDns(*address),
+                                   std::string("reverse lookup"));
         co_return co_await std::move(bounded);
     } catch (...) {
         co_return std::nullopt;

@@ -6,6 +6,7 @@
 #include "platform/network_state.h"
 #include "state/provider_container.h"
 #include "util/clock.h"
+#include "util/lifespan.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -93,6 +94,8 @@ private:
     MethodChannel m_wifiChannel;
     MethodChannel m_permissionChannel;
     bool m_permissionAsked = false;
+    // Its look-ups' time-outs end with it.
+    Lifespan m_lifespan;
 };
 
 // The one service of the run, built on first use and kept.

@@ -118,7 +118,7 @@ QCoro::Task<TransportResult> TransportProbes::probeUdpDns(QString host, quint16 
         // probe as a silent server does.
         QHostInfo info;
         try {
-            auto looking = withTimeout(m_clock, kLimit, m_lookup(host), std::string("name lookup"));
+            auto looking = withTimeout(m_lifespan, m_clock, kLimit, m_lookup(host), std::string("name lookup"));
             info = co_await std::move(looking);
         } catch (const TimeoutError&) {
             exchange->settle(TransportResult{QStringLiteral("UDP"), false, noResponse, elapsed()});

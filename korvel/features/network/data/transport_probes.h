@@ -2,6 +2,7 @@
 
 #include "features/network/data/host_lookup.h"
 #include "util/clock.h"
+#include "util/lifespan.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -48,6 +49,8 @@ public:
 private:
     Clock& m_clock;
     HostLookup m_lookup;
+    // Its look-ups' time-outs end with it.
+    Lifespan m_lifespan;
 };
 
 }  // namespace korvel

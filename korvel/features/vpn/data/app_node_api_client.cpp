@@ -142,8 +142,9 @@ QCoro::Task<Json> AppNodeApiClient::call(QByteArray method, QUrl target, std::op
     if (m_baseUrl.scheme() != QLatin1String("https")
         && !(m_baseUrl.scheme() == QLatin1String("http") && QHostAddress(m_baseUrl.host()).isLoopback()))
         throw AppNodeApiException(QStringLiteral("Node panel address must use https"));
-    auto exchanging = exchangeJson(
-        *m_http, m_clock, JsonCall{std::move(method), std::move(target), headers(), std::move(body), kTimeout});
+    auto exchanging =
+        exchangeJson(m_lifespan, *m_http, m_clock,
+                     JsonCall{std::move(method), std::move(target), headers(), std::move(body), kTimeout});
     const HttpResponse response = co_await std::move(exchanging);
 
     Json decoded = Json::object();

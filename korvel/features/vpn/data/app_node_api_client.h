@@ -4,6 +4,7 @@
 #include "http_client.h"
 #include "util/clock.h"
 #include "util/json.h"
+#include "util/lifespan.h"
 #include "util/url_query.h"
 
 #include <QCoroTask>
@@ -74,6 +75,8 @@ private:
     std::shared_ptr<HttpClient> m_http;
     QString m_appKey;
     Clock& m_clock;
+    // Its calls end with it.
+    Lifespan m_lifespan;
 };
 
 // The fixed settings of the panel's node web API, shown by the diagnostics; the token itself is

@@ -206,8 +206,8 @@ QCoro::Task<Json> MobileVpnClient::send(QString path, QString accessToken) const
     std::exception_ptr failure;
     bool timedOut = false;
     try {
-        auto exchanging =
-            exchangeJson(*m_http, m_clock, JsonCall{"GET", url, std::move(headers), std::nullopt, kTimeout});
+        auto exchanging = exchangeJson(m_lifespan, *m_http, m_clock,
+                                       JsonCall{"GET", url, std::move(headers), std::nullopt, kTimeout});
         response = co_await std::move(exchanging);
     } catch (const TimeoutError&) {
         timedOut = true;

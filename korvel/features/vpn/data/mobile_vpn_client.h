@@ -5,6 +5,7 @@
 #include "models/vpn_models.h"
 #include "util/clock.h"
 #include "util/json.h"
+#include "util/lifespan.h"
 #include "vpn_client.h"
 
 #include <QCoroTask>
@@ -95,6 +96,8 @@ private:
     std::shared_ptr<HttpClient> m_http;
     Clock& m_clock;
     mutable std::unique_ptr<VpnClient> m_inner;
+    // Its calls end with it.
+    Lifespan m_lifespan;
 };
 
 }  // namespace korvel
