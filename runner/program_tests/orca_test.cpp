@@ -68,9 +68,14 @@ protected:
         const int mark = s_orca->mark();
         m_program = signedIn ? s_desktop->startSignedIn(m_folder) : s_desktop->startProgram(m_folder, pick);
         EXPECT_TRUE(m_program && m_program->started());
-        EXPECT_TRUE(s_orca->waitFor(mark, Kind::Focus, QStringLiteral("[frame | Korvel]"), 60000))
-            << "Orca meets the program's window\n"
-            << heard(mark);
+        const QString frame = QStringLiteral("[frame | Korvel]");
+        // The window can take the keyboard before the program's accessibility has reached the bus,
+        // and Orca then never hears of it, as it would not on a desktop: the user switches away and
+        // back.
+        if (!s_orca->waitFor(mark, Kind::Focus, frame, 20000))
+            s_keyboard->refocus();
+        EXPECT_TRUE(s_orca->waitFor(mark, Kind::Focus, frame, 30000)) << "Orca meets the program's window\n"
+                                                                      << heard(mark);
         return mark;
     }
 
@@ -111,7 +116,7 @@ protected:
             .toStdString();
     }
 
-    static bool saidSince(int mark, const QString& text, int guardMs = 20000)
+    static bool saidSince(int mark, const QString& text, int guardMs = 10000)
     {
         return s_orca->waitFor(mark, Kind::Speech, text, guardMs);
     }
@@ -136,7 +141,7 @@ TEST_F(OrcaTest, TheStartSaysTheFirstPage)
             const QStringList focus = s_orca->since(mark, Kind::Focus);
             return !focus.isEmpty() && focus.last() != QLatin1String("[frame | Korvel]");
         },
-        20000))
+        10000))
         << heard(mark);
     const QString focused = s_orca->since(mark, Kind::Focus).last();
     const QString name = focused.section(QStringLiteral(" | "), 1).chopped(1);
@@ -154,9 +159,10 @@ TEST_F(OrcaTest, TabbingThroughTheVpnHomeSaysWhichIsCurrent)
         for (const QString& name : {current, other}) {
             const int mark = s_orca->mark();
             ASSERT_TRUE(moveTo(name)) << name.toStdString() << "\n" << heard(mark);
+            ASSERT_TRUE(saidSince(mark, name)) << heard(mark);
             words << s_orca->since(mark, Kind::Speech).filter(name).join(u' ').replace(name, QStringLiteral("…"));
         }
-        EXPECT_NE(words[0], words[1]) << current.toStdString() << " is heard as current";
+        EXPECT_NE(words[0].toStdString(), words[1].toStdString()) << current.toStdString() << " is heard as current";
     }
 }
 
@@ -172,7 +178,7 @@ TEST_F(OrcaTest, AMoreRowOpensItsPageWithTheFocusInside)
             const QStringList focus = s_orca->since(mark, Kind::Focus);
             return !focus.isEmpty() && !focus.last().contains(row);
         },
-        20000))
+        10000))
         << heard(mark);
     EXPECT_TRUE(saidSince(mark, QStringLiteral("Vault"))) << heard(mark);
 }
@@ -216,7 +222,7 @@ TEST_F(OrcaTest, ALanguageSwitchSaysTheNewLanguage)
                         .filter(QRegularExpression(QStringLiteral("^(notification )?Français\\.?$")))
                         .isEmpty();
         },
-        20000))
+        10000))
         << heard(mark);
 }
 
@@ -232,7 +238,7 @@ TEST_F(OrcaTest, AVaultCopySaysCopied)
         [&] {
             return !s_orca->since(mark, Kind::Speech).filter(QStringLiteral("copied"), Qt::CaseInsensitive).isEmpty();
         },
-        20000))
+        10000))
         << heard(mark);
 }
 

@@ -47,6 +47,22 @@ bool XTestKeyboard::press(const QString& chord)
     return true;
 }
 
+bool XTestKeyboard::refocus()
+{
+    if (!m_display)
+        return false;
+    Window focused = None;
+    int revert = 0;
+    XGetInputFocus(m_display, &focused, &revert);
+    if (focused == None || focused == PointerRoot || focused == DefaultRootWindow(m_display))
+        return false;
+    XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(m_display, False);
+    XSetInputFocus(m_display, focused, RevertToParent, CurrentTime);
+    XSync(m_display, False);
+    return true;
+}
+
 bool XTestKeyboard::windowManaged() const
 {
     if (!m_display)
