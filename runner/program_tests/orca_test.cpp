@@ -69,11 +69,10 @@ protected:
         m_program = signedIn ? s_desktop->startSignedIn(m_folder) : s_desktop->startProgram(m_folder, pick);
         EXPECT_TRUE(m_program && m_program->started());
         const QString frame = QStringLiteral("[frame | Korvel]");
-        // The window can take the keyboard before the program's accessibility has reached the bus,
-        // and Orca then never hears of it, as it would not on a desktop: the user switches away and
-        // back.
+        // The window may take the keyboard before the program's accessibility is on the bus, and Orca
+        // then never hears of it: the user then picks the window again.
         if (!s_orca->waitFor(mark, Kind::Focus, frame, 20000))
-            s_keyboard->refocus();
+            s_keyboard->activate(m_program->pid());
         EXPECT_TRUE(s_orca->waitFor(mark, Kind::Focus, frame, 30000)) << "Orca meets the program's window\n"
                                                                       << heard(mark);
         return mark;

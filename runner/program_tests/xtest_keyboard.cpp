@@ -47,20 +47,49 @@ bool XTestKeyboard::press(const QString& chord)
     return true;
 }
 
-bool XTestKeyboard::refocus()
+bool XTestKeyboard::activate(qint64 pid)
 {
     if (!m_display)
         return false;
-    Window focused = None;
-    int revert = 0;
-    XGetInputFocus(m_display, &focused, &revert);
-    if (focused == None || focused == PointerRoot || focused == DefaultRootWindow(m_display))
-        return false;
-    XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
-    XSync(m_display, False);
-    XSetInputFocus(m_display, focused, RevertToParent, CurrentTime);
-    XSync(m_display, False);
-    return true;
+    const Window root = DefaultRootWindow(m_display);
+    const auto property = [&](Window window, const char* name, Atom type, std::vector<unsigned long>& values) {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        values.clear();
+        if (XGetWindowProperty(m_display, window, XInternAtom(m_display, name, False), 0, 1024, False, type, &actual,
+                               &format, &count, &left, &data)
+                == Success
+            && data && format == 32) {
+            const auto* items = reinterpret_cast<const unsigned long*>(data);
+            values.assign(items, items + count);
+        }
+        if (data)
+            XFree(data);
+    };
+    std::vector<unsigned long> windows;
+    std::vector<unsigned long> owner;
+    property(root, "_NET_CLIENT_LIST", XA_WINDOW, windows);
+    for (const unsigned long window : windows) {
+        property(window, "_NET_WM_PID", XA_CARDINAL, owner);
+        if (owner.size() != 1 || qint64(owner.front()) != pid)
+            continue;
+        // Off the window first, so that it is activated anew even if it had the keyboard.
+        XSetInputFocus(m_display, PointerRoot, RevertToPointerRoot, CurrentTime);
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = window;
+        request.xclient.message_type = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = 2;  // from a pager, which window managers obey
+        request.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XSync(m_display, False);
+        return true;
+    }
+    return false;
 }
 
 bool XTestKeyboard::windowManaged() const

@@ -21,9 +21,10 @@ public:
     // "Insert+KP_Home"): held down in order and let go in reverse, as a hand does; whether every
     // key is on the keyboard.
     bool press(const QString& chord);
-    // Takes the keyboard from the window that has it and gives it back, as a user switching away
-    // and back does; whether a window had it.
-    bool refocus();
+    // Takes the keyboard off every window and asks the window manager to give it to the window of
+    // the program `pid`, as a user picking it in the task list does; whether the program has a
+    // window.
+    bool activate(qint64 pid);
     // Whether a window manager looks after the display: it names its window on the root window.
     [[nodiscard]] bool windowManaged() const;
 
