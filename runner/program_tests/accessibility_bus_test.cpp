@@ -6,8 +6,6 @@
 
 #include "private_desktop.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -356,17 +354,7 @@ TEST_F(AccessibilityBusTest, AFailedConnectIsSaidAsANotification)
 {
     EventListener listener = notifications();
     ASSERT_TRUE(listener.registered());
-    const QString pick = QString::fromUtf8(
-        QJsonDocument(
-            QJsonObject{
-                {QStringLiteral("kind"), QStringLiteral("sublink")},
-                {QStringLiteral("rawUri"),
-                 QStringLiteral(
-                     "vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net?sni=www.example.com#Berlin")},
-                {QStringLiteral("label"), QStringLiteral("Berlin")},
-                {QStringLiteral("serviceId"), QJsonValue::Null},
-            })
-            .toJson(QJsonDocument::Compact));
+    const QString pick = berlinPick();
     ASSERT_NO_FATAL_FAILURE(start(pick));
     ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Berlin")) != nullptr; }))
         << "the remembered pick is the egress";

@@ -23,6 +23,21 @@ bool until(const std::function<bool()>& done, int guardMs)
     return done();
 }
 
+QString berlinPick()
+{
+    return QString::fromUtf8(
+        QJsonDocument(
+            QJsonObject{
+                {QStringLiteral("kind"), QStringLiteral("sublink")},
+                {QStringLiteral("rawUri"),
+                 QStringLiteral(
+                     "vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net?sni=www.example.com#Berlin")},
+                {QStringLiteral("label"), QStringLiteral("Berlin")},
+                {QStringLiteral("serviceId"), QJsonValue::Null},
+            })
+            .toJson(QJsonDocument::Compact));
+}
+
 Helper::Helper(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
 {
     m_process.setProcessEnvironment(environment);

@@ -39,6 +39,9 @@ private:
     QProcess m_process;
 };
 
+// A server picked by the user ("Berlin"), as the program remembers it.
+QString berlinPick();
+
 // A desktop of the test's own, as a screen reader's user has one: a display (Xvfb; Qt speaks to
 // the accessibility bus only from a windowing system's platform), a private session bus, on which
 // the accessibility bus of at-spi2-core is started as a desktop starts it, and an unlocked
