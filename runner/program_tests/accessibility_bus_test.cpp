@@ -4,28 +4,16 @@
 #include <atspi/atspi.h>
 #pragma pop_macro("signals")
 
-#include "desktop_helper.h"
+#include "private_desktop.h"
 
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sys/types.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -193,66 +181,15 @@ class AccessibilityBusTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_home = std::make_unique<QTemporaryDir>();
-        QDir(s_home->path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(s_home->filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-        environment.insert(QStringLiteral("HOME"), s_home->path());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), s_home->filePath(QStringLiteral("run")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), s_home->filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), s_home->filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), s_home->filePath(QStringLiteral("cache")));
-
-        s_display = std::make_unique<DesktopHelper>(QStringLiteral("Xvfb"),
-                                                    QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                                QStringLiteral("-ac"), QStringLiteral("-screen"),
-                                                                QStringLiteral("0"), QStringLiteral("1280x1024x24")},
-                                                    environment);
-        const QByteArray display = s_display->lineWhere([](const QByteArray& line) { return !line.isEmpty(); });
-        if (display.isEmpty()) {
-            s_problem = "Xvfb gives no display";
+        s_desktop = std::make_unique<PrivateDesktop>();
+        if (*s_desktop->problem())
             return;
-        }
-        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
-
-        s_bus = std::make_unique<DesktopHelper>(
-            QStringLiteral("dbus-daemon"),
-            QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")},
-            environment);
-        const QByteArray address = s_bus->lineWhere([](const QByteArray& line) { return line.startsWith("unix:"); });
-        if (address.isEmpty()) {
-            s_problem = "dbus-daemon gives no address";
-            return;
-        }
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address));
-
-        // The keychain the program keeps the user's pick in, unlocked, as a desktop session has it.
-        s_keyring =
-            std::make_unique<DesktopHelper>(QStringLiteral("gnome-keyring-daemon"),
-                                            QStringList{QStringLiteral("--foreground"), QStringLiteral("--unlock"),
-                                                        QStringLiteral("--components=secrets")},
-                                            environment);
-        s_keyring->write("korvel-test");
-        {
-            const QDBusConnection session =
-                QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("korvel-a11y-test"));
-            const bool serving = until([&] {
-                return session.isConnected()
-                    && session.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
-            });
-            QDBusConnection::disconnectFromBus(QStringLiteral("korvel-a11y-test"));
-            if (!serving) {
-                s_problem = "gnome-keyring-daemon does not serve the keychain";
-                return;
-            }
-        }
-
+        // No screen reader runs here to turn the program's accessibility on.
+        s_desktop->insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         // This process reads the tree as a screen reader: the accessibility bus is found (and
         // started, on the first asking) through the session bus.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        const QProcessEnvironment& environment = s_desktop->environment();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", environment.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).toLatin1());
         qunsetenv("AT_SPI_BUS_ADDRESS");
         qputenv("DISPLAY", environment.value(QStringLiteral("DISPLAY")).toLatin1());
         if (atspi_init() > 1) {
@@ -262,7 +199,6 @@ protected:
         // A press that opens a page answers once the page is made, which on a loaded machine can
         // take longer than libatspi waits for an answer by default.
         atspi_set_timeout(20000, 30000);
-        s_environment = environment;
         s_ready = true;
     }
 
@@ -270,14 +206,15 @@ protected:
     {
         if (s_ready)
             atspi_exit();
-        s_keyring.reset();
-        s_bus.reset();
-        s_display.reset();
-        s_home.reset();
+        s_desktop.reset();
         s_ready = false;
     }
 
-    void SetUp() override { ASSERT_TRUE(s_ready) << s_problem; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_desktop);
+        ASSERT_TRUE(s_ready) << (*s_desktop->problem() ? s_desktop->problem() : s_problem);
+    }
 
     void TearDown() override
     {
@@ -290,35 +227,8 @@ protected:
     // desktop's language `language` when given.
     void start(const QString& pick = {}, const QString& language = {})
     {
-        const QDir built(QCoreApplication::applicationDirPath());
-        const QString folder = m_copy.filePath(QStringLiteral("bin"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        for (const char* file : {"korvel", "libApp.so", "libAppContent.so"}) {
-            ASSERT_TRUE(QFile::copy(built.filePath(QLatin1String(file)), QDir(folder).filePath(QLatin1String(file))))
-                << file;
-        }
-        QProcessEnvironment environment = s_environment;
-        const QString config = m_copy.filePath(QStringLiteral("config"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_copy.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        if (!language.isEmpty()) {
-            environment.insert(QStringLiteral("LANGUAGE"), language);
-            environment.insert(QStringLiteral("LC_ALL"), language + QStringLiteral(".UTF-8"));
-        }
-        if (!pick.isEmpty()) {
-            // An earlier version kept the pick in the preferences; the program moves it into the
-            // keychain as it starts.
-            ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/Korvel/Korvel")));
-            QFile preferences(config + QStringLiteral("/Korvel/Korvel/preferences.json"));
-            ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
-            preferences.write(
-                QJsonDocument(QJsonObject{{QStringLiteral("korvel.vpn.active_selection.v1"), pick}}).toJson());
-        }
-        m_program = std::make_unique<DesktopHelper>(QDir(folder).filePath(QStringLiteral("korvel")), QStringList{},
-                                                    environment);
-        ASSERT_TRUE(m_program->started());
+        m_program = s_desktop->startProgram(m_copy, pick, language);
+        ASSERT_TRUE(m_program && m_program->started());
         ASSERT_TRUE(until([&] { return application() != nullptr; })) << "the program shows on the desktop's bus";
     }
 
@@ -326,19 +236,8 @@ protected:
     // stand-in as the system's ping, answering every echo in 12 ms.
     void startSignedIn()
     {
-        const QDir built(QCoreApplication::applicationDirPath());
-        const QString tools = m_copy.filePath(QStringLiteral("tools"));
-        ASSERT_TRUE(QDir().mkpath(tools));
-        ASSERT_TRUE(QFile::link(built.filePath(QStringLiteral("ping_stand_in")), tools + QStringLiteral("/ping")));
-        QProcessEnvironment environment = s_environment;
-        environment.insert(QStringLiteral("PATH"), tools + u':' + environment.value(QStringLiteral("PATH")));
-        environment.insert(QStringLiteral("KORVEL_PING_STAND_IN"), QStringLiteral("reply,12"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_copy.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        m_program = std::make_unique<DesktopHelper>(built.filePath(QStringLiteral("korvel_loopback_app")),
-                                                    QStringList{}, environment);
-        ASSERT_TRUE(m_program->started());
+        m_program = s_desktop->startSignedIn(m_copy);
+        ASSERT_TRUE(m_program && m_program->started());
         ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Affiliate tab")) != nullptr; }))
             << "the signed-in home shows on the desktop's bus\n"
             << listed(everything());
@@ -475,11 +374,7 @@ protected:
         return false;
     }
 
-    static inline std::unique_ptr<QTemporaryDir> s_home;
-    static inline std::unique_ptr<DesktopHelper> s_display;
-    static inline std::unique_ptr<DesktopHelper> s_bus;
-    static inline std::unique_ptr<DesktopHelper> s_keyring;
-    static inline QProcessEnvironment s_environment;
+    static inline std::unique_ptr<PrivateDesktop> s_desktop;
     static inline bool s_ready = false;
     static inline const char* s_problem = "";
 
@@ -648,19 +543,7 @@ TEST_F(AccessibilityBusTest, AFailedConnectIsSaidAsANotification)
 {
     EventListener listener = noticesShownAndHidden();
     ASSERT_TRUE(listener.registered());
-    KeptStates kept;
-    ASSERT_TRUE(kept.listening());
-    const QString pick = QString::fromUtf8(
-        QJsonDocument(
-            QJsonObject{
-                {QStringLiteral("kind"), QStringLiteral("sublink")},
-                {QStringLiteral("rawUri"),
-                 QStringLiteral(
-                     "vless://0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0@vless.example.net?sni=www.example.com#Berlin")},
-                {QStringLiteral("label"), QStringLiteral("Berlin")},
-                {QStringLiteral("serviceId"), QJsonValue::Null},
-            })
-            .toJson(QJsonDocument::Compact));
+    const QString pick = berlinPick();
     ASSERT_NO_FATAL_FAILURE(start(pick));
     ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Berlin")) != nullptr; }))
         << "the remembered pick is the egress";

@@ -14,10 +14,11 @@
 
 namespace korvel::runner {
 
-// Runs the loop until `done` holds or 30 s have passed; gives whether it holds.
-inline bool until(const std::function<bool()>& done)
+// Runs the loop (which also serves libatspi's connection) until `done` holds or `guardMs` have
+// passed; gives whether it holds.
+inline bool until(const std::function<bool()>& done, int guardMs = 30000)
 {
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(guardMs);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return done();

@@ -45,9 +45,8 @@ QByteArray compositorToken(const QString& display)
 
     QByteArray token;
     if (activation) {
-        const xdg_activation_token_v1_listener tokenListener{[](void* data, xdg_activation_token_v1*, const char* done) {
-            *static_cast<QByteArray*>(data) = done;
-        }};
+        const xdg_activation_token_v1_listener tokenListener{
+            [](void* data, xdg_activation_token_v1*, const char* done) { *static_cast<QByteArray*>(data) = done; }};
         xdg_activation_token_v1* request = xdg_activation_v1_get_activation_token(activation);
         xdg_activation_token_v1_add_listener(request, &tokenListener, &token);
         xdg_activation_token_v1_commit(request);
@@ -164,7 +163,8 @@ protected:
         if (!token.isEmpty())
             environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QString::fromLatin1(token));
         auto program = std::make_unique<DesktopHelper>(
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("korvel")), QStringList{}, environment);
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("korvel")), QStringList{},
+            environment);
         EXPECT_TRUE(program->started());
         return program;
     }
@@ -173,7 +173,8 @@ protected:
     static QJsonDocument sway(const QStringList& arguments)
     {
         QProcess swaymsg;
-        swaymsg.start(QStringLiteral("swaymsg"), QStringList{QStringLiteral("-s"), s_ipc, QStringLiteral("-r")} + arguments);
+        swaymsg.start(QStringLiteral("swaymsg"),
+                      QStringList{QStringLiteral("-s"), s_ipc, QStringLiteral("-r")} + arguments);
         if (!swaymsg.waitForFinished(10000))
             return {};
         return QJsonDocument::fromJson(swaymsg.readAllStandardOutput());
@@ -213,15 +214,10 @@ protected:
     {
         auto later = start(token);
         const bool exited = until([&] { return !later->running(); });
-        return exited && until([&] {
-                   return m_program->errors().count("a second start handed over") == handOvers;
-               });
+        return exited && until([&] { return m_program->errors().count("a second start handed over") == handOvers; });
     }
 
-    bool focused() const
-    {
-        return windowOf(m_program->pid()).value(QStringLiteral("focused")).toBool();
-    }
+    bool focused() const { return windowOf(m_program->pid()).value(QStringLiteral("focused")).toBool(); }
 
     static inline std::unique_ptr<QTemporaryDir> s_home;
     static inline std::unique_ptr<DesktopHelper> s_compositor;

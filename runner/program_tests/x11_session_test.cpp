@@ -38,14 +38,16 @@ TEST(X11SessionTest, TheWindowsClassIsItsDesktopEntrysId)
     const QByteArray expected = QByteArray("WM_CLASS(STRING) = \"") + kDesktopName + "\", \"" + kDesktopName + "\"";
     QByteArray seen;
     EXPECT_TRUE(until([&] {
-        QProcess xprop;
-        xprop.start(QStringLiteral("xprop"),
-                    {QStringLiteral("-display"), name, QStringLiteral("-name"), QStringLiteral("Korvel"),
-                     QStringLiteral("WM_CLASS")});
-        seen = xprop.waitForFinished(10000) ? xprop.readAllStandardOutput().trimmed() : QByteArray();
-        return seen == expected || !program.running();
-    }) && seen == expected) << seen.toStdString() << "\n"
-                            << program.errors().toStdString();
+                    QProcess xprop;
+                    xprop.start(QStringLiteral("xprop"),
+                                {QStringLiteral("-display"), name, QStringLiteral("-name"), QStringLiteral("Korvel"),
+                                 QStringLiteral("WM_CLASS")});
+                    seen = xprop.waitForFinished(10000) ? xprop.readAllStandardOutput().trimmed() : QByteArray();
+                    return seen == expected || !program.running();
+                })
+                && seen == expected)
+        << seen.toStdString() << "\n"
+        << program.errors().toStdString();
 }
 
 }  // namespace

@@ -33,8 +33,7 @@ TEST(SingleInstanceHandOverTest, PassesTheLaunchersActivationTokenOnWhenItIsOne)
         SingleInstance running(path);
         ASSERT_EQ(running.claim(), SingleInstance::Claim::first) << c.name;
         std::optional<QString> passedOn;
-        QObject::connect(&running, &SingleInstance::raiseRequested,
-                         [&](const QString& token) { passedOn = token; });
+        QObject::connect(&running, &SingleInstance::raiseRequested, [&](const QString& token) { passedOn = token; });
 
         qputenv("XDG_ACTIVATION_TOKEN", c.launcherToken);
         SingleInstance later(path);

@@ -1,0 +1,277 @@
+#include "orca_reader.h"
+#include "private_desktop.h"
+#include "xtest_keyboard.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+namespace korvel::runner {
+namespace {
+
+using Kind = OrcaReader::Heard::Kind;
+
+// The program used by a blind user as they use it: Orca with its default settings on a desktop
+// with a window manager, the keyboard alone (through XTEST, as real keys, which reach Orca's own
+// key handling and the program alike), and what Orca says read from its log.
+class OrcaTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_desktop = std::make_unique<PrivateDesktop>();
+        if (*s_desktop->problem())
+            return;
+        const QByteArray display = s_desktop->environment().value(QStringLiteral("DISPLAY")).toLatin1();
+        s_keyboard = std::make_unique<XTestKeyboard>(display);
+        // The window manager gives the program's window the keyboard, as a desktop does.
+        s_windows = std::make_unique<DesktopHelper>(
+            QStringLiteral("openbox"), QStringList{QStringLiteral("--sm-disable")}, s_desktop->environment());
+        if (!s_keyboard->connected() || !s_windows->started() || !until([] { return s_keyboard->windowManaged(); })) {
+            s_problem = "no window manager on a display with XTEST";
+            return;
+        }
+        s_orca = std::make_unique<OrcaReader>(*s_desktop);
+        if (!s_orca->ready())
+            s_problem = "Orca does not start";
+    }
+
+    static void TearDownTestSuite()
+    {
+        s_orca.reset();
+        s_windows.reset();
+        s_keyboard.reset();
+        s_desktop.reset();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_desktop);
+        ASSERT_FALSE(*s_desktop->problem()) << s_desktop->problem();
+        ASSERT_FALSE(*s_problem) << s_problem;
+    }
+
+    void TearDown() override
+    {
+        if (m_program)
+            m_program->stop();
+    }
+
+    // Starts the program (signed in against the loopback back end, or as a guest with `pick`
+    // remembered) and waits until Orca has met its window; the mark from before it started.
+    int start(bool signedIn, const QString& pick = {})
+    {
+        const int mark = s_orca->mark();
+        m_program = signedIn ? s_desktop->startSignedIn(m_folder) : s_desktop->startProgram(m_folder, pick);
+        EXPECT_TRUE(m_program && m_program->started());
+        // The window may take the keyboard before the program's accessibility is on the bus, and Orca
+        // then never hears of it: the user then picks the window again. Orca follows the focus from
+        // the first key on either way, which each case's own checks hold it to.
+        const QString frame = QStringLiteral("[frame | Korvel]");
+        if (!s_orca->waitFor(mark, Kind::Focus, frame, 15000)) {
+            s_keyboard->activate(m_program->pid());
+            s_orca->waitFor(mark, Kind::Focus, frame, 15000);
+        }
+        return mark;
+    }
+
+    // Presses `chord` until Orca's focus is on an object whose name holds `name`, at most `most`
+    // times, each time once Orca has followed the focus; whether it got there.
+    static bool moveTo(const QString& name, const QString& chord = QStringLiteral("Tab"), int most = 40)
+    {
+        for (int i = 0; i < most; ++i) {
+            const int mark = s_orca->mark();
+            if (!s_keyboard->press(chord) || !s_orca->waitFor(mark, Kind::Focus, QStringLiteral("["), 10000))
+                return false;
+            if (s_orca->since(mark, Kind::Focus).last().contains(name))
+                return true;
+        }
+        return false;
+    }
+
+    // Presses `chord` and gives the mark from before it.
+    static int press(const QString& chord)
+    {
+        const int mark = s_orca->mark();
+        EXPECT_TRUE(s_keyboard->press(chord)) << chord.toStdString();
+        return mark;
+    }
+
+    // Moves to the control named `name` and presses Return on it; the mark from before Return.
+    static int activate(const QString& name)
+    {
+        EXPECT_TRUE(moveTo(name)) << name.toStdString() << "\n" << heard(0);
+        return press(QStringLiteral("Return"));
+    }
+
+    // What Orca said and where its focus went since `mark`, for a failure's message.
+    static std::string heard(int mark)
+    {
+        return (QStringLiteral("said: ") + s_orca->since(mark, Kind::Speech).join(QStringLiteral(" | "))
+                + QStringLiteral("\nfocus: ") + s_orca->since(mark, Kind::Focus).join(QStringLiteral(" | ")))
+            .toStdString();
+    }
+
+    static bool saidSince(int mark, const QString& text, int guardMs = 10000)
+    {
+        return s_orca->waitFor(mark, Kind::Speech, text, guardMs);
+    }
+
+    static inline std::unique_ptr<PrivateDesktop> s_desktop;
+    static inline std::unique_ptr<XTestKeyboard> s_keyboard;
+    static inline std::unique_ptr<DesktopHelper> s_windows;
+    static inline std::unique_ptr<OrcaReader> s_orca;
+    static inline const char* s_problem = "";
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<DesktopHelper> m_program;
+};
+
+// At start the first page has the focus: Orca's focus moves past the window into the page, and
+// Orca says where it is.
+TEST_F(OrcaTest, TheStartSaysTheFirstPage)
+{
+    const int mark = start(false);
+    ASSERT_TRUE(until(
+        [&] {
+            const QStringList focus = s_orca->since(mark, Kind::Focus);
+            return !focus.isEmpty() && focus.last() != QLatin1String("[frame | Korvel]");
+        },
+        10000))
+        << heard(mark);
+    const QString focused = s_orca->since(mark, Kind::Focus).last();
+    const QString name = focused.section(QStringLiteral(" | "), 1).chopped(1);
+    EXPECT_TRUE(saidSince(mark, name)) << heard(mark);
+}
+
+// Tabbing through the VPN home, Orca says which bottom tab and which of LIVE / 24H is current: the
+// current one's words differ from another's by more than its name.
+TEST_F(OrcaTest, TabbingThroughTheVpnHomeSaysWhichIsCurrent)
+{
+    start(false);
+    const std::pair<QString, QString> groups[] = {{"LIVE", "24H"}, {"VPN tab", "eSIM tab"}};
+    for (const auto& [current, other] : groups) {
+        QStringList words;
+        for (const QString& name : {current, other}) {
+            const int mark = s_orca->mark();
+            ASSERT_TRUE(moveTo(name)) << name.toStdString() << "\n" << heard(mark);
+            ASSERT_TRUE(saidSince(mark, name)) << heard(mark);
+            words << s_orca->since(mark, Kind::Speech).filter(name).join(u' ').replace(name, QStringLiteral("…"));
+        }
+        EXPECT_NE(words[0].toStdString(), words[1].toStdString()) << current.toStdString() << " is heard as current";
+    }
+}
+
+// Return on a More row opens its page: Orca's focus moves into it and Orca says its title.
+TEST_F(OrcaTest, AMoreRowOpensItsPageWithTheFocusInside)
+{
+    start(true);
+    activate(QStringLiteral("More tab"));
+    const QString row = QStringLiteral("Vault, PASSWORDS");
+    const int mark = activate(row);
+    EXPECT_TRUE(until(
+        [&] {
+            const QStringList focus = s_orca->since(mark, Kind::Focus);
+            return !focus.isEmpty() && !focus.last().contains(row);
+        },
+        10000))
+        << heard(mark);
+    EXPECT_TRUE(saidSince(mark, QStringLiteral("Vault"))) << heard(mark);
+}
+
+// A Connect without a VPN core fails, and Orca says both lines, the start first.
+TEST_F(OrcaTest, AFailedConnectSaysBothLinesInOrder)
+{
+    const QString pick = berlinPick();
+    start(false, pick);
+    const int mark = activate(QStringLiteral("Connect"));
+    const QString error = QStringLiteral("The VPN core is not installed");
+    ASSERT_TRUE(saidSince(mark, error)) << heard(mark);
+    const QStringList said = s_orca->since(mark, Kind::Speech);
+    const qsizetype connecting = said.indexOf(QRegularExpression(QStringLiteral(".*Connecting to the VPN\u2026.*")));
+    EXPECT_GE(connecting, 0) << heard(mark);
+    EXPECT_LT(connecting, said.indexOf(QRegularExpression(QStringLiteral(".*") + error + QStringLiteral(".*"))))
+        << heard(mark);
+}
+
+// Choosing another language, Orca says the new language by its own name.
+TEST_F(OrcaTest, ALanguageSwitchSaysTheNewLanguage)
+{
+    start(true);
+    activate(QStringLiteral("More tab"));
+    activate(QStringLiteral("Settings, ACCOUNT"));
+    activate(QStringLiteral("Language, System"));
+    const int mark = activate(QStringLiteral("Français, French"));
+    EXPECT_TRUE(until(
+        [&] {
+            return !s_orca->since(mark, Kind::Speech)
+                        .filter(QRegularExpression(QStringLiteral("^(notification )?Français\\.?$")))
+                        .isEmpty();
+        },
+        10000))
+        << heard(mark);
+}
+
+// Copying from a vault entry is said.
+TEST_F(OrcaTest, AVaultCopySaysCopied)
+{
+    start(true);
+    activate(QStringLiteral("More tab"));
+    activate(QStringLiteral("Vault, PASSWORDS"));
+    activate(QStringLiteral("github.com"));
+    const int mark = activate(QStringLiteral("Copy username"));
+    EXPECT_TRUE(until(
+        [&] {
+            return !s_orca->since(mark, Kind::Speech).filter(QStringLiteral("copied"), Qt::CaseInsensitive).isEmpty();
+        },
+        10000))
+        << heard(mark);
+}
+
+// A sheet says its title as it opens, and gives the focus back to its opener as it closes.
+TEST_F(OrcaTest, ASheetSaysItsTitleAndGivesTheFocusBack)
+{
+    start(true);
+    activate(QStringLiteral("eSIM tab"));
+    // This desktop cannot install an eSIM, which the marketplace says first.
+    activate(QStringLiteral("知道了"));
+    activate(QStringLiteral("MARKETPLACE"));
+    activate(QStringLiteral("Europe, 1 plan"));
+    activate(QStringLiteral("France 5 GB,"));
+    const QString opener = QStringLiteral("Get eSIM · $12.00");
+    const int opened = activate(opener);
+    EXPECT_TRUE(saidSince(opened, QStringLiteral("BUY ESIM"))) << heard(opened);
+    const int closed = press(QStringLiteral("Escape"));
+    EXPECT_TRUE(s_orca->waitFor(closed, Kind::Focus, opener)) << heard(closed);
+    EXPECT_TRUE(saidSince(closed, opener)) << heard(closed);
+}
+
+// The end of a ping run is said, and read again by Orca's flat review, line by line.
+TEST_F(OrcaTest, APingRunsEndIsReadAgainByFlatReview)
+{
+    start(true);
+    activate(QStringLiteral("More tab"));
+    activate(QStringLiteral("Network Monitor,"));
+    activate(QStringLiteral("PING"));
+    const QString figures = QStringLiteral("AVG 12 ms");
+    // The run: the panel's own button, which the page tab of the same name comes before.
+    ASSERT_TRUE(moveTo(QStringLiteral("[push button | PING]"))) << heard(0);
+    const int ran = press(QStringLiteral("Return"));
+    ASSERT_TRUE(saidSince(ran, figures)) << heard(ran);
+
+    const int review = press(QStringLiteral("KP_Subtract"));
+    ASSERT_TRUE(saidSince(review, QStringLiteral("Entering flat review"))) << heard(review);
+    bool read = false;
+    for (int line = 0; line < 30 && !read; ++line) {
+        const int next = press(QStringLiteral("KP_Page_Up"));
+        if (!until([&] { return !s_orca->since(next, Kind::Speech).isEmpty(); }, 10000))
+            break;
+        read = !s_orca->since(next, Kind::Speech).filter(figures).isEmpty();
+    }
+    EXPECT_TRUE(read) << heard(review);
+}
+
+}  // namespace
+}  // namespace korvel::runner
