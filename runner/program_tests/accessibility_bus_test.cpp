@@ -4,6 +4,8 @@
 #include <atspi/atspi.h>
 #pragma pop_macro("signals")
 
+#include "kit/checked_signal.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -86,14 +88,14 @@ public:
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
-        const pid_t group = pid_t(m_process.processId());
-        ::kill(-group, SIGTERM);
+        const testing::StartedGroup group(m_process.processId());
+        group.signal(SIGTERM);
         if (!m_process.waitForFinished(10000)) {
-            ::kill(-group, SIGKILL);
+            group.signal(SIGKILL);
             m_process.waitForFinished(10000);
         }
         // What the group started and outlived it goes too.
-        ::kill(-group, SIGKILL);
+        group.signal(SIGKILL);
     }
 
 private:
