@@ -116,7 +116,8 @@ TEST_F(CheckedSignalTest, TheStandInItselfIsSignalled)
     const QString control = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
     probe.close();
     QProcess core;
-    core.start(standIn().program, {"-d", folder(), "-f", folder() + QStringLiteral("/config.yaml"), "-ext-ctl", control});
+    core.start(standIn().program,
+               {"-d", folder(), "-f", folder() + QStringLiteral("/config.yaml"), "-ext-ctl", control});
     ASSERT_TRUE(core.waitForStarted(10000));
     const qint64 pid = core.processId();
     settle([&] { return QFile::exists(folder() + QStringLiteral("/stand-in.pid")); }, 10000);
