@@ -1,16 +1,22 @@
-# korvel_add_tests(<name> LINK <libs...> [LABELS <labels...>] PCH <CORE|API|QUICK> [PCH_FROM <tests>])
+# korvel_add_tests(<name> LINK <libs...> [LABELS <labels...>] PCH <CORE|API|QUICK> [PCH_FROM <tests>]
+#                  [STARTS <programs...>])
 # Builds every *_test.cpp in the calling folder into one GoogleTest program, run under CTest
 # headless with the given labels, one test per suite. Test programs land in bin/ beside the programs they start. The
 # program gets the precompiled headers of the level, or reuses those of another test program that
-# is compiled with the same flags.
+# is compiled with the same flags. Building it builds the programs it STARTS (stand-ins and the
+# like), whichever folder defines them and in whatever order: a target is looked up only when the
+# build is generated.
 function(korvel_add_tests name)
   if(NOT KORVEL_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "PCH;PCH_FROM" "LINK;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH;PCH_FROM" "LINK;LABELS;SOURCES;STARTS" ${ARGN})
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   add_executable(${name} ${test_sources} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE korvel_testkit_main ${ARG_LINK})
+  if(ARG_STARTS)
+    add_dependencies(${name} ${ARG_STARTS})
+  endif()
   # Not position independent: CTest starts the program once for each suite, and a
   # position-independent one binds every address in its data at each start, which under the
   # sanitizers was most of the start.

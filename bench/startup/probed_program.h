@@ -101,11 +101,12 @@ inline bool send(ProbedProgram& probed, const std::string& request)
 }
 
 // Closes the program's input, which lets it quit, or kills it when it did not answer as it
-// should, and waits for it to end.
+// should, and waits for it to end. Only a pid that startProbed forked is signalled: it stays this
+// process's child until the wait below reaps it, so no other process can hold it meanwhile.
 inline void finish(ProbedProgram& probed, bool answered)
 {
     close(probed.input);
-    if (!answered)
+    if (!answered && probed.pid > 1)
         kill(probed.pid, SIGKILL);
     close(probed.output);
     int status = 0;

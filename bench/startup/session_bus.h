@@ -70,10 +70,11 @@ inline bool startAccessibilityBus(const SessionBus& bus)
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Ends the bus daemon this probe started; the accessibility bus ends with its session bus.
+// Ends the bus daemon this probe started, its own child until the wait below reaps it; the
+// accessibility bus ends with its session bus.
 inline void endSessionBus(SessionBus& bus)
 {
-    if (bus.pid <= 0)
+    if (bus.pid <= 1)
         return;
     kill(bus.pid, SIGTERM);
     waitpid(bus.pid, nullptr, 0);

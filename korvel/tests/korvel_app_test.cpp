@@ -27,6 +27,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,6 +129,41 @@ TEST(KorvelAppTest, ATabsPageLivesOnWhileOtherTabsAreShown)
     app->router().goBranch(home);
     QCoreApplication::processEvents();
     EXPECT_EQ(shownPages(*root)[home], homePage) << "coming back shows the same page, not a new one";
+}
+
+// The eSIM tab's one-time notice comes due while its page is in no window: it waits, and opens
+// once the page shows in one, rather than being counted as told with nowhere to open.
+TEST(KorvelAppTest, ANoticeDueWhileItsPageIsInNoWindowOpensOnceThePageIsShownInOne)
+{
+    NetworkHttpClient http;
+    const auto app = guestAtHome(http);
+    WarningsAreErrors warnings;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    std::unique_ptr<QQuickItem> root(app->createRootItem(engine));
+    ASSERT_TRUE(root);
+    app->router().go(QStringLiteral("/esim"));
+    QObject* page = nullptr;
+    const auto noticeDue = [&] {
+        page = shownPages(*root)[app->router().currentBranch()];
+        return page && page->property("viewModel").value<QObject*>()->property("noticeDue").toBool();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(noticeDue));
+    EXPECT_EQ(page->findChild<QObject*>(QStringLiteral("esim.unsupportedNotice")), nullptr)
+        << "no dialog while there is no window to open it in";
+
+    QQuickWindow window;
+    window.resize(430, 900);
+    root->setParentItem(window.contentItem());
+    root->setSize(window.size());
+    QObject* notice = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        notice = page->findChild<QObject*>(QStringLiteral("esim.unsupportedNotice"));
+        return notice && notice->property("visible").toBool();
+    })) << "the notice opens once the page is in a window";
+    ASSERT_TRUE(notice);
+    QMetaObject::invokeMethod(notice, "close");
+    EXPECT_FALSE(noticeDue()) << "told once the user has closed it";
 }
 
 // The window's overlay (where sheets and dialogs open), or null while none is made.

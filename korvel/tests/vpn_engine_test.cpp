@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "kit/app/memory_preferences_store.h"
+#include "kit/checked_signal.h"
 #include "kit/fake_clock.h"
 #include "kit/loopback_server.h"
 #include "kit/wait.h"
@@ -108,6 +109,10 @@ protected:
     }
 
     QString workFolder() const { return m_root.filePath("run/korvel-mihomo"); }
+    korvel::testing::StartedStandIn standIn() const
+    {
+        return {vpn::KorvelVpnDesktop::defaultBundledMihomoPath(m_root.filePath("bin")), workFolder()};
+    }
 
     // Starts `task` and keeps it running while the test moves time.
     void start(QCoro::Task<> task)
@@ -230,7 +235,7 @@ TEST_F(VpnEngineTest, FollowsTheBridgeAndTheUsersActions)
                 korvel::testing::wait(engine->disconnect(QStringLiteral("home_toggle")));
                 break;
             case Step::killCore:
-                ASSERT_EQ(::kill(pid_t(readPid(workFolder())), SIGKILL), 0);
+                ASSERT_TRUE(korvel::testing::signalStandIn(standIn(), SIGKILL));
                 ASSERT_TRUE(until([&] { return engine->snapshot().stage == S::reasserting; }, 2s));
                 // Nothing restarts the core, and the watchdog is long gone.
                 until([] { return false; }, 20s);
@@ -338,11 +343,10 @@ TEST_F(VpnEngineTest, ARateSpansTheTimeSinceTheLastReadingWhenAPollIsSkipped)
     const qint64 before = engine->snapshot().uploadBytes;
 
     // The core stalls: the next poll waits for it across the following tick, which is skipped.
-    const qint64 pid = readPid(workFolder());
-    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    ASSERT_TRUE(korvel::testing::signalStandIn(standIn(), SIGSTOP));
     m_clock.advance(1s);
     m_clock.advance(1s);
-    ASSERT_EQ(::kill(pid_t(pid), SIGCONT), 0);
+    ASSERT_TRUE(korvel::testing::signalStandIn(standIn(), SIGCONT));
     settle([&] { return engine->snapshot().uploadBytes > before; }, 5000);
     ASSERT_EQ(engine->snapshot().uploadBytes, before + 1000) << "the stalled poll was answered";
 

@@ -3,6 +3,7 @@
 
 #include "desktop_test_support.h"
 
+#include "kit/checked_signal.h"
 #include "kit/fake_clock.h"
 #include "kit/wait.h"
 
@@ -80,7 +81,7 @@ TEST_F(CoreLifetimeTest, TheCoreEndsWhenItsProgramIsKilled)
     const qint64 pid = line.mid(5).toLongLong();
     ASSERT_FALSE(processGone(pid));
 
-    ::kill(pid_t(program.processId()), SIGKILL);
+    program.kill();
     ASSERT_TRUE(program.waitForFinished(10000));
     settle([&] { return processGone(pid); }, 10000);
     EXPECT_TRUE(processGone(pid)) << "a killed program leaves no core routing the user's traffic";
@@ -98,7 +99,8 @@ TEST_F(CoreLifetimeTest, ACoreLeftByAnEarlierRunIsStoppedBeforeANewOneStarts)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const qint64 loosePid = startLooseCore(c.sameFolder ? folder() : folder(QStringLiteral("elsewhere")));
+        const QString looseFolder = c.sameFolder ? folder() : folder(QStringLiteral("elsewhere"));
+        const qint64 loosePid = startLooseCore(looseFolder);
         ASSERT_GT(loosePid, 0);
         writePrivateFile(folder() + "/" + MihomoSidecar::kPidFileName, QByteArray::number(loosePid));
 
@@ -122,7 +124,9 @@ TEST_F(CoreLifetimeTest, ACoreLeftByAnEarlierRunIsStoppedBeforeANewOneStarts)
         korvel::testing::wait(sidecar.stop());
         EXPECT_FALSE(QFile::exists(folder() + "/" + MihomoSidecar::kPidFileName))
             << "a stopped core leaves no pid file";
-        ::kill(pid_t(loosePid), SIGKILL);
+        if (!processGone(loosePid)) {
+            EXPECT_TRUE(korvel::testing::signalStandIn({core(), looseFolder}, SIGKILL));
+        }
     }
 }
 

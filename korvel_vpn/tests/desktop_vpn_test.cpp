@@ -7,6 +7,7 @@
 #include "desktop_test_support.h"
 #include "test_support.h"
 
+#include "kit/checked_signal.h"
 #include "kit/fake_clock.h"
 #include "kit/wait.h"
 
@@ -247,7 +248,8 @@ TEST_F(DesktopVpnTest, CoreExitingWhileConnectedIsReconnecting)
 {
     DesktopVpnBridge bridge(environment());
     run(bridge.connect(kLink, recordStates()));
-    ASSERT_EQ(::kill(pid_t(readPid(workFolder())), SIGKILL), 0);
+    ASSERT_TRUE(korvel::testing::signalStandIn(
+        {KorvelVpnDesktop::defaultBundledMihomoPath(m_root.filePath("bin")), workFolder()}, SIGKILL));
     settle([&] { return m_states.size() == 3; }, 5000);
     EXPECT_EQ(states(), (std::vector{S::connecting, S::connected, S::reconnecting}));
 

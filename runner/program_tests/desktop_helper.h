@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/checked_signal.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,7 +11,6 @@
 
 #include <csignal>
 #include <functional>
-#include <sys/types.h>
 #include <unistd.h>
 
 namespace korvel::runner {
@@ -86,16 +87,14 @@ public:
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
-        const pid_t group = pid_t(m_process.processId());
-        if (group <= 1)
-            return;
-        ::kill(-group, SIGTERM);
+        const testing::StartedGroup group(m_process.processId());
+        group.signal(SIGTERM);
         if (!m_process.waitForFinished(10000)) {
-            ::kill(-group, SIGKILL);
+            group.signal(SIGKILL);
             m_process.waitForFinished(10000);
         }
         // What the group started and outlived it goes too.
-        ::kill(-group, SIGKILL);
+        group.signal(SIGKILL);
     }
 
 private:

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <unistd.h>
 
 namespace korvel::runner {
@@ -83,7 +82,7 @@ TEST_F(SingleInstanceTest, ASocketLeftByAKilledProgramDoesNotStopTheNextStart)
 {
     auto killed = startProgram();
     ASSERT_TRUE(spinUntil([&] { return listening(); }));
-    ::kill(pid_t(killed->processId()), SIGKILL);
+    killed->kill();
     ASSERT_TRUE(killed->waitForFinished(10000));
     ASSERT_TRUE(QFileInfo::exists(socketPath())) << "a killed program cannot remove its socket";
 

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -62,10 +63,16 @@ std::string readSecret(const std::string& configPath)
     return {};
 }
 
+// Written whole: a temporary file, then a rename, so a test that reads it meanwhile finds either
+// nothing or all of it, never an empty or half-written pid.
 void writeFile(const std::string& path, const std::string& content)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
+    const std::string partial = path + ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << content;
+    }
+    std::rename(partial.c_str(), path.c_str());
 }
 
 }  // namespace

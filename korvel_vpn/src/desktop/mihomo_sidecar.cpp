@@ -1,5 +1,6 @@
 #include "desktop/mihomo_sidecar.h"
 
+#include "desktop/process_identity.h"
 #include "desktop/process_steps.h"
 #include "vpn_errors.h"
 #include "vpn_logging.h"
@@ -10,7 +11,6 @@
 #include <QTcpServer>
 
 #include <csignal>
-#include <optional>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -19,43 +19,9 @@ namespace {
 
 constexpr Duration kLeftoverPoll = std::chrono::milliseconds(50);
 
-// The arguments a process was started with, or none when it is gone or not readable.
-std::optional<QList<QByteArray>> commandLineOf(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QList<QByteArray> arguments = file.readAll().split('\0');
-    if (!arguments.isEmpty() && arguments.last().isEmpty())
-        arguments.removeLast();
-    return arguments;
-}
-
-// Whether `pid` still runs `executable` over `workFolder`: a pid named by an old file may since
-// have gone to an unrelated program, which must never be signalled.
-bool isCoreOf(qint64 pid, const QString& executable, const QString& workFolder)
-{
-    const auto arguments = commandLineOf(pid);
-    if (!arguments || arguments->isEmpty() || arguments->first() != QFile::encodeName(executable))
-        return false;
-    const qsizetype folder = arguments->indexOf(QByteArrayLiteral("-d"));
-    return folder >= 0 && folder + 1 < arguments->size() && arguments->at(folder + 1) == QFile::encodeName(workFolder);
-}
-
 bool isAlive(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) == 0;
-}
-
-// A core this program started itself (one still stopping while the next starts) is no leftover.
-bool isOwnChild(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = file.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 && fields.at(1).toLongLong() == ::getpid();
 }
 
 }  // namespace

@@ -29,22 +29,24 @@ std::vector<Option> splitOptions(const std::string& text)
 {
     std::vector<Option> options;
     std::string part;
-    std::optional<std::string> value;
+    std::string value;
+    bool valued = false;  // an '=' has come: the rest of the option is its value
     auto finish = [&] {
-        if (!part.empty() || value)
-            options.emplace_back(std::move(part), std::move(value));
+        if (!part.empty() || valued)
+            options.emplace_back(part, valued ? std::optional<std::string>(value) : std::nullopt);
         part.clear();
-        value.reset();
+        value.clear();
+        valued = false;
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        std::string& target = value ? *value : part;
+        std::string& target = valued ? value : part;
         if (c == '\\' && i + 1 < text.size())
             target += text[++i];
         else if (c == ';')
             finish();
-        else if (c == '=' && !value)
-            value.emplace();
+        else if (c == '=' && !valued)
+            valued = true;
         else
             target += c;
     }

@@ -74,8 +74,6 @@ std::optional<EsimMarketPlan> matchEsimPlan(const KorvelEsimCatalog* catalog, co
     const QString country = singleCountry(esim).trimmed().toUpper();
     if (country.isEmpty())
         return std::nullopt;
-    const std::optional<qint64> data =
-        esim.dataTotalMb ? std::optional<qint64>(std::llround(*esim.dataTotalMb)) : std::nullopt;
     const std::optional<int> validity = esimValidityDays(esim.planName);
     for (const KorvelEsimPlan& source : catalog->plans) {
         if (source.isTopup)
@@ -83,7 +81,7 @@ std::optional<EsimMarketPlan> matchEsimPlan(const KorvelEsimCatalog* catalog, co
         EsimMarketPlan plan = EsimMarketPlan::fromBff(source);
         if (plan.countries.size() != 1 || plan.countries.front().code.toUpper() != country)
             continue;
-        if (data && plan.dataMb && std::llround(*plan.dataMb) != *data)
+        if (esim.dataTotalMb && plan.dataMb && std::llround(*plan.dataMb) != std::llround(*esim.dataTotalMb))
             continue;
         if (validity && plan.validityDays > 0 && plan.validityDays != *validity)
             continue;

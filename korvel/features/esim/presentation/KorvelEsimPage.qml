@@ -34,15 +34,17 @@ KorvelScaffold {
 
     Component.onCompleted: root.offlineUp = root.offlineShown()
 
+    // The one-time notice opens once the page shows in a window: a popup has nowhere to open
+    // without one, and a page on a hidden tab or under another page would tell it out of sight.
+    // It stays due until the user has closed it.
+    readonly property bool noticeOpens: root.viewModel.noticeDue && root.Window.window !== null && root.visible
+    onNoticeOpensChanged: {
+        if (root.noticeOpens)
+            (root.noticeDialog.createObject(root) as T.Popup).open()
+    }
+
     ColumnLayout {
         spacing: 0
-
-        Connections {
-            target: root.viewModel
-            function onUnsupportedNotice() {
-                (root.noticeDialog.createObject(root) as T.Popup).open()
-            }
-        }
 
         RowLayout {
             Layout.fillWidth: true
@@ -280,7 +282,10 @@ KorvelScaffold {
             body: root.viewModel.noticeBody
             confirmLabel: root.viewModel.noticeOk
             confirmAsText: true
-            onClosed: destroy()
+            onClosed: {
+                root.viewModel.noticeClosed()
+                destroy()
+            }
         }
     }
 }

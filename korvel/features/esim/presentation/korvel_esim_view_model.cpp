@@ -106,6 +106,7 @@ KorvelEsimViewModel::KorvelEsimViewModel(ProviderContainer& container, Router& r
                                                [this](const bool& shown) {
                                                    m_noticeShown = shown;
                                                    checkNotice();
+                                                   emit changed();
                                                },
                                                {.fireImmediately = true}));
     m_subscriptions.push_back(container.listen(esimCompatibilityProvider,
@@ -197,17 +198,21 @@ void KorvelEsimViewModel::rebuildBrowse()
 
 void KorvelEsimViewModel::checkNotice()
 {
-    if (m_noticeScheduled || m_noticeShown || !m_compat.hasValue() || m_compat.value().supported)
+    if (m_noticeScheduled || m_noticeDue || m_noticeShown || !m_compat.hasValue() || m_compat.value().supported)
         return;
     m_noticeScheduled = true;
     // After the current frame, so the page is drawn under the dialog.
     QTimer::singleShot(0, this, [this] {
         m_noticeScheduled = false;
-        if (m_container.read(unsupportedEsimInstallNoticeShownProvider.provider()))
-            return;
-        unsupportedEsimInstallNoticeShownProvider.set(m_container, true);
-        emit unsupportedNotice();
+        m_noticeDue = true;
+        emit changed();
     });
+}
+
+void KorvelEsimViewModel::noticeClosed()
+{
+    m_noticeDue = false;
+    unsupportedEsimInstallNoticeShownProvider.set(m_container, true);
 }
 
 void KorvelEsimViewModel::selectTab(int tab)

@@ -49,6 +49,7 @@ class KorvelEsimViewModel final : public QObject {
     Q_PROPERTY(QString noticeTitle READ noticeTitle CONSTANT)
     Q_PROPERTY(QString noticeBody READ noticeBody CONSTANT)
     Q_PROPERTY(QString noticeOk READ noticeOk CONSTANT)
+    Q_PROPERTY(bool noticeDue READ noticeDue NOTIFY changed)
 
 public:
     KorvelEsimViewModel(ProviderContainer& container, Router& router, QObject* parent = nullptr);
@@ -71,6 +72,9 @@ public:
     [[nodiscard]] static QString noticeTitle();
     [[nodiscard]] static QString noticeBody();
     [[nodiscard]] static QString noticeOk();
+    // The device installs no eSIM and the page has yet to tell so this run, after the frame that
+    // shows the page.
+    [[nodiscard]] bool noticeDue() const { return m_noticeDue && !m_noticeShown; }
 
     // 0: my eSIMs (reloads the list, even when already chosen), 1: the marketplace.
     Q_INVOKABLE void selectTab(int tab);
@@ -87,14 +91,15 @@ public:
     // Reloads the catalogue; `marketRefreshing` until it has settled.
     Q_INVOKABLE void refreshCatalog();
     Q_INVOKABLE void openBrowse(const QString& location);
+    // The user closed the notice: it is told for this run. Only a notice the user saw counts, so
+    // one due while the page cannot show it (in no window yet) waits rather than being lost.
+    Q_INVOKABLE void noticeClosed();
 
     // The periodic refresh's step: reloads only while the app is active and "my eSIMs" shows.
     void tick();
 
 signals:
     void changed();
-    // The device installs no eSIM: tell once per run.
-    void unsupportedNotice();
 
 private:
     void rebuildBrowse();
@@ -119,6 +124,7 @@ private:
     EsimRailTab m_tab = EsimRailTab::mine;
     bool m_noticeShown = false;
     bool m_noticeScheduled = false;
+    bool m_noticeDue = false;
     int m_browseMode = 0;
     QString m_query;
     EsimBrowseList m_browseList;
