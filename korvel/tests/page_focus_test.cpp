@@ -116,8 +116,8 @@ TEST(PageFocusJourneyTest, TheFocusedControlShowsWholeWithItsRing)
         if (!list)
             return true;
         const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
-        const QRectF box = focused->mapRectToScene(QRectF(-ring, -ring, focused->width() + 2 * ring,
-                                                          focused->height() + 2 * ring));
+        const QRectF box =
+            focused->mapRectToScene(QRectF(-ring, -ring, focused->width() + 2 * ring, focused->height() + 2 * ring));
         return box.top() >= shown.top() && box.bottom() <= shown.bottom();
     };
     QStringList visited;
