@@ -2,6 +2,7 @@
 
 #include "router/router.h"
 #include "router/screen_factory.h"
+#include "ui/korvel/primitives/korvel_scaffold.h"
 
 #include <QMouseEvent>
 #include <QQuickWindow>
@@ -57,11 +58,24 @@ void PageHost::geometryChange(const QRectF& newGeometry, const QRectF& oldGeomet
 void PageHost::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange) {
+        disconnect(m_focusLost);
+        // A control that goes while it has the focus (a closed sheet's opener, a removed row)
+        // leaves it to no item: the page that shows takes it back.
+        if (QQuickWindow* shownIn = value.window)
+            m_focusLost = connect(shownIn, &QQuickWindow::activeFocusItemChanged, this, [this, shownIn] {
+                // A window in the background has no focus item, and keeps the one it had.
+                const QQuickItem* focused = shownIn->activeFocusItem();
+                if (shownIn->isActive() && (!focused || focused == shownIn->contentItem()))
+                    enterSoon();
+            });
+        return;
+    }
     // The host of a tab that another tab, or a full-window page, covers.
     if (change != ItemVisibleHasChanged || m_entries.isEmpty())
         return;
     if (value.boolValue)
-        giveFocus(m_entries.last());
+        enterSoon();
     else
         takeFocus(m_entries.last());
 }
@@ -77,13 +91,74 @@ void PageHost::takeFocus(Entry& entry)
     forceActiveFocus();
 }
 
-void PageHost::giveFocus(Entry& entry)
+bool PageHost::inPopup(const QQuickItem& item)
 {
-    // Kept while the host itself is covered (its tab is not the current one).
-    if (!entry.focus || !entry.page || !entry.page->isVisible())
+    for (const QQuickItem* above = item.parentItem(); above; above = above->parentItem()) {
+        if (above->inherits("QQuickOverlay"))
+            return true;
+    }
+    return false;
+}
+
+QQuickItem* PageHost::focusChosenIn(QQuickItem& page)
+{
+    // The focus scopes around an item that has the focus all have it too when it was given the
+    // focus as a whole (forceActiveFocus), unlike the item a scope keeps for when it gets it.
+    const auto chosen = [&page](const QQuickItem& item) {
+        for (const QQuickItem* up = &item; up && up != &page; up = up->parentItem()) {
+            if (!up->hasFocus() && (up == &item || up->isFocusScope()))
+                return false;
+        }
+        return item.activeFocusOnTab() && item.isVisible();
+    };
+    QList<QQuickItem*> items = page.childItems();
+    while (!items.isEmpty()) {
+        QQuickItem* item = items.takeFirst();
+        if (chosen(*item))
+            return item;
+        items.append(item->childItems());
+    }
+    return nullptr;
+}
+
+void PageHost::enterSoon()
+{
+    if (m_entering)
         return;
-    entry.focus->forceActiveFocus();
+    m_entering = true;
+    QMetaObject::invokeMethod(this, &PageHost::enter, Qt::QueuedConnection);
+}
+
+void PageHost::enter()
+{
+    m_entering = false;
+    QQuickWindow* shownIn = window();
+    // Kept while the host itself is covered (its tab is not the current one).
+    if (!shownIn || !isVisible() || m_entries.isEmpty() || !m_page || !m_page->isVisible())
+        return;
+    Entry& entry = m_entries.last();
+    QQuickItem* focused = shownIn->activeFocusItem();
+    if (focused && (m_page->isAncestorOf(focused) || inPopup(*focused)))
+        return;
+    if (entry.focus && entry.focus->isVisible() && m_page->isAncestorOf(entry.focus)) {
+        entry.focus->forceActiveFocus(Qt::OtherFocusReason);
+        entry.focus = nullptr;
+        return;
+    }
     entry.focus = nullptr;
+    if (QQuickItem* chosen = focusChosenIn(*m_page)) {
+        chosen->forceActiveFocus(Qt::OtherFocusReason);
+        return;
+    }
+    auto* scaffold = qobject_cast<ui::KorvelScaffold*>(m_page.data());
+    QQuickItem* heading = scaffold ? scaffold->heading() : nullptr;
+    if (heading && heading->isVisible()) {
+        heading->forceActiveFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // No heading: the page's first control, or the page itself, so that the keys stay in it.
+    QQuickItem* first = m_page->nextItemInFocusChain(true);
+    (first && m_page->isAncestorOf(first) ? first : m_page.data())->forceActiveFocus(Qt::OtherFocusReason);
 }
 
 void PageHost::mousePressEvent(QMouseEvent* event)
@@ -156,24 +231,28 @@ void PageHost::show()
             discard(entry.page);
     }
     m_entries = entries;
-    if (!m_entries.isEmpty() && !m_entries.last().built) {
-        m_entries.last().page = build(stack.last());
-        m_entries.last().built = true;
-    }
-    const QQuickItem* top = m_entries.isEmpty() ? nullptr : m_entries.last().page.data();
-    for (Entry& entry : m_entries) {
-        if (entry.page && entry.page != top) {
+    // The covered pages give up the focus before the new one is made, which may take it.
+    for (qsizetype i = 0; i + 1 < m_entries.size(); ++i) {
+        if (Entry& entry = m_entries[i]; entry.page) {
             takeFocus(entry);
             entry.page->setVisible(false);
         }
     }
+    if (!m_entries.isEmpty() && !m_entries.last().built) {
+        // A page made while another item holds the window's focus loses the control it gives
+        // the focus to as it is made (a form's first field).
+        if (hasFocus())
+            setFocus(false);
+        m_entries.last().page = build(stack.last());
+        m_entries.last().built = true;
+    }
+    const QQuickItem* top = m_entries.isEmpty() ? nullptr : m_entries.last().page.data();
     if (m_page == top)
         return;
-    if (!m_entries.isEmpty() && m_entries.last().page) {
+    if (!m_entries.isEmpty() && m_entries.last().page)
         m_entries.last().page->setVisible(true);
-        giveFocus(m_entries.last());
-    }
     m_page = m_entries.isEmpty() ? nullptr : m_entries.last().page;
+    enterSoon();
     emit pageChanged();
 }
 

@@ -17,6 +17,8 @@ class ScreenFactory;
 // page owns): a page that another covers is hidden, so it is neither drawn nor takes input, and
 // keeps its fields, scroll position, timers and pending work until it shows again. Only a page
 // whose entry leaves the stack is destroyed. A page is built when its entry first shows on top.
+// The keyboard focus follows what shows: into a page that opens (the heading it names, else its
+// first control), or back onto the control that had it when a covered page shows again.
 // Not final: QML derives from the types it creates.
 class PageHost : public QQuickItem {
     Q_OBJECT
@@ -66,15 +68,24 @@ private:
     // A covered page keeps no keyboard focus (a hidden field would still take the keys); it gets
     // it back when it shows again.
     void takeFocus(Entry& entry);
-    static void giveFocus(Entry& entry);
+    // Once the stacks and hosts have settled (a tab that hides gives up its focus first), gives
+    // the page on top the focus, unless it has it already.
+    void enterSoon();
+    void enter();
+    // The control a page gave the focus to as it was made (a form's first field), if any.
+    [[nodiscard]] static QQuickItem* focusChosenIn(QQuickItem& page);
+    // Whether `item` lies in a popup (a sheet, a dialog), which keeps the focus while it is open.
+    [[nodiscard]] static bool inPopup(const QQuickItem& item);
     [[nodiscard]] QQuickItem* build(const RoutePage& page);
     static void discard(QQuickItem* page);
 
     QPointer<ScreenFactory> m_screens;
     QMetaObject::Connection m_routerConnection;
+    QMetaObject::Connection m_focusLost;
     int m_branch = kOutsideShell;
     QList<Entry> m_entries;
     QPointer<QQuickItem> m_page;
+    bool m_entering = false;
 };
 
 }  // namespace korvel

@@ -358,7 +358,7 @@ TEST_F(EsimHomePageTest, AScreenReaderReadsEachOwnedCardWholeAndPressesIt)
         const char* name;
     } cases[] = {
         {"korvel", "korvel", "", QAccessible::StaticText, "korvel"},
-        {"eSIM", "eSIM", "", QAccessible::StaticText, "eSIM"},
+        {"eSIM", "eSIM", "", QAccessible::Heading, "eSIM"},
         {"MY ESIMS · 3", "MY ESIMS · 3", "esim.tab.mine", QAccessible::PageTab, "MY ESIMS · 3"},
         {"3 GB · expires in 4 days", "3 GB · expires in 4 days", "esim.owned.8988247000001234567", QAccessible::Button,
          japan},

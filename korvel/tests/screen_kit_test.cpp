@@ -220,18 +220,25 @@ TEST_F(ScreenKitTest, SheetRisesFromTheBottomAndClosesByEscOutsideClickOrDraggin
     EXPECT_EQ(prop("confirms").toInt(), 0);
 }
 
-TEST_F(ScreenKitTest, SheetKeepsTheFocusInsideWhileOpen)
+// As a desktop dialog does, a sheet takes the keyboard focus onto its first control as it opens,
+// keeps it inside while it is open, and gives it back to the control that opened it.
+TEST_F(ScreenKitTest, SheetTakesTheFocusKeepsItInsideAndGivesItBackToItsOpener)
 {
     ASSERT_TRUE(load(kSheetPage));
-    QMetaObject::invokeMethod(object("sheet"), "open");
+    qobject_cast<QQuickItem*>(object("open"))->forceActiveFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
     step();
-    EXPECT_EQ(tabThrough(5), (QStringList{"confirm", "cancel", "confirm", "cancel", "confirm"}));
+    ASSERT_TRUE(object("sheet")->property("opened").toBool());
+    EXPECT_EQ(focused(), QStringLiteral("confirm"));
+    EXPECT_EQ(tabThrough(4), (QStringList{"cancel", "confirm", "cancel", "confirm"}));
     EXPECT_EQ(tabThrough(2, Qt::ShiftModifier), (QStringList{"cancel", "confirm"}));
     key(Qt::Key_Return);
     EXPECT_EQ(prop("confirms").toInt(), 1);
     key(Qt::Key_Tab);
     key(Qt::Key_Space);
+    step();
     EXPECT_FALSE(object("sheet")->property("visible").toBool());
+    EXPECT_EQ(focused(), QStringLiteral("open")) << "back on its opener";
 }
 
 // While the owner's action runs its buttons are disabled, and the sheet can still be dismissed.
@@ -262,11 +269,14 @@ TEST_F(ScreenKitTest, BusySheetIgnoresItsButtonsButStillCloses)
     EXPECT_EQ(prop("closings").toInt(), 2);
 }
 
+// A confirmation has the focus while it is open and gives it back to its opener, however it is
+// answered.
 TEST_F(ScreenKitTest, ConfirmDialogConfirmsOnEnterAndCancelsOnEscOrCancel)
 {
     ASSERT_TRUE(load(R"(
 Item {
     property string answers
+    KorvelBtn { objectName: "opener"; label: "Reset" }
     KorvelConfirmDialog {
         objectName: "dialog"
         title: "Reset VPN?"
@@ -308,10 +318,14 @@ Item {
          "confirmed"},
     };
     QString expected;
+    auto* opener = qobject_cast<QQuickItem*>(object("opener"));
     for (const auto& c : cases) {
+        opener->forceActiveFocus(Qt::TabFocusReason);
         QMetaObject::invokeMethod(dialog, "open");
         step();
         ASSERT_TRUE(dialog->property("opened").toBool()) << c.name;
+        // The dialog itself has the focus, which a screen reader meets with its title and body.
+        EXPECT_EQ(focused(), QStringLiteral("dialog")) << c.name;
         // Every dialog object a screen reader meets on the way to a button says the title.
         int dialogs = 0;
         for (auto* item = qobject_cast<QQuickItem*>(object("confirmDialog.confirm")); item; item = item->parentItem()) {
@@ -330,6 +344,7 @@ Item {
         c.act();
         step();
         EXPECT_FALSE(dialog->property("visible").toBool()) << c.name;
+        EXPECT_EQ(focused(), QStringLiteral("opener")) << c.name << ": the focus is back on the dialog's opener";
         expected += QLatin1String(c.answer) + u' ';
         EXPECT_EQ(prop("answers").toString(), expected) << c.name;
     }

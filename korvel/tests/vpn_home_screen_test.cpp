@@ -33,6 +33,7 @@
 #include "../../korvel_vpn/tests/desktop_test_support.h"
 
 #include "app/korvel_app.h"
+#include "kit/app/accessibility_check.h"
 #include "kit/app/journey_kit.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/page_kit.h"
@@ -1451,6 +1452,32 @@ TEST_F(VpnJourneyTest, PicksAServerConnectsAndDisconnects)
 // covers the home, the day's chart stands in its place, or the window is minimised or hidden.
 // Shown again, its pulses go on from where they stood. Not connected, only its pulse moves, on
 // idle frames of its clock rather than on every displayed frame.
+// A pick in the server picker, opened from the egress row by the keyboard, brings the focus back
+// onto that row, whose name a screen reader then hears with the server picked.
+TEST_F(VpnJourneyTest, APickGivesTheFocusBackToTheEgressRowWhichSaysTheServer)
+{
+    app.signIn();
+    testing::JourneyKit kit(overrides({accountShadowsocksNodesProvider.overrideWithValue({})}));
+    testing::wait(
+        kit.app()
+            .container()
+            .read(localVpnNodeStoreProvider)
+            ->save(LocalVpnNode{QStringLiteral("n1"), QStringLiteral("Tokyo"), kVlessLink, clock->currentDateTime()}));
+    QQuickItem* egress = kit.find("vpnHome.egress");
+    ASSERT_TRUE(egress);
+    egress->forceActiveFocus(Qt::TabFocusReason);
+    kit.press(Qt::Key_Return);
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
+    ASSERT_NO_FATAL_FAILURE(pickInThePicker(kit, QStringLiteral("Tokyo")));
+    ASSERT_EQ(kit.router().location(), QStringLiteral("/home"));
+    EXPECT_EQ(kit.focusedItem(), egress);
+    testing::readyForScreenReader(*egress->window());
+    const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(egress);
+    ASSERT_TRUE(face);
+    EXPECT_TRUE(face->text(QAccessible::Name).contains(QStringLiteral("Tokyo")))
+        << face->text(QAccessible::Name).toStdString();
+}
+
 TEST_F(VpnJourneyTest, TheGraphTicksOnlyWhileItIsOnScreen)
 {
     app.signIn();

@@ -606,8 +606,10 @@ TEST_F(WelcomePageTest, TheKeyboardReachesEveryControl)
 {
     kit.show("/onboard/welcome");
     kit.settle();
-    EXPECT_EQ(kit.tabOrder(3), (QStringList{"welcome.back", "welcome.dot.0", "welcome.dot.1"}))
-        << "back to the VPN home the kit opens on";
+    ASSERT_TRUE(kit.focusedItem());
+    EXPECT_EQ(kit.focusedItem()->objectName(), QStringLiteral("welcome.back"))
+        << "it opens on its first control: back to the VPN home the kit opens on";
+    EXPECT_EQ(kit.tabOrder(2), (QStringList{"welcome.dot.0", "welcome.dot.1"}));
     kit.press(Qt::Key_Tab);
     QQuickItem* field = kit.find("welcome.email");
     EXPECT_TRUE(field->isAncestorOf(field->window()->activeFocusItem())) << "the e-mail field's text input is next";
@@ -659,7 +661,7 @@ TEST_F(WelcomePageTest, OffersAWayBackOnlyWhenThereIsOne)
     ASSERT_EQ(kit.router().location(), QStringLiteral("/onboard/welcome")) << "the settings need a sign-in";
     kit.settle();
     ASSERT_TRUE(kit.find("welcome.back")->isVisible());
-    EXPECT_EQ(kit.tabOrder(1), QStringList{QStringLiteral("welcome.back")});
+    kit.find("welcome.back")->forceActiveFocus(Qt::TabFocusReason);
     kit.gallery("onboarding", "welcome", "from-a-tab");
     kit.press(Qt::Key_Space);
     EXPECT_EQ(kit.router().location(), QStringLiteral("/esim"));

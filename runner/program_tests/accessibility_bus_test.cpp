@@ -475,6 +475,16 @@ TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlon
         const Seen* back = carrying(now, QStringLiteral("Back"));
         return back && back->role == ATSPI_ROLE_PUSH_BUTTON;
     })) << "the row's page opens over the hub";
+    // The page that opens (for a guest, the sign-in's welcome) has the focus, on its heading or its
+    // first control, which a screen reader says as it lands there.
+    QString focused;
+    EXPECT_TRUE(until([&] {
+        for (const Seen& s : shown()) {
+            if (!s.name.isEmpty() && holds(s.object.get(), ATSPI_STATE_FOCUSED))
+                focused = s.name;
+        }
+        return !focused.isEmpty();
+    })) << listed(shown());
 }
 
 // In a right-to-left language, every shown object's extents lie across the window, where it is

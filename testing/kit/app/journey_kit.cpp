@@ -17,7 +17,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
 
 namespace korvel::testing {
 namespace {
@@ -44,6 +48,13 @@ std::vector<Override> inMemory(std::vector<Override> overrides)
     for (Override& o : overrides)
         all.push_back(std::move(o));
     return all;
+}
+
+// How a fault names an item: its object name, else its type.
+std::string nameOf(const QQuickItem* item)
+{
+    return (item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : item->objectName())
+        .toStdString();
 }
 
 }  // namespace
@@ -93,6 +104,27 @@ void JourneyKit::open(const QString& location)
 {
     router().go(location);
     settle();
+}
+
+void JourneyKit::settled()
+{
+    QQuickItem* shown = page();
+    if (!shown || shown == m_entered)
+        return;
+    // The page takes the focus once the hosts have settled, from a queued call.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    const QQuickItem* focused = focusedItem();
+    const bool inPopup = focused && focused->window()
+        && std::any_of(window().contentItem()->childItems().cbegin(), window().contentItem()->childItems().cend(),
+                       [focused](const QQuickItem* top) {
+                           return top->inherits("QQuickOverlay") && top->isAncestorOf(focused);
+                       });
+    if (focused && focused != shown && !shown->isAncestorOf(focused) && !inPopup)
+        ADD_FAILURE() << "after going to " << router().location().toStdString()
+                      << ", the keyboard focus is outside the page, on " << nameOf(focused);
+    else if (!focused)
+        ADD_FAILURE() << "after going to " << router().location().toStdString() << ", no item has the keyboard focus";
+    m_entered = shown;
 }
 
 void JourneyKit::picture(const QString& name)

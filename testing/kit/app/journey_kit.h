@@ -3,6 +3,8 @@
 #include "kit/app/window_kit.h"
 #include "state/provider_container.h"
 
+#include <QPointer>
+#include <QQuickItem>
 #include <QSize>
 #include <QString>
 
@@ -39,12 +41,19 @@ public:
     // checks what a screen reader gets of it, as PageKit::gallery does.
     void picture(const QString& name);
 
+protected:
+    // After each navigation, the keyboard focus lies in the page that shows (or in a sheet or
+    // dialog over it), so that a screen reader meets the page: a journey fails where it does not.
+    void settled() override;
+
 private:
     std::unique_ptr<KorvelApp> m_app;
     // An engine of its own: the app installs its appearance and snackbar queue into it, and both
     // go away with the app.
     std::unique_ptr<QQmlEngine> m_engine;
     QQuickItem* m_root = nullptr;
+    // The page the focus was last checked in.
+    QPointer<QQuickItem> m_entered;
 };
 
 }  // namespace korvel::testing

@@ -213,6 +213,7 @@ void WindowKit::settle(int frames)
     // Layouts place their items when the window next draws, on a timer of the platform's that a
     // quick settle can finish before: sizes and positions read then are those of the last frame.
     static_cast<void>(QQuickTest::qWaitForPolish(m_window.get()));
+    settled();
 }
 
 bool WindowKit::waitFor(const std::function<bool()>& condition, int guardMs)

@@ -60,13 +60,15 @@ public:
 
 protected:
     explicit WindowKit(QSize size);
-    ~WindowKit();
+    virtual ~WindowKit();
 
     // Shows `root` filling the window; the window owns it from then on.
     void showRoot(QQuickItem* root);
     // Closes the window and destroys what it shows; derived kits call it before what the shown
     // items use goes away.
     void closeWindow();
+    // Runs at the end of every settle, when what the window shows has settled.
+    virtual void settled() {}
     [[nodiscard]] QQuickWindow& window() const { return *m_window; }
     [[nodiscard]] QSize size() const { return m_size; }
 

@@ -12,6 +12,8 @@ import Korvel
 KorvelScaffold {
     id: root
 
+    heading: pageTitle
+
     property var route
     required property KorvelDriveFilesViewModel viewModel
 
@@ -53,9 +55,13 @@ KorvelScaffold {
             }
 
             KorvelLabel {
+                id: pageTitle
+
                 objectName: "files.title"
                 Layout.fillWidth: true
                 text: root.viewModel.title
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 size: KorvelSizes.textHeading
                 weight: Font.Bold
                 elide: Text.ElideRight

@@ -9,6 +9,8 @@ import Korvel
 KorvelScaffold {
     id: root
 
+    heading: pageTitle
+
     property var route
     required property KorvelEsimViewModel viewModel
 
@@ -77,11 +79,15 @@ KorvelScaffold {
         }
 
         KorvelLabel {
+            id: pageTitle
+
             Layout.fillWidth: true
             Layout.leftMargin: KorvelSizes.spaceXl
             Layout.rightMargin: KorvelSizes.spaceXl
             Layout.topMargin: KorvelSizes.spaceSm
             text: Tr.esim.title
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             size: KorvelSizes.textHeading
             weight: Font.Bold
             letter: -0.03

@@ -7,6 +7,8 @@ import Korvel
 KorvelScaffold {
     id: root
 
+    heading: heroTitle
+
     property var route
     required property KorvelMoreHubViewModel viewModel
 
@@ -50,6 +52,9 @@ KorvelScaffold {
             }
 
             KorvelLabel {
+                id: heroTitle
+
+                objectName: "more.title"
                 Layout.fillWidth: true
                 Layout.bottomMargin: KorvelSizes.spaceSm
                 text: Tr.moreHub.heroTitle

@@ -12,6 +12,8 @@ KorvelScaffold {
     property var route
     required property KorvelVpnHomeViewModel viewModel
 
+    heading: headline
+
     function tint(name) {
         switch (name) {
         case "accent": return KorvelTheme.tokens.accent
@@ -148,6 +150,8 @@ KorvelScaffold {
                 }
 
                 KorvelSpanLabel {
+                    id: headline
+
                     objectName: "vpnHome.headline"
                     width: parent.width
                     spans: root.viewModel.headline

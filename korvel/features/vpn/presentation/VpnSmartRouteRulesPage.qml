@@ -7,6 +7,8 @@ import Korvel
 KorvelScaffold {
     id: root
 
+    heading: title
+
     property var route
     required property VpnSmartRouteRulesViewModel viewModel
 
@@ -51,6 +53,8 @@ KorvelScaffold {
 
                 Layout.fillWidth: true
                 text: "VPN Routing Rules"
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 size: 22
                 weight: Font.Bold
                 elide: Text.ElideRight

@@ -63,7 +63,9 @@ Item {
         NumberAnimation { duration: 80; easing.type: Easing.Linear }
     }
 
-    activeFocusOnTab: !disabled
+    // A button that turns unavailable while it has the focus (pressed, it waits) keeps it until
+    // the focus moves on.
+    activeFocusOnTab: !disabled || activeFocus
     Keys.onReturnPressed: if (!root.disabled) root.tap()
     Keys.onEnterPressed: if (!root.disabled) root.tap()
     Keys.onSpacePressed: if (!root.disabled) root.tap()

@@ -8,7 +8,9 @@ import Korvel
 // given. Enter confirms (unless the focus is on the cancel button, which Enter then taps); Esc, a
 // press outside and the cancel button cancel. Exactly one of `confirmed` and `cancelled` follows
 // each opening, then the dialog closes. Without `cancelLabel` only the confirm button shows (a
-// notice to acknowledge); `confirmAsText` makes it a text button at the trailing edge.
+// notice to acknowledge); `confirmAsText` makes it a text button at the trailing edge. The dialog
+// itself has the keyboard focus as it opens, so that a screen reader says its title and body; it
+// gives the focus back to the control that opened it once closed.
 T.Popup {
     id: dialog
 
@@ -42,6 +44,11 @@ T.Popup {
 
     onAboutToShow: answered = false
     onAboutToHide: if (!answered) { answered = true; cancelled(); }
+
+    readonly property PopupFocus keyboardFocus: PopupFocus {
+        popup: dialog
+        entry: dialog.contentItem
+    }
 
     T.Overlay.modal: Rectangle {
         color: KorvelThemeProvider.tokens.scrim

@@ -24,7 +24,9 @@ Item {
     implicitWidth: 40
     implicitHeight: 40
 
-    activeFocusOnTab: !disabled
+    // A button that turns unavailable while it has the focus (pressed, it waits) keeps it until
+    // the focus moves on.
+    activeFocusOnTab: !disabled || activeFocus
     Keys.onReturnPressed: root.activate()
     Keys.onEnterPressed: root.activate()
     Keys.onSpacePressed: root.activate()

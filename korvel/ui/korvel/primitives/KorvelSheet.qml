@@ -7,9 +7,10 @@ import Korvel
 // window up to the pages' reading column and centred as a page's content is, on its own card
 // surface with a top hairline and a pill-shaped drag handle above the owner's content. Esc, a
 // press outside it and dragging it down past a quarter of its height close it, also while its
-// owner is busy (the owner disables its own buttons then); `closed` follows. While it is open the
-// keyboard focus stays inside (a popup fences the Tab chain): Tab and Shift+Tab cycle through its
-// controls.
+// owner is busy (the owner disables its own buttons then); `closed` follows. As it opens the
+// keyboard focus moves onto its first control, and stays inside while it is open (a popup fences
+// the Tab chain): Tab and Shift+Tab cycle through its controls. Closed, it gives the focus back to
+// the control that opened it.
 T.Popup {
     id: sheet
 
@@ -43,6 +44,10 @@ T.Popup {
         NumberAnimation { property: "shown"; to: 0; duration: 160; easing.type: Easing.InCubic }
     }
     onAboutToShow: settleOffset = 0
+
+    readonly property PopupFocus keyboardFocus: PopupFocus {
+        popup: sheet
+    }
 
     T.Overlay.modal: Rectangle {
         color: KorvelThemeProvider.tokens.scrim

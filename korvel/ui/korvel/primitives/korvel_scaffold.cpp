@@ -3,7 +3,9 @@
 #include "ui/korvel/korvel_theme.h"
 #include "ui/korvel/korvel_theme_provider.h"
 #include "ui/korvel/primitives/anchored_middle.h"
+#include "ui/korvel/primitives/nav_bar_frame.h"
 
+#include <QAccessible>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRectangleNode>
@@ -50,6 +52,50 @@ void KorvelScaffold::setContentMaxWidth(qreal width)
     m_column->setMaxWidth(width);
     place();
     emit contentMaxWidthChanged();
+}
+
+namespace {
+
+// Whether `item` is a heading: a top bar with a title, or an item the page made a heading.
+bool namesThePage(const QQuickItem& item)
+{
+    if (const auto* bar = qobject_cast<const NavBarFrame*>(&item))
+        return !bar->title().isEmpty();
+    for (const QObject* child : item.children()) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+            return child->property("role").toInt() == QAccessible::Heading;
+    }
+    return false;
+}
+
+}  // namespace
+
+QQuickItem* KorvelScaffold::heading() const
+{
+    if (m_heading)
+        return m_heading;
+    // The page's first heading, found breadth first: its top bar, or the title under it.
+    QList<QQuickItem*> level{m_child.data()};
+    while (!level.isEmpty()) {
+        QList<QQuickItem*> below;
+        for (QQuickItem* item : std::as_const(level)) {
+            if (!item || !item->isVisible())
+                continue;
+            if (namesThePage(*item))
+                return item;
+            below.append(item->childItems());
+        }
+        level = below;
+    }
+    return nullptr;
+}
+
+void KorvelScaffold::setHeading(QQuickItem* heading)
+{
+    if (heading == m_heading)
+        return;
+    m_heading = heading;
+    emit headingChanged();
 }
 
 void KorvelScaffold::classBegin()

@@ -36,6 +36,8 @@ private:
 // repaints only what it draws. On a wide window the page's
 // content (its child, which fills the column) keeps to a centred column, so rows, cards and
 // controls stay as the design draws them. One item with its column, as every page has one.
+// Its `heading` is where the keyboard focus goes as the page opens: what a screen reader then
+// says first names the page.
 // Not final: QML derives from the types it creates.
 class KorvelScaffold : public QQuickItem {
     Q_OBJECT
@@ -45,6 +47,9 @@ class KorvelScaffold : public QQuickItem {
     Q_PROPERTY(QQuickItem* child READ child WRITE setChild NOTIFY childChanged)
     // The widest the content grows.
     Q_PROPERTY(qreal contentMaxWidth READ contentMaxWidth WRITE setContentMaxWidth NOTIFY contentMaxWidthChanged)
+    // The item that names the page: the one the page sets, else its first heading (its top bar
+    // with a title, or a text the page made a heading); none without one.
+    Q_PROPERTY(QQuickItem* heading READ heading WRITE setHeading NOTIFY headingChanged)
 
 public:
     explicit KorvelScaffold(QQuickItem* parent = nullptr);
@@ -53,10 +58,13 @@ public:
     void setChild(QQuickItem* child);
     [[nodiscard]] qreal contentMaxWidth() const { return m_column->maxWidth(); }
     void setContentMaxWidth(qreal width);
+    [[nodiscard]] QQuickItem* heading() const;
+    void setHeading(QQuickItem* heading);
 
 signals:
     void childChanged();
     void contentMaxWidthChanged();
+    void headingChanged();
 
 protected:
     void classBegin() override;
@@ -70,6 +78,7 @@ private:
 
     ScaffoldColumn* m_column;
     QPointer<QQuickItem> m_child;
+    QPointer<QQuickItem> m_heading;
     KorvelTheme* m_theme = nullptr;
     QMetaObject::Connection m_windowColour;
 };
