@@ -553,6 +553,8 @@ TEST_F(AccessibilityBusTest, AFailedConnectIsSaidAsANotification)
 {
     EventListener listener = noticesShownAndHidden();
     ASSERT_TRUE(listener.registered());
+    KeptStates kept;
+    ASSERT_TRUE(kept.listening());
     const QString pick = berlinPick();
     ASSERT_NO_FATAL_FAILURE(start(pick));
     ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Berlin")) != nullptr; }))
