@@ -211,7 +211,7 @@ TEST_F(AccessibilityCheckTest, PaintedItemsCarryWhatTheyDrawAndPressAsAClickDoes
     } cases[] = {
         {"bar", QAccessible::Heading, "Locations"},
         {"graph", QAccessible::StaticText, "DOWNLINK \u2014, UPLINK \u2014, NO SIGNAL"},
-        {"row", QAccessible::Button, "Japan, 12"},
+        {"row", QAccessible::Button, "Japan, 12 plans"},
         {"named", QAccessible::Button, "Asia, 3 countries"},
     };
     for (const auto& c : cases) {
@@ -230,7 +230,7 @@ TEST_F(AccessibilityCheckTest, PaintedItemsCarryWhatTheyDrawAndPressAsAClickDoes
     named("named")->setProperty("title", QStringLiteral("Europe"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(named("bar"))->text(QAccessible::Name), QStringLiteral("Servers"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(named("row"))->text(QAccessible::Name),
-              QStringLiteral("Japan and Korea, 12"));
+              QStringLiteral("Japan and Korea, 12 plans"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(named("graph"))->text(QAccessible::Name),
               QStringLiteral("DOWNLINK 1.2 KB/s, UPLINK 0.3 KB/s"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(named("named"))->text(QAccessible::Name),

@@ -158,7 +158,9 @@ TEST_F(OrcaTest, TabbingThroughTheVpnHomeSaysWhichIsCurrent)
             const int mark = s_orca->mark();
             ASSERT_TRUE(moveTo(name)) << name.toStdString() << "\n" << heard(mark);
             ASSERT_TRUE(saidSince(mark, name)) << heard(mark);
-            words << s_orca->since(mark, Kind::Speech).filter(name).join(u' ').replace(name, QStringLiteral("…"));
+            // All Orca said on landing there: the name, its state and its role may come as lines
+            // of their own.
+            words << s_orca->since(mark, Kind::Speech).join(u' ').replace(name, QStringLiteral("…"));
         }
         EXPECT_NE(words[0].toStdString(), words[1].toStdString()) << current.toStdString() << " is heard as current";
     }
