@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace korvel::runner {
 namespace {
 
@@ -74,7 +76,8 @@ bool OrcaReader::waitFor(int mark, Heard::Kind kind, const QString& text, int gu
 void OrcaReader::read()
 {
     // Its speech: "SPEECH OUTPUT: 'words'" and the voice; a key's echo has a space before it.
-    static const QRegularExpression speech(QStringLiteral("SPEECH OUTPUT: '(.*?)'( voice=\\w+)?( ?)\\[?\\{'"));
+    static const QRegularExpression speech(QStringLiteral("SPEECH OUTPUT: '(.*?)'( voice=\\w+)?( ?)\\[?\\{'"),
+                                           QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression focus(
         QStringLiteral("ORCA: Changing locusOfFocus from .* to (\\[.*\\])\\. Notify"));
     if (!m_log.isOpen() && !m_log.open(QIODevice::ReadOnly))
@@ -82,8 +85,14 @@ void OrcaReader::read()
     m_partial += m_log.readAll();
     qsizetype end = 0;
     while ((end = m_partial.indexOf('\n')) >= 0) {
-        const QString line = QString::fromUtf8(m_partial.left(end));
+        QString line = QString::fromUtf8(m_partial.left(end));
         m_partial.remove(0, end + 1);
+        if (!m_speaking.isEmpty())
+            line = std::exchange(m_speaking, {}) + u'\n' + line;
+        if (line.contains(QLatin1String("SPEECH OUTPUT: '")) && !speech.match(line).hasMatch()) {
+            m_speaking = line;
+            continue;
+        }
         if (const QRegularExpressionMatch said = speech.match(line); said.hasMatch())
             m_heard.push_back({said.captured(3).isEmpty() ? Heard::Speech : Heard::KeyEcho, said.captured(1)});
         else if (const QRegularExpressionMatch moved = focus.match(line); moved.hasMatch())

@@ -42,6 +42,8 @@ private:
     std::unique_ptr<DesktopHelper> m_process;
     QFile m_log;
     QByteArray m_partial;
+    // A speech line whose words go on over the lines after it (a notice of several lines).
+    QString m_speaking;
     std::vector<Heard> m_heard;
 };
 

@@ -74,6 +74,9 @@ protected:
             s_keyboard->activate(m_program->pid());
             s_orca->waitFor(mark, Kind::Focus, frame, 15000);
         }
+        // Orca says the window it met before it hears the first key; a key pressed earlier is
+        // heard before the window, and what it lands on goes unsaid.
+        s_orca->waitFor(mark, Kind::Speech, QStringLiteral("Korvel"), 15000);
         return mark;
     }
 
@@ -147,20 +150,22 @@ TEST_F(OrcaTest, TheStartSaysTheFirstPage)
 }
 
 // Tabbing through the VPN home, Orca says which bottom tab and which of LIVE / 24H is current: the
-// current one's words differ from another's by more than its name.
+// current one's words differ from another's by more than its name. Each current one is reached
+// back from the one after it, as a user tabbing to and fro does.
 TEST_F(OrcaTest, TabbingThroughTheVpnHomeSaysWhichIsCurrent)
 {
     start(false);
     const std::pair<QString, QString> groups[] = {{"LIVE", "24H"}, {"VPN tab", "eSIM tab"}};
     for (const auto& [current, other] : groups) {
         QStringList words;
-        for (const QString& name : {current, other}) {
+        for (const auto& [name, chord] :
+             {std::pair{other, QStringLiteral("Tab")}, std::pair{current, QStringLiteral("Shift_L+Tab")}}) {
             const int mark = s_orca->mark();
-            ASSERT_TRUE(moveTo(name)) << name.toStdString() << "\n" << heard(mark);
+            ASSERT_TRUE(moveTo(name, chord)) << name.toStdString() << "\n" << heard(mark);
             ASSERT_TRUE(saidSince(mark, name)) << heard(mark);
             // All Orca said on landing there: the name, its state and its role may come as lines
             // of their own.
-            words << s_orca->since(mark, Kind::Speech).join(u' ').replace(name, QStringLiteral("…"));
+            words << s_orca->since(mark, Kind::Speech).join(u' ').replace(name, QStringLiteral("\u2026"));
         }
         EXPECT_NE(words[0].toStdString(), words[1].toStdString()) << current.toStdString() << " is heard as current";
     }
@@ -191,11 +196,11 @@ TEST_F(OrcaTest, AFailedConnectSaysBothLinesInOrder)
     const int mark = activate(QStringLiteral("Connect"));
     const QString error = QStringLiteral("The VPN core is not installed");
     ASSERT_TRUE(saidSince(mark, error)) << heard(mark);
-    const QStringList said = s_orca->since(mark, Kind::Speech);
-    const qsizetype connecting = said.indexOf(QRegularExpression(QStringLiteral(".*Connecting to the VPN\u2026.*")));
+    // Said close together, both come in one notice, a line each, or one after the other.
+    const QString said = s_orca->since(mark, Kind::Speech).join(u'\n');
+    const qsizetype connecting = said.indexOf(QStringLiteral("Connecting to the VPN\u2026"));
     EXPECT_GE(connecting, 0) << heard(mark);
-    EXPECT_LT(connecting, said.indexOf(QRegularExpression(QStringLiteral(".*") + error + QStringLiteral(".*"))))
-        << heard(mark);
+    EXPECT_LT(connecting, said.indexOf(error)) << heard(mark);
 }
 
 // Choosing another language, Orca says the new language by its own name.
