@@ -229,12 +229,7 @@ TEST_F(OrcaTest, AVaultCopySaysCopied)
     activate(QStringLiteral("Vault, PASSWORDS"));
     activate(QStringLiteral("github.com"));
     const int mark = activate(QStringLiteral("Copy username"));
-    EXPECT_TRUE(until(
-        [&] {
-            return !s_orca->since(mark, Kind::Speech).filter(QStringLiteral("copied"), Qt::CaseInsensitive).isEmpty();
-        },
-        10000))
-        << heard(mark);
+    EXPECT_TRUE(saidSince(mark, QStringLiteral("copied"))) << heard(mark);
 }
 
 // A sheet says its title as it opens, and gives the focus back to its opener as it closes.
