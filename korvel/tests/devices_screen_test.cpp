@@ -268,21 +268,33 @@ TEST_F(DevicesPageTest, EveryControlIsReachableByTab)
     kit.press(Qt::Key_Space);
 }
 
+// This device, registered as session "s1" under the id the keychain keeps for it.
+void registeredAsThisDevice(testing::SignedInApp& app)
+{
+    testing::wait(app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
+    app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
+}
+
+// The whole app against the loopback back end, its devices client on the app's transport.
+std::vector<Override> devicesOverrides(testing::SignedInApp& app)
+{
+    return app.overrides({
+        devicesClientProvider.overrideWithValue(
+            std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock)),
+        systemInfoProvider.overrideWithValue(std::make_shared<testing::FixedSystemInfo>()),
+    });
+}
+
 // The whole app: a signed-in user opens the devices page, signs another device out, and goes back
 // to the settings it belongs to.
 TEST(DevicesJourneyTest, ASignedInUserSignsAnotherDeviceOutAndGoesBack)
 {
     testing::SignedInApp app;
-    testing::wait(app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
-    app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
+    registeredAsThisDevice(app);
     app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, kDeviceSessions));
     app.backend.server.on("DELETE", "/api/me/devices/s2", testing::ScriptedReply::json(200, R"({"ok":true})"));
     app.signIn();
-    testing::JourneyKit kit(app.overrides({
-        devicesClientProvider.overrideWithValue(
-            std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock)),
-        systemInfoProvider.overrideWithValue(std::make_shared<testing::FixedSystemInfo>()),
-    }));
+    testing::JourneyKit kit(devicesOverrides(app));
     ASSERT_TRUE(kit.router().shellVisible());
 
     kit.open(QStringLiteral("/settings/devices"));
@@ -306,17 +318,12 @@ TEST(DevicesJourneyTest, ASignedInUserSignsAnotherDeviceOutAndGoesBack)
 TEST(DevicesJourneyTest, SigningOutWhileTheListHangsLeavesNothingToComeBack)
 {
     testing::SignedInApp app;
-    testing::wait(app.keychain->write(QString::fromLatin1(AuthStorage::kClientDeviceIdKey), QStringLiteral("dev-1")));
-    app.backend.server.on("POST", "/api/me/devices", testing::ScriptedReply::json(201, R"({"data":{"id":"s1"}})"));
+    registeredAsThisDevice(app);
     testing::ScriptedReply silent = testing::ScriptedReply::json(200, kDeviceSessions);
     silent.holdHead = true;
     app.backend.server.on("GET", "/api/me/devices", silent);
     app.signIn();
-    testing::JourneyKit kit(app.overrides({
-        devicesClientProvider.overrideWithValue(
-            std::make_shared<DevicesClient>(app.baseUrl(), app.http, app.backend.clock)),
-        systemInfoProvider.overrideWithValue(std::make_shared<testing::FixedSystemInfo>()),
-    }));
+    testing::JourneyKit kit(devicesOverrides(app));
     ASSERT_TRUE(kit.router().shellVisible());
 
     kit.open(QStringLiteral("/settings/devices"));
