@@ -1,6 +1,7 @@
 #include "korvel/engine/app_host.h"
 #include "ui/korvel/korvel_tokens.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
@@ -37,7 +38,14 @@ void startContent(korvel::engine::AppHost& host)
 // screen, and its root then takes the splash's place.
 extern "C" Q_DECL_EXPORT void korvelAppMain(korvel::engine::AppHost& host)
 {
-    QQmlComponent splash(&host.qmlEngine(), QUrl(QStringLiteral("qrc:/korvel-shell/SplashFrame.qml")));
+    const QUrl splashUrl(QStringLiteral("qrc:/korvel-shell/SplashFrame.qml"));
+    // The splash compiles on the engine's loader thread while this one makes the desktop's
+    // accessibility bridge, which the splash's first item would make otherwise: the bridge asks
+    // the desktop's buses whether a screen reader is on and waits for each answer.
+    QQmlComponent splash(&host.qmlEngine(), splashUrl, QQmlComponent::Asynchronous);
+    static_cast<void>(QAccessible::isActive());
+    // Waits here for what is still compiling.
+    splash.loadUrl(splashUrl);
     auto* page = qobject_cast<QQuickItem*>(
         splash.createWithInitialProperties({{QStringLiteral("accent"), QColor::fromRgba(korvel::ui::kAccent)}}));
     if (!page) {
