@@ -625,9 +625,17 @@ TEST_F(AccessibilityBusTest, TheMagicLinkButtonIsUnavailableUntilAnEmailIsTyped)
 }
 
 // A signed-in user reads a vault entry whole, its password once they ask for it, and their
-// identity's data.
+// identity's data. A button whose name changes tells its new name, which a screen reader says.
 TEST_F(AccessibilityBusTest, ASignedInUserReadsAVaultEntryAndTheirIdentity)
 {
+    EventListener renamed(
+        "object:property-change:accessible-name", [](const AtspiEvent&) { return true; },
+        [](const AtspiEvent& event) {
+            return G_VALUE_HOLDS_STRING(&event.any_data)
+                ? QString::fromUtf8(g_value_get_string(&event.any_data))
+                : QStringLiteral("(no text but a %1)").arg(QString::fromUtf8(G_VALUE_TYPE_NAME(&event.any_data)));
+        });
+    ASSERT_TRUE(renamed.registered());
     ASSERT_NO_FATAL_FAILURE(startSignedIn());
     ASSERT_TRUE(pressWhenShown(QStringLiteral("More tab")));
     ASSERT_TRUE(pressWhenShown(QStringLiteral("Vault, PASSWORDS, End-to-end encrypted logins and keys")))
@@ -638,6 +646,8 @@ TEST_F(AccessibilityBusTest, ASignedInUserReadsAVaultEntryAndTheirIdentity)
     EXPECT_EQ(carrying(shown(), QStringLiteral("correct horse battery")), nullptr) << "hidden until asked for";
     ASSERT_TRUE(pressWhenShown(QStringLiteral("Show password")));
     EXPECT_EQ(unread({"PASSWORD correct horse battery", "Hide password"}), std::nullopt) << listed(shown());
+    EXPECT_TRUE(until([&] { return renamed.names().contains(QStringLiteral("Hide password")); }))
+        << renamed.names().join(QLatin1Char('|')).toStdString();
 
     // Back twice, each time once the page it leaves has gone.
     ASSERT_TRUE(press(QStringLiteral("Back")));
