@@ -356,14 +356,13 @@ TEST_F(VaultPagesTest, AnEntryRevealsItsPasswordAndCopiesForAShortWhile)
         toggle.use(kit.find("vaultItem.reveal"));
         EXPECT_EQ(kit.find("vaultItem.password.value")->property("text").toString(), QStringLiteral("hunter2"));
         EXPECT_EQ(kit.find("vaultItem.reveal")->property("label").toString(), QStringLiteral("Hide password"));
-        EXPECT_EQ(testing::lastSaid(kit.page()), QStringLiteral("Hide password")) << "its new name is said";
         testing::expectCarriedInOrder(kit.page()->window(), kit.visibleTexts(),
                                       {{QStringLiteral("hunter2"), QStringLiteral("PASSWORD hunter2")}});
         if (QLatin1String(toggle.way) == QLatin1String("click"))
             kit.gallery("vault", "item", "revealed", false);
         toggle.use(kit.find("vaultItem.reveal"));
         EXPECT_EQ(kit.find("vaultItem.password.value")->property("text").toString(), bullets);
-        EXPECT_EQ(testing::lastSaid(kit.page()), QStringLiteral("Show password"));
+        EXPECT_EQ(kit.find("vaultItem.reveal")->property("label").toString(), QStringLiteral("Show password"));
     }
 
     // Each copy is told with a snackbar, which screen readers hear as it shows.

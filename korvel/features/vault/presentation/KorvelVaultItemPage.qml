@@ -145,11 +145,7 @@ KorvelScaffold {
                                 iconSize: 16
                                 color: KorvelTheme.tokens.inkSecondary
                                 label: root.viewModel.revealed ? Tr.vault.item.hidePassword : Tr.vault.item.showPassword
-                                // Its new name is what changed where the focus is: screen readers are told.
-                                onTap: {
-                                    root.viewModel.toggleReveal();
-                                    Announcer.say(label);
-                                }
+                                onTap: root.viewModel.toggleReveal()
                             }
                         }
 
