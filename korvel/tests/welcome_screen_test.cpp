@@ -607,9 +607,10 @@ TEST_F(WelcomePageTest, TheKeyboardReachesEveryControl)
     kit.show("/onboard/welcome");
     kit.settle();
     ASSERT_TRUE(kit.focusedItem());
-    EXPECT_EQ(kit.focusedItem()->objectName(), QStringLiteral("welcome.back"))
-        << "it opens on its first control: back to the VPN home the kit opens on";
-    EXPECT_EQ(kit.tabOrder(2), (QStringList{"welcome.dot.0", "welcome.dot.1"}));
+    EXPECT_EQ(kit.focusedItem()->objectName(), QStringLiteral("welcome.hero.headline"))
+        << "it opens on its headline, which names it";
+    EXPECT_EQ(kit.tabOrder(3), (QStringList{"welcome.back", "welcome.dot.0", "welcome.dot.1"}))
+        << "from the headline on, as from every page's heading";
     kit.press(Qt::Key_Tab);
     QQuickItem* field = kit.find("welcome.email");
     EXPECT_TRUE(field->isAncestorOf(field->window()->activeFocusItem())) << "the e-mail field's text input is next";

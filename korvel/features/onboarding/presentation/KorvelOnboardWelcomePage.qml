@@ -101,7 +101,9 @@ KorvelScaffold {
                     width: stage.width
                     height: root.typing ? 0 : Math.min(480, Math.max(0, stage.height - dotsRow.height - 18) * 10 / 11)
                     clip: true
-                    visible: height > 0
+                    // Shown from the start, before the layout gives it a height, so that the page
+                    // opens on the slide's headline.
+                    visible: !root.typing || height > 0
 
                     Behavior on height {
                         NumberAnimation { duration: 220; easing.type: Easing.OutCubic }

@@ -17,8 +17,6 @@ KorvelScaffold {
             objectName: "locations"
             Layout.fillWidth: true
             title: Tr.vpn.locations.title
-            Accessible.role: Accessible.TitleBar
-            Accessible.name: Tr.vpn.locations.title
             showBack: true
             onBack: root.viewModel.back()
             trailing: Item {
