@@ -25,15 +25,10 @@ QPlatformAccessibility* platformAccessibility()
     return integration ? integration->accessibility() : nullptr;
 }
 
-// Says on the bus, as the bridge says "showing", that the event's object is visible or not.
-void tellVisible(QAccessibleEvent& event)
+// Says on the bus, as the bridge says "showing", that `face` now holds the state `name` or not.
+void tellState(const QSpiAccessibleBridge& bridge, QAccessibleInterface* face, const QString& name, bool held)
 {
-    // Only the desktop's bridge has a bus; other platforms have nothing to tell.
-    auto* bridge = dynamic_cast<QSpiAccessibleBridge*>(platformAccessibility());
-    QAccessibleInterface* face = bridge ? event.accessibleInterface() : nullptr;
-    if (!face || !face->isValid())
-        return;
-    const QDBusConnection bus = bridge->dBusConnection();
+    const QDBusConnection bus = bridge.dBusConnection();
     // The object's path and the application's, as the bridge names them.
     const QString path = QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(face));
     QDBusArgument application;
@@ -42,9 +37,41 @@ void tellVisible(QAccessibleEvent& event)
     application.endStructure();
     QDBusMessage signal =
         QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"));
-    signal << QStringLiteral("visible") << int(event.type() == QAccessible::ObjectShow) << 0
-           << QVariant::fromValue(QDBusVariant(0)) << QVariant::fromValue(application);
+    signal << name << int(held) << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariant::fromValue(application);
     bus.send(signal);
+}
+
+// Says the disclosure states of `face` that changed, which the bridge leaves out: without them a
+// screen reader neither says a disclosure's new state nor knows it when it lands there again.
+// "collapsed" goes first, so that a screen reader reading the states as "expanded" arrives finds
+// no stale "collapsed" (Orca takes that for the answer).
+void tellDisclosure(const QSpiAccessibleBridge& bridge, QAccessibleInterface* face, QAccessible::State changed)
+{
+    const QAccessible::State now = face->state();
+    if (changed.expandable)
+        tellState(bridge, face, QStringLiteral("expandable"), now.expandable);
+    if (changed.collapsed)
+        tellState(bridge, face, QStringLiteral("collapsed"), now.collapsed);
+    if (changed.expanded)
+        tellState(bridge, face, QStringLiteral("expanded"), now.expanded);
+}
+
+// Tells on the bus what the bridge leaves out of `event`.
+void tellLeftOut(QAccessibleEvent& event)
+{
+    const bool shows = event.type() == QAccessible::ObjectShow;
+    const bool changes = event.type() == QAccessible::StateChanged;
+    if (!shows && !changes && event.type() != QAccessible::ObjectHide)
+        return;
+    // Only the desktop's bridge has a bus; other platforms have nothing to tell.
+    const auto* bridge = dynamic_cast<QSpiAccessibleBridge*>(platformAccessibility());
+    QAccessibleInterface* face = bridge ? event.accessibleInterface() : nullptr;
+    if (!face || !face->isValid())
+        return;
+    if (changes)
+        tellDisclosure(*bridge, face, static_cast<QAccessibleStateChangeEvent&>(event).changedStates());
+    else
+        tellState(*bridge, face, QStringLiteral("visible"), shows);
 }
 
 void relay(QAccessibleEvent* event)
@@ -54,9 +81,8 @@ void relay(QAccessibleEvent* event)
         next(event);
     else if (QPlatformAccessibility* platform = platformAccessibility())
         platform->notifyAccessibilityUpdate(event);
-    if ((event->type() == QAccessible::ObjectShow || event->type() == QAccessible::ObjectHide)
-        && QAccessible::isActive())
-        tellVisible(*event);
+    if (QAccessible::isActive())
+        tellLeftOut(*event);
 }
 
 }  // namespace
