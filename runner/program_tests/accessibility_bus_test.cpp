@@ -143,15 +143,20 @@ public:
             meet(s.object.get());
     }
 
-    // Whether the screen reader takes `object` for shown: it holds both "showing" and "visible"
-    // (Orca's test before it reads an object). One it has not met yet it reads now.
-    [[nodiscard]] bool takenForShown(AtspiAccessible* object)
+    // Whether the screen reader holds `state` of `object`. One it has not met yet it reads now.
+    [[nodiscard]] bool keeps(AtspiAccessible* object, AtspiStateType state)
     {
         auto kept = m_states.find(pathOf(object));
         if (kept == m_states.end())
             kept = meet(object);
-        return atspi_state_set_contains(kept->second.get(), ATSPI_STATE_SHOWING)
-            && atspi_state_set_contains(kept->second.get(), ATSPI_STATE_VISIBLE);
+        return atspi_state_set_contains(kept->second.get(), state);
+    }
+
+    // Whether the screen reader takes `object` for shown: it holds both "showing" and "visible"
+    // (Orca's test before it reads an object).
+    [[nodiscard]] bool takenForShown(AtspiAccessible* object)
+    {
+        return keeps(object, ATSPI_STATE_SHOWING) && keeps(object, ATSPI_STATE_VISIBLE);
     }
 
 private:
@@ -658,6 +663,38 @@ TEST_F(AccessibilityBusTest, ASignedInUserReadsAVaultEntryAndTheirIdentity)
     EXPECT_EQ(unread({"Ada Lovelace", "EMAIL ada@example.com", "USER ID u1", "THIS DEVICE, LINUX · ThinkPad"}),
               std::nullopt)
         << listed(shown());
+}
+
+// The owned eSIM's Top up reads as a disclosure, and a screen reader that keeps the states it met
+// learns from the bus each time it opens or closes the top-ups.
+TEST_F(AccessibilityBusTest, TopUpTellsTheBusItsTopUpsOpenAndClose)
+{
+    KeptStates kept;
+    ASSERT_TRUE(kept.listening());
+    ASSERT_NO_FATAL_FAILURE(startSignedIn());
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("eSIM tab")));
+    // This desktop cannot install an eSIM, which the eSIM tab says first.
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("知道了"))) << listed(shown());
+    ASSERT_TRUE(pressStartingWith(QStringLiteral("Japan, DATA"))) << listed(shown());
+    ASSERT_EQ(unread({"Top up"}), std::nullopt) << listed(shown());
+    const std::vector<Seen> seen = shown();
+    const Seen* button = carrying(seen, QStringLiteral("Top up"));
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(kept.keeps(button->object.get(), ATSPI_STATE_EXPANDABLE));
+    EXPECT_TRUE(kept.keeps(button->object.get(), ATSPI_STATE_COLLAPSED));
+
+    const struct {
+        const char* pressed;
+        bool expanded;
+    } steps[] = {{"Top up", true}, {"Hide top-ups", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.pressed);
+        ASSERT_TRUE(pressWhenShown(QString::fromUtf8(step.pressed))) << listed(shown());
+        EXPECT_TRUE(until([&] {
+            return kept.keeps(button->object.get(), ATSPI_STATE_EXPANDED) == step.expanded
+                && kept.keeps(button->object.get(), ATSPI_STATE_COLLAPSED) == !step.expanded;
+        }));
+    }
 }
 
 // A signed-in user browses a region's plans, each read with its data, validity and price, opens

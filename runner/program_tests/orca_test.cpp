@@ -74,8 +74,11 @@ protected:
             s_keyboard->activate(m_program->pid());
             s_orca->waitFor(mark, Kind::Focus, frame, 15000);
         }
-        // Orca says the window it met before it hears the first key; a key pressed earlier is
-        // heard before the window, and what it lands on goes unsaid.
+        // A key pressed while Orca's focus is still on the window goes unsaid: Orca, echoing the
+        // key, takes whatever the window has focused by then (the key has often reached it already)
+        // for its focus without a word, and then hears that control's focus as no change. Its focus
+        // leaves the window once it has handled the page's first focus, which comes behind the
+        // page's showing; waiting until Orca has said the window narrows that time.
         s_orca->waitFor(mark, Kind::Speech, QStringLiteral("Korvel"), 15000);
         return mark;
     }
@@ -248,6 +251,37 @@ TEST_F(OrcaTest, ASheetSaysItsTitleAndGivesTheFocusBack)
     const int closed = press(QStringLiteral("Escape"));
     EXPECT_TRUE(s_orca->waitFor(closed, Kind::Focus, opener)) << heard(closed);
     EXPECT_TRUE(saidSince(closed, opener)) << heard(closed);
+}
+
+// The owned eSIM's Top up opens its top-ups under the card, and closes them again as Hide top-ups:
+// Orca says its state as the focus lands on it, and its new state as Return or Space toggles it.
+TEST_F(OrcaTest, TopUpSaysItsTopUpsOpenAndClosed)
+{
+    // Lands on the disclosure named `name` with `chord`; whether Orca says it, all it says there
+    // before the next key, with `state`.
+    const auto landsSaying = [](const QString& name, const QString& chord, const QString& state) {
+        const int landed = s_orca->mark();
+        if (!moveTo(QStringLiteral("[push button | ") + name + u']', chord) || !saidSince(landed, name))
+            return false;
+        return !s_orca->since(landed, Kind::Speech).filter(name).filter(state).isEmpty();
+    };
+    start(true);
+    activate(QStringLiteral("eSIM tab"));
+    // This desktop cannot install an eSIM, which the eSIM tab says first.
+    activate(QStringLiteral("知道了"));
+    activate(QStringLiteral("Japan, DATA"));
+    EXPECT_TRUE(landsSaying(QStringLiteral("Top up"), QStringLiteral("Tab"), QStringLiteral("collapsed"))) << heard(0);
+    const std::pair<QString, QString> toggles[] = {
+        {"Return", "expanded"}, {"Return", "collapsed"}, {"space", "expanded"}};
+    for (const auto& [key, state] : toggles) {
+        const int toggled = press(key);
+        EXPECT_TRUE(saidSince(toggled, state)) << key.toStdString() << "\n" << heard(toggled);
+    }
+    // Away and back, it is still open.
+    const int left = press(QStringLiteral("Tab"));
+    ASSERT_TRUE(s_orca->waitFor(left, Kind::Focus, QStringLiteral("["))) << heard(left);
+    EXPECT_TRUE(landsSaying(QStringLiteral("Hide top-ups"), QStringLiteral("Shift_L+Tab"), QStringLiteral("expanded")))
+        << heard(left);
 }
 
 // The end of a ping run is said, and read again by Orca's flat review, line by line.

@@ -51,6 +51,38 @@ void raiseOnBus(QSpiAccessibleBridge& bridge, QAccessibleInterface& face, const 
     bus.send(signal);
 }
 
+// Says on the bus, as the bridge says "showing", that `face` now holds the state `name` or not.
+void tellState(QSpiAccessibleBridge& bridge, QAccessibleInterface& face, const QString& name, bool held)
+{
+    raiseOnBus(bridge, face, QStringLiteral("StateChanged"), name, int(held), 0);
+}
+
+// Says the disclosure states of `face` that changed, which the bridge leaves out: without them a
+// screen reader neither says a disclosure's new state nor knows it when it lands there again.
+// "collapsed" goes first, so that a screen reader reading the states as "expanded" arrives finds
+// no stale "collapsed" (Orca takes that for the answer).
+void tellDisclosure(QSpiAccessibleBridge& bridge, QAccessibleInterface& face, QAccessible::State changed)
+{
+    const QAccessible::State now = face.state();
+    if (changed.expandable)
+        tellState(bridge, face, QStringLiteral("expandable"), now.expandable);
+    if (changed.collapsed)
+        tellState(bridge, face, QStringLiteral("collapsed"), now.collapsed);
+    if (changed.expanded)
+        tellState(bridge, face, QStringLiteral("expanded"), now.expanded);
+}
+
+// Qt's bridge tells a new name or description with the object's path where screen readers read
+// the new text, and Orca then says nothing of it ("Show password" becoming "Hide password"): the
+// text itself is told instead.
+void tellNewText(QSpiAccessibleBridge& bridge, QAccessibleInterface& face, QAccessible::Event type)
+{
+    const bool name = type == QAccessible::NameChanged;
+    raiseOnBus(bridge, face, QStringLiteral("PropertyChange"),
+               name ? QStringLiteral("accessible-name") : QStringLiteral("accessible-description"), 0,
+               face.text(name ? QAccessible::Name : QAccessible::Description));
+}
+
 void relay(QAccessibleEvent* event)
 {
     ++raised;
@@ -58,26 +90,23 @@ void relay(QAccessibleEvent* event)
     auto* bridge = dynamic_cast<QSpiAccessibleBridge*>(platformAccessibility());
     const QAccessible::Event type = event->type();
     const bool newText = type == QAccessible::NameChanged || type == QAccessible::DescriptionChanged;
-    if (next) {
+    if (next)
         next(event);
-    } else if (newText && bridge) {
-        // Qt's bridge tells a new name or description with the object's path where screen readers
-        // read the new text, and Orca then says nothing of it ("Show password" becoming "Hide
-        // password"): the text itself is told instead.
-        const bool name = type == QAccessible::NameChanged;
-        if (QAccessibleInterface* face = heardObject(*event, bridge))
-            raiseOnBus(*bridge, *face, QStringLiteral("PropertyChange"),
-                       name ? QStringLiteral("accessible-name") : QStringLiteral("accessible-description"), 0,
-                       face->text(name ? QAccessible::Name : QAccessible::Description));
-    } else if (QPlatformAccessibility* platform = platformAccessibility()) {
+    else if (QPlatformAccessibility* platform = platformAccessibility(); platform && !(newText && bridge))
         platform->notifyAccessibilityUpdate(event);
-    }
-    // Says, as the bridge says "showing", that the object is visible or not.
-    if (type == QAccessible::ObjectShow || type == QAccessible::ObjectHide) {
-        if (QAccessibleInterface* face = heardObject(*event, bridge))
-            raiseOnBus(*bridge, *face, QStringLiteral("StateChanged"), QStringLiteral("visible"),
-                       int(type == QAccessible::ObjectShow), 0);
-    }
+    // What the bridge leaves out or tells wrong, told here.
+    if (type != QAccessible::ObjectShow && type != QAccessible::ObjectHide && type != QAccessible::StateChanged
+        && !(newText && !next))
+        return;
+    QAccessibleInterface* face = heardObject(*event, bridge);
+    if (!face)
+        return;
+    if (newText)
+        tellNewText(*bridge, *face, type);
+    else if (type == QAccessible::StateChanged)
+        tellDisclosure(*bridge, *face, static_cast<QAccessibleStateChangeEvent*>(event)->changedStates());
+    else
+        tellState(*bridge, *face, QStringLiteral("visible"), type == QAccessible::ObjectShow);
 }
 
 }  // namespace

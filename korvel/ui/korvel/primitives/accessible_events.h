@@ -9,7 +9,9 @@ namespace korvel::ui {
 // keep each object's states as the bus's events name them (libatspi's cache): an object first met
 // hidden stayed "not visible" to them once it showed, and flat review and say-all left it out.
 // So, while a screen reader is on, an object that shows or hides tells its "visible" state as well.
-// Once is enough.
+// The bridge tells no change of a disclosure's states either: those are told too, so that a screen
+// reader says a disclosure opening or closing; and a new name or description goes with its text,
+// which the bridge leaves out. Once is enough.
 void relayAccessibleEvents();
 
 // How many accessibility events the app has raised since the relay began. While it stays the same

@@ -98,8 +98,24 @@ public:
     {
         tell([](QAccessible::State& changed) { changed.disabled = true; });
     }
+    // A control that comes to open part of the page, or stops, reads as expanded or as collapsed
+    // (whichever its `expanded` says) from then on, or no longer.
+    Q_SLOT void expandableChanged()
+    {
+        const bool open = sender()->property("expanded").toBool();
+        tell([open](QAccessible::State& changed) {
+            changed.expandable = true;
+            if (open)
+                changed.expanded = true;
+            else
+                changed.collapsed = true;
+        });
+    }
+    // Only a control that opens part of the page reads as expanded or collapsed.
     Q_SLOT void expandedChanged()
     {
+        if (!sender()->property("expandable").toBool())
+            return;
         tell([](QAccessible::State& changed) {
             changed.expanded = true;
             changed.collapsed = true;
@@ -116,7 +132,7 @@ public:
     {
         connect(&item, &QQuickItem::enabledChanged, this, &StateRelay::disabledChanged);
         followFlag(item, face.disabledFlag(), "disabledChanged()");
-        followFlag(item, face.expandableFlag(), "expandedChanged()");
+        followFlag(item, face.expandableFlag(), "expandableChanged()");
         followFlag(item, face.expandedFlag(), "expandedChanged()");
     }
 
