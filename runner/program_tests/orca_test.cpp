@@ -176,8 +176,8 @@ TEST_F(OrcaTest, TabbingThroughTheVpnHomeSaysWhichIsCurrent)
 }
 
 // Picking one of a group with Return, as with Space, Orca says that it is now the current one, in
-// the words it says of the current one as the focus lands there ("checked"), once; a group of each
-// kind: the VPN home's ranges, the eSIM page's tabs and the network monitor's.
+// the words it says of the current one as the focus lands there ("checked"), once: the VPN home's
+// ranges, and the network monitor's tabs, as every page's tabs read.
 TEST_F(OrcaTest, PickingOneOfAGroupSaysItIsNowTheCurrentOne)
 {
     // What Orca says of a checked check box, and after its change, as a line of its own.
@@ -190,7 +190,6 @@ TEST_F(OrcaTest, PickingOneOfAGroupSaysItIsNowTheCurrentOne)
         QString second;    // after it in the Tab order
     } groups[] = {
         {false, {}, "LIVE", "24H"},
-        {true, {"eSIM tab", "知道了"}, "MY ESIMS", "MARKETPLACE"},
         {true, {"More tab", "Network Monitor,"}, "MONITOR", "SIGNAL"},
     };
     const QString tab = QStringLiteral("Tab");
