@@ -9,6 +9,7 @@
 #include "ui/korvel/korvel_text.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 
+#include "accessible_reading.h"
 #include "signed_in_app.h"
 
 #include "kit/app/journey_kit.h"
@@ -842,8 +843,13 @@ TEST_F(DrivePagesTest, TheAppsOwnChooserWorksByKeyboard)
 
     ASSERT_TRUE(kit.waitFor([&] { return find("files.chooser.entry.report.pdf") != nullptr; }));
     ASSERT_TRUE(tabTo(QStringLiteral("files.chooser.entry.report.pdf")));
+    // A file reads as a check box, checked once selected: what a screen reader says of it.
+    const QAccessibleInterface* report = testing::accessibleOf(find("files.chooser.entry.report.pdf"));
+    EXPECT_EQ(report->role(), QAccessible::CheckBox);
+    EXPECT_FALSE(report->state().checked);
     kit.press(Qt::Key_Return);
     EXPECT_FALSE(find("files.chooser.open")->property("disabled").toBool()) << "Enter selects the file";
+    EXPECT_TRUE(report->state().checked);
     EXPECT_EQ(storage.received().size(), 0u);
     kit.press(Qt::Key_Return);
     ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 1; })) << "Enter on the selected file opens it";

@@ -119,8 +119,8 @@ TEST_F(EsimDetailPageTest, VariantsAreChosenAndTheCarriersOpenInASheet)
     s.kit.press(Qt::Key_Escape);
 }
 
-// Each fact is one object saying its label and value; a variant is a radio button saying its
-// price, and Press and Toggle choose it as a click does; Press on the carriers opens them.
+// Each fact is one object saying its label and value; a variant is a check box (checked
+// while chosen) saying its price, and Press and Toggle choose it as a click does; Press on the carriers opens them.
 TEST_F(EsimDetailPageTest, AScreenReaderReadsTheFactsAndChoosesAVariant)
 {
     s.catalogue(testing::ScriptedReply::json(200, kVariants));
@@ -134,9 +134,9 @@ TEST_F(EsimDetailPageTest, AScreenReaderReadsTheFactsAndChoosesAVariant)
                               {"", QAccessible::StaticText, "PER-COUNTRY · TH"},
                               {"", QAccessible::StaticText, "Data, 5 GB"},
                               {"", QAccessible::StaticText, "Carrier, DTAC"},
-                              {"esimDetail.variant.th-a", QAccessible::RadioButton,
+                              {"esimDetail.variant.th-a", QAccessible::CheckBox,
                                "7 days ·  Vodafone  · vodafone · Orange · AIS · True, $9"},
-                              {"esimDetail.variant.th-b", QAccessible::RadioButton, "30 days · DTAC, $14"},
+                              {"esimDetail.variant.th-b", QAccessible::CheckBox, "30 days · DTAC, $14"},
                               {"esimDetail.buy", QAccessible::Button, "Get eSIM · $14"},
                           });
     EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());

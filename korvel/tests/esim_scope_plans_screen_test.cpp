@@ -255,7 +255,7 @@ TEST_F(EsimScopePlansPageTest, AScreenReaderReadsEachPlanWhole)
                               {"esimScope.plan.b", QAccessible::Button,
                                "Thailand 10 GB, 30 days, A · B +5, $40, $4.00/GB, Hotspot, Voice"},
                               {"", QAccessible::StaticText, "Thailand plans, 3 plans"},
-                              {"esimScope.sort.price", QAccessible::Button, "Price"},
+                              {"esimScope.sort.price", QAccessible::CheckBox, "Price"},
                           });
     EXPECT_TRUE(testing::spokenNamed(spoken, u("esimScope.sort.price"))->face->state().checked) << "the active sort";
     EXPECT_FALSE(testing::spokenNamed(spoken, u("esimScope.sort.data"))->face->state().checked);

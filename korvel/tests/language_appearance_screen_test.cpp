@@ -97,8 +97,8 @@ TEST_F(LanguagePageTest, PickingALocaleAppliesItStoresItAndCloses)
     EXPECT_EQ(prefs.getString(KorvelLocaleController::kPrefKey), QStringLiteral("__system__"));
 }
 
-// A screen reader hears each language as a radio button named by its row's texts, the current
-// one checked and selected; pressing or toggling one does what a click does.
+// A screen reader hears each language as a check box named by its row's texts, the current one
+// checked; pressing or toggling one does what a click does.
 TEST_F(LanguagePageTest, AScreenReaderHearsWhichLanguageIsCurrentAndPicksOne)
 {
     app.signIn();
@@ -130,10 +130,9 @@ TEST_F(LanguagePageTest, AScreenReaderHearsWhichLanguageIsCurrentAndPicksOne)
         SCOPED_TRACE(c.row);
         QQuickItem* row = kit.find(QLatin1String(c.row));
         ASSERT_TRUE(row);
-        ASSERT_EQ(reading.misread(row, QAccessible::RadioButton, c.name), "");
+        ASSERT_EQ(reading.misread(row, QAccessible::CheckBox, c.name), "");
         const QAccessibleInterface* face = testing::accessibleOf(row);
         EXPECT_EQ(bool(face->state().checked), c.current);
-        EXPECT_EQ(bool(face->state().selected), c.current);
     }
     // Tab reaches every row, the last ones scrolled into view.
     EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 30), QStringList{});
@@ -146,7 +145,6 @@ TEST_F(LanguagePageTest, AScreenReaderHearsWhichLanguageIsCurrentAndPicksOne)
     kit.settle();
     QAccessibleInterface* french = testing::accessibleOf(kit.find("language.fr-FR"));
     EXPECT_TRUE(french->state().checked);
-    EXPECT_TRUE(french->state().selected);
     EXPECT_FALSE(testing::accessibleOf(kit.find("language.system"))->state().checked);
     EXPECT_EQ(french->text(QAccessible::Name),
               testing::spokenRow({QStringLiteral("Français"), QStringLiteral("French"), QStringLiteral("fr-FR")}))
@@ -275,8 +273,8 @@ TEST_F(AppearancePageTest, WhereIconsWorkTheCurrentOneIsMarkedAndAChangeIsAnnoun
     EXPECT_EQ(appIconLabel(widgets::KorvelAppIcon::monochrome), QStringLiteral("Monochrome"));
 }
 
-// A screen reader hears each icon by its name, the current one checked and selected; a press or a
-// toggle changes the icon as a click does.
+// A screen reader hears each icon by its name, the current one checked; a press or a toggle
+// changes the icon as a click does.
 TEST_F(AppearancePageTest, AScreenReaderHearsTheCurrentIconAndChangesIt)
 {
     ASSERT_TRUE(showWhereIconsWork());
@@ -297,10 +295,9 @@ TEST_F(AppearancePageTest, AScreenReaderHearsTheCurrentIconAndChangesIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tile);
         QQuickItem* tile = kit.find(QLatin1String(c.tile));
-        ASSERT_EQ(reading.misread(tile, QAccessible::RadioButton, c.name), "");
+        ASSERT_EQ(reading.misread(tile, QAccessible::CheckBox, c.name), "");
         const QAccessibleInterface* face = testing::accessibleOf(tile);
         EXPECT_EQ(bool(face->state().checked), c.current);
-        EXPECT_EQ(bool(face->state().selected), c.current);
     }
     EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 8), QStringList{});
     const struct {

@@ -877,7 +877,7 @@ TEST_F(NetworkScreenTest, TabScrollsTheControlItReachesIntoView)
 }
 
 // A screen reader's Press on a tab chooses it as a click does, and the chosen tab alone reads as
-// selected.
+// checked.
 TEST_F(NetworkScreenTest, AScreenReaderChoosesATabWithPress)
 {
     ASSERT_TRUE(kit.show("/network"));
@@ -895,18 +895,18 @@ TEST_F(NetworkScreenTest, AScreenReaderChoosesATabWithPress)
         QAccessibleInterface* tab =
             QAccessible::queryAccessibleInterface(kit.find(QStringLiteral("network.tab.") + QLatin1String(c.tab)));
         ASSERT_TRUE(tab);
-        EXPECT_EQ(tab->role(), QAccessible::PageTab);
-        EXPECT_FALSE(tab->state().selected);
+        EXPECT_EQ(tab->role(), QAccessible::CheckBox);
+        EXPECT_FALSE(tab->state().checked);
         ASSERT_TRUE(testing::pressThroughScreenReader(tab));
         kit.settle();
         EXPECT_TRUE(c.shown());
-        EXPECT_TRUE(tab->state().selected);
+        EXPECT_TRUE(tab->state().checked);
         int selected = 0;
         for (const char* name : {"monitor", "signal", "ping", "traceroute"})
             selected +=
                 QAccessible::queryAccessibleInterface(kit.find(QStringLiteral("network.tab.") + QLatin1String(name)))
                     ->state()
-                    .selected;
+                    .checked;
         EXPECT_EQ(selected, 1);
     }
 }

@@ -628,7 +628,7 @@ TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
     } cases[] = {
         {"bar.back", QAccessible::Button, "Back"},        {"first", QAccessible::Button, "First"},
         {"row", QAccessible::Button, "Devices"},          {"static", QAccessible::ListItem, "Version"},
-        {"chip", QAccessible::StaticText, "This device"}, {"tabBar.tab0", QAccessible::RadioButton, "VPN tab"},
+        {"chip", QAccessible::StaticText, "This device"}, {"tabBar.tab0", QAccessible::CheckBox, "VPN tab"},
     };
     for (const auto& c : cases) {
         QAccessibleInterface* face = interfaceOf(c.control);
@@ -636,8 +636,9 @@ TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
         EXPECT_EQ(face->role(), c.role) << c.control;
         EXPECT_EQ(face->text(QAccessible::Name), QLatin1String(c.name)) << c.control;
     }
-    // Each tab says whether it is the selected one, as a radio button does (checked), which Orca
-    // says ("selected"); its press and its toggle select it as a click does.
+    // Each tab says whether it is the selected one, as a check box does (checked), which Orca says
+    // as the focus lands and after any key that changes it; its press and its toggle select it as
+    // a click does.
     const struct {
         const char* tab;
         bool selected;
@@ -645,8 +646,6 @@ TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
     for (const auto& t : tabs) {
         QAccessibleInterface* face = interfaceOf(t.tab);
         ASSERT_TRUE(face) << t.tab;
-        EXPECT_TRUE(face->state().selectable) << t.tab;
-        EXPECT_EQ(bool(face->state().selected), t.selected) << t.tab;
         EXPECT_TRUE(face->state().checkable) << t.tab;
         EXPECT_EQ(bool(face->state().checked), t.selected) << t.tab;
     }

@@ -449,9 +449,9 @@ TEST_F(SettingsPagesTest, AScreenReaderHearsEachRowOfTheHubWhole)
          spokenRow({QStringLiteral("VPN DNS"), QStringLiteral("1.1.1.1, 1.0.0.1"), texts.vpnDnsSubtitle()})},
         {"settings.resetVpn", QAccessible::Button, spokenRow({texts.resetVpn(), texts.resetVpnSubtitle()})},
         {"settings.appearance", QAccessible::ListItem, spokenRow({texts.appearance(), appearanceShown})},
-        {"settings.theme.system", QAccessible::RadioButton, texts.system()},
-        {"settings.theme.light", QAccessible::RadioButton, texts.appearanceLight()},
-        {"settings.theme.dark", QAccessible::RadioButton, texts.appearanceDark()},
+        {"settings.theme.system", QAccessible::CheckBox, texts.system()},
+        {"settings.theme.light", QAccessible::CheckBox, texts.appearanceLight()},
+        {"settings.theme.dark", QAccessible::CheckBox, texts.appearanceDark()},
         {"settings.language", QAccessible::Button, spokenRow({texts.language(), hub->languageSubtitle()})},
         {"settings.affiliate", QAccessible::Button, texts.affiliate()},
         {"settings.signOut", QAccessible::Button, l10n::tr().common.signOut()},
@@ -482,7 +482,6 @@ TEST_F(SettingsPagesTest, AScreenReaderHearsEachRowOfTheHubWhole)
         const QAccessible::State state =
             testing::accessibleOf(kit.find(QStringLiteral("settings.theme.") + QLatin1String(segment)))->state();
         EXPECT_EQ(bool(state.checked), mode == QLatin1String(segment)) << segment;
-        EXPECT_EQ(bool(state.selected), mode == QLatin1String(segment)) << segment;
     }
     EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 20), QStringList{});
 }
@@ -515,13 +514,13 @@ TEST_F(SettingsPagesTest, AScreenReadersPressDoesWhatAClickDoes)
         {"settings.language", press, location("/settings/language")},
         {"settings.signOut", press, location("/onboard/welcome")},
     };
-    // The proxy-mode sheet's choices are radio buttons, pressed the same way.
+    // The proxy-mode sheet's choices are check boxes, checked while chosen, pressed the same way.
     kit.show("/settings");
     kit.settle();
     ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(kit.find("settings.proxyMode"))));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.mode.fullGlobal") != nullptr; }));
     QAccessibleInterface* fullGlobal = testing::accessibleOf(kit.find("settings.mode.fullGlobal"));
-    EXPECT_EQ(fullGlobal->role(), QAccessible::RadioButton);
+    EXPECT_EQ(fullGlobal->role(), QAccessible::CheckBox);
     EXPECT_EQ(fullGlobal->text(QAccessible::Description), l10n::tr().settings.vpnRoutingMode.fullGlobalDesc());
     EXPECT_TRUE(testing::accessibleOf(kit.find("settings.mode.pac"))->state().checked);
     ASSERT_TRUE(testing::doAccessibleAction(fullGlobal));

@@ -1140,7 +1140,7 @@ TEST_F(VpnHomePageTest, ScreenReadersReadEveryTextOfTheHomeAndPressItsControls)
     }
 
     // Press → what follows, as a click does; the range's segments say which one is selected, as
-    // radio buttons do (checked), which Orca says.
+    // check boxes do (checked), which Orca says.
     const auto pressing = [&](const char* object) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(kit.find(QLatin1String(object)));
         ASSERT_TRUE(face && face->actionInterface()) << object;
@@ -1149,9 +1149,8 @@ TEST_F(VpnHomePageTest, ScreenReadersReadEveryTextOfTheHomeAndPressItsControls)
     };
     const auto selected = [&](const char* object) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(kit.find(QLatin1String(object)));
-        EXPECT_EQ(face->role(), QAccessible::RadioButton) << object;
-        EXPECT_EQ(face->state().checked, face->state().selected) << object;
-        return bool(face->state().selected);
+        EXPECT_EQ(face->role(), QAccessible::CheckBox) << object;
+        return bool(face->state().checked);
     };
     EXPECT_TRUE(selected("vpnHome.range.live"));
     EXPECT_FALSE(selected("vpnHome.range.day"));

@@ -562,10 +562,10 @@ TEST_F(LocationsPageTest, ScreenReadersReadEachLineAsOneAndPickByPress)
         const QString title = item->property("title").toString();
         if (kind == QLatin1String("row")) {
             ++rows;
-            EXPECT_EQ(read->role(), QAccessible::Button) << title.toStdString();
+            EXPECT_EQ(read->role(), QAccessible::CheckBox) << title.toStdString();
             EXPECT_EQ(read->text(QAccessible::Name), item->property("drawnTexts").toStringList().join(", "))
                 << title.toStdString();
-            EXPECT_TRUE(read->state().selectable) << title.toStdString();
+            EXPECT_TRUE(read->state().checkable) << title.toStdString();
         } else {
             ++headers;
             const QString badge = item->property("badge").toString();
@@ -577,7 +577,7 @@ TEST_F(LocationsPageTest, ScreenReadersReadEachLineAsOneAndPickByPress)
     EXPECT_GE(headers, 3) << "the sections' headers are read";
     EXPECT_GE(rows, 4) << "the servers' rows are read";
     EXPECT_TRUE(face(line(row(berlin)))->text(QAccessible::Name).contains(QStringLiteral("de-1")));
-    EXPECT_FALSE(face(line(row(berlin)))->state().selected);
+    EXPECT_FALSE(face(line(row(berlin)))->state().checked);
     ASSERT_EQ(entries.size(), viewModel()->entries()->entries().size());
 
     face(line(row(berlin)))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -589,8 +589,8 @@ TEST_F(LocationsPageTest, ScreenReadersReadEachLineAsOneAndPickByPress)
         const QQuickItem* picked = viewModel() && row(berlin) >= 0 ? kit.find(line(row(berlin))) : nullptr;
         return picked && picked->property("selected").toBool();
     }));
-    EXPECT_TRUE(face(line(row(berlin)))->state().selected);
-    EXPECT_FALSE(face(line(row(QStringLiteral("My Tokyo"))))->state().selected);
+    EXPECT_TRUE(face(line(row(berlin)))->state().checked);
+    EXPECT_FALSE(face(line(row(QStringLiteral("My Tokyo"))))->state().checked);
 }
 
 }  // namespace

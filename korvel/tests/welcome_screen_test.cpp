@@ -703,7 +703,7 @@ TEST_F(WelcomePageTest, AScreenReaderReadsTheSlidesAndTheFormAndFollowsTheSentLi
     } cases[] = {
         {"hero", welcome.privacyInfra(), QAccessible::StaticText, true},
         {"hero", hero, QAccessible::Heading, true},
-        {"hero", QStringLiteral("1 / 2"), QAccessible::Button, true},
+        {"hero", QStringLiteral("1 / 2"), QAccessible::CheckBox, true},
         {"hero", auth.emailMeMagicLink(), QAccessible::Button, true},
         {"hero", QStringLiteral("Paste login link"), QAccessible::Button, true},
         {"hero", auth.or_(), QAccessible::StaticText, true},
@@ -729,11 +729,11 @@ TEST_F(WelcomePageTest, AScreenReaderReadsTheSlidesAndTheFormAndFollowsTheSentLi
 
     // The dots say which slide shows, and a press turns to the slide as a click does.
     QAccessibleInterface* heroDot = testing::accessibleOf(kit.find("welcome.dot.0"));
-    EXPECT_FALSE(heroDot->state().selected);
-    EXPECT_TRUE(testing::accessibleOf(kit.find("welcome.dot.1"))->state().selected);
+    EXPECT_FALSE(heroDot->state().checked);
+    EXPECT_TRUE(testing::accessibleOf(kit.find("welcome.dot.1"))->state().checked);
     ASSERT_TRUE(testing::doAccessibleAction(heroDot));
     EXPECT_EQ(viewModel()->page(), 0);
-    EXPECT_TRUE(heroDot->state().selected);
+    EXPECT_TRUE(heroDot->state().checked);
 
     // Sending waits for an address: no Tab stop for a screen reader either until there is one.
     QAccessibleInterface* send = testing::accessibleOf(kit.find("welcome.send"));

@@ -447,8 +447,8 @@ TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlon
     for (const QString& text : texts)
         EXPECT_TRUE(carrying(seen, text)) << text.toStdString();
 
-    // The tab shown and the range shown read as the selected ones of their radio buttons, which
-    // screen readers say of a radio button alone.
+    // The tab shown and the range shown read as checked check boxes, the others unchecked: a state
+    // that Orca says as the focus lands and again when it changes, after any key.
     const struct {
         const char* choice;
         bool selected;
@@ -457,7 +457,7 @@ TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlon
         SCOPED_TRACE(c.choice);
         const auto found = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.name == c.choice; });
         ASSERT_NE(found, seen.end()) << listed(seen);
-        EXPECT_EQ(found->role, ATSPI_ROLE_RADIO_BUTTON);
+        EXPECT_EQ(found->role, ATSPI_ROLE_CHECK_BOX);
         EXPECT_EQ(holds(found->object.get(), ATSPI_STATE_CHECKED), c.selected);
     }
 
@@ -500,7 +500,7 @@ TEST_F(AccessibilityBusTest, ExtentsLieInTheWindowRightToLeft)
     ASSERT_NO_FATAL_FAILURE(start({}, QStringLiteral("ar_EG")));
     ASSERT_TRUE(pressWhenShown(QStringLiteral("eSIM tab"))) << listed(everything());
     // The marketplace's page tab, then its first country.
-    ASSERT_TRUE(pressWhenShown(QStringLiteral("المتجر"), ATSPI_ROLE_PAGE_TAB)) << listed(shown());
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("المتجر"), ATSPI_ROLE_CHECK_BOX)) << listed(shown());
     const auto listAt = [](std::vector<Seen>& seen) {
         return std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.role == ATSPI_ROLE_LIST; });
     };
@@ -776,7 +776,7 @@ TEST_F(AccessibilityBusTest, APingsResultsAreSaid)
         QStringLiteral("Network Monitor, PER-SERVICE TRAFFIC · SIGNAL · PING, DIRECT vs PROXY per service · Wi-Fi · "
                        "ping · traceroute")))
         << listed(shown());
-    ASSERT_TRUE(pressWhenShown(QStringLiteral("PING"), ATSPI_ROLE_PAGE_TAB)) << listed(shown());
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("PING"), ATSPI_ROLE_CHECK_BOX)) << listed(shown());
     // Met once the panel shows, its figures hidden until a run ends.
     ASSERT_TRUE(until([&] {
         const std::vector<Seen> now = shown();

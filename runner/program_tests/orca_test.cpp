@@ -61,10 +61,14 @@ protected:
 
     // Starts the program (signed in against the loopback back end, or as a guest with `pick`
     // remembered) and waits until Orca has met its window; the mark from before it started.
+    // A program started before is stopped first, and each start has a folder of its own.
     int start(bool signedIn, const QString& pick = {})
     {
+        if (m_program)
+            m_program->stop();
+        m_folder = std::make_unique<QTemporaryDir>();
         const int mark = s_orca->mark();
-        m_program = signedIn ? s_desktop->startSignedIn(m_folder) : s_desktop->startProgram(m_folder, pick);
+        m_program = signedIn ? s_desktop->startSignedIn(*m_folder) : s_desktop->startProgram(*m_folder, pick);
         EXPECT_TRUE(m_program && m_program->started());
         // The window may take the keyboard before the program's accessibility is on the bus, and Orca
         // then never hears of it: the user then picks the window again. Orca follows the focus from
@@ -131,7 +135,7 @@ protected:
     static inline std::unique_ptr<OrcaReader> s_orca;
     static inline const char* s_problem = "";
 
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<DesktopHelper> m_program;
 };
 
@@ -171,6 +175,57 @@ TEST_F(OrcaTest, TabbingThroughTheVpnHomeSaysWhichIsCurrent)
             words << s_orca->since(mark, Kind::Speech).join(u' ').replace(name, QStringLiteral("\u2026"));
         }
         EXPECT_NE(words[0].toStdString(), words[1].toStdString()) << current.toStdString() << " is heard as current";
+    }
+}
+
+// Picking one of a group with Return, as with Space, Orca says that it is now the current one, in
+// the words it says of the current one as the focus lands there ("checked"), once: the VPN home's
+// ranges, and the network monitor's tabs, as every page's tabs read.
+TEST_F(OrcaTest, PickingOneOfAGroupSaysItIsNowTheCurrentOne)
+{
+    // What Orca says of a checked check box, and after its change, as a line of its own.
+    const QString current = QStringLiteral("checked");
+    const auto currentSince = [&](int mark) { return s_orca->since(mark, Kind::Speech).count(current); };
+    const struct {
+        bool signedIn;
+        QStringList path;  // what opens the group
+        QString first;     // current at first
+        QString second;    // after it in the Tab order
+    } groups[] = {
+        {false, {}, "LIVE", "24H"},
+        {true, {"More tab", "Network Monitor,"}, "MONITOR", "SIGNAL"},
+    };
+    const QString tab = QStringLiteral("Tab");
+    const QString back = QStringLiteral("Shift_L+Tab");
+    for (const auto& group : groups) {
+        SCOPED_TRACE(group.first.toStdString());
+        start(group.signedIn);
+        for (const QString& step : group.path)
+            activate(step);
+        ASSERT_TRUE(moveTo(group.first)) << heard(0);
+        const struct {
+            const QString& name;
+            const QString& toward;
+            const char* key;  // none on the last: it only waits for what the one before said
+        } picks[] = {{group.second, tab, "Return"},
+                     {group.first, back, "Return"},
+                     {group.second, tab, "space"},
+                     {group.first, back, nullptr}};
+        int picked = -1;
+        for (const auto& pick : picks) {
+            const int landed = s_orca->mark();
+            ASSERT_TRUE(moveTo(pick.name, pick.toward)) << pick.name.toStdString() << "\n" << heard(landed);
+            // The focus has moved on: all Orca said of the pick before it is in. Landing on a member
+            // that is not current, Orca says nothing that a current one's change says.
+            if (picked >= 0)
+                EXPECT_EQ(currentSince(picked), 1) << heard(picked);
+            if (!pick.key)
+                break;
+            picked = press(QLatin1String(pick.key));
+            EXPECT_TRUE(until([&] { return currentSince(picked) > 0; }, 10000))
+                << pick.key << " on " << pick.name.toStdString() << "\n"
+                << heard(picked);
+        }
     }
 }
 

@@ -32,8 +32,15 @@ ColumnLayout {
                 Layout.preferredWidth: 1
                 implicitHeight: tabColumn.implicitHeight + 2 * KorvelSizes.spaceSm
                 activeFocusOnTab: true
-                Accessible.role: Accessible.PageTab
+                // Checked while shown: the state a check box says as the focus lands and after
+                // any key that changes it, as the window's tabs do.
+                Accessible.role: Accessible.CheckBox
                 Accessible.name: tab.modelData.label
+                Accessible.focusable: true
+                Accessible.checkable: true
+                Accessible.checked: tab.selected
+                Accessible.onPressAction: root.viewModel.selectedTab = tab.index
+                Accessible.onToggleAction: root.viewModel.selectedTab = tab.index
                 Keys.onReturnPressed: root.viewModel.selectedTab = tab.index
                 Keys.onEnterPressed: root.viewModel.selectedTab = tab.index
                 Keys.onSpacePressed: root.viewModel.selectedTab = tab.index

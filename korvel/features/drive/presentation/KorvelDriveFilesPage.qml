@@ -303,6 +303,12 @@ KorvelScaffold {
                         width: parent.width
                         tappable: true
                         title: entry.fileName
+                        // A file is one choice of the folder, checked while selected, as every
+                        // group's current member is; a folder is a button that opens it.
+                        Accessible.role: entry.fileIsDir ? Accessible.Button : Accessible.CheckBox
+                        Accessible.checkable: !entry.fileIsDir
+                        Accessible.checked: entry.selected
+                        Accessible.onToggleAction: row.tap()
                         trailing: KorvelIcon {
                             name: entry.fileIsDir ? (entry.LayoutMirroring.enabled ? "chevLeft" : "chevRight")
                                 : (entry.selected ? "check" : "dot")

@@ -169,9 +169,12 @@ Item {
         property string label
         property bool selected: false
 
-        Accessible.role: Accessible.PageTab
+        // Checked while shown, as the window's tabs are.
+        Accessible.role: Accessible.CheckBox
         Accessible.name: label
-        Accessible.selected: selected
+        Accessible.checkable: true
+        Accessible.checked: selected
+        Accessible.onToggleAction: segment.tap()
 
         Rectangle {
             anchors.fill: parent

@@ -19,8 +19,9 @@ Item {
     Keys.onReturnPressed: option.chosen()
     Keys.onEnterPressed: option.chosen()
     Keys.onSpacePressed: option.chosen()
-    // A radio button hides what is inside it from screen readers: its name carries the price.
-    Accessible.role: Accessible.RadioButton
+    // Checked while chosen, as the window's tabs are, so that its change is heard after Return.
+    // A check box hides what is inside it from screen readers: its name carries the price.
+    Accessible.role: Accessible.CheckBox
     Accessible.name: text + ", " + price
     Accessible.checkable: true
     Accessible.focusable: true

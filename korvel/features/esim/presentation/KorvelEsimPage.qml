@@ -136,9 +136,12 @@ KorvelScaffold {
         property bool selected: false
 
         implicitHeight: 40
-        Accessible.role: Accessible.PageTab
+        // Checked while shown, as the window's tabs are.
+        Accessible.role: Accessible.CheckBox
         Accessible.name: label
-        Accessible.selected: selected
+        Accessible.checkable: true
+        Accessible.checked: selected
+        Accessible.onToggleAction: cell.tap()
 
         KorvelLabel {
             anchors.centerIn: parent

@@ -178,12 +178,14 @@ KorvelScaffold {
         Keys.onReturnPressed: chip.tap()
         Keys.onEnterPressed: chip.tap()
         Keys.onSpacePressed: chip.tap()
-        Accessible.role: Accessible.Button
+        // Checked while it sorts or filters: Orca says a check box's state, of a button none.
+        Accessible.role: Accessible.CheckBox
         Accessible.name: label
         Accessible.focusable: true
         Accessible.checkable: true
         Accessible.checked: active
         Accessible.onPressAction: chip.tap()
+        Accessible.onToggleAction: chip.tap()
 
         Rectangle {
             anchors.fill: parent

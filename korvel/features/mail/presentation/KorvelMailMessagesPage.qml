@@ -138,10 +138,18 @@ KorvelScaffold {
         implicitWidth: caption.implicitWidth + 2 * KorvelSizes.spaceLg
         implicitHeight: 36
         focusPolicy: Qt.StrongFocus
-        Accessible.role: Accessible.PageTab
+        // Checked while shown, as the window's tabs are. The button's own state is the tab's, as a
+        // button writes it over its accessible one when a screen reader turns on; one of a row of
+        // exclusive buttons, a click on the checked one leaves it checked.
+        checkable: true
+        autoExclusive: true
+        checked: tab.selected
+        Accessible.role: Accessible.CheckBox
         Accessible.name: tab.text
-        Accessible.selected: tab.selected
+        Accessible.checkable: true
+        Accessible.checked: tab.selected
         Accessible.onPressAction: tab.clicked()
+        Accessible.onToggleAction: tab.clicked()
         Keys.onReturnPressed: tab.clicked()
         Keys.onEnterPressed: tab.clicked()
 

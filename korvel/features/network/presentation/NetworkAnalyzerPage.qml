@@ -172,11 +172,14 @@ KorvelScaffold {
         Keys.onReturnPressed: root.viewModel.select(cell.tab)
         Keys.onEnterPressed: root.viewModel.select(cell.tab)
         Keys.onSpacePressed: root.viewModel.select(cell.tab)
-        Accessible.role: Accessible.PageTab
+        // Checked while shown, as the window's tabs are.
+        Accessible.role: Accessible.CheckBox
         Accessible.name: label
         Accessible.focusable: true
-        Accessible.selected: selected
+        Accessible.checkable: true
+        Accessible.checked: selected
         Accessible.onPressAction: root.viewModel.select(cell.tab)
+        Accessible.onToggleAction: root.viewModel.select(cell.tab)
 
         KorvelLabel {
             id: caption

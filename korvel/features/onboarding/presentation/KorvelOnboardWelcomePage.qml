@@ -154,11 +154,14 @@ KorvelScaffold {
                             width: 20
                             height: 44
                             activeFocusOnTab: true
-                            Accessible.role: Accessible.Button
+                            // Checked on the page shown, as the window's tabs are.
+                            Accessible.role: Accessible.CheckBox
                             Accessible.name: (dot.index + 1) + " / 2"
                             Accessible.focusable: true
-                            Accessible.selected: dot.current
+                            Accessible.checkable: true
+                            Accessible.checked: dot.current
                             Accessible.onPressAction: root.viewModel.selectPage(dot.index)
+                            Accessible.onToggleAction: root.viewModel.selectPage(dot.index)
                             Keys.onReturnPressed: root.viewModel.selectPage(dot.index)
                             Keys.onEnterPressed: root.viewModel.selectPage(dot.index)
                             Keys.onSpacePressed: root.viewModel.selectPage(dot.index)

@@ -68,13 +68,13 @@ KorvelScaffold {
                         border.width: tile.icon.selected ? 2 : 1
                         border.color: tile.icon.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
                         activeFocusOnTab: !root.viewModel.changing
-                        // One icon of several: heard as a radio button, checked on the current one.
-                        Accessible.role: Accessible.RadioButton
+                        // One icon of several: checked on the current one, as the window's tabs
+                        // are, so that its change is heard after Return too.
+                        Accessible.role: Accessible.CheckBox
                         Accessible.name: tile.icon.label
                         Accessible.focusable: true
                         Accessible.checkable: true
                         Accessible.checked: tile.icon.selected
-                        Accessible.selected: tile.icon.selected
                         Accessible.onPressAction: tile.choose()
                         Accessible.onToggleAction: tile.choose()
                         Keys.onReturnPressed: tile.choose()

@@ -91,12 +91,11 @@ KorvelScaffold {
                         trailing: Check {
                             selected: root.viewModel.followsSystem
                         }
-                        Accessible.role: Accessible.RadioButton
+                        Accessible.role: Accessible.CheckBox
                         Accessible.name: Spoken.phrase([Tr.settings.system, root.viewModel.systemSubtitle])
                         Accessible.description: ""
                         Accessible.checkable: true
                         Accessible.checked: root.viewModel.followsSystem
-                        Accessible.selected: root.viewModel.followsSystem
                         Accessible.onToggleAction: root.viewModel.useSystem()
                         onTap: root.viewModel.useSystem()
                     }
@@ -138,14 +137,13 @@ KorvelScaffold {
                                 trailing: Check {
                                     selected: localeRow.locale.selected
                                 }
-                                // One choice of several: heard as a radio button, checked on the
-                                // current language.
-                                Accessible.role: Accessible.RadioButton
+                                // One choice of several: checked on the current language, as
+                                // the window's tabs are, so that its change is heard after Return.
+                                Accessible.role: Accessible.CheckBox
                                 Accessible.name: Spoken.phrase([localeRow.title, localeRow.subtitle, localeRow.value])
                                 Accessible.description: ""
                                 Accessible.checkable: true
                                 Accessible.checked: localeRow.locale.selected
-                                Accessible.selected: localeRow.locale.selected
                                 Accessible.onToggleAction: root.viewModel.choose(localeRow.locale.tag)
                                 onTap: root.viewModel.choose(localeRow.locale.tag)
                             }

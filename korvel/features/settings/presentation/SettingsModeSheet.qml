@@ -88,7 +88,8 @@ KorvelSheet {
         border.width: 1
         border.color: option.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
         activeFocusOnTab: true
-        Accessible.role: Accessible.RadioButton
+        // Checked while chosen, as the window's tabs are, so that its change is heard after Return.
+        Accessible.role: Accessible.CheckBox
         Accessible.name: option.label
         Accessible.description: option.description
         Accessible.focusable: true

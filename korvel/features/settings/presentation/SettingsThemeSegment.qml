@@ -26,12 +26,12 @@ Row {
             border.width: 1
             border.color: KorvelTheme.tokens.hairline
             activeFocusOnTab: true
-            Accessible.role: Accessible.RadioButton
+            // Checked while current, as the window's tabs are.
+            Accessible.role: Accessible.CheckBox
             Accessible.name: segment.modelData[2]
             Accessible.focusable: true
             Accessible.checkable: true
             Accessible.checked: segment.current
-            Accessible.selected: segment.current
             Accessible.onPressAction: segment.choose()
             Accessible.onToggleAction: segment.choose()
             Keys.onReturnPressed: segment.choose()

@@ -44,14 +44,15 @@ PickerLine {
     implicitHeight: line.server ? 56 : line.piece ? line.piece.implicitHeight : 0
     activeFocusOnTab: line.server
     onClicked: line.pick()
-    // A server's row reads as one button with all it shows (its role, name and press are the
-    // drawn row's, made only once a screen reader reads it), selected while it is the pick; a
+    // A server's row reads as one check box with all it shows (its role, name and press are the
+    // drawn row's, made only once a screen reader reads it), checked while it is the pick; a
     // header, a notice or an empty list reads as its text. The smart tile speaks for itself and a
     // spinner says nothing.
     Accessible.ignored: line.kind === "smart" || line.kind === "spinner"
     Accessible.focusable: line.server
-    Accessible.selectable: line.server
-    Accessible.selected: line.selected
+    Accessible.checkable: line.server
+    Accessible.checked: line.selected
+    Accessible.onToggleAction: line.pick()
 
     // The piece is made once the line is complete, and again when the line's kind or its
     // delete button changes.

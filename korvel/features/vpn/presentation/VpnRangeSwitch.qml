@@ -55,15 +55,14 @@ Rectangle {
         Keys.onSpacePressed: segment.picked()
         Keys.onReturnPressed: segment.picked()
 
-        // A button with its selected state, read as a radio button as the window's tabs are, so
-        // that Orca says which range shows.
-        Accessible.role: Accessible.RadioButton
+        // A button with its selected state, read as a check box checked while its range shows, as
+        // the window's tabs are: Orca says a check box's state as the focus lands and its change
+        // after any key, Return as well as Space.
+        Accessible.role: Accessible.CheckBox
         Accessible.name: segment.label
         Accessible.focusable: true
         Accessible.checkable: true
         Accessible.checked: segment.selected
-        Accessible.selectable: true
-        Accessible.selected: segment.selected
         Accessible.onPressAction: segment.picked()
         Accessible.onToggleAction: segment.picked()
 

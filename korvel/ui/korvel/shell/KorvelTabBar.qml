@@ -63,16 +63,14 @@ Rectangle {
                         tabRepeater.itemAt(next).forceActiveFocus(Qt.TabFocusReason);
                 }
 
-                // A button with its selected state, read as one of a group of radio buttons, as a
-                // desktop view switcher's are: of a push button or a page tab, Orca does not say
-                // whether it is the selected one; of a radio button it does ("selected").
-                Accessible.role: Accessible.RadioButton
+                // A button with its selected state, read as a check box checked while its tab
+                // shows: of a push button or a page tab, Orca does not say whether it is the
+                // selected one, and of a radio button it says the change only after Space.
+                Accessible.role: Accessible.CheckBox
                 Accessible.name: label + " tab"
                 Accessible.focusable: true
                 Accessible.checkable: true
                 Accessible.checked: selected
-                Accessible.selectable: true
-                Accessible.selected: selected
                 Accessible.onPressAction: root.select(index)
                 Accessible.onToggleAction: root.select(index)
 
