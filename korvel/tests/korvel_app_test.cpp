@@ -9,6 +9,7 @@
 #include "gen/locale_settings.h"
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
+#include "kit/app/qml_warning_check.h"
 #include "kit/app/render_item.h"
 #include "kit/app/virtual_frames.h"
 #include "kit/wait.h"
@@ -37,23 +38,13 @@
 namespace korvel {
 namespace {
 
-// Fails the test on any warning while the root page is built and drawn.
-class WarningsAreErrors {
-public:
-    WarningsAreErrors() { s_previous = qInstallMessageHandler(&WarningsAreErrors::handle); }
-    ~WarningsAreErrors() { qInstallMessageHandler(s_previous); }
-
+// Any QML warning or error logged while a case runs fails it, as in the page and journey tests.
+class KorvelAppTest : public ::testing::Test {
 private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (type == QtWarningMsg || type == QtCriticalMsg)
-            ADD_FAILURE() << message.toStdString();
-        s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
+    testing::QmlWarningCheck m_qmlWarnings;
 };
 
-TEST(KorvelAppTest, AGuestStartsOnTheHomeTabOfTheShell)
+TEST_F(KorvelAppTest, AGuestStartsOnTheHomeTabOfTheShell)
 {
     auto prefs = std::make_shared<testing::MemoryPreferencesStore>();
     auto keychain = std::make_shared<testing::MemorySecureStore>();
@@ -68,7 +59,6 @@ TEST(KorvelAppTest, AGuestStartsOnTheHomeTabOfTheShell)
     EXPECT_EQ(app.router().location(), "/home");
     EXPECT_TRUE(app.router().shellVisible());
 
-    WarningsAreErrors warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     std::unique_ptr<QQuickItem> root(app.createRootItem(engine));
@@ -107,7 +97,7 @@ std::map<int, QObject*> shownPages(QQuickItem& item)
     return pages;
 }
 
-TEST(KorvelAppTest, ATabsPageLivesOnWhileOtherTabsAreShown)
+TEST_F(KorvelAppTest, ATabsPageLivesOnWhileOtherTabsAreShown)
 {
     NetworkHttpClient http;
     const auto app = guestAtHome(http);
@@ -133,11 +123,10 @@ TEST(KorvelAppTest, ATabsPageLivesOnWhileOtherTabsAreShown)
 
 // The eSIM tab's one-time notice comes due while its page is in no window: it waits, and opens
 // once the page shows in one, rather than being counted as told with nowhere to open.
-TEST(KorvelAppTest, ANoticeDueWhileItsPageIsInNoWindowOpensOnceThePageIsShownInOne)
+TEST_F(KorvelAppTest, ANoticeDueWhileItsPageIsInNoWindowOpensOnceThePageIsShownInOne)
 {
     NetworkHttpClient http;
     const auto app = guestAtHome(http);
-    WarningsAreErrors warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     std::unique_ptr<QQuickItem> root(app->createRootItem(engine));
@@ -185,13 +174,12 @@ bool holds(const QQuickItem& item, const QString& name)
 
 // The first frame makes only what it shows: neither the home's developer panels nor the overlay,
 // which is made right after it and then takes the layout's direction.
-TEST(KorvelAppTest, TheFirstFrameLeavesOutWhatItDoesNotShow)
+TEST_F(KorvelAppTest, TheFirstFrameLeavesOutWhatItDoesNotShow)
 {
     NetworkHttpClient http;
     const auto app = guestAtHome(http);
     ASSERT_EQ(app->router().location(), "/home");
 
-    WarningsAreErrors warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQuickWindow window;
@@ -226,7 +214,7 @@ TEST(KorvelAppTest, TheFirstFrameLeavesOutWhatItDoesNotShow)
     EXPECT_FALSE(mirrored.hasError()) << mirrored.error().toString().toStdString();
 }
 
-TEST(KorvelAppTest, TheVerificationRouteGetsItsViewModelWithTheLinksToken)
+TEST_F(KorvelAppTest, TheVerificationRouteGetsItsViewModelWithTheLinksToken)
 {
     NetworkHttpClient http;
     KorvelApp app(
@@ -255,7 +243,7 @@ public:
     mutable QStringList asked;
 };
 
-TEST(KorvelAppTest, EachMagicLinkSignInRegistersForPushOnce)
+TEST_F(KorvelAppTest, EachMagicLinkSignInRegistersForPushOnce)
 {
     NetworkHttpClient http;
     auto tokens = std::make_shared<CountingTokenSource>();
@@ -277,7 +265,7 @@ TEST(KorvelAppTest, EachMagicLinkSignInRegistersForPushOnce)
     EXPECT_EQ(tokens->asked, (QStringList{"u1", "u1"}));
 }
 
-TEST(KorvelAppTest, StockControlsFollowTheResolvedSetBlendingOver200Ms)
+TEST_F(KorvelAppTest, StockControlsFollowTheResolvedSetBlendingOver200Ms)
 {
     auto prefs =
         std::make_shared<testing::MemoryPreferencesStore>(QVariantMap{{"korvel.theme.mode", QStringLiteral("light")}});

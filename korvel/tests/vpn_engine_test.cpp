@@ -375,6 +375,27 @@ TEST_F(VpnEngineTest, QuittingTheApplicationStopsTheCore)
         m_log.asText().contains(QStringLiteral("disconnect requested reason=app_lifecycle_detached stage=connected")));
 }
 
+// The run's container may drop the engine while a server switch waits for the old core to stop:
+// the switch then ends with the engine, neither reading it nor timing its pause on the run's clock.
+TEST_F(VpnEngineTest, ASwitchWhoseEngineGoesWhileTheCoreStopsEndsWithIt)
+{
+    auto engine = makeEngine();
+    connect(*engine);
+    const qint64 core = readPid(workFolder());
+    ASSERT_TRUE(processAlive(core));
+    start(engine->switchServer(kOtherLink, QStringLiteral("Osaka")));
+    ASSERT_EQ(engine->snapshot().stage, S::disconnecting);
+    ASSERT_FALSE(m_done);
+
+    engine.reset();
+    // The core exits on its SIGTERM in real time; virtual time stands still.
+    settle([&] { return m_done; }, 10000);
+    EXPECT_TRUE(m_done) << "the switch ends once the old core has stopped";
+    EXPECT_EQ(m_clock.pendingTimers(), 0) << "no pause is timed for an engine that is gone";
+    EXPECT_FALSE(processAlive(core));
+    EXPECT_EQ(readPid(workFolder()), core) << "no new core was started";
+}
+
 // The account's subscription-link answer carrying `body`.
 ScriptedReply sublinkAnswer(const QString& body)
 {

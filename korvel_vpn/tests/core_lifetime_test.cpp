@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 
 namespace korvel::vpn {
 namespace {
@@ -35,6 +36,29 @@ bool processGone(qint64 pid)
     const qsizetype end = line.lastIndexOf(')');
     return end < 0 || line.mid(end + 2, 1) == "Z";
 }
+
+// While it lives no file may grow, as on a full disk: a write fails (EFBIG) rather than signalling.
+class FullDisk final {
+public:
+    FullDisk() : m_previous(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &m_limit), 0);
+        rlimit none = m_limit;
+        none.rlim_cur = 0;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_previous);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit m_limit{};
+    void (*m_previous)(int);
+};
 
 class CoreLifetimeTest : public ::testing::Test {
 protected:
@@ -128,6 +152,35 @@ TEST_F(CoreLifetimeTest, ACoreLeftByAnEarlierRunIsStoppedBeforeANewOneStarts)
             EXPECT_TRUE(korvel::testing::signalStandIn({core(), looseFolder}, SIGKILL));
         }
     }
+}
+
+// A pid file that cannot be written anew keeps naming the core it named, rather than being left
+// empty or cut short with that core still running.
+TEST_F(CoreLifetimeTest, APidFileThatCannotBeWrittenKeepsNamingTheCoreItNamed)
+{
+    const QString pidFile = folder() + "/" + MihomoSidecar::kPidFileName;
+    const auto named = [&] {
+        QFile file(pidFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    MihomoSidecar first(core(), folder(), folder() + "/config.yaml", MihomoSidecar::randomSecret(), nullptr, m_clock);
+    korvel::testing::wait(first.start());
+    const QByteArray firstCore = named();
+    ASSERT_GT(firstCore.toLongLong(), 1);
+
+    // The file names a core of this program's, which the second start leaves running.
+    MihomoSidecar second(core(), folder(), folder() + "/config.yaml", MihomoSidecar::randomSecret(), nullptr, m_clock);
+    {
+        const FullDisk full;
+        korvel::testing::wait(second.start());
+    }
+    EXPECT_TRUE(second.isRunning());
+    EXPECT_EQ(named(), firstCore);
+
+    korvel::testing::wait(second.stop());
+    EXPECT_EQ(named(), firstCore) << "only a core's own entry goes with it";
+    korvel::testing::wait(first.stop());
+    EXPECT_FALSE(QFile::exists(pidFile));
 }
 
 TEST_F(CoreLifetimeTest, AStalePidFileStartsTheCoreAsUsual)

@@ -1,5 +1,6 @@
 #include "desktop/mihomo_sidecar.h"
 
+#include "desktop/private_files.h"
 #include "desktop/process_identity.h"
 #include "desktop/process_steps.h"
 #include "vpn_errors.h"
@@ -147,9 +148,13 @@ QCoro::Task<> MihomoSidecar::start()
             raw, [this, raw] { onFinished(raw, raw->exitCode()); }, Qt::QueuedConnection);
     m_process = std::move(process);
     m_pid = raw->processId();
-    QFile pidFile(pidFilePath());
-    if (pidFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        pidFile.write(QByteArray::number(m_pid));
+    // Replaced whole: a crash or a full disk midway leaves the file as it was, never empty or cut
+    // short, so a later run can still stop the core it names.
+    try {
+        writePrivateFile(pidFilePath(), QByteArray::number(m_pid));
+    } catch (const FileException& error) {
+        qCWarning(lcVpn).noquote() << "[desktop_vpn] the pid file was not written:" << error.message();
+    }
     qCInfo(lcVpn) << "[desktop_vpn] mihomo started, pid" << raw->processId() << "control port" << m_controllerPort;
 }
 

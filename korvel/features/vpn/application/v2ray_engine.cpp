@@ -268,6 +268,9 @@ QCoro::Task<> V2rayEngine::switchServer(QString link, QString label)
     if (isLive()) {
         QString reason = QStringLiteral("switch_server");
         co_await disconnect(std::move(reason));
+        // The engine may go with the run's container while its core stops.
+        if (!guard)
+            co_return;
         co_await m_clock.sleep(kSwitchPause);
         if (!guard)
             co_return;
