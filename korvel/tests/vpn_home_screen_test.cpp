@@ -1451,30 +1451,37 @@ TEST_F(VpnJourneyTest, PicksAServerConnectsAndDisconnects)
 // covers the home, the day's chart stands in its place, or the window is minimised or hidden.
 // Shown again, its pulses go on from where they stood. Not connected, only its pulse moves, on
 // idle frames of its clock rather than on every displayed frame.
-// A pick in the server picker, opened from the egress row by the keyboard, brings the focus back
-// onto that row, whose name a screen reader then hears with the server picked.
+// A pick in the server picker, opened by the keyboard from the egress row or from Connect with
+// nothing picked, brings the focus back onto the egress row, whose name a screen reader then hears
+// with the server picked.
 TEST_F(VpnJourneyTest, APickGivesTheFocusBackToTheEgressRowWhichSaysTheServer)
 {
     app.signIn();
-    testing::JourneyKit kit(overrides({accountShadowsocksNodesProvider.overrideWithValue({})}));
-    testing::wait(
-        kit.app()
-            .container()
-            .read(localVpnNodeStoreProvider)
-            ->save(LocalVpnNode{QStringLiteral("n1"), QStringLiteral("Tokyo"), kVlessLink, clock->currentDateTime()}));
-    QQuickItem* egress = kit.find("vpnHome.egress");
-    ASSERT_TRUE(egress);
-    egress->forceActiveFocus(Qt::TabFocusReason);
-    kit.press(Qt::Key_Return);
-    ASSERT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
-    ASSERT_NO_FATAL_FAILURE(pickInThePicker(kit, QStringLiteral("Tokyo")));
-    ASSERT_EQ(kit.router().location(), QStringLiteral("/home"));
-    EXPECT_EQ(kit.focusedItem(), egress);
-    testing::readyForScreenReader(*egress->window());
-    const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(egress);
-    ASSERT_TRUE(face);
-    EXPECT_TRUE(face->text(QAccessible::Name).contains(QStringLiteral("Tokyo")))
-        << face->text(QAccessible::Name).toStdString();
+    for (const char* opener : {"vpnHome.egress", "vpnHome.toggle"}) {
+        SCOPED_TRACE(opener);
+        testing::JourneyKit kit(overrides({accountShadowsocksNodesProvider.overrideWithValue({})}));
+        ProviderContainer& running = kit.app().container();
+        testing::wait(running.read(localVpnNodeStoreProvider)
+                          ->save(LocalVpnNode{QStringLiteral("n1"), QStringLiteral("Tokyo"), kVlessLink,
+                                              clock->currentDateTime()}));
+        testing::wait(clearActiveVpnSelection(running));
+        activeSublinkServerProvider.set(running, std::nullopt);
+        ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(l10n::tr().vpn.home.pickRegion()); }));
+        QQuickItem* egress = kit.find("vpnHome.egress");
+        ASSERT_TRUE(egress);
+        kit.find(QString::fromLatin1(opener))->forceActiveFocus(Qt::TabFocusReason);
+        kit.press(Qt::Key_Return);
+        ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QLatin1String("/vpn/locations"); }));
+        ASSERT_NO_FATAL_FAILURE(pickInThePicker(kit, QStringLiteral("Tokyo")));
+        ASSERT_EQ(kit.router().location(), QStringLiteral("/home"));
+        EXPECT_TRUE(kit.waitFor([&] { return kit.focusedItem() == egress; }))
+            << (kit.focusedItem() ? kit.focusedItem()->objectName().toStdString() : "none");
+        testing::readyForScreenReader(*egress->window());
+        const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(egress);
+        ASSERT_TRUE(face);
+        EXPECT_TRUE(face->text(QAccessible::Name).contains(QStringLiteral("Tokyo")))
+            << face->text(QAccessible::Name).toStdString();
+    }
 }
 
 TEST_F(VpnJourneyTest, TheGraphTicksOnlyWhileItIsOnScreen)

@@ -24,6 +24,23 @@ KorvelScaffold {
         return KorvelTheme.tokens.ink
     }
 
+    // A pick made in the picker (Connect opens it when nothing is picked) is heard where it shows:
+    // the focus coming back to Connect goes on to the egress row, which says the server.
+    readonly property string place: root.viewModel.egressPlace
+    property string placeWhenLeft
+    onVisibleChanged: {
+        if (!visible)
+            root.placeWhenLeft = root.place;
+    }
+    onPlaceChanged: root.followPick()
+
+    function followPick() {
+        if (toggle.activeFocus && root.placeWhenLeft !== "" && root.place !== root.placeWhenLeft) {
+            root.placeWhenLeft = "";
+            egress.forceActiveFocus(Qt.OtherFocusReason);
+        }
+    }
+
     // The tunnel's changes and errors are said to screen readers, whichever tab shows.
     readonly property Connections announcements: Connections {
         target: root.viewModel
@@ -213,6 +230,8 @@ KorvelScaffold {
             }
 
             KorvelBtn {
+                id: toggle
+
                 objectName: "vpnHome.toggle"
                 Layout.fillWidth: true
                 fullWidth: true
@@ -221,7 +240,12 @@ KorvelScaffold {
                 label: root.viewModel.buttonLabel
                 variant: root.viewModel.buttonVariant
                 icon: root.viewModel.buttonIcon
-                onTap: root.viewModel.toggle()
+                onTap: {
+                    root.placeWhenLeft = "";
+                    root.viewModel.toggle();
+                }
+                // Once the focus has settled here: moved on while it is being given, it came back.
+                onActiveFocusChanged: Qt.callLater(root.followPick)
             }
 
             KorvelLabel {
@@ -309,6 +333,10 @@ KorvelScaffold {
                 Layout.fillWidth: true
                 implicitHeight: egressCard.implicitHeight
                 activeFocusOnTab: true
+                onActiveFocusChanged: {
+                    if (activeFocus)
+                        root.placeWhenLeft = "";
+                }
                 Keys.onSpacePressed: root.viewModel.openPicker()
                 Keys.onReturnPressed: root.viewModel.openPicker()
 
