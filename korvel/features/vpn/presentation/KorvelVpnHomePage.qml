@@ -34,6 +34,11 @@ KorvelScaffold {
     }
     onPlaceChanged: root.followPick()
 
+    readonly property Timer pickFollower: Timer {
+        interval: 0
+        onTriggered: root.followPick()
+    }
+
     function followPick() {
         if (toggle.activeFocus && root.placeWhenLeft !== "" && root.place !== root.placeWhenLeft) {
             root.placeWhenLeft = "";
@@ -245,7 +250,7 @@ KorvelScaffold {
                     root.viewModel.toggle();
                 }
                 // Once the focus has settled here: moved on while it is being given, it came back.
-                onActiveFocusChanged: Qt.callLater(root.followPick)
+                onActiveFocusChanged: root.pickFollower.restart()
             }
 
             KorvelLabel {
