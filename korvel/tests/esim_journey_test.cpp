@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace korvel {
 namespace {
 
@@ -41,6 +43,33 @@ std::vector<Override> esimOverrides(testing::SignedInApp& app)
         esimFlagHostProvider.overrideWithValue(app.backend.server.url(QString())),
         urlLauncherProvider.overrideWithValue(std::make_shared<testing::RecordingLauncher>()),
     });
+}
+
+// The one-time notice left open while the user goes to another tab and back is the one that shows
+// again: one dialog, however often the tab comes back, and closing it ends the notice.
+TEST(EsimJourneyTest, TheNoticeLeftOpenOnAnotherTabIsTheOneThatShowsAgain)
+{
+    testing::SignedInApp app;
+    testing::JourneyKit kit(esimOverrides(app));
+    kit.click(kit.find("tabBar.tab1"));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.find("esim.unsupportedNotice") != nullptr; }));
+    QQuickItem* page = kit.page();
+    ASSERT_TRUE(page);
+    const auto notices = [&] {
+        const QList<QObject*> named = page->findChildren<QObject*>(QStringLiteral("esim.unsupportedNotice"));
+        return std::count_if(named.begin(), named.end(), [](QObject* o) { return o->inherits("QQuickPopup"); });
+    };
+    ASSERT_EQ(notices(), 1);
+    for (int round = 0; round < 3; ++round) {
+        kit.router().goBranch(0);
+        kit.settle();
+        kit.router().goBranch(1);
+        kit.settle();
+    }
+    EXPECT_EQ(notices(), 1);
+    kit.click(kit.find("confirmDialog.confirm"));
+    EXPECT_TRUE(kit.waitFor([&] { return kit.find("esim.unsupportedNotice") == nullptr; }));
+    EXPECT_TRUE(kit.waitFor([&] { return notices() == 0; }));
 }
 
 // A signed-in user browses Europe, opens a plan and buys it (which on the desktop ends in the

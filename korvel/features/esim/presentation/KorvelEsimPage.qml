@@ -39,10 +39,14 @@ KorvelScaffold {
     // The one-time notice opens once the page shows in a window: a popup has nowhere to open
     // without one, and a page on a hidden tab or under another page would tell it out of sight.
     // It stays due until the user has closed it.
+    // Left open while another tab or page showed, it is the one shown again, never a second over it.
     readonly property bool noticeOpens: root.viewModel.noticeDue && root.Window.window !== null && root.visible
+    property T.Popup notice: null
     onNoticeOpensChanged: {
-        if (root.noticeOpens)
-            (root.noticeDialog.createObject(root) as T.Popup).open()
+        if (!root.noticeOpens || root.notice)
+            return;
+        root.notice = root.noticeDialog.createObject(root) as T.Popup;
+        root.notice.open();
     }
 
     ColumnLayout {
