@@ -86,17 +86,20 @@ void tellNewText(QSpiAccessibleBridge& bridge, QAccessibleInterface& face, QAcce
 void relay(QAccessibleEvent* event)
 {
     ++raised;
+    QPlatformAccessibility* platform = platformAccessibility();
     // Only the desktop's bridge has a bus.
-    auto* bridge = dynamic_cast<QSpiAccessibleBridge*>(platformAccessibility());
+    auto* bridge = dynamic_cast<QSpiAccessibleBridge*>(platform);
     const QAccessible::Event type = event->type();
-    const bool newText = type == QAccessible::NameChanged || type == QAccessible::DescriptionChanged;
+    // A new name or description goes to the bus from here alone, with its text.
+    const bool newText =
+        !next && bridge && (type == QAccessible::NameChanged || type == QAccessible::DescriptionChanged);
     if (next)
         next(event);
-    else if (QPlatformAccessibility* platform = platformAccessibility(); platform && !(newText && bridge))
+    else if (platform && !newText)
         platform->notifyAccessibilityUpdate(event);
     // What the bridge leaves out or tells wrong, told here.
-    if (type != QAccessible::ObjectShow && type != QAccessible::ObjectHide && type != QAccessible::StateChanged
-        && !(newText && !next))
+    if (!newText && type != QAccessible::ObjectShow && type != QAccessible::ObjectHide
+        && type != QAccessible::StateChanged)
         return;
     QAccessibleInterface* face = heardObject(*event, bridge);
     if (!face)
