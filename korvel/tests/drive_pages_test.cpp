@@ -16,9 +16,9 @@
 #include "kit/app/page_kit.h"
 #include "kit/contrast.h"
 #include "kit/fake_clock.h"
+#include "kit/wait.h"
 
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -270,9 +270,7 @@ protected:
         std::weak_ptr<DriveClient> client;
         ~TransfersEnded()
         {
-            QDeadlineTimer guard(5000);
-            while (!client.expired() && !guard.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            testing::waitUntil([&] { return client.expired(); }, 5000);
         }
     } transfersEnded;
     ProviderContainer container{runOverrides()};

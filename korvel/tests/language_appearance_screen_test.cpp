@@ -192,7 +192,7 @@ TEST_F(LanguagePageTest, EveryLocaleSwitches)
     for (const AppLocale locale : l10n::AppLocaleUtils::locales()) {
         const QString tag = l10n::AppLocaleUtils::languageTag(locale);
         model.choose(tag);
-        ASSERT_TRUE(testing::eventually([&] {
+        ASSERT_TRUE(testing::waitUntil([&] {
             return controller->state().hasValue() && controller->state().value().locale == locale
                 && l10n::LocaleSettings::instance().currentLocale() == locale;
         })) << tag.toStdString();

@@ -3,9 +3,9 @@
 #include "listening_sockets.h"
 
 #include "kit/fake_clock.h"
+#include "kit/wait.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
@@ -30,16 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the event loop until `condition` holds, for at most five seconds of real time (sockets
-// answer in real time; the listener's own limits run on the fake clock).
-bool eventually(const std::function<bool()>& condition)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (!condition() && guard.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
+using testing::waitUntil;
 
 // The CPU time (user and system) this process spends while its event loop runs for `wait` of
 // real time with nothing to do but what the sockets bring.
@@ -67,7 +58,7 @@ QByteArray statusLineOf(quint16 port, const QByteArray& request)
     QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request); });
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer += socket.readAll(); });
     socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    eventually([&] { return answer.contains("\r\n"); });
+    waitUntil([&] { return answer.contains("\r\n"); });
     return answer.left(answer.indexOf("\r\n"));
 }
 
@@ -234,7 +225,7 @@ TEST_F(LoopbackRedirectTest, AnswersEveryRequestButTakesOnlyTheCallbackWithItsSt
 TEST_F(LoopbackRedirectTest, AClientTricklingItsRequestIsCutOffAtTheRequestLimit)
 {
     const auto slow = idleClient();
-    ASSERT_TRUE(eventually([&] { return slow->connected && redirect.connections() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return slow->connected && redirect.connections() == 1; }));
     // A byte every 0.6 seconds, never the end of the head.
     auto sent = 0ms;
     for (; sent + 600ms < LoopbackRedirect::kRequestLimit; sent += 600ms) {
@@ -245,14 +236,14 @@ TEST_F(LoopbackRedirectTest, AClientTricklingItsRequestIsCutOffAtTheRequestLimit
     }
     slow->socket.write("E");
     clock->advance(LoopbackRedirect::kRequestLimit - sent);
-    EXPECT_TRUE(eventually([&] { return slow->closed; })) << "closed at the limit";
+    EXPECT_TRUE(waitUntil([&] { return slow->closed; })) << "closed at the limit";
     EXPECT_EQ(redirect.connections(), 0);
 }
 
 TEST_F(LoopbackRedirectTest, HangingConnectionsNeitherHoldUpTheCallbackNorKeepTheProcessBusy)
 {
     const auto slow = idleClient();
-    ASSERT_TRUE(eventually([&] { return redirect.connections() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return redirect.connections() == 1; }));
     std::vector<std::unique_ptr<IdleClient>> idle;
     const auto count = [&](bool IdleClient::*flag) {
         return int(std::count_if(idle.begin(), idle.end(), [flag](const auto& client) { return (*client).*flag; }));
@@ -261,10 +252,10 @@ TEST_F(LoopbackRedirectTest, HangingConnectionsNeitherHoldUpTheCallbackNorKeepTh
     for (int batch = 0; batch < 20; ++batch) {
         for (int i = 0; i < 20; ++i)
             idle.push_back(idleClient());
-        ASSERT_TRUE(eventually([&] { return count(&IdleClient::connected) == int(idle.size()); })) << batch;
+        ASSERT_TRUE(waitUntil([&] { return count(&IdleClient::connected) == int(idle.size()); })) << batch;
     }
     // Each new connection beyond the cap closes the oldest one.
-    ASSERT_TRUE(eventually([&] { return count(&IdleClient::closed) == 400 - LoopbackRedirect::kMaxConnections; }))
+    ASSERT_TRUE(waitUntil([&] { return count(&IdleClient::closed) == 400 - LoopbackRedirect::kMaxConnections; }))
         << count(&IdleClient::closed) << " closed";
     EXPECT_TRUE(slow->closed) << "the oldest went first";
     EXPECT_EQ(redirect.connections(), LoopbackRedirect::kMaxConnections);
@@ -274,11 +265,11 @@ TEST_F(LoopbackRedirectTest, HangingConnectionsNeitherHoldUpTheCallbackNorKeepTh
     EXPECT_LT(used, 100ms) << used.count() << " ms of CPU in 500 ms";
 
     EXPECT_EQ(statusLineOf(redirect.port(), "GET /?state=s1&code=c HTTP/1.1\r\n\r\n"), "HTTP/1.1 200 OK");
-    ASSERT_TRUE(eventually([&] { return answered.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return answered.has_value(); }));
     EXPECT_EQ(answered->queryItemValue(QStringLiteral("code")), QStringLiteral("c"));
 
     clock->advance(LoopbackRedirect::kRequestLimit);
-    EXPECT_TRUE(eventually([&] { return redirect.connections() == 0 && count(&IdleClient::closed) == 400; }))
+    EXPECT_TRUE(waitUntil([&] { return redirect.connections() == 0 && count(&IdleClient::closed) == 400; }))
         << "every hanging connection is closed at its limit";
 }
 
@@ -304,7 +295,7 @@ TEST_F(LoopbackRedirectTest, OutOfDescriptorsItPausesAndThenTakesTheWaitingConne
     EXPECT_LT(cpuTimeWhileWaiting(100ms), 100ms);
     EXPECT_EQ(redirect.connections(), 0) << "the second pause is twice the first";
     clock->advance(LoopbackRedirect::kAcceptPause);
-    EXPECT_TRUE(eventually([&] { return redirect.connections() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return redirect.connections() == 2; }));
 }
 
 TEST_F(LoopbackRedirectTest, OutOfDescriptorsTheOldestIdleConnectionMakesRoomForTheCallback)
@@ -331,7 +322,7 @@ TEST_F(LoopbackRedirectTest, OutOfDescriptorsTheOldestIdleConnectionMakesRoomFor
             const int batchEnd = std::min(made + 6, kIdle);
             for (; made < batchEnd; ++made)
                 idle[std::size_t(made)]->connectTo(redirect.port());
-            ASSERT_TRUE(eventually([&] {
+            ASSERT_TRUE(waitUntil([&] {
                 return std::all_of(idle.begin(), idle.begin() + made, [](const auto& c) { return c->connected(); })
                     && redirect.connections() == std::min(made, kSpare) && closedCount() == std::max(made - kSpare, 0);
             })) << made
@@ -340,17 +331,17 @@ TEST_F(LoopbackRedirectTest, OutOfDescriptorsTheOldestIdleConnectionMakesRoomFor
 
         // The browser comes back with no time passing on the clock: well within its own limit.
         browser.connectTo(redirect.port());
-        ASSERT_TRUE(eventually([&] { return browser.connected(); }));
+        ASSERT_TRUE(waitUntil([&] { return browser.connected(); }));
         ASSERT_TRUE(browser.send("GET /?state=s1&code=c HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
-        ASSERT_TRUE(eventually([&] { return answered.has_value() && browser.received().contains("\r\n\r\n"); }));
+        ASSERT_TRUE(waitUntil([&] { return answered.has_value() && browser.received().contains("\r\n\r\n"); }));
         EXPECT_TRUE(browser.received().startsWith("HTTP/1.1 200 OK\r\n")) << browser.received().constData();
         EXPECT_EQ(answered->queryItemValue(QStringLiteral("code")), QStringLiteral("c"));
-        EXPECT_TRUE(eventually([&] { return closedCount() == kIdle - kSpare + 1; })) << closedCount();
+        EXPECT_TRUE(waitUntil([&] { return closedCount() == kIdle - kSpare + 1; })) << closedCount();
         EXPECT_TRUE(idle.front()->closed()) << "the oldest went first";
         EXPECT_FALSE(idle.back()->closed()) << "the newest is still held";
     }
     clock->advance(LoopbackRedirect::kRequestLimit);
-    EXPECT_TRUE(eventually([&] { return redirect.connections() == 0 && closedCount() == kIdle; }))
+    EXPECT_TRUE(waitUntil([&] { return redirect.connections() == 0 && closedCount() == kIdle; }))
         << "every idle connection is closed at its limit";
 }
 

@@ -6,8 +6,9 @@
 
 #include "signed_in_app.h"
 
+#include "kit/wait.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,7 @@ namespace {
 
 using testing::ScriptedReply;
 
-// Runs the event loop until `condition` holds; false when the guard runs out first.
-bool settles(const std::function<bool()>& condition)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (!condition()) {
-        if (guard.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using testing::waitUntil;
 
 MailMessageSummary summary(const char* direction, const char* subject, bool hasBody = true)
 {
@@ -78,12 +68,12 @@ TEST_F(MailScreensTest, AFailedPageCanBeLoadedAgain)
 {
     app.backend.server.on("GET", "/api/me/mail/messages", ScriptedReply::json(502, R"({"ok":false})"));
     KorvelMailMessagesViewModel viewModel(container, router, router.shownPage());
-    ASSERT_TRUE(settles([&] { return viewModel.messages()->state().hasError(); }));
+    ASSERT_TRUE(waitUntil([&] { return viewModel.messages()->state().hasError(); }));
 
     app.backend.server.on("GET", "/api/me/mail/messages",
                           ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"m2"}]})"));
     viewModel.reload();
-    ASSERT_TRUE(settles([&] { return viewModel.messages()->state().hasData(); }));
+    ASSERT_TRUE(waitUntil([&] { return viewModel.messages()->state().hasData(); }));
     EXPECT_EQ(viewModel.messages()->count(), 1);
 }
 
@@ -105,11 +95,11 @@ TEST_F(MailScreensTest, EachTabShowsItsOwnPage)
     app.backend.server.on("GET", "/api/me/mail/messages",
                           ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"m2"}]})"));
     KorvelMailMessagesViewModel viewModel(container, router, router.shownPage());
-    ASSERT_TRUE(settles([&] { return viewModel.messages()->state().hasData(); }));
+    ASSERT_TRUE(waitUntil([&] { return viewModel.messages()->state().hasData(); }));
     viewModel.selectTab(QStringLiteral("outbound"));
     viewModel.selectTab(QStringLiteral("sideways"));
     EXPECT_EQ(viewModel.tab(), QStringLiteral("outbound"));
-    ASSERT_TRUE(settles([&] { return viewModel.messages()->state().hasData(); }));
+    ASSERT_TRUE(waitUntil([&] { return viewModel.messages()->state().hasData(); }));
     const auto sent = app.serviceRequests();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].query, "page=1&per_page=20&direction=outbound");
@@ -135,7 +125,7 @@ TEST_F(MailScreensTest, TheMessageShowsItsBodyAsPlainText)
         const std::string id = "m" + std::to_string(++n);
         app.backend.server.on("GET", "/api/me/mail/messages/" + id, ScriptedReply::json(200, c.answer));
         KorvelMailMessageViewModel viewModel(container, router.shownPage(), QString::fromStdString(id));
-        ASSERT_TRUE(settles([&] { return viewModel.state().hasData(); }));
+        ASSERT_TRUE(waitUntil([&] { return viewModel.state().hasData(); }));
         EXPECT_EQ(viewModel.bodyAvailable(), c.available);
         EXPECT_EQ(viewModel.body(), QString::fromUtf8(c.body));
         EXPECT_EQ(viewModel.fromLine().left(6), QStringLiteral("From: "));
@@ -149,7 +139,7 @@ TEST_F(MailScreensTest, ComposeSendsFromTheFirstActiveAliasOnlyWhenComplete)
                                               R"({"ok":true,"data":[{"id":"1","local_part":"off","active":false},)"
                                               R"({"id":"2","address":"b@m.io","local_part":"b","active":true}]})"));
     KorvelMailComposeViewModel viewModel(container, router.shownPage());
-    ASSERT_TRUE(settles([&] { return viewModel.hasActiveAlias(); }));
+    ASSERT_TRUE(waitUntil([&] { return viewModel.hasActiveAlias(); }));
     EXPECT_EQ(viewModel.sender(), QStringLiteral("b"));
     EXPECT_EQ(viewModel.senderAddresses(), QStringList{QStringLiteral("b@m.io")});
 
@@ -177,7 +167,7 @@ TEST_F(MailScreensTest, ComposeSendsFromTheFirstActiveAliasOnlyWhenComplete)
                                                  [&](const QString& text) { notice = text; });
         viewModel.send(QStringLiteral(" to@y.io "), QStringLiteral("Hi"), QStringLiteral("\nBody"));
         EXPECT_TRUE(viewModel.busy());
-        ASSERT_TRUE(settles([&] { return !viewModel.busy(); }));
+        ASSERT_TRUE(waitUntil([&] { return !viewModel.busy(); }));
         QObject::disconnect(connection);
         EXPECT_EQ(viewModel.error(), QString::fromUtf8(c.error));
         EXPECT_EQ(notice, QString::fromUtf8(c.notice));
@@ -191,7 +181,7 @@ TEST_F(MailScreensTest, ComposeWithoutAnActiveAliasCannotSend)
     app.backend.server.on("GET", "/api/me/mail/aliases",
                           ScriptedReply::json(200, R"({"ok":true,"data":[{"id":"1","active":false}]})"));
     KorvelMailComposeViewModel viewModel(container, router.shownPage());
-    ASSERT_TRUE(settles([&] { return container.read(mailAliasesProvider).hasValue(); }));
+    ASSERT_TRUE(waitUntil([&] { return container.read(mailAliasesProvider).hasValue(); }));
     EXPECT_FALSE(viewModel.hasActiveAlias());
     viewModel.send(QStringLiteral("to@y.io"), QStringLiteral("Hi"), QStringLiteral("Body"));
     EXPECT_FALSE(viewModel.busy());

@@ -57,7 +57,7 @@ protected:
 
     bool loaded(NotificationsViewModel& model)
     {
-        return testing::eventually([&] { return model.state().hasData() && !model.state().loading(); });
+        return testing::waitUntil([&] { return model.state().hasData() && !model.state().loading(); });
     }
 
     [[nodiscard]] std::vector<std::string> saves() const
@@ -100,7 +100,7 @@ TEST_F(NotificationsTest, ASwitchMovesAtOnceIgnoresTapsWhileSavingAndKeepsTheCho
     EXPECT_TRUE(model.pending(Category::marketing)) << "another category saves beside it";
     app.backend.server.release();
     ASSERT_TRUE(
-        testing::eventually([&] { return !model.pending(Category::product) && !model.pending(Category::marketing); }));
+        testing::waitUntil([&] { return !model.pending(Category::product) && !model.pending(Category::marketing); }));
     ASSERT_TRUE(loaded(model));
     EXPECT_FALSE(model.shownValue(Category::product)) << "the fetched value (on) does not take the choice back";
     EXPECT_TRUE(model.shownValue(Category::marketing));
@@ -121,7 +121,7 @@ TEST_F(NotificationsTest, AChangeThatWasNotSavedReturnsToTheSavedValue)
 
     app.backend.server.on("PUT", "/api/push/preferences", refused);
     model.toggle(QStringLiteral("vpn_status"), false);
-    ASSERT_TRUE(testing::eventually([&] { return !model.pending(Category::vpnStatus); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !model.pending(Category::vpnStatus); }));
     EXPECT_TRUE(model.shownValue(Category::vpnStatus)) << "refused";
     EXPECT_EQ(model.error(), QStringLiteral("Preferences are locked"));
 
@@ -129,7 +129,7 @@ TEST_F(NotificationsTest, AChangeThatWasNotSavedReturnsToTheSavedValue)
                           testing::ScriptedReply::json(401, R"({"title":"Token expired","status":401})"));
     model.toggle(QStringLiteral("vpn_status"), false);
     EXPECT_TRUE(model.error().isEmpty()) << "a new toggle clears the last error";
-    ASSERT_TRUE(testing::eventually([&] { return !model.pending(Category::vpnStatus); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !model.pending(Category::vpnStatus); }));
     EXPECT_TRUE(model.shownValue(Category::vpnStatus)) << "an expired token is not refreshed here";
     EXPECT_EQ(model.error(), QStringLiteral("Token expired"));
 
@@ -137,7 +137,7 @@ TEST_F(NotificationsTest, AChangeThatWasNotSavedReturnsToTheSavedValue)
     container.invalidate(pushClientProvider);
     ASSERT_TRUE(loaded(model));
     model.toggle(QStringLiteral("product"), false);
-    ASSERT_TRUE(testing::eventually([&] { return !model.pending(Category::product); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !model.pending(Category::product); }));
     EXPECT_TRUE(model.shownValue(Category::product)) << "unreachable: back to the fetched default";
     EXPECT_EQ(model.error(), l10n::tr().common.errorNetwork());
 }
@@ -150,7 +150,7 @@ TEST_F(NotificationsTest, AFailureNoTextCoversStillReturnsTheSwitch)
     testing::wait(app.session->signOut());
     ASSERT_TRUE(loaded(model));
     model.toggle(QStringLiteral("marketing"), false);
-    ASSERT_TRUE(testing::eventually([&] { return !model.pending(Category::marketing); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !model.pending(Category::marketing); }));
     EXPECT_TRUE(model.shownValue(Category::marketing)) << "the signed-out defaults: on";
     EXPECT_EQ(model.error(), ui::unexpectedErrorText());
     EXPECT_TRUE(saves().empty());
@@ -169,7 +169,7 @@ TEST_F(NotificationsTest, LockedCategoriesIgnoreTapsUnlessTheBackEndUnlocksThem)
                               200, R"({"preferences":[{"category":"security","enabled":true,"locked":false}]})"));
     model.retry();
     ASSERT_TRUE(
-        testing::eventually([&] { return !model.tiles().isEmpty() && !model.tiles()[0].toMap()["locked"].toBool(); }));
+        testing::waitUntil([&] { return !model.tiles().isEmpty() && !model.tiles()[0].toMap()["locked"].toBool(); }));
     model.toggle(QStringLiteral("security"), false);
     EXPECT_FALSE(model.shownValue(Category::security));
     EXPECT_TRUE(model.pending(Category::security));

@@ -13,10 +13,10 @@
 
 #include "signed_in_app.h"
 
+#include "kit/wait.h"
+
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -52,17 +52,7 @@ QStringList sites(const QList<VaultRow>& rows)
     return result;
 }
 
-// Runs the event loop until `done` holds (answers from the loopback back end arrive as events);
-// false when the guard ran out.
-bool eventually(const std::function<bool()>& done, int guardMs = 10000)
-{
-    QDeadlineTimer guard(guardMs);
-    QTimer wake;
-    wake.start(guardMs);
-    while (!done() && !guard.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return done();
-}
+using testing::waitUntil;
 
 // --- Vault logic ---------------------------------------------------------------------------------
 
@@ -227,7 +217,7 @@ TEST_F(PersonalScreensTest, SavingALoginReloadsTheListAndLeaves)
     add.setProperty("site", QStringLiteral(" shop.example "));
     add.setProperty("password", QStringLiteral("short pw"));
     add.save(&action);
-    ASSERT_TRUE(eventually([&] { return !action.busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !action.busy(); }));
     EXPECT_EQ(router.location(), QStringLiteral("/vault"));
     const auto sent = app.serviceRequests();
     const auto post = std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.method == "POST"; });
@@ -248,7 +238,7 @@ TEST_F(PersonalScreensTest, AFailedSaveKeepsTheFieldsAndSaysSo)
     ui::ActionState action;
     add.setProperty("site", QStringLiteral("shop.example"));
     add.save(&action);
-    ASSERT_TRUE(eventually([&] { return !action.busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !action.busy(); }));
     EXPECT_EQ(snackbar->current(), QStringLiteral("Couldn't load"));
     EXPECT_EQ(add.site(), QStringLiteral("shop.example"));
     EXPECT_EQ(router.location(), QStringLiteral("/vault/add"));
@@ -270,7 +260,7 @@ TEST_F(PersonalScreensTest, TheItemRevealsItsPasswordAndAFailedDeleteChangesNoth
 
     ui::ActionState action;
     item.remove(&action);
-    ASSERT_TRUE(eventually([&] { return !action.busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !action.busy(); }));
     EXPECT_TRUE(item.found());
     EXPECT_EQ(router.location(), QStringLiteral("/vault/1"));
 
@@ -335,7 +325,7 @@ TEST_F(PersonalScreensTest, CreatingAnAgentShowsItsTokenOnceAndTheCopyLeavesTheC
     agents.chooseScope(QStringLiteral("mail"), true);
     agents.chooseScope(QStringLiteral("card"), true);
     agents.create(QStringLiteral(" bot "), QStringLiteral("15"));
-    ASSERT_TRUE(eventually([&] { return !agents.token().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !agents.token().isEmpty(); }));
     EXPECT_EQ(posts(), std::vector<std::string>{R"({"name":"bot","scopes":["mail","card"],"spend_cap_cents":1500})"});
     EXPECT_EQ(agents.token(), QStringLiteral("agt_1"));
 
@@ -353,12 +343,12 @@ TEST_F(PersonalScreensTest, FailedAgentActionsSayWhatFailed)
     app.backend.server.on("DELETE", "/api/me/agents/3", testing::ScriptedReply::json(200, R"({"ok":true})"));
     KorvelAgentsViewModel agents(container, router.shownPage());
     agents.setActive(3, false);
-    ASSERT_TRUE(eventually([&] { return snackbar->showing(); }));
+    ASSERT_TRUE(waitUntil([&] { return snackbar->showing(); }));
     EXPECT_EQ(snackbar->current(), QStringLiteral("操作失败，请重试"));
     snackbar->hideCurrent();
 
     agents.revoke(3, QStringLiteral("bot"));
-    ASSERT_TRUE(eventually([&] { return snackbar->showing(); }));
+    ASSERT_TRUE(waitUntil([&] { return snackbar->showing(); }));
     EXPECT_EQ(snackbar->current(), QStringLiteral("已吊销 bot"));
 }
 
@@ -436,13 +426,13 @@ TEST_F(PersonalScreensTest, TheIdentityPageReadsTheUserOnThePinnedClock)
     app.backend.server.on("GET", "/api/auth/sessions",
                           testing::ScriptedReply::json(500, R"({"status":500,"title":"down"})"));
     KorvelIdentityViewModel identity(container, router.shownPage());
-    ASSERT_TRUE(eventually([&] { return identity.state().hasData(); }));
+    ASSERT_TRUE(waitUntil([&] { return identity.state().hasData(); }));
     EXPECT_EQ(identity.statusLine(), QStringLiteral("PRIMARY · GOOGLE · UNVERIFIED"));
     EXPECT_EQ(identity.emailNote(), QStringLiteral("Unverified · please confirm via email"));
     EXPECT_EQ(identity.userIdNote(), QStringLiteral("Stable identifier · google sign-in"));
     EXPECT_EQ(identity.activityNote(), QStringLiteral("Last active 45m ago"));
     EXPECT_EQ(identity.cardLocale(), QStringLiteral("EN"));
-    ASSERT_TRUE(eventually([&] { return identity.sessions()->state().hasError(); }));
+    ASSERT_TRUE(waitUntil([&] { return identity.sessions()->state().hasError(); }));
 
     identity.createIdentity();
     EXPECT_EQ(snackbar->current(), QStringLiteral("Multiple identities are coming soon."));

@@ -1,27 +1,15 @@
 #pragma once
 
+#include "kit/wait.h"
+
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QJsonDocument>
-#include <QTimer>
 
 #include <ctime>
 #include <functional>
 #include <string>
 
 namespace korvel::testing {
-
-// Runs the event loop (network answers included) until `done` holds; false when the guard ran out.
-inline bool eventually(const std::function<bool()>& done, int guardMs = 10000)
-{
-    QDeadlineTimer guard(guardMs);
-    QTimer wake;
-    wake.start(guardMs);
-    while (!done() && !guard.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    return done();
-}
 
 // Whether two JSON texts hold the same value, whatever the order of their members.
 inline bool sameJson(const std::string& a, const std::string& b)

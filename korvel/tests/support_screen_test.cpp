@@ -314,12 +314,12 @@ TEST(SupportSheetTest, NoFailureLeavesTheSheetBusy)
     ui::ActionState action;
     support.send(&action, QStringLiteral("Help"), QStringLiteral("It broke"));
     EXPECT_TRUE(action.busy());
-    ASSERT_TRUE(testing::eventually([&] { return !action.busy(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !action.busy(); }));
     EXPECT_EQ(action.error(), l10n::tr().common.errorNetwork());
 
     testing::wait(app.session->signOut());
     support.send(&action, QStringLiteral("Help"), QStringLiteral("It broke"));
-    ASSERT_TRUE(testing::eventually([&] { return !action.busy(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !action.busy(); }));
     EXPECT_EQ(action.error(), ui::unexpectedErrorText());
 }
 

@@ -16,11 +16,11 @@
 #include "kit/app/journey_kit.h"
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
+#include "kit/wait.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -160,7 +160,7 @@ protected:
     {
         browser->answer = StandInBrowser::Answer::Never;
         auto result = start(google);
-        return until([&] { return !browser->opened.isEmpty(); }) ? result : nullptr;
+        return testing::waitUntil([&] { return !browser->opened.isEmpty(); }) ? result : nullptr;
     }
 
     // Scripts the token endpoint with an ID token for the waiting request's nonce and brings the
@@ -172,17 +172,6 @@ protected:
         browser->answer = StandInBrowser::Answer::Code;
         testing::wait(browser->launch(browser->opened));
         return token;
-    }
-
-    // Runs the event loop until `condition` holds, for at most five seconds of real time (the
-    // loopback answers take real time; the sign-in's own time limit runs on the fake clock).
-    bool until(const std::function<bool()>& condition)
-    {
-        QElapsedTimer guard;
-        guard.start();
-        while (!condition() && guard.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return condition();
     }
 
     testing::LoopbackServer provider;
@@ -198,9 +187,9 @@ TEST_F(GoogleSignInTest, ReturnsTheIdTokenForTheCodeAndItsVerifier)
     // request's nonce, then comes back as the provider would.
     browser->answer = StandInBrowser::Answer::Never;
     const auto result = start(*google);
-    ASSERT_TRUE(until([&] { return !browser->opened.isEmpty(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !browser->opened.isEmpty(); }));
     const std::string token = comeBackWithCode();
-    ASSERT_TRUE(until([&] { return result->done; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return result->done; }));
     EXPECT_EQ(result->idToken, QString::fromStdString(token));
     EXPECT_EQ(result->failure, QString());
 
@@ -248,9 +237,9 @@ TEST_F(GoogleSignInTest, TheTokenRequestCarriesEveryValueAsItIs)
     browser->code = code;
     browser->answer = StandInBrowser::Answer::Never;
     const auto result = start(google);
-    ASSERT_TRUE(until([&] { return !browser->opened.isEmpty(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !browser->opened.isEmpty(); }));
     comeBackWithCode();
-    ASSERT_TRUE(until([&] { return result->done; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return result->done; }));
     EXPECT_EQ(result->failure, QString());
 
     const auto exchange = provider.received().back();
@@ -290,13 +279,13 @@ TEST_F(GoogleSignInTest, EndsAsTheBrowserAndTheProviderAnswer)
                                         : testing::ScriptedReply::json(200, c.tokenBody));
         const auto result = start(*google);
         if (c.answer == StandInBrowser::Answer::Never) {
-            ASSERT_TRUE(until([&] { return !browser->opened.isEmpty(); }));
+            ASSERT_TRUE(testing::waitUntil([&] { return !browser->opened.isEmpty(); }));
             clock->advance(DesktopGoogleSignIn::kTimeLimit - std::chrono::seconds(1));
             QCoreApplication::processEvents();
             EXPECT_FALSE(result->done) << c.name << ": still waiting just before the limit";
             clock->advance(std::chrono::seconds(1));
         }
-        ASSERT_TRUE(until([&] { return result->done; })) << c.name;
+        ASSERT_TRUE(testing::waitUntil([&] { return result->done; })) << c.name;
         EXPECT_EQ(result->idToken, c.idToken) << c.name;
         EXPECT_EQ(result->failure, c.failure) << c.name;
     }
@@ -306,7 +295,7 @@ TEST_F(GoogleSignInTest, WithoutAClientIdItIsNotConfigured)
 {
     auto google = signIn(QString());
     const auto result = start(*google);
-    ASSERT_TRUE(until([&] { return result->done; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return result->done; }));
     EXPECT_EQ(result->failure, QStringLiteral("not configured in this build"));
     EXPECT_TRUE(browser->opened.isEmpty()) << "no browser opens";
 }
@@ -320,7 +309,7 @@ TEST_F(GoogleSignInTest, ItsListenerTakesOnlyLoopbackConnections)
     EXPECT_EQ(redirect.host(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(testing::listeningAddresses(quint16(redirect.port())), QStringList{QStringLiteral("0100007F")});
     clock->advance(DesktopGoogleSignIn::kTimeLimit);
-    ASSERT_TRUE(until([&] { return result->done; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return result->done; }));
     EXPECT_TRUE(testing::listeningAddresses(quint16(redirect.port())).isEmpty()) << "the port is free again";
 }
 
@@ -343,7 +332,7 @@ TEST_F(GoogleSignInTest, StrayRequestsToTheRedirectDoNotEndTheSignIn)
     EXPECT_FALSE(result->done) << result->failure.toStdString();
 
     const std::string token = comeBackWithCode();
-    ASSERT_TRUE(until([&] { return result->done; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return result->done; }));
     EXPECT_EQ(result->idToken, QString::fromStdString(token));
 }
 
@@ -378,7 +367,7 @@ TEST_F(GoogleSignInTest, EndsQuietlyWhenCancelledWhileWaiting)
                 out->done = true;
             }(*google, cancel, result),
             &context, [] {});
-        ASSERT_TRUE(until([&] { return !browser->opened.isEmpty(); })) << c.name;
+        ASSERT_TRUE(testing::waitUntil([&] { return !browser->opened.isEmpty(); })) << c.name;
         const QUrl redirect = redirectOf(browser->opened);
         if (c.browserCameBack) {
             const std::size_t before = provider.received().size();
@@ -389,7 +378,7 @@ TEST_F(GoogleSignInTest, EndsQuietlyWhenCancelledWhileWaiting)
         cancel->cancel();
         if (c.browserCameBack)
             clock->advance(DesktopGoogleSignIn::kTokenRequestLimit);
-        ASSERT_TRUE(until([&] { return result->done; })) << c.name;
+        ASSERT_TRUE(testing::waitUntil([&] { return result->done; })) << c.name;
         EXPECT_EQ(result->idToken, std::nullopt) << c.name;
         EXPECT_EQ(result->failure, QString()) << c.name;
         EXPECT_TRUE(testing::listeningAddresses(quint16(redirect.port())).isEmpty()) << c.name;
@@ -409,7 +398,7 @@ TEST_F(GoogleSignInTest, TheTokenRequestHasATimeLimit)
     QCoreApplication::processEvents();
     EXPECT_FALSE(result->done);
     clock->advance(std::chrono::seconds(1));
-    ASSERT_TRUE(until([&] { return result->done; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return result->done; }));
     EXPECT_EQ(result->failure, QStringLiteral("the token request timed out"));
     provider.release();
 }

@@ -2,8 +2,9 @@
 
 #include "service_client_fixture.h"
 
+#include "kit/wait.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -18,19 +19,7 @@ using testing::failureOf;
 using testing::LoopbackServer;
 using testing::ScriptedReply;
 using testing::wait;
-
-// Runs the event loop until `condition` holds; false when the guard runs out first.
-bool spinUntil(const std::function<bool()>& condition, int guardMs = 5000)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (!condition()) {
-        if (guard.elapsed() > guardMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using testing::waitUntil;
 
 // A server that speaks raw HTTP bytes on the event loop: it records the request as sent (the exact
 // multipart part headers) and either answers 201 once the request is complete or writes only what
@@ -59,7 +48,7 @@ public:
     [[nodiscard]] QByteArray raw() const { return m_raw; }
     [[nodiscard]] bool waitForRequest()
     {
-        return spinUntil([this] { return complete(); });
+        return waitUntil([this] { return complete(); });
     }
     void write(const QByteArray& bytes) { m_socket->write(bytes); }
 
@@ -273,7 +262,7 @@ TEST_F(DriveTransferTest, UploadAnswersAreReadHoweverTheyComeAndWhenever)
         auto sending = client.uploadBytes(UploadTicket{recorder.url("/upload").toString(), "POST", "file"},
                                           QByteArray(8 << 20, 'x'), "f");
         if (c.beforeTheBody)
-            ASSERT_TRUE(spinUntil([&] { return recorder.raw().contains("\r\n\r\n"); }));
+            ASSERT_TRUE(waitUntil([&] { return recorder.raw().contains("\r\n\r\n"); }));
         else
             ASSERT_TRUE(recorder.waitForRequest());
         recorder.write(c.answer);
@@ -365,7 +354,7 @@ TEST_F(DriveTransferTest, MovingBytesRestartTheIdleLimit)
     clock.advance(20s);
     const int armedBefore = counting.armed();
     trickle.write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nabc");
-    ASSERT_TRUE(spinUntil([&] { return counting.armed() > armedBefore; })) << "progress re-arms the idle limit";
+    ASSERT_TRUE(waitUntil([&] { return counting.armed() > armedBefore; })) << "progress re-arms the idle limit";
 
     clock.advance(20s);
     EXPECT_FALSE(download.isReady()) << "40 s in, but only 20 s without progress";

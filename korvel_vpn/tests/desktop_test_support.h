@@ -2,13 +2,12 @@
 
 #include "desktop/tun_privilege.h"
 #include "kit/fake_clock.h"
+#include "kit/wait.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -92,19 +91,7 @@ private:
 // `done()` holds. Virtual time does not move here.
 inline void settle(const std::function<bool()>& done, int realMs = 30)
 {
-    QEventLoop loop;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    guard.start(realMs);
-    check.start(1);
-    if (!done())
-        loop.exec();
+    korvel::testing::waitUntil(done, realMs);
 }
 
 // Alternates real progress and `step`s of virtual time until `done()` or `limit` of virtual time

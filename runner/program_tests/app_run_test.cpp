@@ -2,9 +2,9 @@
 #include "main_window.h"
 
 #include "kit/gate.h"
+#include "kit/wait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -32,9 +32,7 @@ TEST(AppRunTest, StartsIntoTheAppRootAndTearsDownWhenTheWindowCloses)
     EXPECT_TRUE(rootTypeName(*window).startsWith("SplashFrame")) << rootTypeName(*window).toStdString();
 
     // Start-up talks to the keychain and the preferences file: run the loop until the root is in.
-    QDeadlineTimer deadline(15000);
-    while (!rootTypeName(*window).startsWith("KorvelApp") && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    testing::waitUntil([&] { return rootTypeName(*window).startsWith("KorvelApp"); }, 15000);
     EXPECT_TRUE(rootTypeName(*window).startsWith("KorvelApp")) << rootTypeName(*window).toStdString();
 
     // Closing ends the run (quitting on the last window is tested with a running loop elsewhere);
@@ -44,15 +42,6 @@ TEST(AppRunTest, StartsIntoTheAppRootAndTearsDownWhenTheWindowCloses)
     window.reset();
     QCoreApplication::processEvents();
     QStandardPaths::setTestModeEnabled(false);
-}
-
-// Runs the loop until `done` holds or 15 s have passed.
-bool runUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(15000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
 }
 
 // The keychain's native side, answering the calls it holds only when the test releases them, as a
@@ -122,10 +111,10 @@ TEST(AppCloseWhileWaitingTest, AKeychainAnswerAfterTheWindowClosedReachesNothing
         window->show();
         ASSERT_EQ(window->engineView()->runApp(QCoreApplication::applicationDirPath()), std::nullopt);
         if (c.rootFirst) {
-            EXPECT_TRUE(runUntil([&] { return rootTypeName(*window).startsWith("KorvelApp"); }))
+            EXPECT_TRUE(testing::waitUntil([&] { return rootTypeName(*window).startsWith("KorvelApp"); }, 15000))
                 << rootTypeName(*window).toStdString();
         }
-        ASSERT_TRUE(runUntil([&] { return keychain.held() > 0; }));
+        ASSERT_TRUE(testing::waitUntil([&] { return keychain.held() > 0; }, 15000));
         if (!c.rootFirst) {
             EXPECT_TRUE(rootTypeName(*window).startsWith("SplashFrame")) << rootTypeName(*window).toStdString();
         }
@@ -134,7 +123,7 @@ TEST(AppCloseWhileWaitingTest, AKeychainAnswerAfterTheWindowClosedReachesNothing
         QCoreApplication::processEvents();
         window.reset();
         keychain.release();
-        EXPECT_TRUE(runUntil([&] { return keychain.answered() == keychain.held(); }));
+        EXPECT_TRUE(testing::waitUntil([&] { return keychain.answered() == keychain.held(); }, 15000));
         QCoreApplication::processEvents();
     }
     QStandardPaths::setTestModeEnabled(false);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "kit/checked_signal.h"
+#include "kit/wait.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
@@ -16,13 +16,10 @@
 namespace korvel::runner {
 
 // Runs the loop (which also serves libatspi's connection) until `done` holds or `guardMs` have
-// passed; gives whether it holds.
+// passed, asleep between its checks; gives whether it holds.
 inline bool until(const std::function<bool()>& done, int guardMs = 30000)
 {
-    const QDeadlineTimer deadline(guardMs);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
+    return testing::waitUntil(done, guardMs);
 }
 
 // A helper program of the desktop (a display, a compositor, a bus), in a process group of its own,

@@ -70,20 +70,20 @@ protected:
         const int mark = s_orca->mark();
         m_program = signedIn ? s_desktop->startSignedIn(*m_folder) : s_desktop->startProgram(*m_folder, pick);
         EXPECT_TRUE(m_program && m_program->started());
-        // The window may take the keyboard before the program's accessibility is on the bus, and Orca
-        // then never hears of it: the user then picks the window again. Orca follows the focus from
-        // the first key on either way, which each case's own checks hold it to.
-        const QString frame = QStringLiteral("[frame | Korvel]");
-        if (!s_orca->waitFor(mark, Kind::Focus, frame, 15000)) {
+        // The program is ready for keys once Orca's focus has moved into the page: Orca has then
+        // handled the page's first focus, and a key pressed earlier, while its focus was still on
+        // the window, would go unsaid (Orca, echoing the key, takes whatever the window has
+        // focused by then for its focus without a word). The window may take the keyboard before
+        // the program's accessibility is on the bus, and Orca then never hears of it: the user then
+        // picks the window again.
+        const auto inPage = [&] {
+            const QStringList focus = s_orca->since(mark, Kind::Focus);
+            return !focus.isEmpty() && !focus.last().startsWith(QLatin1String("[frame | "));
+        };
+        if (!until(inPage, 15000)) {
             s_keyboard->activate(m_program->pid());
-            s_orca->waitFor(mark, Kind::Focus, frame, 15000);
+            EXPECT_TRUE(until(inPage, 15000)) << "Orca's focus moves into the page\n" << heard(mark);
         }
-        // A key pressed while Orca's focus is still on the window goes unsaid: Orca, echoing the
-        // key, takes whatever the window has focused by then (the key has often reached it already)
-        // for its focus without a word, and then hears that control's focus as no change. Its focus
-        // leaves the window once it has handled the page's first focus, which comes behind the
-        // page's showing; waiting until Orca has said the window narrows that time.
-        s_orca->waitFor(mark, Kind::Speech, QStringLiteral("Korvel"), 15000);
         return mark;
     }
 
@@ -144,13 +144,6 @@ protected:
 TEST_F(OrcaTest, TheStartSaysTheFirstPage)
 {
     const int mark = start(false);
-    ASSERT_TRUE(until(
-        [&] {
-            const QStringList focus = s_orca->since(mark, Kind::Focus);
-            return !focus.isEmpty() && focus.last() != QLatin1String("[frame | Korvel]");
-        },
-        10000))
-        << heard(mark);
     const QString focused = s_orca->since(mark, Kind::Focus).last();
     const QString name = focused.section(QStringLiteral(" | "), 1).chopped(1);
     EXPECT_TRUE(saidSince(mark, name)) << heard(mark);
@@ -217,8 +210,9 @@ TEST_F(OrcaTest, PickingOneOfAGroupSaysItIsNowTheCurrentOne)
             ASSERT_TRUE(moveTo(pick.name, pick.toward)) << pick.name.toStdString() << "\n" << heard(landed);
             // The focus has moved on: all Orca said of the pick before it is in. Landing on a member
             // that is not current, Orca says nothing that a current one's change says.
-            if (picked >= 0)
+            if (picked >= 0) {
                 EXPECT_EQ(currentSince(picked), 1) << heard(picked);
+            }
             if (!pick.key)
                 break;
             picked = press(QLatin1String(pick.key));

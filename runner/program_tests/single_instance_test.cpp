@@ -1,5 +1,6 @@
+#include "kit/wait.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -11,15 +12,6 @@
 
 namespace korvel::runner {
 namespace {
-
-// Runs the event loop until `done` holds or `ms` have passed; gives whether it holds.
-bool spinUntil(const std::function<bool()>& done, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // The real program, started as the user would, with a private runtime and configuration folder.
 class SingleInstanceTest : public ::testing::Test {
@@ -60,7 +52,7 @@ protected:
 TEST_F(SingleInstanceTest, ASecondStartHandsOverToTheRunningOneAndExits)
 {
     auto first = startProgram();
-    ASSERT_TRUE(spinUntil([&] { return listening(); })) << "the first start listens for later ones";
+    ASSERT_TRUE(testing::waitUntil([&] { return listening(); })) << "the first start listens for later ones";
     EXPECT_EQ(QFileInfo(socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther), QFile::Permissions())
         << "only the user may hand over";
 
@@ -70,7 +62,7 @@ TEST_F(SingleInstanceTest, ASecondStartHandsOverToTheRunningOneAndExits)
     EXPECT_EQ(second->exitCode(), 0);
 
     QByteArray log;
-    EXPECT_TRUE(spinUntil([&] {
+    EXPECT_TRUE(testing::waitUntil([&] {
         log += first->readAllStandardError();
         return log.contains("a second start handed over; raising the window");
     })) << log.toStdString();
@@ -81,13 +73,13 @@ TEST_F(SingleInstanceTest, ASecondStartHandsOverToTheRunningOneAndExits)
 TEST_F(SingleInstanceTest, ASocketLeftByAKilledProgramDoesNotStopTheNextStart)
 {
     auto killed = startProgram();
-    ASSERT_TRUE(spinUntil([&] { return listening(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return listening(); }));
     killed->kill();
     ASSERT_TRUE(killed->waitForFinished(10000));
     ASSERT_TRUE(QFileInfo::exists(socketPath())) << "a killed program cannot remove its socket";
 
     auto next = startProgram();
-    ASSERT_TRUE(spinUntil([&] { return listening(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return listening(); }));
     EXPECT_EQ(next->state(), QProcess::Running) << "the next start runs instead of handing over to nobody";
     stop(*next);
 }

@@ -1,7 +1,8 @@
 #include "desktop_identity.h"
 #include "main_window.h"
 
-#include <QDeadlineTimer>
+#include "kit/wait.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -44,9 +45,7 @@ TEST(DesktopIdentityTest, NamesTheDesktopEntryAndGivesWindowsTheThemesIconOrTheB
         applyDesktopIdentity(window);
         EXPECT_EQ(QGuiApplication::desktopFileName(), QLatin1String(kDesktopName));
         window.show();
-        QDeadlineTimer deadline(10000);
-        while (QGuiApplication::windowIcon().isNull() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        testing::waitUntil([] { return !QGuiApplication::windowIcon().isNull(); }, 10000);
 
         const QImage shown = window.icon().pixmap(bundled.size()).toImage().convertToFormat(QImage::Format_ARGB32);
         EXPECT_EQ(shown, themeHasIt ? themed : bundled) << "theme has the icon: " << themeHasIt;

@@ -1,6 +1,7 @@
 #include "single_instance.h"
 
-#include <QDeadlineTimer>
+#include "kit/wait.h"
+
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,9 +39,7 @@ TEST(SingleInstanceHandOverTest, PassesTheLaunchersActivationTokenOnWhenItIsOne)
         qputenv("XDG_ACTIVATION_TOKEN", c.launcherToken);
         SingleInstance later(path);
         EXPECT_EQ(later.claim(), SingleInstance::Claim::handedOver) << c.name;
-        const QDeadlineTimer deadline(10000);
-        while (!passedOn && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        testing::waitUntil([&] { return passedOn.has_value(); }, 10000);
         ASSERT_TRUE(passedOn.has_value()) << c.name;
         EXPECT_EQ(*passedOn, c.passedOn) << c.name;
     }

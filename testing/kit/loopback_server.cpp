@@ -1,9 +1,8 @@
 #include "kit/loopback_server.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "kit/wait.h"
+
 #include <QTcpSocket>
-#include <QThread>
 
 #include <httplib.h>
 
@@ -176,18 +175,12 @@ std::vector<ReceivedRequest> LoopbackServer::received() const
 
 bool LoopbackServer::waitForRequests(std::size_t count, int guardMs) const
 {
-    QElapsedTimer guard;
-    guard.start();
-    while (guard.elapsed() < guardMs) {
-        {
+    return waitUntil(
+        [&] {
             std::lock_guard lock(m_state->mutex);
-            if (m_state->received.size() >= count)
-                return true;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::yieldCurrentThread();
-    }
-    return false;
+            return m_state->received.size() >= count;
+        },
+        guardMs);
 }
 
 DroppingServer::DroppingServer()

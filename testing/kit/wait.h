@@ -5,11 +5,32 @@
 #include <QTimer>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
 
 namespace korvel::testing {
+
+// Runs the event loop until `done` holds or `guardMs` of real time have passed; whether it holds.
+// The thread sleeps while nothing happens: `done` is checked every `checkMs`, which also sees what
+// changes without an event of this thread's (another thread's state, a file another process
+// writes). A loop of its own, as the app's, so objects deleted later go meanwhile.
+inline bool waitUntil(const std::function<bool()>& done, int guardMs = 20000, int checkMs = 10)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(guardMs, &loop, &QEventLoop::quit);
+    check.start(checkMs);
+    loop.exec();
+    return done();
+}
 
 // Runs the event loop until `task` finishes and gives its result, rethrowing its exception
 // (QCoro's own waitFor hangs when the task throws). `guardMs` only stops a broken test from

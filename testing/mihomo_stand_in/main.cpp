@@ -121,17 +121,21 @@ int main(int argc, char** argv)
     const char* raw = std::getenv("KORVEL_MIHOMO_STAND_IN");
     const auto options = switches(raw ? raw : "");
     const std::string pid = std::to_string(::getpid());
+
+    // SIGTERM is taken by one thread with sigwait, so the server threads never see it. It is
+    // blocked before the pid file names this process: a test signals as soon as it reads the file,
+    // and a SIGTERM that came earlier would end the stand-in by its default action, leaving no
+    // ".term" file.
+    sigset_t terminate;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &terminate, nullptr);
     writeFile(workFolder + "/stand-in.args", recorded);
     writeFile(workFolder + "/stand-in.pid", pid);
 
     if (options.count("exit-at-start"))
         return std::stoi(options.at("exit-at-start"));
 
-    // SIGTERM is taken by one thread with sigwait, so the server threads never see it.
-    sigset_t terminate;
-    sigemptyset(&terminate);
-    sigaddset(&terminate, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &terminate, nullptr);
     const bool ignoreTerm = options.count("ignore-sigterm") > 0;
     const int exitDelayMs = options.count("slow-exit") ? std::stoi(options.at("slow-exit")) : 0;
     std::thread([terminate, ignoreTerm, exitDelayMs, workFolder, configPath, pid] {

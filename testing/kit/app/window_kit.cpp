@@ -6,13 +6,14 @@
 #include "ui/korvel/primitives/accessible_states.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
@@ -218,12 +219,16 @@ void WindowKit::settle(int frames)
 
 bool WindowKit::waitFor(const std::function<bool()>& condition, int guardMs)
 {
-    QElapsedTimer guard;
-    guard.start();
+    // A frame on each turn of events, and a turn at least every 4 ms: an animation the condition
+    // waits for runs at four times its speed, while the thread sleeps between frames.
+    const QDeadlineTimer guard(guardMs);
+    QTimer tick;
+    tick.start(4);
     while (!condition()) {
-        if (guard.elapsed() > guardMs)
+        if (guard.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Without a time limit, for processEvents drops WaitForMoreEvents when it has one.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         m_frames->step();
     }
     settle();
