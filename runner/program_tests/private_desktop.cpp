@@ -51,18 +51,13 @@ void PrivateDesktop::start()
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
 
-    m_display = std::make_unique<DesktopHelper>(QStringLiteral("Xvfb"),
-                                                QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                            QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                            QStringLiteral("-ac"), QStringLiteral("-screen"),
-                                                            QStringLiteral("0"), QStringLiteral("1280x1024x24")},
-                                                environment);
-    const QByteArray display = m_display->lineWhere([](const QByteArray& line) { return !line.isEmpty(); });
-    if (display.isEmpty()) {
+    m_display = std::make_unique<PrivateDisplay>(
+        environment, QStringList{QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24")});
+    if (m_display->name().isEmpty()) {
         m_problem = "Xvfb gives no display";
         return;
     }
-    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
+    environment.insert(QStringLiteral("DISPLAY"), m_display->name());
 
     m_bus = std::make_unique<DesktopHelper>(
         QStringLiteral("dbus-daemon"),

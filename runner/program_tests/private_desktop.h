@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop_helper.h"
+#include "private_display.h"
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -51,7 +52,7 @@ private:
 
     QTemporaryDir m_home;
     QProcessEnvironment m_environment;
-    std::unique_ptr<DesktopHelper> m_display;
+    std::unique_ptr<PrivateDisplay> m_display;
     std::unique_ptr<DesktopHelper> m_bus;
     std::unique_ptr<DesktopHelper> m_keyring;
     const char* m_problem = "not started";

@@ -59,6 +59,17 @@ QByteArray compositorToken(const QString& display)
     return token;
 }
 
+// Whether a client can connect to the compositor at `display` and have it answer.
+bool compositorAnswers(const QString& display)
+{
+    wl_display* connection = wl_display_connect(QFile::encodeName(display).constData());
+    if (!connection)
+        return false;
+    const bool answered = wl_display_roundtrip(connection) >= 0;
+    wl_display_disconnect(connection);
+    return answered;
+}
+
 // The user the compositor runs as: sway will not run as root, so root's test runs it as "nobody".
 struct CompositorUser {
     uid_t uid;
@@ -117,18 +128,26 @@ protected:
             s_problem = "sway does not start";
             return;
         }
+        // Started once a client has connected to its display and its IPC has answered: a socket
+        // file is there before the compositor serves it.
         const QDir folder(runtime);
-        const bool listening = until([&] {
-            return !s_compositor->running()
-                || (!folder.entryList({QStringLiteral("wayland-?")}, QDir::System).isEmpty()
-                    && !folder.entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System).isEmpty());
+        const auto socketFile = [&](const QString& pattern) {
+            const QStringList found = folder.entryList({pattern}, QDir::System);
+            return found.isEmpty() ? QString() : folder.filePath(found.first());
+        };
+        const bool serving = until([&] {
+            if (!s_compositor->running())
+                return true;
+            s_display = socketFile(QStringLiteral("wayland-?"));
+            s_ipc = socketFile(QStringLiteral("sway-ipc.*.sock"));
+            return !s_display.isEmpty() && !s_ipc.isEmpty() && compositorAnswers(s_display)
+                && sway({QStringLiteral("-t"), QStringLiteral("get_version")}).isObject();
         });
-        if (!listening || !s_compositor->running()) {
-            s_problem = "sway does not listen: " + s_compositor->errors().toStdString();
+        if (!serving || !s_compositor->running()) {
+            s_display.clear();
+            s_problem = "sway does not serve its display: " + s_compositor->errors().toStdString();
             return;
         }
-        s_display = folder.filePath(folder.entryList({QStringLiteral("wayland-?")}, QDir::System).first());
-        s_ipc = folder.filePath(folder.entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System).first());
     }
 
     static void TearDownTestSuite()

@@ -1,5 +1,6 @@
 #include "desktop_helper.h"
 #include "desktop_identity.h"
+#include "private_display.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,13 +22,9 @@ TEST(X11SessionTest, TheWindowsClassIsItsDesktopEntrysId)
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    DesktopHelper display(QStringLiteral("Xvfb"),
-                          {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp"), QStringLiteral("-ac")},
-                          environment);
-    const QByteArray number = display.lineWhere([](const QByteArray& line) { return !line.isEmpty(); });
-    ASSERT_FALSE(number.isEmpty()) << "Xvfb gives a display";
-    const QString name = QStringLiteral(":") + QString::fromLatin1(number);
+    const PrivateDisplay display(environment);
+    const QString name = display.name();
+    ASSERT_FALSE(name.isEmpty()) << "Xvfb gives a display: " << display.problem().toStdString();
     environment.insert(QStringLiteral("DISPLAY"), name);
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
