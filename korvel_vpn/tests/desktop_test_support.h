@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -20,10 +21,16 @@ namespace korvel::vpn::testing {
 
 using namespace std::chrono_literals;
 
-// A test program's sibling in the build's bin folder (the stand-ins live there).
+// A test program's sibling in the build's bin folder (the stand-ins live there). A helper that is
+// not there to run ends the test at once as a failure that names it (GoogleTest reports the
+// exception), rather than leaving it to misread, or crash on, what a missing helper does not do.
 inline QString binProgram(const QString& name)
 {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    if (!QFileInfo(path).isExecutable())
+        throw std::runtime_error("the test helper " + path.toStdString()
+                                 + " is missing or cannot be run: it is built with the tests");
+    return path;
 }
 
 // Readable and runnable by everyone, as an installed program and its folders are.

@@ -367,7 +367,7 @@ TEST_F(DesktopVpnTest, ACoreThatCannotListenOnItsControlPortStartsAgainOnAnother
         // steps give a loaded machine the real time to start and lose up to three cores.
         ASSERT_TRUE(runVirtual(
             m_clock, 3s, [&] { return m_done; }, 25ms));
-        EXPECT_EQ(int(drawn.size()), std::min(c.taken + 1, KorvelVpnDesktop::kListenTries));
+        ASSERT_EQ(int(drawn.size()), std::min(c.taken + 1, KorvelVpnDesktop::kListenTries));
         if (c.connects) {
             EXPECT_EQ(m_error, std::nullopt);
             EXPECT_EQ(states(), (std::vector{S::connecting, S::connected}));

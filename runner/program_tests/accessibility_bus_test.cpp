@@ -233,7 +233,7 @@ protected:
     void start(const QString& pick = {}, const QString& language = {})
     {
         m_program = s_desktop->startProgram(m_copy, pick, language);
-        ASSERT_TRUE(m_program && m_program->started());
+        ASSERT_TRUE(m_program->started());
         ASSERT_TRUE(until([&] { return application() != nullptr; })) << "the program shows on the desktop's bus";
     }
 
@@ -242,7 +242,7 @@ protected:
     void startSignedIn()
     {
         m_program = s_desktop->startSignedIn(m_copy);
-        ASSERT_TRUE(m_program && m_program->started());
+        ASSERT_TRUE(m_program->started());
         ASSERT_TRUE(until([&] { return carrying(shown(), QStringLiteral("Affiliate tab")) != nullptr; }))
             << "the signed-in home shows on the desktop's bus\n"
             << listed(everything());

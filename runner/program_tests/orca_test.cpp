@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace korvel::runner {
@@ -69,7 +70,8 @@ protected:
         m_folder = std::make_unique<QTemporaryDir>();
         const int mark = s_orca->mark();
         m_program = signedIn ? s_desktop->startSignedIn(*m_folder) : s_desktop->startProgram(*m_folder, pick);
-        EXPECT_TRUE(m_program && m_program->started());
+        if (!m_program->started())
+            throw std::runtime_error("the program does not start");
         // The program is ready for keys once Orca's focus has moved into the page: Orca has then
         // handled the page's first focus, and a key pressed earlier, while its focus was still on
         // the window, would go unsaid (Orca, echoing the key, takes whatever the window has

@@ -6,8 +6,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <stdexcept>
 
 namespace korvel::runner {
 
@@ -107,10 +110,10 @@ std::unique_ptr<DesktopHelper> PrivateDesktop::startProgram(const QTemporaryDir&
     const QDir built(QCoreApplication::applicationDirPath());
     const QString bin = folder.filePath(QStringLiteral("bin"));
     if (!QDir().mkpath(bin))
-        return nullptr;
+        throw std::runtime_error("cannot make " + bin.toStdString());
     for (const char* file : {"korvel", "libApp.so", "libAppContent.so"}) {
         if (!QFile::copy(built.filePath(QLatin1String(file)), QDir(bin).filePath(QLatin1String(file))))
-            return nullptr;
+            throw std::runtime_error("cannot copy " + built.filePath(QLatin1String(file)).toStdString());
     }
     QProcessEnvironment environment = m_environment;
     const QString config = folder.filePath(QStringLiteral("config"));
@@ -124,7 +127,7 @@ std::unique_ptr<DesktopHelper> PrivateDesktop::startProgram(const QTemporaryDir&
     if (!pick.isEmpty()) {
         QFile preferences(config + QStringLiteral("/Korvel/Korvel/preferences.json"));
         if (!QDir().mkpath(config + QStringLiteral("/Korvel/Korvel")) || !preferences.open(QIODevice::WriteOnly))
-            return nullptr;
+            throw std::runtime_error("cannot write " + preferences.fileName().toStdString());
         preferences.write(
             QJsonDocument(QJsonObject{{QStringLiteral("korvel.vpn.active_selection.v1"), pick}}).toJson());
     }
@@ -134,10 +137,12 @@ std::unique_ptr<DesktopHelper> PrivateDesktop::startProgram(const QTemporaryDir&
 std::unique_ptr<DesktopHelper> PrivateDesktop::startSignedIn(const QTemporaryDir& folder) const
 {
     const QDir built(QCoreApplication::applicationDirPath());
+    const QString ping = built.filePath(QStringLiteral("ping_stand_in"));
+    if (!QFileInfo(ping).isExecutable())
+        throw std::runtime_error("the ping stand-in " + ping.toStdString() + " is missing: it is built with the tests");
     const QString tools = folder.filePath(QStringLiteral("tools"));
-    if (!QDir().mkpath(tools)
-        || !QFile::link(built.filePath(QStringLiteral("ping_stand_in")), tools + QStringLiteral("/ping")))
-        return nullptr;
+    if (!QDir().mkpath(tools) || !QFile::link(ping, tools + QStringLiteral("/ping")))
+        throw std::runtime_error("cannot link the ping stand-in into " + tools.toStdString());
     QProcessEnvironment environment = m_environment;
     environment.insert(QStringLiteral("PATH"), tools + u':' + environment.value(QStringLiteral("PATH")));
     environment.insert(QStringLiteral("KORVEL_PING_STAND_IN"), QStringLiteral("reply,12"));

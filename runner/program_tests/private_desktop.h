@@ -38,13 +38,13 @@ public:
     // Starts the built program, copied alone with its libraries into `folder`, where no VPN core
     // stands beside it, with its own configuration there; with the user's pick remembered when
     // `pick` is given (an earlier version kept it in the preferences, from where the program moves
-    // it into the keychain as it starts), in the desktop's language `language` when it is given. Null when it could not
-    // be copied.
+    // it into the keychain as it starts), in the desktop's language `language` when it is given.
+    // Throws, saying why, when it cannot be started (GoogleTest fails the test with the text).
     std::unique_ptr<DesktopHelper> startProgram(const QTemporaryDir& folder, const QString& pick = {},
                                                 const QString& language = {}) const;
     // Starts the app signed in against its loopback back end (korvel_loopback_app), its
     // configuration in `folder`, with the ping stand-in as the system's ping, answering every echo
-    // in 12 ms.
+    // in 12 ms. Throws, saying why, when it cannot be started.
     std::unique_ptr<DesktopHelper> startSignedIn(const QTemporaryDir& folder) const;
 
 private:

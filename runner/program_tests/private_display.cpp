@@ -59,12 +59,12 @@ PrivateDisplay::PrivateDisplay(const QProcessEnvironment& environment, const QSt
         const QString name = QStringLiteral(":%1").arg(number);
         // -displayfd with a number given writes it once the server listens; a number whose lock
         // another server holds ends this one at once, with nothing written.
-        m_server = std::make_unique<DesktopHelper>(
-            QStringLiteral("Xvfb"),
-            QStringList{name, QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-ac")}
-                + arguments,
-            environment);
+        m_server = std::make_unique<DesktopHelper>(QStringLiteral("Xvfb"),
+                                                   QStringList{name, QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                               QStringLiteral("-ac")}
+                                                       + arguments,
+                                                   environment);
         if (!m_server->started()) {
             m_problem = QStringLiteral("Xvfb does not start");
             release();
