@@ -1,16 +1,17 @@
 # korvel_add_tests(<name> LINK <libs...> [LABELS <labels...>] PCH <CORE|API|QUICK> [PCH_FROM <tests>]
-#                  [STARTS <programs...>])
+#                  [STARTS <programs...>] [PROCESS_SUITES <suites...>])
 # Builds every *_test.cpp in the calling folder into one GoogleTest program, run under CTest
 # headless with the given labels, one test per suite. Test programs land in bin/ beside the programs they start. The
 # program gets the precompiled headers of the level, or reuses those of another test program that
 # is compiled with the same flags. Building it builds the programs it STARTS (stand-ins and the
 # like), whichever folder defines them and in whatever order: a target is looked up only when the
-# build is generated.
+# build is generated. The PROCESS_SUITES, those that start processes, displays, buses or
+# compositors, also carry the label "processes", which scripts/soak runs over and over.
 function(korvel_add_tests name)
   if(NOT KORVEL_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "PCH;PCH_FROM" "LINK;LABELS;SOURCES;STARTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH;PCH_FROM" "LINK;LABELS;SOURCES;STARTS;PROCESS_SUITES" ${ARGN})
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   add_executable(${name} ${test_sources} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE korvel_testkit_main ${ARG_LINK})
@@ -27,22 +28,24 @@ function(korvel_add_tests name)
   else()
     korvel_precompile_headers(${name} ${ARG_PCH} TESTS)
   endif()
-  korvel_add_test_suites(${name} "${ARG_LABELS}")
+  korvel_add_test_suites(${name} "${ARG_LABELS}" "${ARG_PROCESS_SUITES}")
 endfunction()
 
-# korvel_add_test_suites(<program> <labels>)
+# korvel_add_test_suites(<program> <labels> <process suites>)
 # One CTest test per GoogleTest suite of the program, named as the suite: the list is made when
 # CTest starts and the program is newer than it (cmake/KorvelTestSuites.cmake).
-function(korvel_add_test_suites name labels)
+function(korvel_add_test_suites name labels process_suites)
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   set(discover ${PROJECT_SOURCE_DIR}/cmake/KorvelTestSuites.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "if(EXISTS [==[$<TARGET_FILE:${name}>]==])
   if(NOT EXISTS [==[${list_file}]==] OR [==[$<TARGET_FILE:${name}>]==] IS_NEWER_THAN [==[${list_file}]==]
-     OR [==[${discover}]==] IS_NEWER_THAN [==[${list_file}]==])
+     OR [==[${discover}]==] IS_NEWER_THAN [==[${list_file}]==]
+     OR [==[${CMAKE_CURRENT_LIST_FILE}]==] IS_NEWER_THAN [==[${list_file}]==])
     execute_process(COMMAND [==[${CMAKE_COMMAND}]==] -D [==[PROGRAM=$<TARGET_FILE:${name}>]==]
-                            -D [==[OUTPUT=${list_file}]==] -D [==[LABELS=${labels}]==] -P [==[${discover}]==]
+                            -D [==[OUTPUT=${list_file}]==] -D [==[LABELS=${labels}]==]
+                            -D [==[PROCESS_SUITES=${process_suites}]==] -P [==[${discover}]==]
                     RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
       message(FATAL_ERROR \"Listing the suites of ${name} failed\")
