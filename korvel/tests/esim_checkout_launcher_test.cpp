@@ -209,11 +209,10 @@ TEST_F(EsimCheckoutLauncherTest, AnUnauthorizedOrderRefreshesAndRepeatsWithTheNe
     app.signIn();
     app.backend.server.on("POST", "/api/auth/refresh",
                           testing::ScriptedReply::json(200, R"({"access_token":"a2","refresh_token":"r2"})"));
-    answerOrder(testing::ScriptedReply::json(401, R"({"status":401})"));
-    auto running = launcher->buyNew(QStringLiteral("plan-1"));
-    ASSERT_TRUE(app.backend.server.waitForRequests(1));
+    // The first token has run out: the back end answers it 401, and the refreshed one as scripted.
+    app.backend.server.acceptOnlyBearer("a2", testing::ScriptedReply::json(401, R"({"status":401})"));
     answerOrder(testing::ScriptedReply::json(200, R"({"data":{"checkout_url":"cs_5","publishable_key":"pk_1"}})"));
-    testing::wait(std::move(running));
+    testing::wait(launcher->buyNew(QStringLiteral("plan-1")));
     EXPECT_EQ(launcher->state(), EsimCheckoutLaunchState{EsimCheckoutLaunchRedirected{}});
     const auto sent = app.serviceRequests();
     ASSERT_EQ(sent.size(), 2u);

@@ -108,12 +108,12 @@ TEST_F(EsimProvidersTest, AnUnauthorizedAnswerRefreshesOnceAndRepeats)
     app.signIn();
     server().on("POST", "/api/auth/refresh",
                 testing::ScriptedReply::json(200, R"({"access_token":"a2","refresh_token":"r2"})"));
-    server().on("GET", kProviderDetailPath, testing::ScriptedReply::json(401, R"({"status":401,"title":"expired"})"));
-    auto watching = container.listen(esimDetailProvider(kProviderIccid), [](const auto&) {});
-    auto pending = container.future(esimDetailProvider(kProviderIccid));
-    ASSERT_TRUE(server().waitForRequests(1));
+    // The first token has run out: the back end answers it 401, and the refreshed one as scripted.
+    server().acceptOnlyBearer("a2", testing::ScriptedReply::json(401, R"({"status":401,"title":"expired"})"));
     server().on("GET", kProviderDetailPath,
                 testing::ScriptedReply::json(200, R"({"data":{"iccid":"8988247000001234567"}})"));
+    auto watching = container.listen(esimDetailProvider(kProviderIccid), [](const auto&) {});
+    auto pending = container.future(esimDetailProvider(kProviderIccid));
     EXPECT_EQ(testing::wait(std::move(pending)).iccid, kProviderIccid);
     EXPECT_EQ(app.backend.requestsTo("/api/auth/refresh"), 1);
     const auto sent = app.serviceRequests();

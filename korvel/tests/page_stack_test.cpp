@@ -2,13 +2,11 @@
 #include "features/esim/application/esim_flag.h"
 #include "features/mail/application/mail_providers.h"
 #include "features/vpn/application/vpn_account_providers.h"
-#include "platform/platform_providers.h"
 #include "router/route_table.h"
 #include "router/router.h"
 #include "ui/korvel/korvel_theme.h"
 #include "util/clock.h"
 
-#include "channel_hub.h"
 #include "esim_client.h"
 #include "esim_screens.h"
 #include "signed_in_app.h"
@@ -286,9 +284,7 @@ TEST(BackNavigationTest, EveryPushedPageHasABackControl)
 {
     testing::SignedInApp app;
     app.signIn();
-    ProviderContainer container{app.overrides({
-        channelMessengerProvider.overrideWithValue(std::make_shared<engine::ChannelHub>()),
-    })};
+    ProviderContainer container{app.overrides()};
     testing::PageKit kit(container);
     static const QRegularExpression parameter(QStringLiteral(":\\w+"));
     int checked = 0;

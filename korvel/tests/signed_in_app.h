@@ -4,7 +4,10 @@
 #include "auth_client.h"
 #include "features/auth/application/auth_providers.h"
 #include "network_http_client.h"
+#include "platform/platform_providers.h"
 #include "state/provider_container.h"
+
+#include "channel_hub.h"
 
 #include "auth_backend.h"
 
@@ -33,7 +36,8 @@ struct SignedInApp {
 
     // The session, the sign-in client, the keychain, stored settings in memory, the older device
     // session's client and the API host (so that no client the test leaves alone reaches the real
-    // back end), then `more`.
+    // back end), native sides that answer none of the app's calls (a missing plug-in, as on a
+    // desktop without one), then `more`.
     [[nodiscard]] std::vector<Override> overrides(std::vector<Override> more = {})
     {
         std::vector<Override> all{
@@ -45,6 +49,7 @@ struct SignedInApp {
             authClientProvider.overrideWithValue(std::make_shared<AuthClient>(baseUrl(), http)),
             apiHostResolverProvider.overrideWithValue(
                 std::shared_ptr<ApiHostResolver>(std::shared_ptr<void>(), &backend.resolver)),
+            channelMessengerProvider.overrideWithValue(std::make_shared<engine::ChannelHub>()),
         };
         for (Override& o : more)
             all.push_back(std::move(o));
