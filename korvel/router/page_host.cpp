@@ -64,9 +64,12 @@ void PageHost::itemChange(ItemChange change, const ItemChangeData& value)
         // leaves it to no item: the page that shows takes it back.
         if (QQuickWindow* shownIn = value.window)
             m_focusLost = connect(shownIn, &QQuickWindow::activeFocusItemChanged, this, [this, shownIn] {
-                // A window in the background has no focus item, and keeps the one it had.
+                // A window in the background has no focus item, and keeps the one it had. The
+                // window's own root item has it only while the window's items take the keys, which
+                // they do also before the desktop has told the window that it is the active one
+                // (a start, a busy desktop): the page takes it back then too.
                 const QQuickItem* focused = shownIn->activeFocusItem();
-                if (shownIn->isActive() && (!focused || focused == shownIn->contentItem()))
+                if (focused == shownIn->contentItem() || (!focused && shownIn->isActive()))
                     enterSoon();
             });
         return;

@@ -19,6 +19,23 @@ using PlainJson = nlohmann::json;
 
 const QDateTime kStart = QDateTime::fromString(QStringLiteral("2026-12-14T10:00:00Z"), Qt::ISODate);
 
+// The reporter's HTTP client, counting the requests it is given: a report starts its request as it
+// falls due, so the count says at once whether one was made, where the server hears of it later.
+class CountingHttpClient final : public HttpClient {
+public:
+    QCoro::Task<std::unique_ptr<HttpResponseStream>> send(HttpRequest request) override
+    {
+        ++m_sent;
+        return m_http.send(std::move(request));
+    }
+    void close() override { m_http.close(); }
+    [[nodiscard]] int sent() const { return m_sent; }
+
+private:
+    NetworkHttpClient m_http;
+    int m_sent = 0;
+};
+
 class VpnUsageReporterTest : public ::testing::Test {
 protected:
     VpnUsageReporterTest()
@@ -67,7 +84,7 @@ protected:
 
     korvel::testing::LoopbackServer m_server;
     korvel::testing::FakeClock m_clock;
-    std::shared_ptr<NetworkHttpClient> m_http = std::make_shared<NetworkHttpClient>();
+    std::shared_ptr<CountingHttpClient> m_http = std::make_shared<CountingHttpClient>();
     QString m_token = QStringLiteral("tok");
     int m_sessions = 0;
     std::optional<QString> m_accountNode;
@@ -118,7 +135,7 @@ TEST_F(VpnUsageReporterTest, SignedOutMidSessionSendsNothingMore)
     m_token.clear();
     m_clock.advance(300s);
     m_reporter->onSnapshot(EngineSnapshot{});
-    EXPECT_FALSE(m_server.waitForRequests(2, 200));
+    EXPECT_EQ(m_http->sent(), 1) << "no report without a token";
     EXPECT_EQ(m_server.received().size(), 1u);
 }
 
@@ -167,7 +184,7 @@ TEST_F(VpnUsageReporterTest, DisposeCancelsTheTimerWithoutAFinalReport)
     m_reporter->onSnapshot(connected(1, 1));
     m_reporter->dispose();
     m_clock.advance(600s);
-    EXPECT_FALSE(m_server.waitForRequests(1, 100));
+    EXPECT_EQ(m_http->sent(), 0);
 }
 
 }  // namespace

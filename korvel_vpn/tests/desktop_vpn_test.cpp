@@ -283,6 +283,7 @@ TEST_F(DesktopVpnTest, AConnectOvertakenWhileTheOldCoreStopsStartsNothing)
     enum class Then { disconnect, connectAgain };
     for (const Then then : {Then::disconnect, Then::connectAgain}) {
         SCOPED_TRACE(int(then));
+        m_states.clear();
         DesktopVpnBridge bridge(environment());
         run(bridge.connect(kLink, recordStates()));
         const qint64 firstPid = readPid(workFolder());
@@ -298,7 +299,11 @@ TEST_F(DesktopVpnTest, AConnectOvertakenWhileTheOldCoreStopsStartsNothing)
         }
         const QString secret = QFile::exists(workFolder() + "/config.yaml") ? configSecret() : QString();
         korvel::testing::wait(std::move(overtaken));
-        settle([] { return false; }, 200);
+        // Ended, it has given no core a controller: one it started would have said so first.
+        EXPECT_EQ(states(),
+                  then == Then::disconnect
+                      ? (std::vector{S::connecting, S::connected, S::disconnected})
+                      : (std::vector{S::connecting, S::connected, S::disconnected, S::connecting, S::connected}));
 
         EXPECT_FALSE(processAlive(firstPid));
         EXPECT_EQ(readPid(workFolder()), then == Then::disconnect ? firstPid : owned) << "no core was started after";

@@ -1,10 +1,8 @@
 #include "stub_korvel_vpn.h"
 
-#include "desktop_test_support.h"
-
 #include "kit/fake_clock.h"
-#include "kit/wait.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace korvel::vpn {
@@ -20,7 +18,8 @@ protected:
                          [this](const VpnEvent& event) { m_events.push_back(event.state); });
     }
 
-    // Runs `task` while virtual time moves in small steps; gives the virtual time it took.
+    // Runs `task` while virtual time moves in small steps; gives the virtual time it took. The stub
+    // waits on the clock alone, so no real time passes between the steps.
     Duration run(QCoro::Task<> task)
     {
         bool done = false;
@@ -29,9 +28,9 @@ protected:
             *done = true;
         }(std::move(task), &done);
         const TimePoint start = m_clock.now();
-        EXPECT_TRUE(testing::runVirtual(
-            m_clock, 2s, [&] { return done; }, 10ms));
-        testing::settle([] { return false; }, 5);
+        for (QCoreApplication::processEvents(); !done && m_clock.now() - start < 2s; QCoreApplication::processEvents())
+            m_clock.advance(10ms);
+        EXPECT_TRUE(done);
         return std::chrono::duration_cast<Duration>(m_clock.now() - start);
     }
 

@@ -2,18 +2,39 @@
 #include "private_desktop.h"
 #include "xtest_keyboard.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <utility>
+
+#include <sys/resource.h>
 
 namespace korvel::runner {
 namespace {
 
 using Kind = OrcaReader::Heard::Kind;
+
+// The processor time this test process has used (its threads, not the programs it starts), and
+// the time on the wall, in seconds.
+struct Load {
+    double processor = 0;
+    double wall = 0;
+
+    static Load now()
+    {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        return {seconds(usage.ru_utime) + seconds(usage.ru_stime),
+                double(QDateTime::currentMSecsSinceEpoch()) / 1000.0};
+    }
+    Load operator-(const Load& earlier) const { return {processor - earlier.processor, wall - earlier.wall}; }
+};
 
 // The program used by a blind user as they use it: Orca with its default settings on a desktop
 // with a window manager, the keyboard alone (through XTEST, as real keys, which reach Orca's own
@@ -22,6 +43,7 @@ class OrcaTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        s_started = Load::now();
         s_desktop = std::make_unique<PrivateDesktop>();
         if (*s_desktop->problem())
             return;
@@ -45,6 +67,11 @@ protected:
         s_windows.reset();
         s_keyboard.reset();
         s_desktop.reset();
+        // The test mostly waits for Orca and the program, asleep: it keeps a tenth of a core busy
+        // at most, however long the run.
+        const Load spent = Load::now() - s_started;
+        std::printf("OrcaTest: %.1f s of processor time in %.1f s\n", spent.processor, spent.wall);
+        EXPECT_LE(spent.processor, 0.1 * spent.wall);
     }
 
     void SetUp() override
@@ -131,6 +158,7 @@ protected:
         return s_orca->waitFor(mark, Kind::Speech, text, guardMs);
     }
 
+    static inline Load s_started;
     static inline std::unique_ptr<PrivateDesktop> s_desktop;
     static inline std::unique_ptr<XTestKeyboard> s_keyboard;
     static inline std::unique_ptr<DesktopHelper> s_windows;
