@@ -143,6 +143,10 @@ void PageHost::enter()
     QQuickItem* focused = shownIn->activeFocusItem();
     if (focused && (m_page->isAncestorOf(focused) || inPopup(*focused)))
         return;
+    // A page tab that an arrow moved to keeps the keyboard while its page shows: the user is moving
+    // through the tabs.
+    if (focused && focused->property("keepsFocus").toBool())
+        return;
     if (entry.focus && entry.focus->isVisible() && m_page->isAncestorOf(entry.focus)) {
         entry.focus->forceActiveFocus(Qt::OtherFocusReason);
         entry.focus = nullptr;

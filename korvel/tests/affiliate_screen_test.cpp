@@ -365,10 +365,16 @@ TEST_F(AffiliatePageTest, TheDashboardIsReachableByTab)
 {
     kit.show("/affiliate");
     ASSERT_TRUE(loaded());
-    const QStringList order = kit.tabOrder(12);
+    const QStringList order = kit.keyboardReach(12);
     for (const char* name : {"affiliate.terms", "affiliate.withdraw", "affiliate.copyCode", "affiliate.copyLink",
                              "affiliate.share", "affiliate.tab.0", "affiliate.tab.1"})
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+    // The history's tabs are one stop, and the arrows show the other one.
+    EXPECT_FALSE(kit.tabOrder(12).contains(QStringLiteral("affiliate.tab.1")));
+    kit.find("affiliate.tab.0")->forceActiveFocus(Qt::TabFocusReason);
+    kit.press(Qt::Key_Right);
+    EXPECT_EQ(kit.focusedItem(), kit.find("affiliate.tab.1"));
+    EXPECT_EQ(dashboard()->property("selectedTab").toInt(), 1);
 }
 
 }  // namespace

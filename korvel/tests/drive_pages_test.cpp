@@ -839,15 +839,34 @@ TEST_F(DrivePagesTest, TheAppsOwnChooserWorksByKeyboard)
     kit.press(Qt::Key_Return);
     EXPECT_EQ(shownPath(), QDir::toNativeSeparators(work.path())) << "the parent folder shows";
 
+    // Enter on a folder opens it, says its path, and gives the keyboard to its first item; up
+    // again, the parent shows.
+    QFile cat(work.filePath(QStringLiteral("photos/cat.jpg")));
+    ASSERT_TRUE(cat.open(QIODevice::WriteOnly));
+    cat.close();
+    ASSERT_TRUE(kit.waitFor([&] { return find("files.chooser.entry.photos") != nullptr; }));
+    ASSERT_TRUE(tabTo(QStringLiteral("files.chooser.entry.photos")));
+    kit.press(Qt::Key_Return);
+    const QString photos = QDir::toNativeSeparators(work.filePath(QStringLiteral("photos")));
+    ASSERT_TRUE(kit.waitFor([&] { return shownPath() == photos; }));
+    ASSERT_TRUE(kit.waitFor([&] { return kit.focusedItem() == find("files.chooser.entry.cat.jpg"); }))
+        << "the folder's first item has the keyboard";
+    EXPECT_EQ(testing::lastSaid(kit.page()), photos);
+    ASSERT_TRUE(tabTo(QStringLiteral("files.chooser.up")));
+    kit.press(Qt::Key_Return);
+    EXPECT_EQ(shownPath(), QDir::toNativeSeparators(work.path()));
+
     ASSERT_TRUE(kit.waitFor([&] { return find("files.chooser.entry.report.pdf") != nullptr; }));
     ASSERT_TRUE(tabTo(QStringLiteral("files.chooser.entry.report.pdf")));
-    // A file reads as a check box, checked once selected: what a screen reader says of it.
+    // A file reads as an item of the folder's list, selected once chosen: what a screen reader says
+    // of it.
     const QAccessibleInterface* report = testing::accessibleOf(find("files.chooser.entry.report.pdf"));
-    EXPECT_EQ(report->role(), QAccessible::CheckBox);
-    EXPECT_FALSE(report->state().checked);
+    EXPECT_EQ(report->role(), QAccessible::ListItem);
+    EXPECT_TRUE(report->state().selectable);
+    EXPECT_FALSE(report->state().selected);
     kit.press(Qt::Key_Return);
     EXPECT_FALSE(find("files.chooser.open")->property("disabled").toBool()) << "Enter selects the file";
-    EXPECT_TRUE(report->state().checked);
+    EXPECT_TRUE(report->state().selected);
     EXPECT_EQ(storage.received().size(), 0u);
     kit.press(Qt::Key_Return);
     ASSERT_TRUE(kit.waitFor([&] { return storage.received().size() == 1; })) << "Enter on the selected file opens it";

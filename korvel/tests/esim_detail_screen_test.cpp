@@ -134,9 +134,9 @@ TEST_F(EsimDetailPageTest, AScreenReaderReadsTheFactsAndChoosesAVariant)
                               {"", QAccessible::StaticText, "PER-COUNTRY · TH"},
                               {"", QAccessible::StaticText, "Data, 5 GB"},
                               {"", QAccessible::StaticText, "Carrier, DTAC"},
-                              {"esimDetail.variant.th-a", QAccessible::CheckBox,
+                              {"esimDetail.variant.th-a", QAccessible::RadioButton,
                                "7 days ·  Vodafone  · vodafone · Orange · AIS · True, $9"},
-                              {"esimDetail.variant.th-b", QAccessible::CheckBox, "30 days · DTAC, $14"},
+                              {"esimDetail.variant.th-b", QAccessible::RadioButton, "30 days · DTAC, $14"},
                               {"esimDetail.buy", QAccessible::Button, "Get eSIM · $14"},
                           });
     EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());

@@ -359,7 +359,7 @@ TEST_F(EsimHomePageTest, AScreenReaderReadsEachOwnedCardWholeAndPressesIt)
     } cases[] = {
         {"korvel", "korvel", "", QAccessible::StaticText, "korvel"},
         {"eSIM", "eSIM", "", QAccessible::Heading, "eSIM"},
-        {"MY ESIMS · 3", "MY ESIMS · 3", "esim.tab.mine", QAccessible::CheckBox, "MY ESIMS · 3"},
+        {"MY ESIMS · 3", "MY ESIMS · 3", "esim.tab.mine", QAccessible::PageTab, "MY ESIMS · 3"},
         {"3 GB · expires in 4 days", "3 GB · expires in 4 days", "esim.owned.8988247000001234567", QAccessible::Button,
          japan},
         {"DATA · \u20661.0 GB\u2069 / \u20663.0 GB\u2069", "Data usage, 1.0 GB of 3.0 GB",
@@ -378,9 +378,9 @@ TEST_F(EsimHomePageTest, AScreenReaderReadsEachOwnedCardWholeAndPressesIt)
         EXPECT_EQ(carrier->face->role(), c.role) << c.shown;
     }
     EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());
-    EXPECT_TRUE(testing::spokenNamed(spoken, u("esim.tab.mine"))->face->state().checked) << "the chosen tab";
+    EXPECT_TRUE(testing::spokenNamed(spoken, u("esim.tab.mine"))->face->state().selected) << "the chosen tab";
     EXPECT_EQ(testing::silentTabStops(s.kit, 8), QStringList());
-    EXPECT_FALSE(testing::spokenNamed(spoken, u("esim.tab.market"))->face->state().checked);
+    EXPECT_FALSE(testing::spokenNamed(spoken, u("esim.tab.market"))->face->state().selected);
 
     const auto card = testing::spokenNamed(spoken, u("esim.owned.8988247000001234567"));
     ASSERT_TRUE(card && card->presses());
@@ -422,7 +422,7 @@ TEST_F(EsimHomePageTest, TheMarketplaceListsTheLiveCatalogueAndSearches)
 
     s.kit.click(s.kit.find("esim.mode.countries"));
     ASSERT_TRUE(s.kit.waitFor([&] { return viewModel()->browse()->count() == 5; }));
-    const QStringList order = s.kit.tabOrder(8);
+    const QStringList order = s.kit.keyboardReach(8);
     for (const char* name : {"esim.tab.mine", "esim.tab.market", "esim.mode.regions", "esim.mode.countries",
                              "esim.browse./esim/country/FR"})
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
@@ -450,17 +450,17 @@ TEST_F(EsimHomePageTest, AScreenReaderReadsTheMarketplaceAndPressesItsRows)
     testing::expectSpoken(
         spoken,
         {
-            {"esim.tab.market", QAccessible::CheckBox, "MARKETPLACE"},
-            {"esim.mode.regions", QAccessible::CheckBox, "Regions"},
+            {"esim.tab.market", QAccessible::PageTab, "MARKETPLACE"},
+            {"esim.mode.regions", QAccessible::PageTab, "Regions"},
             {"", QAccessible::StaticText, "Offline catalogue — preview only"},
             {"", QAccessible::StaticText, "Couldn't load live plans. These can't be bought until you reconnect."},
             {"esim.offline.retry", QAccessible::Button, "Retry loading the live catalogue"},
             {"esim.browse./esim/region/europe", QAccessible::Button, "Europe, 2 plans"},
             {"esim.browse./esim/region/asia", QAccessible::Button, "Asia, 1 plan"},
         });
-    EXPECT_TRUE(testing::spokenNamed(spoken, u("esim.mode.regions"))->face->state().checked) << "the chosen mode";
+    EXPECT_TRUE(testing::spokenNamed(spoken, u("esim.mode.regions"))->face->state().selected) << "the chosen mode";
     EXPECT_EQ(testing::silentTabStops(s.kit, 12), QStringList());
-    EXPECT_FALSE(testing::spokenNamed(spoken, u("esim.mode.countries"))->face->state().checked);
+    EXPECT_FALSE(testing::spokenNamed(spoken, u("esim.mode.countries"))->face->state().selected);
     EXPECT_EQ(testing::unspokenTexts(s.kit, page), QStringList());
 
     const auto countries = testing::spokenNamed(spoken, u("esim.mode.countries"));

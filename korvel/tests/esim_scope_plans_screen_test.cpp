@@ -191,7 +191,7 @@ TEST_F(EsimScopePlansPageTest, ARegionSortsFiltersAndOpensAPlan)
     EXPECT_TRUE(s.kit.visibleTexts().contains(u("2 plans")));
     // Drawn before the Tab walk, which leaves a focus ring on the control it stops at.
     s.kit.gallery("esim", "scope-plans", "region");
-    const QStringList order = s.kit.tabOrder(6);
+    const QStringList order = s.kit.keyboardReach(6);
     for (const char* name : {"esimScope.back", "esimScope.sort.price", "esimScope.sort.data", "esimScope.voice"})
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
     s.kit.click(s.kit.find("esimScope.voice"));
@@ -255,7 +255,7 @@ TEST_F(EsimScopePlansPageTest, AScreenReaderReadsEachPlanWhole)
                               {"esimScope.plan.b", QAccessible::Button,
                                "Thailand 10 GB, 30 days, A · B +5, $40, $4.00/GB, Hotspot, Voice"},
                               {"", QAccessible::StaticText, "Thailand plans, 3 plans"},
-                              {"esimScope.sort.price", QAccessible::CheckBox, "Price"},
+                              {"esimScope.sort.price", QAccessible::RadioButton, "Price"},
                           });
     EXPECT_TRUE(testing::spokenNamed(spoken, u("esimScope.sort.price"))->face->state().checked) << "the active sort";
     EXPECT_FALSE(testing::spokenNamed(spoken, u("esimScope.sort.data"))->face->state().checked);
@@ -311,8 +311,8 @@ TEST_F(EsimScopePlansPageTest, TabWalksEveryRowOfALongListInOrder)
         backward.append(focused() ? focused()->objectName() : QString());
     }
     QStringList expected(rows.crbegin() + 1, rows.crend());
-    expected.append(u("esimScope.sort.data"));
-    EXPECT_EQ(backward, expected) << "Shift+Tab past the first row reaches the last chip";
+    expected.append(u("esimScope.sort.price"));
+    EXPECT_EQ(backward, expected) << "Shift+Tab past the first row reaches the sorts, at the one in use";
 
     s.kit.press(Qt::Key_Tab);
     s.kit.press(Qt::Key_Return);

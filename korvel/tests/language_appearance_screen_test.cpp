@@ -97,8 +97,8 @@ TEST_F(LanguagePageTest, PickingALocaleAppliesItStoresItAndCloses)
     EXPECT_EQ(prefs.getString(KorvelLocaleController::kPrefKey), QStringLiteral("__system__"));
 }
 
-// A screen reader hears each language as a check box named by its row's texts, the current one
-// checked; pressing or toggling one does what a click does.
+// A screen reader hears each language as a radio button named by its row's texts, the current one
+// checked, in a group named as the list; pressing or toggling one does what a click does.
 TEST_F(LanguagePageTest, AScreenReaderHearsWhichLanguageIsCurrentAndPicksOne)
 {
     app.signIn();
@@ -124,18 +124,34 @@ TEST_F(LanguagePageTest, AScreenReaderHearsWhichLanguageIsCurrentAndPicksOne)
          false},
     };
     const testing::AccessibleReading reading(kit.page());
-    ASSERT_TRUE(reading.named(texts.languageSelection()));
-    EXPECT_EQ(reading.named(texts.languageSelection())->role(), QAccessible::Heading);
+    QAccessibleInterface* group = reading.named(texts.languageSelection());
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         QQuickItem* row = kit.find(QLatin1String(c.row));
         ASSERT_TRUE(row);
-        ASSERT_EQ(reading.misread(row, QAccessible::CheckBox, c.name), "");
-        const QAccessibleInterface* face = testing::accessibleOf(row);
+        ASSERT_EQ(reading.misread(row, QAccessible::RadioButton, c.name), "");
+        QAccessibleInterface* face = testing::accessibleOf(row);
         EXPECT_EQ(bool(face->state().checked), c.current);
+        QAccessibleInterface* up = face->parent();
+        while (up && up->role() != QAccessible::Grouping)
+            up = up->parent();
+        EXPECT_EQ(up ? up->text(QAccessible::Name) : QString(), texts.languageSelection()) << "its group";
     }
-    // Tab reaches every row, the last ones scrolled into view.
-    EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 30), QStringList{});
+    // Tab reaches the group at its current row, and the arrows every other one, the last ones
+    // scrolled into view, without choosing it: a choice retranslates the app.
+    EXPECT_EQ(testing::tabStopsAScreenReaderMisses(kit, 4), QStringList{});
+    kit.find("language.system")->forceActiveFocus(Qt::TabFocusReason);
+    QStringList heard;
+    for (int i = 0; i < 29; ++i) {
+        kit.press(Qt::Key_Down);
+        heard << testing::accessibleOf(kit.focusedItem())->text(QAccessible::Name);
+    }
+    EXPECT_EQ(heard.size(), 29);
+    EXPECT_EQ(heard.constFirst(), testing::spokenRow({QStringLiteral("English"), QStringLiteral("en")}));
+    EXPECT_EQ(heard.constLast(), cases[0].name) << "round again to the system's row";
+    EXPECT_TRUE(model()->followsSystem()) << "the arrows chose nothing";
 
     ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(kit.find("language.fr-FR"))));
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings"); }));
@@ -273,7 +289,7 @@ TEST_F(AppearancePageTest, WhereIconsWorkTheCurrentOneIsMarkedAndAChangeIsAnnoun
     EXPECT_EQ(appIconLabel(widgets::KorvelAppIcon::monochrome), QStringLiteral("Monochrome"));
 }
 
-// A screen reader hears each icon by its name, the current one checked; a press or a toggle
+// A screen reader hears each icon by its name, the current one checked, as radio buttons; a press or a toggle
 // changes the icon as a click does.
 TEST_F(AppearancePageTest, AScreenReaderHearsTheCurrentIconAndChangesIt)
 {
@@ -295,7 +311,7 @@ TEST_F(AppearancePageTest, AScreenReaderHearsTheCurrentIconAndChangesIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tile);
         QQuickItem* tile = kit.find(QLatin1String(c.tile));
-        ASSERT_EQ(reading.misread(tile, QAccessible::CheckBox, c.name), "");
+        ASSERT_EQ(reading.misread(tile, QAccessible::RadioButton, c.name), "");
         const QAccessibleInterface* face = testing::accessibleOf(tile);
         EXPECT_EQ(bool(face->state().checked), c.current);
     }

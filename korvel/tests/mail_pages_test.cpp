@@ -300,8 +300,8 @@ TEST_F(MailPagesTest, MessagesOpenOnlyWithABodyAndShowPlainText)
     for (const auto& c : tabs) {
         QQuickItem* tab = kit.find(QLatin1String(c.tab));
         ASSERT_TRUE(tab) << c.tab;
-        auto* fill = tab->property("background").value<QQuickItem*>();
-        auto* caption = tab->property("contentItem").value<QQuickItem*>();
+        auto* fill = tab->findChild<QQuickItem*>(QStringLiteral("fill"));
+        auto* caption = tab->findChild<QQuickItem*>(QStringLiteral("caption"));
         ASSERT_TRUE(fill && caption) << c.tab;
         EXPECT_EQ(fill->property("color").value<QColor>(), c.fill) << c.tab;
         EXPECT_EQ(fill->property("border").value<QObject*>()->property("width").toInt(), c.border) << c.tab;

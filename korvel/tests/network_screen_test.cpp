@@ -841,7 +841,7 @@ TEST_F(NetworkScreenTest, EveryControlIsReachableByTabAndATabOpensWithEnter)
     ASSERT_TRUE(kit.show("/network"));
     openTab("ping");
     QStringList order;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 4; ++i) {
         kit.press(Qt::Key_Tab);
         order.append(focusedName());
         // Each stop is an object a screen reader hears of: named, focusable and focused.
@@ -851,18 +851,24 @@ TEST_F(NetworkScreenTest, EveryControlIsReachableByTabAndATabOpensWithEnter)
         EXPECT_TRUE(stop->state().focusable) << order.last().toStdString();
         EXPECT_TRUE(stop->state().focused) << order.last().toStdString();
     }
-    for (const char* name : {"network.back", "network.tab.monitor", "network.tab.signal", "network.tab.ping",
-                             "network.tab.traceroute", "network.ping.host", "network.ping.start"})
-        EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+    // The tabs are one stop, the tab shown; the arrows reach the others.
+    EXPECT_EQ(order, (QStringList{"network.back", "network.tab.ping", "network.ping.host", "network.ping.start"}));
+    const QStringList reach = kit.keyboardReach(4);
+    for (const char* name : {"network.tab.monitor", "network.tab.signal", "network.tab.traceroute"})
+        EXPECT_TRUE(reach.contains(QLatin1String(name))) << name << " in " << reach.join(", ").toStdString();
 
-    for (int i = 0; i < 12 && focusedName() != QLatin1String("network.tab.traceroute"); ++i)
+    // Right from Ping opens Traceroute and keeps the keyboard on its tab; Left goes back, and
+    // Return on the tab shown changes nothing.
+    for (int i = 0; i < 12 && focusedName() != QLatin1String("network.tab.ping"); ++i)
         kit.press(Qt::Key_Tab);
-    ASSERT_EQ(focusedName(), QLatin1String("network.tab.traceroute"));
-    kit.press(Qt::Key_Return);
+    ASSERT_EQ(focusedName(), QLatin1String("network.tab.ping"));
+    kit.press(Qt::Key_Right);
     EXPECT_TRUE(panel<TracerouteViewModel>());
-    kit.press(Qt::Key_Backtab);
-    kit.press(Qt::Key_Space);
+    EXPECT_EQ(focusedName(), QLatin1String("network.tab.traceroute"));
+    kit.press(Qt::Key_Left);
+    kit.press(Qt::Key_Return);
     EXPECT_TRUE(panel<PingViewModel>());
+    EXPECT_EQ(focusedName(), QLatin1String("network.tab.ping"));
 }
 
 // In a window too short for the whole analyzer, Tab scrolls each control it reaches into view, down
@@ -877,7 +883,7 @@ TEST_F(NetworkScreenTest, TabScrollsTheControlItReachesIntoView)
 }
 
 // A screen reader's Press on a tab chooses it as a click does, and the chosen tab alone reads as
-// checked.
+// selected.
 TEST_F(NetworkScreenTest, AScreenReaderChoosesATabWithPress)
 {
     ASSERT_TRUE(kit.show("/network"));
@@ -895,18 +901,18 @@ TEST_F(NetworkScreenTest, AScreenReaderChoosesATabWithPress)
         QAccessibleInterface* tab =
             QAccessible::queryAccessibleInterface(kit.find(QStringLiteral("network.tab.") + QLatin1String(c.tab)));
         ASSERT_TRUE(tab);
-        EXPECT_EQ(tab->role(), QAccessible::CheckBox);
-        EXPECT_FALSE(tab->state().checked);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_FALSE(tab->state().selected);
         ASSERT_TRUE(testing::pressThroughScreenReader(tab));
         kit.settle();
         EXPECT_TRUE(c.shown());
-        EXPECT_TRUE(tab->state().checked);
+        EXPECT_TRUE(tab->state().selected);
         int selected = 0;
         for (const char* name : {"monitor", "signal", "ping", "traceroute"})
             selected +=
                 QAccessible::queryAccessibleInterface(kit.find(QStringLiteral("network.tab.") + QLatin1String(name)))
                     ->state()
-                    .checked;
+                    .selected;
         EXPECT_EQ(selected, 1);
     }
 }

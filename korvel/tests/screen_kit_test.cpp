@@ -369,17 +369,16 @@ Column {
     KorvelRow { objectName: "row"; width: 400; title: "Devices"; tappable: true; onTap: rowTaps++ }
     KorvelRow { objectName: "static"; width: 400; title: "Version" }
     KorvelSearchField { objectName: "search"; width: 400; hint: "Search"; onAccepted: text => searched = text }
-    KorvelTabBar { objectName: "tabs"; width: 400; onSelect: tab => selected = tab }
+    KorvelTabBar { objectName: "tabs"; width: 400; current: Math.max(0, parent.selected); onSelect: tab => selected = tab }
 }
 )";
 
 TEST_F(ScreenKitTest, TabVisitsEveryEnabledControlInOrderAndEnterOrSpaceActivates)
 {
     ASSERT_TRUE(load(kControlsPage));
-    EXPECT_EQ(tabThrough(10),
-              (QStringList{"bar.back", "first", "input", "row", "search", "tabBar.tab0", "tabBar.tab1", "tabBar.tab2",
-                           "tabBar.tab3", "bar.back"}));
-    EXPECT_EQ(tabThrough(2, Qt::ShiftModifier), (QStringList{"tabBar.tab3", "tabBar.tab2"}));
+    // The tab bar is one stop, its current tab.
+    EXPECT_EQ(tabThrough(7), (QStringList{"bar.back", "first", "input", "row", "search", "tabBar.tab0", "bar.back"}));
+    EXPECT_EQ(tabThrough(2, Qt::ShiftModifier), (QStringList{"tabBar.tab0", "search"}));
 
     // The focused control shows the ring; the others do not.
     auto* first = qobject_cast<QQuickItem*>(object("first"));
@@ -415,12 +414,21 @@ TEST_F(ScreenKitTest, TabVisitsEveryEnabledControlInOrderAndEnterOrSpaceActivate
         EXPECT_EQ(prop(c.property), c.expected) << c.control << " " << c.key;
     }
 
-    // The arrows move along the tab bar.
-    key(Qt::Key_Right);
-    EXPECT_EQ(focused(), QStringLiteral("tabBar.tab2"));
-    key(Qt::Key_Left);
-    key(Qt::Key_Left);
-    EXPECT_EQ(focused(), QStringLiteral("tabBar.tab0"));
+    // The arrows move along the tab bar and pick the tab they reach, around its ends; Home and End
+    // go to the ends. The tab picked last is the bar's one Tab stop.
+    const struct {
+        int key;
+        const char* focused;
+    } moves[] = {{Qt::Key_Right, "tabBar.tab2"}, {Qt::Key_Left, "tabBar.tab1"},  {Qt::Key_Left, "tabBar.tab0"},
+                 {Qt::Key_Left, "tabBar.tab3"},  {Qt::Key_Right, "tabBar.tab0"}, {Qt::Key_End, "tabBar.tab3"},
+                 {Qt::Key_Home, "tabBar.tab0"},  {Qt::Key_Right, "tabBar.tab1"}};
+    for (const auto& m : moves) {
+        key(m.key);
+        EXPECT_EQ(focused(), QLatin1String(m.focused)) << m.key;
+        EXPECT_EQ(QStringLiteral("tabBar.tab%1").arg(prop("selected").toInt()), QLatin1String(m.focused)) << m.key;
+    }
+    EXPECT_EQ(tabThrough(2, Qt::ShiftModifier), (QStringList{"search", "row"}));
+    EXPECT_EQ(tabThrough(2), (QStringList{"search", "tabBar.tab1"}));
 
     // A field's keyboard action fires on Enter.
     QMetaObject::invokeMethod(object("input"), "focusField");
@@ -628,7 +636,7 @@ TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
     } cases[] = {
         {"bar.back", QAccessible::Button, "Back"},        {"first", QAccessible::Button, "First"},
         {"row", QAccessible::Button, "Devices"},          {"static", QAccessible::ListItem, "Version"},
-        {"chip", QAccessible::StaticText, "This device"}, {"tabBar.tab0", QAccessible::CheckBox, "VPN tab"},
+        {"chip", QAccessible::StaticText, "This device"}, {"tabBar.tab0", QAccessible::PageTab, "VPN tab"},
     };
     for (const auto& c : cases) {
         QAccessibleInterface* face = interfaceOf(c.control);
@@ -636,9 +644,13 @@ TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
         EXPECT_EQ(face->role(), c.role) << c.control;
         EXPECT_EQ(face->text(QAccessible::Name), QLatin1String(c.name)) << c.control;
     }
-    // Each tab says whether it is the selected one, as a check box does (checked), which Orca says
-    // as the focus lands and after any key that changes it; its press and its toggle select it as
-    // a click does.
+    // The tabs are the page tab list's children: a screen reader counts their place among them.
+    QAccessibleInterface* list = interfaceOf("tabBar.tab0")->parent();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    EXPECT_EQ(list->childCount(), 4);
+    // Each tab says whether it is the selected one, as a page tab does; its press selects it as a
+    // click does.
     const struct {
         const char* tab;
         bool selected;
@@ -646,15 +658,16 @@ TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
     for (const auto& t : tabs) {
         QAccessibleInterface* face = interfaceOf(t.tab);
         ASSERT_TRUE(face) << t.tab;
-        EXPECT_TRUE(face->state().checkable) << t.tab;
-        EXPECT_EQ(bool(face->state().checked), t.selected) << t.tab;
+        EXPECT_TRUE(face->state().selectable) << t.tab;
+        EXPECT_EQ(bool(face->state().selected), t.selected) << t.tab;
+        EXPECT_FALSE(face->state().checkable) << t.tab;
     }
     const struct {
         const char* tab;
         QString action;
         int selected;
     } presses[] = {{"tabBar.tab2", QAccessibleActionInterface::pressAction(), 2},
-                   {"tabBar.tab3", QAccessibleActionInterface::toggleAction(), 3}};
+                   {"tabBar.tab3", QAccessibleActionInterface::pressAction(), 3}};
     for (const auto& p : presses) {
         QAccessibleInterface* face = interfaceOf(p.tab);
         ASSERT_TRUE(face->actionInterface()) << p.tab;

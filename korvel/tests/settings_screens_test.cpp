@@ -449,9 +449,9 @@ TEST_F(SettingsPagesTest, AScreenReaderHearsEachRowOfTheHubWhole)
          spokenRow({QStringLiteral("VPN DNS"), QStringLiteral("1.1.1.1, 1.0.0.1"), texts.vpnDnsSubtitle()})},
         {"settings.resetVpn", QAccessible::Button, spokenRow({texts.resetVpn(), texts.resetVpnSubtitle()})},
         {"settings.appearance", QAccessible::ListItem, spokenRow({texts.appearance(), appearanceShown})},
-        {"settings.theme.system", QAccessible::CheckBox, texts.system()},
-        {"settings.theme.light", QAccessible::CheckBox, texts.appearanceLight()},
-        {"settings.theme.dark", QAccessible::CheckBox, texts.appearanceDark()},
+        {"settings.theme.system", QAccessible::RadioButton, texts.system()},
+        {"settings.theme.light", QAccessible::RadioButton, texts.appearanceLight()},
+        {"settings.theme.dark", QAccessible::RadioButton, texts.appearanceDark()},
         {"settings.language", QAccessible::Button, spokenRow({texts.language(), hub->languageSubtitle()})},
         {"settings.affiliate", QAccessible::Button, texts.affiliate()},
         {"settings.signOut", QAccessible::Button, l10n::tr().common.signOut()},
@@ -475,9 +475,9 @@ TEST_F(SettingsPagesTest, AScreenReaderHearsEachRowOfTheHubWhole)
         EXPECT_EQ(face->role(), QAccessible::Heading) << heading.toStdString();
     }
     // The appearance segment says which mode is the current one, and only that one.
-    const QString mode = kit.find("settings.theme.light")->property("current").toBool() ? QStringLiteral("light")
-        : kit.find("settings.theme.dark")->property("current").toBool()                 ? QStringLiteral("dark")
-                                                                                        : QStringLiteral("system");
+    const QString mode = kit.find("settings.theme.light")->property("selected").toBool() ? QStringLiteral("light")
+        : kit.find("settings.theme.dark")->property("selected").toBool()                 ? QStringLiteral("dark")
+                                                                                         : QStringLiteral("system");
     for (const char* segment : {"system", "light", "dark"}) {
         const QAccessible::State state =
             testing::accessibleOf(kit.find(QStringLiteral("settings.theme.") + QLatin1String(segment)))->state();
@@ -496,7 +496,7 @@ TEST_F(SettingsPagesTest, AScreenReadersPressDoesWhatAClickDoes)
         return [&, at] { return kit.router().location() == QLatin1String(at); };
     };
     const auto current = [&](const char* segment) {
-        return [&, segment] { return kit.find(QLatin1String(segment))->property("current").toBool(); };
+        return [&, segment] { return kit.find(QLatin1String(segment))->property("selected").toBool(); };
     };
     const QString press = QAccessibleActionInterface::pressAction();
     const QString toggle = QAccessibleActionInterface::toggleAction();
@@ -514,13 +514,13 @@ TEST_F(SettingsPagesTest, AScreenReadersPressDoesWhatAClickDoes)
         {"settings.language", press, location("/settings/language")},
         {"settings.signOut", press, location("/onboard/welcome")},
     };
-    // The proxy-mode sheet's choices are check boxes, checked while chosen, pressed the same way.
+    // The proxy-mode sheet's choices are radio buttons, checked while chosen, pressed the same way.
     kit.show("/settings");
     kit.settle();
     ASSERT_TRUE(testing::doAccessibleAction(testing::accessibleOf(kit.find("settings.proxyMode"))));
     ASSERT_TRUE(kit.waitFor([&] { return kit.find("settings.mode.fullGlobal") != nullptr; }));
     QAccessibleInterface* fullGlobal = testing::accessibleOf(kit.find("settings.mode.fullGlobal"));
-    EXPECT_EQ(fullGlobal->role(), QAccessible::CheckBox);
+    EXPECT_EQ(fullGlobal->role(), QAccessible::RadioButton);
     EXPECT_EQ(fullGlobal->text(QAccessible::Description), l10n::tr().settings.vpnRoutingMode.fullGlobalDesc());
     EXPECT_TRUE(testing::accessibleOf(kit.find("settings.mode.pac"))->state().checked);
     ASSERT_TRUE(testing::doAccessibleAction(fullGlobal));

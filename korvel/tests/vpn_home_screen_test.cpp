@@ -1082,8 +1082,9 @@ TEST_F(VpnHomePageTest, ShowsTheIdleStateAndOpensThePickerFromTheEgressRow)
         EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " in " << shown.join('|').toStdString();
     kit.gallery("vpn", "home", "idle");
 
-    const QStringList order = kit.tabOrder(4);
-    EXPECT_EQ(order, (QStringList{"vpnHome.range.live", "vpnHome.range.day", "vpnHome.toggle", "vpnHome.egress"}));
+    // The range is one stop, the range shown.
+    const QStringList order = kit.tabOrder(3);
+    EXPECT_EQ(order, (QStringList{"vpnHome.range.live", "vpnHome.toggle", "vpnHome.egress"}));
     kit.press(Qt::Key_Space);
     EXPECT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
 }
@@ -1139,8 +1140,8 @@ TEST_F(VpnHomePageTest, ScreenReadersReadEveryTextOfTheHomeAndPressItsControls)
         EXPECT_TRUE(face->state().focusable) << stop.toStdString();
     }
 
-    // Press → what follows, as a click does; the range's segments say which one is selected, as
-    // check boxes do (checked), which Orca says.
+    // Press → what follows, as a click does; the range's segments are page tabs that say which one
+    // is selected.
     const auto pressing = [&](const char* object) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(kit.find(QLatin1String(object)));
         ASSERT_TRUE(face && face->actionInterface()) << object;
@@ -1149,8 +1150,8 @@ TEST_F(VpnHomePageTest, ScreenReadersReadEveryTextOfTheHomeAndPressItsControls)
     };
     const auto selected = [&](const char* object) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(kit.find(QLatin1String(object)));
-        EXPECT_EQ(face->role(), QAccessible::CheckBox) << object;
-        return bool(face->state().checked);
+        EXPECT_EQ(face->role(), QAccessible::PageTab) << object;
+        return bool(face->state().selected);
     };
     EXPECT_TRUE(selected("vpnHome.range.live"));
     EXPECT_FALSE(selected("vpnHome.range.day"));
@@ -1205,6 +1206,15 @@ TEST_F(VpnHomePageTest, TheRangeToggleSwapsTheLiveGraphForTheDaysChart)
     kit.click(kit.find("vpnHome.range.live"));
     ASSERT_TRUE(kit.waitFor([&] { return !kit.visibleTexts().contains(dayCaption); }));
     EXPECT_TRUE(graph->isVisible());
+
+    // By keyboard, as page tabs: an arrow shows the range it reaches, and the keyboard stays on it.
+    kit.find("vpnHome.range.live")->forceActiveFocus(Qt::TabFocusReason);
+    kit.press(Qt::Key_Right);
+    EXPECT_TRUE(viewModel()->showDay());
+    EXPECT_EQ(kit.focusedItem(), kit.find("vpnHome.range.day"));
+    kit.press(Qt::Key_Left);
+    EXPECT_FALSE(viewModel()->showDay());
+    EXPECT_EQ(kit.focusedItem(), kit.find("vpnHome.range.live"));
 }
 
 // The headline keeps its size and weight in every tone, also in its italic runs.

@@ -415,6 +415,31 @@ TEST_F(LocationsPageTest, AFocusedRowIsPickedByKeyboard)
     }
 }
 
+// Up and Down move the keyboard from server to server, past the sections' headers, and pick
+// nothing: a pick closes the picker, so it waits for Return or Space.
+TEST_F(LocationsPageTest, TheArrowsMoveBetweenServersWithoutPicking)
+{
+    activeSublinkServerProvider.set(container, std::nullopt);
+    open();
+    QStringList servers;
+    ASSERT_TRUE(kit.waitFor([&] {
+        servers.clear();
+        for (int i = 0; i < 40; ++i) {
+            if (QQuickItem* line = kit.find(QStringLiteral("locations.row.%1").arg(i)))
+                servers << line->objectName();
+        }
+        return servers.size() >= 3;
+    }));
+    kit.find(servers[0])->forceActiveFocus(Qt::TabFocusReason);
+    for (const auto& [key, at] : {std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Down, 2}, std::pair{Qt::Key_Up, 1}}) {
+        kit.press(key);
+        ASSERT_TRUE(kit.focusedItem());
+        EXPECT_EQ(kit.focusedItem()->objectName(), servers[at]) << key;
+    }
+    EXPECT_EQ(kit.router().location(), QStringLiteral("/vpn/locations"));
+    EXPECT_FALSE(container.read(activeSublinkServerProvider.provider()));
+}
+
 TEST_F(LocationsPageTest, AnAccountServerWhoseLinkCannotBeUsedStaysUnpicked)
 {
     const struct {
@@ -562,7 +587,7 @@ TEST_F(LocationsPageTest, ScreenReadersReadEachLineAsOneAndPickByPress)
         const QString title = item->property("title").toString();
         if (kind == QLatin1String("row")) {
             ++rows;
-            EXPECT_EQ(read->role(), QAccessible::CheckBox) << title.toStdString();
+            EXPECT_EQ(read->role(), QAccessible::RadioButton) << title.toStdString();
             EXPECT_EQ(read->text(QAccessible::Name), item->property("drawnTexts").toStringList().join(", "))
                 << title.toStdString();
             EXPECT_TRUE(read->state().checkable) << title.toStdString();

@@ -598,8 +598,8 @@ TEST_F(WelcomePageTest, TheKeyboardReachesEveryControl)
     ASSERT_TRUE(kit.focusedItem());
     EXPECT_EQ(kit.focusedItem()->objectName(), QStringLiteral("welcome.hero.headline"))
         << "it opens on its headline, which names it";
-    EXPECT_EQ(kit.tabOrder(3), (QStringList{"welcome.back", "welcome.dot.0", "welcome.dot.1"}))
-        << "from the headline on, as from every page's heading";
+    EXPECT_EQ(kit.tabOrder(2), (QStringList{"welcome.back", "welcome.dot.0"}))
+        << "from the headline on, as from every page's heading; the dots are one stop, the slide shown";
     kit.press(Qt::Key_Tab);
     QQuickItem* field = kit.find("welcome.email");
     EXPECT_TRUE(field->isAncestorOf(field->window()->activeFocusItem())) << "the e-mail field's text input is next";
@@ -692,7 +692,7 @@ TEST_F(WelcomePageTest, AScreenReaderReadsTheSlidesAndTheFormAndFollowsTheSentLi
     } cases[] = {
         {"hero", welcome.privacyInfra(), QAccessible::StaticText, true},
         {"hero", hero, QAccessible::Heading, true},
-        {"hero", QStringLiteral("1 / 2"), QAccessible::CheckBox, true},
+        {"hero", QStringLiteral("1 / 2"), QAccessible::PageTab, true},
         {"hero", auth.emailMeMagicLink(), QAccessible::Button, true},
         {"hero", QStringLiteral("Paste login link"), QAccessible::Button, true},
         {"hero", auth.or_(), QAccessible::StaticText, true},
@@ -718,11 +718,11 @@ TEST_F(WelcomePageTest, AScreenReaderReadsTheSlidesAndTheFormAndFollowsTheSentLi
 
     // The dots say which slide shows, and a press turns to the slide as a click does.
     QAccessibleInterface* heroDot = testing::accessibleOf(kit.find("welcome.dot.0"));
-    EXPECT_FALSE(heroDot->state().checked);
-    EXPECT_TRUE(testing::accessibleOf(kit.find("welcome.dot.1"))->state().checked);
+    EXPECT_FALSE(heroDot->state().selected);
+    EXPECT_TRUE(testing::accessibleOf(kit.find("welcome.dot.1"))->state().selected);
     ASSERT_TRUE(testing::doAccessibleAction(heroDot));
     EXPECT_EQ(viewModel()->page(), 0);
-    EXPECT_TRUE(heroDot->state().checked);
+    EXPECT_TRUE(heroDot->state().selected);
 
     // Sending waits for an address: no Tab stop for a screen reader either until there is one.
     QAccessibleInterface* send = testing::accessibleOf(kit.find("welcome.send"));

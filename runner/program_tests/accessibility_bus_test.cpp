@@ -447,8 +447,8 @@ TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlon
     for (const QString& text : texts)
         EXPECT_TRUE(carrying(seen, text)) << text.toStdString();
 
-    // The tab shown and the range shown read as checked check boxes, the others unchecked: a state
-    // that Orca says as the focus lands and again when it changes, after any key.
+    // The window's tabs and the ranges read as page tabs, the one shown selected, each group a page
+    // tab list.
     const struct {
         const char* choice;
         bool selected;
@@ -457,8 +457,10 @@ TEST_F(AccessibilityBusTest, AGuestHearsTheVpnHomeAndOpensMoreAndARowByPressAlon
         SCOPED_TRACE(c.choice);
         const auto found = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.name == c.choice; });
         ASSERT_NE(found, seen.end()) << listed(seen);
-        EXPECT_EQ(found->role, ATSPI_ROLE_CHECK_BOX);
-        EXPECT_EQ(holds(found->object.get(), ATSPI_STATE_CHECKED), c.selected);
+        EXPECT_EQ(found->role, ATSPI_ROLE_PAGE_TAB);
+        EXPECT_EQ(holds(found->object.get(), ATSPI_STATE_SELECTED), c.selected);
+        const Object list(atspi_accessible_get_parent(found->object.get(), nullptr));
+        EXPECT_EQ(list ? atspi_accessible_get_role(list.get(), nullptr) : ATSPI_ROLE_INVALID, ATSPI_ROLE_PAGE_TAB_LIST);
     }
 
     // Each control offers its press once.
@@ -500,7 +502,7 @@ TEST_F(AccessibilityBusTest, ExtentsLieInTheWindowRightToLeft)
     ASSERT_NO_FATAL_FAILURE(start({}, QStringLiteral("ar_EG")));
     ASSERT_TRUE(pressWhenShown(QStringLiteral("eSIM tab"))) << listed(everything());
     // The marketplace's page tab, then its first country.
-    ASSERT_TRUE(pressWhenShown(QStringLiteral("المتجر"), ATSPI_ROLE_CHECK_BOX)) << listed(shown());
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("المتجر"), ATSPI_ROLE_PAGE_TAB)) << listed(shown());
     const auto listAt = [](std::vector<Seen>& seen) {
         return std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.role == ATSPI_ROLE_LIST; });
     };
@@ -676,10 +678,14 @@ TEST_F(AccessibilityBusTest, TopUpTellsTheBusItsTopUpsOpenAndClose)
     // This desktop cannot install an eSIM, which the eSIM tab says first.
     ASSERT_TRUE(pressWhenShown(QStringLiteral("知道了"))) << listed(shown());
     ASSERT_TRUE(pressStartingWith(QStringLiteral("Japan, DATA"))) << listed(shown());
-    ASSERT_EQ(unread({"Top up"}), std::nullopt) << listed(shown());
-    const std::vector<Seen> seen = shown();
+    // The button as one reading of the tree found it: another reading, made while the card still
+    // takes in what loads after it, may come between two of its drawings.
+    std::vector<Seen> seen;
+    ASSERT_TRUE(until([&] {
+        seen = shown();
+        return carrying(seen, QStringLiteral("Top up")) != nullptr;
+    })) << listed(shown());
     const Seen* button = carrying(seen, QStringLiteral("Top up"));
-    ASSERT_TRUE(button);
     EXPECT_TRUE(kept.keeps(button->object.get(), ATSPI_STATE_EXPANDABLE));
     EXPECT_TRUE(kept.keeps(button->object.get(), ATSPI_STATE_COLLAPSED));
 
@@ -776,7 +782,7 @@ TEST_F(AccessibilityBusTest, APingsResultsAreSaid)
         QStringLiteral("Network Monitor, PER-SERVICE TRAFFIC · SIGNAL · PING, DIRECT vs PROXY per service · Wi-Fi · "
                        "ping · traceroute")))
         << listed(shown());
-    ASSERT_TRUE(pressWhenShown(QStringLiteral("PING"), ATSPI_ROLE_CHECK_BOX)) << listed(shown());
+    ASSERT_TRUE(pressWhenShown(QStringLiteral("PING"), ATSPI_ROLE_PAGE_TAB)) << listed(shown());
     // Met once the panel shows, its figures hidden until a run ends.
     ASSERT_TRUE(until([&] {
         const std::vector<Seen> now = shown();

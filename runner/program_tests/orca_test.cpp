@@ -390,3 +390,25 @@ TEST_F(OrcaTest, APingRunsEndIsReadAgainByFlatReview)
 
 }  // namespace
 }  // namespace korvel::runner
+namespace korvel::runner {
+namespace {
+TEST_F(OrcaTest, ZzProbe)
+{
+    start(false);
+    const int m0 = s_orca->mark();
+    ASSERT_TRUE(moveTo(QStringLiteral("LIVE")));
+    for (const char* k : {"Right", "Left", "KP_Enter"}) {
+        const int m = press(QLatin1String(k));
+        until([&] { return false; }, 1500);
+        std::printf("KEY %s\n%s\n", k, heard(m).c_str());
+    }
+    const int mm = s_orca->mark();
+    ASSERT_TRUE(moveTo(QStringLiteral("VPN tab"))) << heard(mm);
+    for (const char* k : {"Right", "Right", "KP_Enter", "Tab", "Shift_L+Tab", "Return", "Left"}) {
+        const int m = press(QLatin1String(k));
+        until([&] { return false; }, 2000);
+        std::printf("KEY %s\n%s\n", k, heard(m).c_str());
+    }
+}
+}  // namespace
+}  // namespace korvel::runner

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QJSValue>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QQuickItem>
@@ -140,6 +141,26 @@ QStringList WindowKit::tabOrder(int steps)
         press(Qt::Key_Tab);
         QQuickItem* focused = m_window->activeFocusItem();
         names.append(focused ? focused->objectName() : QString());
+    }
+    return names;
+}
+
+QStringList WindowKit::keyboardReach(int steps)
+{
+    QStringList names;
+    for (int i = 0; i < steps; ++i) {
+        press(Qt::Key_Tab);
+        QQuickItem* focused = m_window->activeFocusItem();
+        names.append(focused ? focused->objectName() : QString());
+        const auto* group = focused ? focused->property("group").value<QObject*>() : nullptr;
+        QVariant members = group ? group->property("members") : QVariant();
+        if (members.metaType() == QMetaType::fromType<QJSValue>())
+            members = members.value<QJSValue>().toVariant();
+        for (const QVariant& member : members.toList()) {
+            const auto* item = member.value<QObject*>();
+            if (item && item != focused)
+                names.append(item->objectName());
+        }
     }
     return names;
 }

@@ -40,6 +40,10 @@ public:
     [[nodiscard]] static QString shownText(QQuickItem* field);
     // The object names of the controls that take keyboard focus, in Tab order from the first.
     [[nodiscard]] QStringList tabOrder(int steps);
+    // What the keyboard reaches in `steps` presses of Tab: each stop's name, and where a stop is one
+    // member of a group (its one Tab stop), the names of its group's other members after it, which
+    // the arrows reach from there.
+    [[nodiscard]] QStringList keyboardReach(int steps);
 
     // A mouse click at the item's centre, with the left button unless told.
     void click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton);

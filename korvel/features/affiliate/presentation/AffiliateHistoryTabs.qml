@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Korvel
 
-// The referrals and activity tabs with their counts.
+// The referrals and activity tabs with their counts, read as page tabs.
 ColumnLayout {
     id: root
 
@@ -10,79 +10,67 @@ ColumnLayout {
 
     spacing: 0
 
-    RowLayout {
+    KorvelChoiceGroup {
+        id: tabGroup
+
         Layout.fillWidth: true
-        spacing: 0
+        tabs: true
+        current: root.viewModel.selectedTab
+        onPicked: index => root.viewModel.selectedTab = index
 
-        Repeater {
-            model: [
-                { "label": Tr.affiliate.tabs.referrals, "count": root.viewModel.referralCount },
-                { "label": Tr.affiliate.tabs.activity, "count": root.viewModel.activityCount }
-            ]
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
 
-            Item {
-                id: tab
+            Repeater {
+                model: [
+                    { "label": Tr.affiliate.tabs.referrals, "count": root.viewModel.referralCount },
+                    { "label": Tr.affiliate.tabs.activity, "count": root.viewModel.activityCount }
+                ]
 
-                required property int index
-                required property var modelData
-                readonly property bool selected: root.viewModel.selectedTab === index
+                KorvelChoice {
+                    id: tab
 
-                objectName: "affiliate.tab." + index
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                implicitHeight: tabColumn.implicitHeight + 2 * KorvelSizes.spaceSm
-                activeFocusOnTab: true
-                // Checked while shown: the state a check box says as the focus lands and after
-                // any key that changes it, as the window's tabs do.
-                Accessible.role: Accessible.CheckBox
-                Accessible.name: tab.modelData.label
-                Accessible.focusable: true
-                Accessible.checkable: true
-                Accessible.checked: tab.selected
-                Accessible.onPressAction: root.viewModel.selectedTab = tab.index
-                Accessible.onToggleAction: root.viewModel.selectedTab = tab.index
-                Keys.onReturnPressed: root.viewModel.selectedTab = tab.index
-                Keys.onEnterPressed: root.viewModel.selectedTab = tab.index
-                Keys.onSpacePressed: root.viewModel.selectedTab = tab.index
+                    required property var modelData
 
-                ColumnLayout {
-                    id: tabColumn
+                    group: tabGroup
+                    objectName: "affiliate.tab." + index
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    implicitHeight: tabColumn.implicitHeight + 2 * KorvelSizes.spaceSm
+                    name: tab.modelData.label
 
-                    anchors.centerIn: parent
-                    spacing: KorvelSizes.spaceXxs
+                    ColumnLayout {
+                        id: tabColumn
 
-                    KorvelLabel {
-                        Layout.alignment: Qt.AlignHCenter
-                        text: tab.modelData.label.toUpperCase()
-                        mono: true
-                        size: KorvelSizes.textCaption
-                        color: tab.selected ? KorvelTheme.tokens.ink : KorvelTheme.tokens.inkMuted
+                        anchors.centerIn: parent
+                        spacing: KorvelSizes.spaceXxs
+
+                        KorvelLabel {
+                            Layout.alignment: Qt.AlignHCenter
+                            text: tab.modelData.label.toUpperCase()
+                            mono: true
+                            size: KorvelSizes.textCaption
+                            color: tab.selected ? KorvelTheme.tokens.ink : KorvelTheme.tokens.inkMuted
+                        }
+
+                        KorvelLabel {
+                            Layout.alignment: Qt.AlignHCenter
+                            text: tab.modelData.count
+                            mono: true
+                            size: KorvelSizes.textMicro
+                            color: KorvelTheme.tokens.inkMuted
+                        }
                     }
 
-                    KorvelLabel {
-                        Layout.alignment: Qt.AlignHCenter
-                        text: tab.modelData.count
-                        mono: true
-                        size: KorvelSizes.textMicro
-                        color: KorvelTheme.tokens.inkMuted
+                    Rectangle {
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 2
+                        visible: tab.selected
+                        color: KorvelTheme.tokens.positive
                     }
                 }
-
-                Rectangle {
-                    anchors.bottom: parent.bottom
-                    width: parent.width
-                    height: 2
-                    visible: tab.selected
-                    color: KorvelTheme.tokens.positive
-                }
-
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.viewModel.selectedTab = tab.index
-                }
-
-                KorvelFocusRing {}
             }
         }
     }

@@ -210,12 +210,13 @@ KorvelScaffold {
             Component.onCompleted: sheet.chooser.select("")
             onClosed: destroy()
 
-            // A typed path keeps its own text; the folder shown next replaces it.
+            // A typed path keeps its own text; the folder shown next replaces it, and is said.
             Connections {
                 target: sheet.chooser
 
                 function onFolderChanged() {
                     pathField.text = sheet.chooser.path;
+                    Announcer.say(sheet.chooser.path);
                 }
             }
 
@@ -264,6 +265,21 @@ KorvelScaffold {
             }
 
             ListView {
+                id: entries
+
+                // Set as a folder row opens its folder: the new folder's first row then takes the
+                // keyboard, or the path while the folder is empty.
+                property bool enterFirst: false
+
+                function enter() {
+                    if (!entries.enterFirst || folderModel.status !== FolderListModel.Ready)
+                        return;
+                    entries.enterFirst = false;
+                    entries.positionViewAtBeginning();
+                    entries.forceLayout();
+                    (entries.itemAtIndex(0) ?? pathField).forceActiveFocus(Qt.TabFocusReason);
+                }
+
                 objectName: "files.chooser.list"
                 Layout.fillWidth: true
                 // At most a third of the window, so that the buttons under it stay in a short one.
@@ -271,12 +287,15 @@ KorvelScaffold {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: FolderListModel {
+                    id: folderModel
+
                     folder: sheet.chooser.folder
                     showDirsFirst: true
                     sortCaseSensitive: false
+                    onStatusChanged: entries.enter()
                 }
 
-                delegate: Rectangle {
+                delegate: KorvelRow {
                     id: entry
 
                     required property string fileName
@@ -284,44 +303,44 @@ KorvelScaffold {
                     required property bool fileIsDir
                     readonly property bool selected: String(sheet.chooser.selected) === String(entry.fileUrl)
 
+                    objectName: "files.chooser.entry." + entry.fileName
                     width: ListView.view.width
-                    implicitHeight: row.implicitHeight
-                    // The selection keeps the row's ink: a sunken fill with an accent edge.
-                    color: entry.selected ? KorvelTheme.tokens.surfaceSunken : "transparent"
-
-                    Rectangle {
-                        visible: entry.selected
-                        anchors.left: parent.left
-                        width: 3
-                        height: parent.height
-                        color: KorvelTheme.tokens.accent
+                    tappable: true
+                    title: entry.fileName
+                    // An item of the folder's list: a file is selected by Return or Space, and
+                    // taken by the next; a folder opens.
+                    Accessible.role: Accessible.ListItem
+                    Accessible.selectable: !entry.fileIsDir
+                    Accessible.selected: entry.selected
+                    trailing: KorvelIcon {
+                        name: entry.fileIsDir ? (entry.LayoutMirroring.enabled ? "chevLeft" : "chevRight")
+                            : (entry.selected ? "check" : "dot")
+                        size: 16
+                        color: entry.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkMuted
+                    }
+                    onTap: {
+                        if (entry.fileIsDir) {
+                            entries.enterFirst = entry.activeFocus;
+                            sheet.chooser.enter(entry.fileUrl);
+                        } else if (entry.selected) {
+                            sheet.take();
+                        } else {
+                            sheet.chooser.select(entry.fileUrl);
+                        }
                     }
 
-                    KorvelRow {
-                        id: row
-                        objectName: "files.chooser.entry." + entry.fileName
-                        width: parent.width
-                        tappable: true
-                        title: entry.fileName
-                        // A file is one choice of the folder, checked while selected, as every
-                        // group's current member is; a folder is a button that opens it.
-                        Accessible.role: entry.fileIsDir ? Accessible.Button : Accessible.CheckBox
-                        Accessible.checkable: !entry.fileIsDir
-                        Accessible.checked: entry.selected
-                        Accessible.onToggleAction: row.tap()
-                        trailing: KorvelIcon {
-                            name: entry.fileIsDir ? (entry.LayoutMirroring.enabled ? "chevLeft" : "chevRight")
-                                : (entry.selected ? "check" : "dot")
-                            size: 16
-                            color: entry.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.inkMuted
-                        }
-                        onTap: {
-                            if (entry.fileIsDir)
-                                sheet.chooser.enter(entry.fileUrl);
-                            else if (entry.selected)
-                                sheet.take();
-                            else
-                                sheet.chooser.select(entry.fileUrl);
+                    // The selection keeps the row's ink: a sunken fill with an accent edge.
+                    Rectangle {
+                        z: -1
+                        anchors.fill: parent
+                        visible: entry.selected
+                        color: KorvelTheme.tokens.surfaceSunken
+
+                        Rectangle {
+                            anchors.left: parent.left
+                            width: 3
+                            height: parent.height
+                            color: KorvelTheme.tokens.accent
                         }
                     }
                 }

@@ -34,35 +34,36 @@ Item {
             border.width: 1
             border.color: KorvelTheme.tokens.hairline
 
-            RowLayout {
+            KorvelChoiceGroup {
+                id: modes
+
                 anchors.fill: parent
                 anchors.margins: 1
-                spacing: 0
+                tabs: true
+                current: header.viewModel.browseMode
+                onPicked: index => header.viewModel.setBrowseMode(index)
 
-                ModeSegment {
-                    objectName: "esim.mode.regions"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.preferredWidth: 1
-                    label: Tr.esim.marketplace.regions
-                    selected: header.viewModel.browseMode === 0
-                    onTap: header.viewModel.setBrowseMode(0)
-                }
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 0
 
-                Rectangle {
-                    Layout.fillHeight: true
-                    implicitWidth: 1
-                    color: KorvelTheme.tokens.hairline
-                }
+                    ModeSegment {
+                        objectName: "esim.mode.regions"
+                        index: 0
+                        name: Tr.esim.marketplace.regions
+                    }
 
-                ModeSegment {
-                    objectName: "esim.mode.countries"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.preferredWidth: 1
-                    label: Tr.esim.marketplace.countries
-                    selected: header.viewModel.browseMode === 1
-                    onTap: header.viewModel.setBrowseMode(1)
+                    Rectangle {
+                        Layout.fillHeight: true
+                        implicitWidth: 1
+                        color: KorvelTheme.tokens.hairline
+                    }
+
+                    ModeSegment {
+                        objectName: "esim.mode.countries"
+                        index: 1
+                        name: Tr.esim.marketplace.countries
+                    }
                 }
             }
         }
@@ -163,18 +164,13 @@ Item {
         }
     }
 
-    component ModeSegment: EsimTappable {
+    component ModeSegment: KorvelChoice {
         id: segment
 
-        property string label
-        property bool selected: false
-
-        // Checked while shown, as the window's tabs are.
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: label
-        Accessible.checkable: true
-        Accessible.checked: selected
-        Accessible.onToggleAction: segment.tap()
+        group: modes
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.preferredWidth: 1
 
         Rectangle {
             anchors.fill: parent
@@ -183,7 +179,7 @@ Item {
 
         KorvelLabel {
             anchors.centerIn: parent
-            text: segment.label
+            text: segment.name
             size: KorvelSizes.textNote
             weight: Font.DemiBold
             color: segment.selected ? KorvelTheme.tokens.background : KorvelTheme.tokens.inkSecondary

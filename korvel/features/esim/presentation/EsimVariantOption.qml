@@ -2,32 +2,18 @@ import QtQuick
 import QtQuick.Layouts
 import Korvel
 
-// One variant: radio mark, its carriers (and days), its price; a tap, Enter or Space chooses it.
-Item {
+// One variant of its group: radio mark, its carriers (and days), its price.
+KorvelChoice {
     id: option
 
     required property string optionId
     required property string text
     required property string price
-    required property bool selected
-
-    signal chosen()
 
     objectName: "esimDetail.variant." + optionId
     implicitHeight: optionRow.implicitHeight + 24
-    activeFocusOnTab: true
-    Keys.onReturnPressed: option.chosen()
-    Keys.onEnterPressed: option.chosen()
-    Keys.onSpacePressed: option.chosen()
-    // Checked while chosen, as the window's tabs are, so that its change is heard after Return.
-    // A check box hides what is inside it from screen readers: its name carries the price.
-    Accessible.role: Accessible.CheckBox
-    Accessible.name: text + ", " + price
-    Accessible.checkable: true
-    Accessible.focusable: true
-    Accessible.checked: selected
-    Accessible.onPressAction: option.chosen()
-    Accessible.onToggleAction: option.chosen()
+    // What is inside a radio button is hidden from screen readers: its name carries the price.
+    name: text + ", " + price
 
     Rectangle {
         anchors.fill: parent
@@ -76,12 +62,4 @@ Item {
             color: KorvelTheme.tokens.accent
         }
     }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: option.chosen()
-    }
-
-    KorvelFocusRing {}
 }

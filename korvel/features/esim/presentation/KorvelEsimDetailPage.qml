@@ -271,14 +271,27 @@ KorvelScaffold {
                         color: KorvelTheme.tokens.inkMuted
                     }
 
-                    Repeater {
-                        model: root.viewModel.variants
+                    // Radio buttons named by the caption over them.
+                    KorvelChoiceGroup {
+                        id: variantGroup
 
-                        EsimVariantOption {
-                            id: variant
+                        Layout.fillWidth: true
+                        name: root.viewModel.selectorCaption
+                        current: root.viewModel.selectedVariant
+                        onPicked: index => root.viewModel.selectVariant(variantGroup.member(index).optionId)
 
-                            Layout.fillWidth: true
-                            onChosen: root.viewModel.selectVariant(variant.optionId)
+                        ColumnLayout {
+                            anchors.fill: parent
+                            spacing: 8
+
+                            Repeater {
+                                model: root.viewModel.variants
+
+                                EsimVariantOption {
+                                    group: variantGroup
+                                    Layout.fillWidth: true
+                                }
+                            }
                         }
                     }
                 }

@@ -97,29 +97,32 @@ KorvelScaffold {
             letter: -0.03
         }
 
-        RowLayout {
+        KorvelChoiceGroup {
+            id: rail
+
             Layout.fillWidth: true
             Layout.leftMargin: KorvelSizes.spaceXl
             Layout.rightMargin: KorvelSizes.spaceXl
             Layout.topMargin: KorvelSizes.spaceMd
-            spacing: 0
+            tabs: true
+            current: root.viewModel.tab
+            onPicked: index => root.viewModel.selectTab(index)
 
-            RailCell {
-                objectName: "esim.tab.mine"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                label: root.viewModel.mineLabel
-                selected: root.viewModel.tab === 0
-                onTap: root.viewModel.selectTab(0)
-            }
+            RowLayout {
+                anchors.fill: parent
+                spacing: 0
 
-            RailCell {
-                objectName: "esim.tab.market"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                label: Tr.esim.tabs.market
-                selected: root.viewModel.tab === 1
-                onTap: root.viewModel.selectTab(1)
+                RailCell {
+                    objectName: "esim.tab.mine"
+                    index: 0
+                    name: root.viewModel.mineLabel
+                }
+
+                RailCell {
+                    objectName: "esim.tab.market"
+                    index: 1
+                    name: Tr.esim.tabs.market
+                }
             }
         }
 
@@ -133,23 +136,17 @@ KorvelScaffold {
     }
 
     // One cell of the rail: centred mono caption over a rule, accent and thicker when chosen.
-    component RailCell: EsimTappable {
+    component RailCell: KorvelChoice {
         id: cell
 
-        property string label
-        property bool selected: false
-
+        group: rail
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
         implicitHeight: 40
-        // Checked while shown, as the window's tabs are.
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: label
-        Accessible.checkable: true
-        Accessible.checked: selected
-        Accessible.onToggleAction: cell.tap()
 
         KorvelLabel {
             anchors.centerIn: parent
-            text: cell.label
+            text: cell.name
             mono: true
             size: KorvelSizes.textLabel
             weight: Font.DemiBold

@@ -48,32 +48,77 @@ KorvelScaffold {
 
                     spacing: KorvelSizes.spaceSm
 
-                    SortChip {
-                        objectName: "esimScope.sort.price"
-                        label: Tr.esim.scope.sortPrice
-                        active: root.viewModel.sort <= 1
-                        descending: root.viewModel.sort === 1
-                        onTap: root.viewModel.tapPrice()
+                    KorvelChoiceGroup {
+                        id: sorts
+
+                        name: Tr.esim.scope.sortBy
+                        current: root.viewModel.sort <= 1 ? 0 : 1
+                        // A pick of the sort in use turns its order round.
+                        onPicked: index => index === 0 ? root.viewModel.tapPrice() : root.viewModel.tapData()
+
+                        Row {
+                            anchors.fill: parent
+                            spacing: KorvelSizes.spaceSm
+
+                            KorvelChoice {
+                                objectName: "esimScope.sort.price"
+                                group: sorts
+                                index: 0
+                                name: Tr.esim.scope.sortPrice
+                                implicitWidth: priceLook.implicitWidth
+                                implicitHeight: priceLook.implicitHeight
+
+                                ChipLook {
+                                    id: priceLook
+
+                                    label: Tr.esim.scope.sortPrice
+                                    active: parent.selected
+                                    descending: root.viewModel.sort === 1
+                                }
+                            }
+
+                            KorvelChoice {
+                                objectName: "esimScope.sort.data"
+                                group: sorts
+                                index: 1
+                                name: Tr.esim.scope.sortData
+                                implicitWidth: dataLook.implicitWidth
+                                implicitHeight: dataLook.implicitHeight
+
+                                ChipLook {
+                                    id: dataLook
+
+                                    label: Tr.esim.scope.sortData
+                                    active: parent.selected
+                                    descending: root.viewModel.sort === 3
+                                }
+                            }
+                        }
                     }
 
-                    SortChip {
-                        objectName: "esimScope.sort.data"
-                        label: Tr.esim.scope.sortData
-                        active: root.viewModel.sort >= 2
-                        descending: root.viewModel.sort === 3
-                        onTap: root.viewModel.tapData()
-                    }
-
-                    // Made only where some plan includes voice.
+                    // Made only where some plan includes voice: a filter on or off, read as a
+                    // check box.
                     Loader {
                         active: root.viewModel.voiceAvailable
                         visible: active
-                        sourceComponent: SortChip {
+                        sourceComponent: EsimTappable {
                             objectName: "esimScope.voice"
-                            label: Tr.esim.scope.filterDataPhone
-                            active: root.viewModel.voiceOnly
-                            arrow: false
+                            implicitWidth: voiceLook.implicitWidth
+                            implicitHeight: voiceLook.implicitHeight
+                            Accessible.role: Accessible.CheckBox
+                            Accessible.name: Tr.esim.scope.filterDataPhone
+                            Accessible.checkable: true
+                            Accessible.checked: root.viewModel.voiceOnly
+                            Accessible.onToggleAction: root.viewModel.toggleVoice()
                             onTap: root.viewModel.toggleVoice()
+
+                            ChipLook {
+                                id: voiceLook
+
+                                label: Tr.esim.scope.filterDataPhone
+                                active: root.viewModel.voiceOnly
+                                arrow: false
+                            }
                         }
                     }
                 }
@@ -161,8 +206,8 @@ KorvelScaffold {
         ScopeItem {}
     }
 
-    // A chip that takes taps, Enter and Space: accent-filled when active, with the sort arrow.
-    component SortChip: Item {
+    // A chip's look: accent-filled when active, with the sort arrow.
+    component ChipLook: Item {
         id: chip
 
         property string label
@@ -170,22 +215,9 @@ KorvelScaffold {
         property bool descending: false
         property bool arrow: true
 
-        signal tap()
-
+        anchors.fill: parent
         implicitWidth: chipRow.implicitWidth + 2 * KorvelSizes.spaceMd
         implicitHeight: 30
-        activeFocusOnTab: true
-        Keys.onReturnPressed: chip.tap()
-        Keys.onEnterPressed: chip.tap()
-        Keys.onSpacePressed: chip.tap()
-        // Checked while it sorts or filters: Orca says a check box's state, of a button none.
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: label
-        Accessible.focusable: true
-        Accessible.checkable: true
-        Accessible.checked: active
-        Accessible.onPressAction: chip.tap()
-        Accessible.onToggleAction: chip.tap()
 
         Rectangle {
             anchors.fill: parent
@@ -216,14 +248,6 @@ KorvelScaffold {
                 color: KorvelTheme.tokens.background
             }
         }
-
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: chip.tap()
-        }
-
-        KorvelFocusRing {}
     }
 
     // The country chips' text style and colours, resolved once for the whole list rather than by

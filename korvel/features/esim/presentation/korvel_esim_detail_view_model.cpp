@@ -297,6 +297,15 @@ void KorvelEsimDetailViewModel::back()
     m_page.close();
 }
 
+int KorvelEsimDetailViewModel::selectedVariant() const
+{
+    if (!m_plan || m_variantModel->rowCount() == 0)
+        return -1;
+    const auto selected = std::find_if(m_variants.begin(), m_variants.end(),
+                                       [this](const EsimMarketPlan& variant) { return variant.id == m_plan->id; });
+    return selected == m_variants.end() ? -1 : int(selected - m_variants.begin());
+}
+
 void KorvelEsimDetailViewModel::selectVariant(const QString& id)
 {
     m_selectedId = id;

@@ -59,6 +59,7 @@ class KorvelEsimDetailViewModel final : public QObject {
     Q_PROPERTY(QStringList carriers READ carriers NOTIFY changed)
     Q_PROPERTY(QString selectorCaption READ selectorCaption NOTIFY changed)
     Q_PROPERTY(korvel::ui::RowListModelBase* variants READ variants CONSTANT)
+    Q_PROPERTY(int selectedVariant READ selectedVariant NOTIFY changed)
     Q_PROPERTY(QStringList countryChips READ countryChips NOTIFY changed)
     Q_PROPERTY(QStringList allCountryChips READ allCountryChips NOTIFY changed)
     Q_PROPERTY(QString countriesMore READ countriesMore NOTIFY changed)
@@ -86,6 +87,8 @@ public:
     [[nodiscard]] QStringList carriers() const;
     [[nodiscard]] QString selectorCaption() const;
     [[nodiscard]] ui::RowListModelBase* variants() const;
+    // The row of `variants` that is selected; -1 while none is.
+    [[nodiscard]] int selectedVariant() const;
     [[nodiscard]] QStringList countryChips() const;
     [[nodiscard]] QStringList allCountryChips() const;
     [[nodiscard]] QString countriesMore() const;

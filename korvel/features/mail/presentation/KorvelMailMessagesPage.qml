@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Korvel
 
 // The latest messages of the user's aliases by direction (all, inbound, outbound); a message that
@@ -24,27 +23,33 @@ KorvelScaffold {
             onBack: root.viewModel.back()
         }
 
-        RowLayout {
+        KorvelChoiceGroup {
+            id: directions
+
+            readonly property var keys: ["all", "inbound", "outbound"]
+
             Layout.fillWidth: true
             Layout.leftMargin: KorvelSizes.spaceXl
             Layout.rightMargin: KorvelSizes.spaceXl
             Layout.bottomMargin: KorvelSizes.spaceMd
-            spacing: KorvelSizes.spaceSm
+            tabs: true
+            current: directions.keys.indexOf(root.viewModel.tab)
+            onPicked: index => root.viewModel.selectTab(directions.keys[index])
 
-            Repeater {
-                model: [
-                    {"key": "all", "label": Tr.mail.messagesScreen.tabAll},
-                    {"key": "inbound", "label": Tr.mail.messagesScreen.tabInbound},
-                    {"key": "outbound", "label": Tr.mail.messagesScreen.tabOutbound}
-                ]
+            RowLayout {
+                anchors.fill: parent
+                spacing: KorvelSizes.spaceSm
 
-                DirectionTab {
-                    required property var modelData
+                Repeater {
+                    model: [Tr.mail.messagesScreen.tabAll, Tr.mail.messagesScreen.tabInbound,
+                        Tr.mail.messagesScreen.tabOutbound]
 
-                    objectName: "messages.tab." + modelData.key
-                    text: modelData.label
-                    selected: root.viewModel.tab === modelData.key
-                    onClicked: root.viewModel.selectTab(modelData.key)
+                    DirectionTab {
+                        required property string modelData
+
+                        objectName: "messages.tab." + directions.keys[index]
+                        name: modelData
+                    }
                 }
             }
         }
@@ -130,47 +135,33 @@ KorvelScaffold {
 
     // A direction tab: filled with the accent and white text while selected, else on the surface
     // with a hairline and muted text.
-    component DirectionTab: T.AbstractButton {
+    component DirectionTab: KorvelChoice {
         id: tab
 
-        property bool selected: false
-
+        group: directions
         implicitWidth: caption.implicitWidth + 2 * KorvelSizes.spaceLg
         implicitHeight: 36
-        focusPolicy: Qt.StrongFocus
-        // Checked while shown, as the window's tabs are. The button's own state is the tab's, as a
-        // button writes it over its accessible one when a screen reader turns on; one of a row of
-        // exclusive buttons, a click on the checked one leaves it checked.
-        checkable: true
-        autoExclusive: true
-        checked: tab.selected
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: tab.text
-        Accessible.checkable: true
-        Accessible.checked: tab.selected
-        Accessible.onPressAction: tab.clicked()
-        Accessible.onToggleAction: tab.clicked()
-        Keys.onReturnPressed: tab.clicked()
-        Keys.onEnterPressed: tab.clicked()
 
-        background: Rectangle {
+        Rectangle {
+            objectName: "fill"
+            anchors.fill: parent
             color: tab.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.surface
             border.width: tab.selected ? 0 : 1
             border.color: KorvelTheme.tokens.hairline
         }
 
-        contentItem: KorvelLabel {
+        KorvelLabel {
             id: caption
 
-            text: tab.text
+            objectName: "caption"
+            anchors.fill: parent
+            text: tab.name
             size: KorvelSizes.textNote
             weight: Font.DemiBold
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             color: tab.selected ? KorvelTheme.tokens.onAccent : KorvelTheme.tokens.inkMuted
         }
-
-        KorvelFocusRing {}
     }
 
     // One message: the direction badge, the counterpart and the subject; it opens only with a body.

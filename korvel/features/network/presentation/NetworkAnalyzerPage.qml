@@ -91,40 +91,49 @@ KorvelScaffold {
                     wrapMode: Text.Wrap
                 }
 
-                RowLayout {
+                KorvelChoiceGroup {
+                    id: tabGroup
+
                     Layout.fillWidth: true
                     Layout.topMargin: KorvelSizes.inset
-                    spacing: 6
+                    tabs: true
+                    current: root.viewModel.tab
+                    onPicked: index => root.viewModel.select(index)
 
-                    TabCell {
-                        tab: NetworkTab.Monitor
-                        name: "monitor"
-                        label: Tr.network.tabs.monitor
-                    }
+                    RowLayout {
+                        anchors.fill: parent
+                        spacing: 6
 
-                    TabCell {
-                        tab: NetworkTab.Signal
-                        name: "signal"
-                        label: Tr.network.tabs.signal
-                    }
+                        TabCell {
+                            index: NetworkTab.Monitor
+                            key: "monitor"
+                            name: Tr.network.tabs.monitor
+                        }
 
-                    TabCell {
-                        tab: NetworkTab.Ping
-                        name: "ping"
-                        label: Tr.network.tabs.ping
-                    }
+                        TabCell {
+                            index: NetworkTab.Signal
+                            key: "signal"
+                            name: Tr.network.tabs.signal
+                        }
 
-                    TabCell {
-                        tab: NetworkTab.Traceroute
-                        name: "traceroute"
-                        label: Tr.network.tabs.traceroute
-                    }
+                        TabCell {
+                            index: NetworkTab.Ping
+                            key: "ping"
+                            name: Tr.network.tabs.ping
+                        }
 
-                    TabCell {
-                        visible: root.viewModel.showTransport
-                        tab: NetworkTab.Transport
-                        name: "transport"
-                        label: Tr.network.tabs.transport
+                        TabCell {
+                            index: NetworkTab.Traceroute
+                            key: "traceroute"
+                            name: Tr.network.tabs.traceroute
+                        }
+
+                        TabCell {
+                            visible: root.viewModel.showTransport
+                            index: NetworkTab.Transport
+                            key: "transport"
+                            name: Tr.network.tabs.transport
+                        }
                     }
                 }
 
@@ -149,44 +158,32 @@ KorvelScaffold {
     // One tab: its label on one line, the chosen one boxed in the accent; a label wider than its
     // cell (a long word in some locales) is set smaller until it fits whole. Every cell takes the
     // row's height, the tallest label's, so that a label in another script (a Latin word among
-    // Arabic ones) does not leave its box shorter. Tab reaches it; Enter or Space chooses it.
-    component TabCell: Rectangle {
+    // Arabic ones) does not leave its box shorter.
+    component TabCell: KorvelChoice {
         id: cell
 
-        property int tab
-        property string name
-        property string label
+        property string key
 
-        readonly property bool selected: root.viewModel.tab === tab
-
-        objectName: "network.tab." + name
+        group: tabGroup
+        objectName: "network.tab." + key
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         Layout.fillHeight: true
         implicitHeight: caption.implicitHeight + 24
-        color: selected ? KorvelTheme.tokens.surface : "transparent"
-        border.width: selected ? 1.5 : 1
-        border.color: selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
 
-        activeFocusOnTab: true
-        Keys.onReturnPressed: root.viewModel.select(cell.tab)
-        Keys.onEnterPressed: root.viewModel.select(cell.tab)
-        Keys.onSpacePressed: root.viewModel.select(cell.tab)
-        // Checked while shown, as the window's tabs are.
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: label
-        Accessible.focusable: true
-        Accessible.checkable: true
-        Accessible.checked: selected
-        Accessible.onPressAction: root.viewModel.select(cell.tab)
-        Accessible.onToggleAction: root.viewModel.select(cell.tab)
+        Rectangle {
+            anchors.fill: parent
+            color: cell.selected ? KorvelTheme.tokens.surface : "transparent"
+            border.width: cell.selected ? 1.5 : 1
+            border.color: cell.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
+        }
 
         KorvelLabel {
             id: caption
 
             anchors.centerIn: parent
             width: parent.width - 4
-            text: cell.label
+            text: cell.name
             fontSizeMode: Text.HorizontalFit
             // The style's size is set in points.
             minimumPointSize: 4
@@ -199,13 +196,5 @@ KorvelScaffold {
             elide: Text.ElideRight
             maximumLineCount: 1
         }
-
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.viewModel.select(cell.tab)
-        }
-
-        KorvelFocusRing {}
     }
 }

@@ -131,7 +131,8 @@ KorvelScaffold {
                     }
                 }
 
-                Row {
+                // The carousel's pages, read as page tabs.
+                KorvelChoiceGroup {
                     id: dotsRow
 
                     objectName: "welcome.dots"
@@ -139,47 +140,36 @@ KorvelScaffold {
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 18
                     visible: !root.typing
-                    spacing: 1
+                    tabs: true
+                    current: root.viewModel.page
+                    onPicked: index => root.viewModel.selectPage(index)
 
-                    Repeater {
-                        model: 2
+                    Row {
+                        anchors.fill: parent
+                        spacing: 1
 
-                        Item {
-                            id: dot
+                        Repeater {
+                            model: 2
 
-                            required property int index
-                            readonly property bool current: root.viewModel.page === dot.index
+                            KorvelChoice {
+                                id: dot
 
-                            objectName: "welcome.dot." + dot.index
-                            width: 20
-                            height: 44
-                            activeFocusOnTab: true
-                            // Checked on the page shown, as the window's tabs are.
-                            Accessible.role: Accessible.CheckBox
-                            Accessible.name: (dot.index + 1) + " / 2"
-                            Accessible.focusable: true
-                            Accessible.checkable: true
-                            Accessible.checked: dot.current
-                            Accessible.onPressAction: root.viewModel.selectPage(dot.index)
-                            Accessible.onToggleAction: root.viewModel.selectPage(dot.index)
-                            Keys.onReturnPressed: root.viewModel.selectPage(dot.index)
-                            Keys.onEnterPressed: root.viewModel.selectPage(dot.index)
-                            Keys.onSpacePressed: root.viewModel.selectPage(dot.index)
+                                group: dotsRow
+                                objectName: "welcome.dot." + dot.index
+                                width: 20
+                                height: 44
+                                name: (dot.index + 1) + " / 2"
 
-                            Rectangle {
-                                anchors.centerIn: parent
-                                width: dot.current ? 18 : 6
-                                height: 6
-                                radius: 3
-                                color: dot.current ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
-                                Behavior on width { NumberAnimation { duration: 350; easing.type: Easing.InOutQuad } }
-                                Behavior on color { ColorAnimation { duration: 350; easing.type: Easing.InOutQuad } }
+                                Rectangle {
+                                    anchors.centerIn: parent
+                                    width: dot.selected ? 18 : 6
+                                    height: 6
+                                    radius: 3
+                                    color: dot.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
+                                    Behavior on width { NumberAnimation { duration: 350; easing.type: Easing.InOutQuad } }
+                                    Behavior on color { ColorAnimation { duration: 350; easing.type: Easing.InOutQuad } }
+                                }
                             }
-                            MouseArea {
-                                anchors.fill: parent
-                                onClicked: root.viewModel.selectPage(dot.index)
-                            }
-                            KorvelFocusRing {}
                         }
                     }
                 }

@@ -26,7 +26,7 @@ KorvelScaffold {
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentWidth: width
-            contentHeight: grid.implicitHeight + 2 * KorvelSizes.spaceXl
+            contentHeight: icons.implicitHeight + 2 * KorvelSizes.spaceXl
             boundsBehavior: Flickable.StopAtBounds
             clip: true
 
@@ -34,83 +34,83 @@ KorvelScaffold {
                 flickable: list
             }
 
-            GridLayout {
-                id: grid
-
-                readonly property real tileWidth: (width - columnSpacing) / 2
+            // Radio buttons named as the page; a pick asks the desktop for the icon, so the
+            // arrows only move.
+            KorvelChoiceGroup {
+                id: icons
 
                 x: KorvelSizes.spaceXl
                 y: KorvelSizes.spaceXl
                 width: list.width - 2 * KorvelSizes.spaceXl
-                columns: 2
-                columnSpacing: KorvelSizes.spaceMd
-                rowSpacing: KorvelSizes.spaceMd
+                name: Tr.settings.appearance
+                followsFocus: false
+                current: {
+                    const shown = root.viewModel.icons;
+                    for (let i = 0; i < shown.length; ++i) {
+                        if (shown[i].selected)
+                            return i;
+                    }
+                    return -1;
+                }
+                onPicked: index => {
+                    if (!root.viewModel.changing)
+                        root.viewModel.select(root.viewModel.icons[index].name);
+                }
 
-                Repeater {
-                    model: root.viewModel.icons.length
+                GridLayout {
+                    id: grid
 
-                    Rectangle {
-                        id: tile
+                    readonly property real tileWidth: (width - columnSpacing) / 2
 
-                        required property int index
-                        readonly property var icon: root.viewModel.icons[index]
+                    anchors.fill: parent
+                    columns: 2
+                    columnSpacing: KorvelSizes.spaceMd
+                    rowSpacing: KorvelSizes.spaceMd
 
-                        function choose() {
-                            if (!root.viewModel.changing)
-                                root.viewModel.select(tile.icon.name);
-                        }
+                    Repeater {
+                        model: root.viewModel.icons.length
 
-                        objectName: "appearance." + tile.icon.name
-                        Layout.preferredWidth: grid.tileWidth
-                        Layout.preferredHeight: grid.tileWidth / 0.85
-                        radius: KorvelSizes.radiusXl
-                        color: KorvelTheme.tokens.surface
-                        border.width: tile.icon.selected ? 2 : 1
-                        border.color: tile.icon.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
-                        activeFocusOnTab: !root.viewModel.changing
-                        // One icon of several: checked on the current one, as the window's tabs
-                        // are, so that its change is heard after Return too.
-                        Accessible.role: Accessible.CheckBox
-                        Accessible.name: tile.icon.label
-                        Accessible.focusable: true
-                        Accessible.checkable: true
-                        Accessible.checked: tile.icon.selected
-                        Accessible.onPressAction: tile.choose()
-                        Accessible.onToggleAction: tile.choose()
-                        Keys.onReturnPressed: tile.choose()
-                        Keys.onEnterPressed: tile.choose()
-                        Keys.onSpacePressed: tile.choose()
+                        KorvelChoice {
+                            id: tile
 
-                        ColumnLayout {
-                            anchors.centerIn: parent
-                            width: parent.width - 2 * KorvelSizes.inset
-                            spacing: KorvelSizes.spaceSm
+                            readonly property var icon: root.viewModel.icons[index]
 
-                            Image {
-                                Layout.alignment: Qt.AlignHCenter
-                                Layout.preferredWidth: Math.min(96, tile.width - 2 * KorvelSizes.spaceXl)
-                                Layout.preferredHeight: Layout.preferredWidth
-                                source: "qrc:/app_icons/" + tile.icon.name + ".png"
-                                fillMode: Image.PreserveAspectFit
-                                smooth: true
+                            group: icons
+                            objectName: "appearance." + tile.icon.name
+                            Layout.preferredWidth: grid.tileWidth
+                            Layout.preferredHeight: grid.tileWidth / 0.85
+                            name: tile.icon.label
+
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: KorvelSizes.radiusXl
+                                color: KorvelTheme.tokens.surface
+                                border.width: tile.selected ? 2 : 1
+                                border.color: tile.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
                             }
 
-                            KorvelLabel {
-                                Layout.alignment: Qt.AlignHCenter
-                                text: tile.icon.label
-                                size: KorvelSizes.textBody
-                                weight: Font.DemiBold
+                            ColumnLayout {
+                                anchors.centerIn: parent
+                                width: parent.width - 2 * KorvelSizes.inset
+                                spacing: KorvelSizes.spaceSm
+
+                                Image {
+                                    Layout.alignment: Qt.AlignHCenter
+                                    Layout.preferredWidth: Math.min(96, tile.width - 2 * KorvelSizes.spaceXl)
+                                    Layout.preferredHeight: Layout.preferredWidth
+                                    source: "qrc:/app_icons/" + tile.icon.name + ".png"
+                                    fillMode: Image.PreserveAspectFit
+                                    smooth: true
+                                }
+
+                                KorvelLabel {
+                                    Layout.alignment: Qt.AlignHCenter
+                                    text: tile.icon.label
+                                    size: KorvelSizes.textBody
+                                    weight: Font.DemiBold
+                                }
                             }
                         }
-
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: !root.viewModel.changing
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: tile.choose()
-                        }
-
-                        KorvelFocusRing {}
                     }
                 }
             }

@@ -78,74 +78,78 @@ KorvelScaffold {
                     weight: Font.Bold
                 }
 
-                KorvelCard {
-                    Layout.fillWidth: true
-                    padding: 0
+                // Radio buttons: the system's language and each of the app's, one group named as
+                // the list; a pick retranslates the whole app, so the arrows only move.
+                KorvelChoiceGroup {
+                    id: languages
 
-                    KorvelRow {
-                        objectName: "language.system"
-                        title: Tr.settings.system
-                        subtitle: root.viewModel.systemSubtitle
-                        tappable: true
-                        last: true
-                        trailing: Check {
-                            selected: root.viewModel.followsSystem
+                    Layout.fillWidth: true
+                    name: Tr.settings.languageSelection
+                    followsFocus: false
+                    // The system's row goes by an index of its own, after the languages'.
+                    readonly property int system: root.viewModel.locales.length
+
+                    current: {
+                        const locales = root.viewModel.locales;
+                        for (let i = 0; !root.viewModel.followsSystem && i < locales.length; ++i) {
+                            if (locales[i].selected)
+                                return i;
                         }
-                        Accessible.role: Accessible.CheckBox
-                        Accessible.name: Spoken.phrase([Tr.settings.system, root.viewModel.systemSubtitle])
-                        Accessible.description: ""
-                        Accessible.checkable: true
-                        Accessible.checked: root.viewModel.followsSystem
-                        Accessible.onToggleAction: root.viewModel.useSystem()
-                        onTap: root.viewModel.useSystem()
+                        return languages.system;
                     }
-                }
+                    onPicked: index => index === languages.system ? root.viewModel.useSystem()
+                                                                  : root.viewModel.choose(root.viewModel.locales[index].tag)
 
-                KorvelSectionHeader {
-                    Layout.fillWidth: true
-                    // The caption keeps its own inset from the screen edges.
-                    Layout.leftMargin: -KorvelSizes.spaceXl
-                    Layout.rightMargin: -KorvelSizes.spaceXl
-                    label: Tr.settings.languageSelection
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: Tr.settings.languageSelection
-                }
+                    ColumnLayout {
+                        anchors.fill: parent
+                        spacing: KorvelSizes.spaceMd
 
-                KorvelCard {
-                    Layout.fillWidth: true
-                    padding: 0
+                        KorvelCard {
+                            Layout.fillWidth: true
+                            padding: 0
 
-                    Column {
-                        Repeater {
-                            id: locales
+                            LanguageRow {
+                                objectName: "language.system"
+                                index: languages.system
+                                title: Tr.settings.system
+                                subtitle: root.viewModel.systemSubtitle
+                                last: true
+                            }
+                        }
 
-                            model: root.viewModel.locales.length
+                        KorvelSectionHeader {
+                            Layout.fillWidth: true
+                            // The caption keeps its own inset from the screen edges.
+                            Layout.leftMargin: -KorvelSizes.spaceXl
+                            Layout.rightMargin: -KorvelSizes.spaceXl
+                            label: Tr.settings.languageSelection
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: Tr.settings.languageSelection
+                        }
 
-                            KorvelRow {
-                                id: localeRow
+                        KorvelCard {
+                            Layout.fillWidth: true
+                            padding: 0
 
-                                required property int index
-                                readonly property var locale: root.viewModel.locales[index]
+                            Column {
+                                Repeater {
+                                    id: locales
 
-                                objectName: "language." + localeRow.locale.tag
-                                width: parent ? parent.width : 0
-                                title: localeRow.locale.title
-                                subtitle: localeRow.locale.subtitle
-                                value: localeRow.locale.tag
-                                tappable: true
-                                last: index === locales.count - 1
-                                trailing: Check {
-                                    selected: localeRow.locale.selected
+                                    model: root.viewModel.locales.length
+
+                                    LanguageRow {
+                                        id: localeRow
+
+                                        readonly property var locale: root.viewModel.locales[localeRow.index]
+
+                                        objectName: "language." + localeRow.locale.tag
+                                        width: parent ? parent.width : 0
+                                        title: localeRow.locale.title
+                                        subtitle: localeRow.locale.subtitle
+                                        value: localeRow.locale.tag
+                                        last: localeRow.index === locales.count - 1
+                                    }
                                 }
-                                // One choice of several: checked on the current language, as
-                                // the window's tabs are, so that its change is heard after Return.
-                                Accessible.role: Accessible.CheckBox
-                                Accessible.name: Spoken.phrase([localeRow.title, localeRow.subtitle, localeRow.value])
-                                Accessible.description: ""
-                                Accessible.checkable: true
-                                Accessible.checked: localeRow.locale.selected
-                                Accessible.onToggleAction: root.viewModel.choose(localeRow.locale.tag)
-                                onTap: root.viewModel.choose(localeRow.locale.tag)
                             }
                         }
                     }
@@ -158,6 +162,32 @@ KorvelScaffold {
         }
     }
 
+
+    // A language's row: its name, its own name and its tag, marked while chosen; read as one radio
+    // button with all three.
+    component LanguageRow: KorvelChoice {
+        id: choice
+
+        property alias title: row.title
+        property alias subtitle: row.subtitle
+        property alias value: row.value
+        property alias last: row.last
+
+        group: languages
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+        name: Spoken.phrase([row.title, row.subtitle, row.value])
+
+        KorvelRow {
+            id: row
+
+            anchors.fill: parent
+            Accessible.ignored: true
+            trailing: Check {
+                selected: choice.selected
+            }
+        }
+    }
 
     // The mark of the chosen row: an 18 by 18 box with the chevron when selected.
     component Check: Item {

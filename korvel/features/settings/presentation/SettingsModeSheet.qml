@@ -27,7 +27,7 @@ KorvelSheet {
             sheet.mode = mode;
             const chosen = [pac, fullGlobal].find(option => option.mode === mode);
             if (chosen)
-                Announcer.say(chosen.label);
+                Announcer.say(chosen.name);
         }
     }
 
@@ -50,56 +50,57 @@ KorvelSheet {
         color: KorvelTheme.tokens.inkSecondary
         wrapMode: Text.Wrap
     }
-    ModeOption {
-        id: pac
+    // Radio buttons named as the setting; choosing one closes the sheet, so the arrows only move.
+    KorvelChoiceGroup {
+        id: modes
 
-        objectName: "settings.mode.pac"
-        mode: "pac"
-        label: Tr.settings.vpnRoutingMode.optimizedNetwork
-        description: Tr.settings.vpnRoutingMode.optimizedNetworkDesc
-        selected: sheet.viewModel.routingMode === pac.mode
-        onChosen: sheet.choose(pac.mode)
-    }
-    ModeOption {
-        id: fullGlobal
+        Layout.fillWidth: true
+        name: Tr.settings.vpnRoutingMode.title
+        followsFocus: false
+        current: sheet.viewModel.routingMode === pac.mode ? 0 : sheet.viewModel.routingMode === fullGlobal.mode ? 1 : -1
+        onPicked: index => sheet.choose([pac.mode, fullGlobal.mode][index])
 
-        objectName: "settings.mode.fullGlobal"
-        mode: "fullGlobal"
-        label: Tr.settings.vpnRoutingMode.fullGlobal
-        description: Tr.settings.vpnRoutingMode.fullGlobalDesc
-        selected: sheet.viewModel.routingMode === fullGlobal.mode
-        onChosen: sheet.choose(fullGlobal.mode)
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: KorvelSizes.spaceMd
+
+            ModeOption {
+                id: pac
+
+                objectName: "settings.mode.pac"
+                index: 0
+                mode: "pac"
+                name: Tr.settings.vpnRoutingMode.optimizedNetwork
+                description: Tr.settings.vpnRoutingMode.optimizedNetworkDesc
+            }
+            ModeOption {
+                id: fullGlobal
+
+                objectName: "settings.mode.fullGlobal"
+                index: 1
+                mode: "fullGlobal"
+                name: Tr.settings.vpnRoutingMode.fullGlobal
+                description: Tr.settings.vpnRoutingMode.fullGlobalDesc
+            }
+        }
     }
 
     // A routing-mode choice: a radio mark, the label over the description.
-    component ModeOption: Rectangle {
+    component ModeOption: KorvelChoice {
         id: option
 
         property string mode
-        property string label
-        property string description
-        property bool selected
 
-        signal chosen()
-
+        group: modes
         Layout.fillWidth: true
         implicitHeight: optionRow.implicitHeight + 2 * KorvelSizes.inset
-        color: KorvelTheme.tokens.surface
-        border.width: 1
-        border.color: option.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
-        activeFocusOnTab: true
-        // Checked while chosen, as the window's tabs are, so that its change is heard after Return.
-        Accessible.role: Accessible.CheckBox
-        Accessible.name: option.label
-        Accessible.description: option.description
-        Accessible.focusable: true
-        Accessible.checkable: true
-        Accessible.checked: option.selected
-        Accessible.onPressAction: option.chosen()
-        Accessible.onToggleAction: option.chosen()
-        Keys.onReturnPressed: option.chosen()
-        Keys.onEnterPressed: option.chosen()
-        Keys.onSpacePressed: option.chosen()
+
+        Rectangle {
+            anchors.fill: parent
+            color: KorvelTheme.tokens.surface
+            border.width: 1
+            border.color: option.selected ? KorvelTheme.tokens.accent : KorvelTheme.tokens.hairline
+        }
 
         RowLayout {
             id: optionRow
@@ -134,7 +135,7 @@ KorvelSheet {
 
                 KorvelLabel {
                     Layout.fillWidth: true
-                    text: option.label
+                    text: option.name
                     size: KorvelSizes.textBody
                     weight: Font.DemiBold
                     wrapMode: Text.Wrap
@@ -148,12 +149,5 @@ KorvelSheet {
                 }
             }
         }
-
-        MouseArea {
-            anchors.fill: parent
-            onClicked: option.chosen()
-        }
-
-        KorvelFocusRing {}
     }
 }

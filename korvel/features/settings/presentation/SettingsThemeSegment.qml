@@ -1,59 +1,52 @@
 import QtQuick
 import Korvel
 
-// The appearance mode: system, light and dark, the current one on the accent colour.
-Row {
+// The appearance mode: system, light and dark, the current one on the accent colour; radio buttons
+// of the group named as the setting.
+KorvelChoiceGroup {
     id: root
 
     required property KorvelSettingsViewModel viewModel
+    readonly property var modes: [["system", "desktop", Tr.settings.system], ["light", "sun", Tr.settings.appearanceLight],
+        ["dark", "moon", Tr.settings.appearanceDark]]
 
     objectName: "settings.themeSegment"
+    name: Tr.settings.appearance
+    current: KorvelThemeProvider.mode === "light" ? 1 : KorvelThemeProvider.mode === "dark" ? 2 : 0
+    onPicked: index => root.viewModel.setThemeMode(KorvelThemeProvider.controller, root.modes[index][0])
 
-    Repeater {
-        model: [["system", "desktop", Tr.settings.system], ["light", "sun", Tr.settings.appearanceLight],
-            ["dark", "moon", Tr.settings.appearanceDark]]
+    Row {
+        anchors.fill: parent
 
-        Rectangle {
-            id: segment
+        Repeater {
+            model: root.modes
 
-            required property var modelData
-            readonly property bool current: KorvelThemeProvider.mode === segment.modelData[0]
+            KorvelChoice {
+                id: segment
 
-            objectName: "settings.theme." + segment.modelData[0]
-            width: 36
-            height: 30
-            color: segment.current ? KorvelTheme.tokens.accent : "transparent"
-            border.width: 1
-            border.color: KorvelTheme.tokens.hairline
-            activeFocusOnTab: true
-            // Checked while current, as the window's tabs are.
-            Accessible.role: Accessible.CheckBox
-            Accessible.name: segment.modelData[2]
-            Accessible.focusable: true
-            Accessible.checkable: true
-            Accessible.checked: segment.current
-            Accessible.onPressAction: segment.choose()
-            Accessible.onToggleAction: segment.choose()
-            Keys.onReturnPressed: segment.choose()
-            Keys.onEnterPressed: segment.choose()
-            Keys.onSpacePressed: segment.choose()
+                required property var modelData
 
-            function choose() {
-                root.viewModel.setThemeMode(KorvelThemeProvider.controller, segment.modelData[0]);
+                group: root
+                objectName: "settings.theme." + segment.modelData[0]
+                width: 36
+                height: 30
+                name: segment.modelData[2]
+
+                Rectangle {
+                    anchors.fill: parent
+                    color: segment.selected ? KorvelTheme.tokens.accent : "transparent"
+                    border.width: 1
+                    border.color: KorvelTheme.tokens.hairline
+                }
+
+                KorvelIcon {
+                    anchors.centerIn: parent
+                    name: segment.modelData[1]
+                    size: 16
+                    stroke: 1.8
+                    color: segment.selected ? "white" : KorvelTheme.tokens.inkMuted
+                }
             }
-
-            KorvelIcon {
-                anchors.centerIn: parent
-                name: segment.modelData[1]
-                size: 16
-                stroke: 1.8
-                color: segment.current ? "white" : KorvelTheme.tokens.inkMuted
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: segment.choose()
-            }
-            KorvelFocusRing {}
         }
     }
 }

@@ -25,6 +25,20 @@ PickerLine {
             line.viewModel.pick(line.index);
     }
 
+    // Moves the keyboard to the next server's row `step` lines on (1 down, -1 up), building it
+    // first; a pick stays for Return or Space, as it closes the picker.
+    function moveFocus(step: int) {
+        const view = line.ListView.view;
+        for (let i = line.index + step; i >= 0 && i < view.count; i += step) {
+            view.positionViewAtIndex(i, ListView.Contain);
+            const next = view.itemAtIndex(i);
+            if (next && next.server) {
+                next.forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+                return;
+            }
+        }
+    }
+
     function makePiece() {
         if (line.piece)
             line.piece.destroy();
@@ -44,7 +58,9 @@ PickerLine {
     implicitHeight: line.server ? 56 : line.piece ? line.piece.implicitHeight : 0
     activeFocusOnTab: line.server
     onClicked: line.pick()
-    // A server's row reads as one check box with all it shows (its role, name and press are the
+    Keys.onDownPressed: line.moveFocus(1)
+    Keys.onUpPressed: line.moveFocus(-1)
+    // A server's row reads as one radio button with all it shows (its role, name and press are the
     // drawn row's, made only once a screen reader reads it), checked while it is the pick; a
     // header, a notice or an empty list reads as its text. The smart tile speaks for itself and a
     // spinner says nothing.

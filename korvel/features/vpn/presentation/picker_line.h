@@ -62,11 +62,10 @@ public:
     // What a screen reader reads for the line: a row's texts, a header's name and count, or a
     // notice's title and body, as one. Made only when a screen reader reads the line.
     [[nodiscard]] QString spokenText() const override;
-    // A server's row is one choice of the list, checked while picked, as every group's current
-    // member is (a check box's state Orca says as the focus lands).
+    // A server's row is one choice of the list: a radio button, checked while picked.
     [[nodiscard]] QAccessible::Role drawnRole() const override
     {
-        return server() ? QAccessible::CheckBox : DrawnRow::drawnRole();
+        return server() ? QAccessible::RadioButton : DrawnRow::drawnRole();
     }
     // Where the check is drawn, in the row's own coordinates (mirrored with it); empty while the
     // row is not picked.
