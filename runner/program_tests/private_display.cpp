@@ -81,6 +81,13 @@ PrivateDisplay::PrivateDisplay(const QProcessEnvironment& environment, const QSt
     }
 }
 
+std::string PrivateDisplay::state() const
+{
+    if (!m_server)
+        return "no server";
+    return (m_server->running() ? "its server runs; " : "its server has ended; ") + m_server->errors().toStdString();
+}
+
 PrivateDisplay::~PrivateDisplay()
 {
     release();

@@ -26,6 +26,8 @@ public:
     [[nodiscard]] const QString& name() const { return m_name; }
     // What failed, when it could not be started.
     [[nodiscard]] const QString& problem() const { return m_problem; }
+    // For a failure's message: whether its server still runs, and what it wrote to its error output.
+    [[nodiscard]] std::string state() const;
 
 private:
     void release();

@@ -44,7 +44,7 @@ TEST(X11SessionTest, TheWindowsClassIsItsDesktopEntrysId)
                 })
                 && seen == expected)
         << seen.toStdString() << "\n"
-        << program.errors().toStdString();
+        << program.errors().toStdString() << "\ndisplay " << name.toStdString() << ": " << display.state();
 }
 
 }  // namespace
