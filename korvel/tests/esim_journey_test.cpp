@@ -72,6 +72,28 @@ TEST(EsimJourneyTest, TheNoticeLeftOpenOnAnotherTabIsTheOneThatShowsAgain)
     EXPECT_TRUE(kit.waitFor([&] { return notices() == 0; }));
 }
 
+// The arrows moving along the window's tabs show the eSIM tab in passing, the keyboard still on the
+// tabs: its notice waits, so that it does not take the keyboard from the tabs, and opens as the user
+// goes into the page.
+TEST(EsimJourneyTest, TheNoticeWaitsWhileTheArrowsPassOverTheTab)
+{
+    testing::SignedInApp app;
+    serveOneOwnedEsim(app);
+    testing::JourneyKit kit(esimOverrides(app));
+    kit.find("tabBar.tab0")->forceActiveFocus(Qt::TabFocusReason);
+    kit.press(Qt::Key_Right);
+    ASSERT_EQ(kit.router().currentBranch(), 1);
+    EXPECT_EQ(kit.focusedItem(), kit.find("tabBar.tab1"));
+    EXPECT_EQ(kit.find("esim.unsupportedNotice"), nullptr);
+    kit.press(Qt::Key_Right);
+    ASSERT_EQ(kit.router().currentBranch(), 2);
+    kit.press(Qt::Key_Left);
+    EXPECT_EQ(kit.find("esim.unsupportedNotice"), nullptr);
+    kit.press(Qt::Key_Tab);
+    EXPECT_TRUE(kit.waitFor([&] { return kit.find("esim.unsupportedNotice") != nullptr; }))
+        << "it opens as the keyboard goes into the page";
+}
+
 // A signed-in user browses Europe, opens a plan and buys it (which on the desktop ends in the
 // launch failure), then opens their eSIM and its install screen.
 TEST(EsimJourneyTest, ASignedInUserBuysAPlanThenInstallsTheirEsim)

@@ -130,6 +130,21 @@ protected:
         return false;
     }
 
+    // Opens the window's tab named `name` (its name, "More tab") as a keyboard user does: Tab to the
+    // window's tabs, one stop at the tab shown, then Right until that tab, which shows its page as
+    // it is reached; the mark from before the first key.
+    static int openTab(const QString& name)
+    {
+        const int mark = s_orca->mark();
+        EXPECT_TRUE(moveTo(QStringLiteral(" tab]"))) << heard(mark);
+        const QString wanted = QStringLiteral("[page tab | ") + name + u']';
+        const QStringList focus = s_orca->since(mark, Kind::Focus);
+        EXPECT_TRUE((!focus.isEmpty() && focus.last() == wanted) || moveTo(wanted, QStringLiteral("Right"), 4))
+            << name.toStdString() << "\n"
+            << heard(mark);
+        return mark;
+    }
+
     // Presses `chord` and gives the mark from before it.
     static int press(const QString& chord)
     {
@@ -179,85 +194,71 @@ TEST_F(OrcaTest, TheStartSaysTheFirstPage)
     EXPECT_TRUE(saidSince(mark, name)) << heard(mark);
 }
 
-// Tabbing through the VPN home, Orca says which bottom tab and which of LIVE / 24H is current: the
-// current one's words differ from another's by more than its name. Each current one is reached
-// back from the one after it, as a user tabbing to and fro does.
-TEST_F(OrcaTest, TabbingThroughTheVpnHomeSaysWhichIsCurrent)
+// A view switch and the window's tabs are page tabs in a page tab list, one Tab stop each: the arrows
+// move along them and show the page or range they reach, Orca says each as a page tab, and Where Am I
+// says the list and the tab's place in it; Tab goes on into the page shown.
+TEST_F(OrcaTest, ArrowsMoveAlongPageTabsAndWhereAmISaysTheirPlace)
 {
     start(false);
-    const std::pair<QString, QString> groups[] = {{"LIVE", "24H"}, {"VPN tab", "eSIM tab"}};
-    for (const auto& [current, other] : groups) {
-        QStringList words;
-        for (const auto& [name, chord] :
-             {std::pair{other, QStringLiteral("Tab")}, std::pair{current, QStringLiteral("Shift_L+Tab")}}) {
-            const int mark = s_orca->mark();
-            ASSERT_TRUE(moveTo(name, chord)) << name.toStdString() << "\n" << heard(mark);
-            ASSERT_TRUE(saidSince(mark, name)) << heard(mark);
-            // All Orca said on landing there: the name, its state and its role may come as lines
-            // of their own.
-            words << s_orca->since(mark, Kind::Speech).join(u' ').replace(name, QStringLiteral("\u2026"));
-        }
-        EXPECT_NE(words[0].toStdString(), words[1].toStdString()) << current.toStdString() << " is heard as current";
-    }
+    const auto landsOn = [](const QString& key, const QString& tab) {
+        const int mark = press(key);
+        const bool landed = s_orca->waitFor(mark, Kind::Focus, QStringLiteral("[page tab | ") + tab + u']')
+            && saidSince(mark, tab + QStringLiteral(" page tab"));
+        EXPECT_TRUE(landed) << key.toStdString() << " to " << tab.toStdString() << "\n" << heard(mark);
+        return landed;
+    };
+    const auto whereAmI = [](const QString& place) {
+        const int mark = press(QStringLiteral("KP_Enter"));
+        EXPECT_TRUE(saidSince(mark, place)) << heard(mark);
+        EXPECT_TRUE(saidSince(mark, QStringLiteral("page tab list"))) << heard(mark);
+    };
+    ASSERT_TRUE(moveTo(QStringLiteral("[page tab | LIVE]"))) << heard(0);
+    ASSERT_TRUE(landsOn(QStringLiteral("Right"), QStringLiteral("24H")));
+    whereAmI(QStringLiteral("2 of 2"));
+    ASSERT_TRUE(landsOn(QStringLiteral("Left"), QStringLiteral("LIVE")));
+
+    ASSERT_TRUE(moveTo(QStringLiteral("[page tab | VPN tab]"))) << heard(0);
+    ASSERT_TRUE(landsOn(QStringLiteral("Left"), QStringLiteral("More tab"))) << "around from the first";
+    whereAmI(QStringLiteral("4 of 4"));
+    // Tab goes into the page the tab shows, none of the VPN home's controls.
+    const int into = press(QStringLiteral("Tab"));
+    ASSERT_TRUE(s_orca->waitFor(into, Kind::Focus, QStringLiteral("["))) << heard(into);
+    const QString reached = s_orca->since(into, Kind::Focus).last();
+    for (const char* home : {"page tab", "LIVE", "Connect", "Egress"})
+        EXPECT_FALSE(reached.contains(QLatin1String(home))) << reached.toStdString();
+    ASSERT_TRUE(landsOn(QStringLiteral("Shift_L+Tab"), QStringLiteral("More tab")));
+    ASSERT_TRUE(landsOn(QStringLiteral("Right"), QStringLiteral("VPN tab"))) << "around from the last";
 }
 
-// Picking one of a group with Return, as with Space, Orca says that it is now the current one, in
-// the words it says of the current one as the focus lands there ("checked"), once: the VPN home's
-// ranges, and the network monitor's tabs, as every page's tabs read.
-TEST_F(OrcaTest, PickingOneOfAGroupSaysItIsNowTheCurrentOne)
+// A one-of-several choice reads as radio buttons in a named group: Orca says the choice and whether
+// it is selected as the focus lands, the arrows pick the next one, which it says selected, and
+// Where Am I names the group.
+TEST_F(OrcaTest, AChoiceReadsAsRadioButtonsOfItsGroup)
 {
-    // What Orca says of a checked check box, and after its change, as a line of its own.
-    const QString current = QStringLiteral("checked");
-    const auto currentSince = [&](int mark) { return s_orca->since(mark, Kind::Speech).count(current); };
-    const struct {
-        bool signedIn;
-        QStringList path;  // what opens the group
-        QString first;     // current at first
-        QString second;    // after it in the Tab order
-    } groups[] = {
-        {false, {}, "LIVE", "24H"},
-        {true, {"More tab", "Network Monitor,"}, "MONITOR", "SIGNAL"},
-    };
-    const QString tab = QStringLiteral("Tab");
-    const QString back = QStringLiteral("Shift_L+Tab");
-    for (const auto& group : groups) {
-        SCOPED_TRACE(group.first.toStdString());
-        start(group.signedIn);
-        for (const QString& step : group.path)
-            activate(step);
-        ASSERT_TRUE(moveTo(group.first)) << heard(0);
-        const struct {
-            const QString& name;
-            const QString& toward;
-            const char* key;  // none on the last: it only waits for what the one before said
-        } picks[] = {{group.second, tab, "Return"},
-                     {group.first, back, "Return"},
-                     {group.second, tab, "space"},
-                     {group.first, back, nullptr}};
-        int picked = -1;
-        for (const auto& pick : picks) {
-            const int landed = s_orca->mark();
-            ASSERT_TRUE(moveTo(pick.name, pick.toward)) << pick.name.toStdString() << "\n" << heard(landed);
-            // The focus has moved on: all Orca said of the pick before it is in. Landing on a member
-            // that is not current, Orca says nothing that a current one's change says.
-            if (picked >= 0) {
-                EXPECT_EQ(currentSince(picked), 1) << heard(picked);
-            }
-            if (!pick.key)
-                break;
-            picked = press(QLatin1String(pick.key));
-            EXPECT_TRUE(until([&] { return currentSince(picked) > 0; }, 10000))
-                << pick.key << " on " << pick.name.toStdString() << "\n"
-                << heard(picked);
-        }
-    }
+    start(true);
+    openTab(QStringLiteral("More tab"));
+    activate(QStringLiteral("Settings, ACCOUNT"));
+    const int landed = s_orca->mark();
+    ASSERT_TRUE(moveTo(QStringLiteral("[radio button | "))) << heard(landed);
+    EXPECT_TRUE(saidSince(landed, QStringLiteral("selected radio button"))) << heard(landed);
+    const QString first = s_orca->since(landed, Kind::Focus).last();
+    const int moved = press(QStringLiteral("Right"));
+    ASSERT_TRUE(s_orca->waitFor(moved, Kind::Focus, QStringLiteral("[radio button | "))) << heard(moved);
+    EXPECT_NE(s_orca->since(moved, Kind::Focus).last(), first);
+    EXPECT_TRUE(saidSince(moved, QStringLiteral("radio button"))) << heard(moved);
+    EXPECT_TRUE(saidSince(moved, QStringLiteral("selected"))) << "the arrow picked it\n" << heard(moved);
+    const int where = press(QStringLiteral("KP_Enter"));
+    for (const char* part : {"Appearance", "radio button", "selected"})
+        EXPECT_TRUE(saidSince(where, QLatin1String(part))) << heard(where);
+    // Back to how it was.
+    press(QStringLiteral("Left"));
 }
 
 // Return on a More row opens its page: Orca's focus moves into it and Orca says its title.
 TEST_F(OrcaTest, AMoreRowOpensItsPageWithTheFocusInside)
 {
     start(true);
-    activate(QStringLiteral("More tab"));
+    openTab(QStringLiteral("More tab"));
     const QString row = QStringLiteral("Vault, PASSWORDS");
     const int mark = activate(row);
     EXPECT_TRUE(until(
@@ -289,10 +290,13 @@ TEST_F(OrcaTest, AFailedConnectSaysBothLinesInOrder)
 TEST_F(OrcaTest, ALanguageSwitchSaysTheNewLanguage)
 {
     start(true);
-    activate(QStringLiteral("More tab"));
+    openTab(QStringLiteral("More tab"));
     activate(QStringLiteral("Settings, ACCOUNT"));
     activate(QStringLiteral("Language, System"));
-    const int mark = activate(QStringLiteral("Français, French"));
+    // The languages are one radio group: Tab reaches the current one, the arrows the others.
+    ASSERT_TRUE(moveTo(QStringLiteral("[radio button | "))) << heard(0);
+    ASSERT_TRUE(moveTo(QStringLiteral("Français, French"), QStringLiteral("Down"))) << heard(0);
+    const int mark = press(QStringLiteral("Return"));
     EXPECT_TRUE(until(
         [&] {
             return !s_orca->since(mark, Kind::Speech)
@@ -307,7 +311,7 @@ TEST_F(OrcaTest, ALanguageSwitchSaysTheNewLanguage)
 TEST_F(OrcaTest, AVaultCopySaysCopied)
 {
     start(true);
-    activate(QStringLiteral("More tab"));
+    openTab(QStringLiteral("More tab"));
     activate(QStringLiteral("Vault, PASSWORDS"));
     activate(QStringLiteral("github.com"));
     const int mark = activate(QStringLiteral("Copy username"));
@@ -318,10 +322,12 @@ TEST_F(OrcaTest, AVaultCopySaysCopied)
 TEST_F(OrcaTest, ASheetSaysItsTitleAndGivesTheFocusBack)
 {
     start(true);
-    activate(QStringLiteral("eSIM tab"));
+    openTab(QStringLiteral("eSIM tab"));
     // This desktop cannot install an eSIM, which the marketplace says first.
     activate(QStringLiteral("知道了"));
-    activate(QStringLiteral("MARKETPLACE"));
+    // The rail's tabs are one stop, back before the owned eSIMs: the arrows show the marketplace.
+    ASSERT_TRUE(moveTo(QStringLiteral("[page tab | MY ESIMS"), QStringLiteral("Shift_L+Tab"))) << heard(0);
+    ASSERT_TRUE(moveTo(QStringLiteral("[page tab | MARKETPLACE]"), QStringLiteral("Right"), 2)) << heard(0);
     activate(QStringLiteral("Europe, 1 plan"));
     activate(QStringLiteral("France 5 GB,"));
     const QString opener = QStringLiteral("Get eSIM · $12.00");
@@ -345,7 +351,7 @@ TEST_F(OrcaTest, TopUpSaysItsTopUpsOpenAndClosed)
         return !s_orca->since(landed, Kind::Speech).filter(name).filter(state).isEmpty();
     };
     start(true);
-    activate(QStringLiteral("eSIM tab"));
+    openTab(QStringLiteral("eSIM tab"));
     // This desktop cannot install an eSIM, which the eSIM tab says first.
     activate(QStringLiteral("知道了"));
     activate(QStringLiteral("Japan, DATA"));
@@ -367,9 +373,11 @@ TEST_F(OrcaTest, TopUpSaysItsTopUpsOpenAndClosed)
 TEST_F(OrcaTest, APingRunsEndIsReadAgainByFlatReview)
 {
     start(true);
-    activate(QStringLiteral("More tab"));
+    openTab(QStringLiteral("More tab"));
     activate(QStringLiteral("Network Monitor,"));
-    activate(QStringLiteral("PING"));
+    // The monitor's tabs are one stop: the arrows show the others.
+    ASSERT_TRUE(moveTo(QStringLiteral("[page tab | "))) << heard(0);
+    ASSERT_TRUE(moveTo(QStringLiteral("[page tab | PING]"), QStringLiteral("Right"), 5)) << heard(0);
     const QString figures = QStringLiteral("AVG 12 ms");
     // The run: the panel's own button, which the page tab of the same name comes before.
     ASSERT_TRUE(moveTo(QStringLiteral("[push button | PING]"))) << heard(0);
@@ -388,27 +396,5 @@ TEST_F(OrcaTest, APingRunsEndIsReadAgainByFlatReview)
     EXPECT_TRUE(read) << heard(review);
 }
 
-}  // namespace
-}  // namespace korvel::runner
-namespace korvel::runner {
-namespace {
-TEST_F(OrcaTest, ZzProbe)
-{
-    start(false);
-    const int m0 = s_orca->mark();
-    ASSERT_TRUE(moveTo(QStringLiteral("LIVE")));
-    for (const char* k : {"Right", "Left", "KP_Enter"}) {
-        const int m = press(QLatin1String(k));
-        until([&] { return false; }, 1500);
-        std::printf("KEY %s\n%s\n", k, heard(m).c_str());
-    }
-    const int mm = s_orca->mark();
-    ASSERT_TRUE(moveTo(QStringLiteral("VPN tab"))) << heard(mm);
-    for (const char* k : {"Right", "Right", "KP_Enter", "Tab", "Shift_L+Tab", "Return", "Left"}) {
-        const int m = press(QLatin1String(k));
-        until([&] { return false; }, 2000);
-        std::printf("KEY %s\n%s\n", k, heard(m).c_str());
-    }
-}
 }  // namespace
 }  // namespace korvel::runner

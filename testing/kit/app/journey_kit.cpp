@@ -119,7 +119,9 @@ void JourneyKit::settled()
                        [focused](const QQuickItem* top) {
                            return top->inherits("QQuickOverlay") && top->isAncestorOf(focused);
                        });
-    if (focused && focused != shown && !shown->isAncestorOf(focused) && !inPopup)
+    // A window's tab that the arrows moved to keeps the keyboard while the page it picked shows.
+    const bool onTheTabs = focused && focused->property("keepsFocus").toBool();
+    if (focused && focused != shown && !shown->isAncestorOf(focused) && !inPopup && !onTheTabs)
         ADD_FAILURE() << "after going to " << router().location().toStdString()
                       << ", the keyboard focus is outside the page, on " << nameOf(focused);
     else if (!focused)

@@ -40,9 +40,17 @@ KorvelScaffold {
     // without one, and a page on a hidden tab or under another page would tell it out of sight.
     // It stays due until the user has closed it.
     // Left open while another tab or page showed, it is the one shown again, never a second over it.
+    // While the keyboard stays on the window's tabs, which the arrows move it along, the page only
+    // shows in passing: the notice waits until the page takes the keyboard, as it does when the user
+    // goes into it.
+    readonly property bool passing: (root.Window.activeFocusItem as KorvelChoice)?.keepsFocus ?? false
     readonly property bool noticeOpens: root.viewModel.noticeDue && root.Window.window !== null && root.visible
+                                        && !root.passing
     property T.Popup notice: null
-    onNoticeOpensChanged: {
+    // On the next turn: the dialog takes the keyboard, which `passing` reads.
+    onNoticeOpensChanged: Qt.callLater(root.openNotice)
+
+    function openNotice() {
         if (!root.noticeOpens || root.notice)
             return;
         root.notice = root.noticeDialog.createObject(root) as T.Popup;
