@@ -5,6 +5,7 @@
 #include "ui/korvel/korvel_theme.h"
 #include "ui/korvel/korvel_theme_controller.h"
 #include "ui/korvel/korvel_theme_provider.h"
+#include "ui/korvel/primitives/accessible_states.h"
 #include "ui/korvel/primitives/painted_card.h"
 #include "ui/korvel/primitives/search_field_frame.h"
 
@@ -625,8 +626,63 @@ TEST_F(ScreenKitTest, SearchFieldsHintFollowsTheTextAndTheLayoutAndItsBorderTheF
     }
 }
 
+// A multi-line field takes text, and Tab and Shift+Tab leave it for the next and the previous
+// control, as from a one-line field, without typing a tab into it.
+TEST_F(ScreenKitTest, TabAndShiftTabLeaveAMultiLineField)
+{
+    ASSERT_TRUE(load(R"(
+Column {
+    KorvelBtn { objectName: "before"; label: "Before" }
+    KorvelInput { objectName: "message"; width: 300; label: "Message"; maxLines: 4 }
+    KorvelBtn { objectName: "after"; label: "After" }
+}
+)"));
+    auto* message = qobject_cast<QQuickItem*>(object("message"));
+    QMetaObject::invokeMethod(message, "focusField");
+    step(2);
+    type("hi");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("after"));
+    EXPECT_EQ(message->property("text").toString(), QStringLiteral("hi")) << "no tab typed into it";
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(message->property("fieldFocused").toBool());
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), QStringLiteral("before"));
+    EXPECT_EQ(message->property("text").toString(), QStringLiteral("hi"));
+}
+
+// An empty field's caret waits at the layout's leading edge, where its hint starts: at the right
+// in a mirrored layout, in one-line and multi-line fields alike.
+TEST_F(ScreenKitTest, AnEmptyFieldsCaretWaitsAtTheLeadingEdge)
+{
+    for (const bool mirrored : {false, true}) {
+        for (const int lines : {1, 3}) {
+            SCOPED_TRACE(std::to_string(lines) + (mirrored ? " lines, mirrored" : " lines"));
+            const QByteArray page = QByteArray("Item { LayoutMirroring.enabled: ") + (mirrored ? "true" : "false")
+                + "; LayoutMirroring.childrenInherit: true\nKorvelInput { objectName: 'field'; width: 300; "
+                  "label: 'Label'; hint: 'Hint'; maxLines: "
+                + QByteArray::number(lines) + " } }";
+            ASSERT_TRUE(load(page.constData()));
+            auto* field = qobject_cast<QQuickItem*>(object("field"));
+            QMetaObject::invokeMethod(field, "focusField");
+            step(2);
+            QQuickItem* input = window->activeFocusItem();
+            ASSERT_TRUE(input && field->isAncestorOf(input));
+            const QRectF caret = input->property("cursorRectangle").toRectF();
+            const QPointF at = input->mapToItem(field, caret.topLeft());
+            if (mirrored) {
+                EXPECT_GT(at.x(), field->width() * 0.8) << at.x();
+            } else {
+                EXPECT_LT(at.x(), field->width() * 0.2) << at.x();
+            }
+        }
+    }
+}
+
 TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
 {
+    // As the app does at start: the states and texts Qt Quick's own accessible items leave out.
+    ui::exposeItemStates();
     ASSERT_TRUE(load(kControlsPage));
     auto interfaceOf = [&](const char* name) { return QAccessible::queryAccessibleInterface(object(name)); };
     const struct {
@@ -682,6 +738,17 @@ TEST_F(ScreenKitTest, ScreenReadersGetEachControlsNameAndRole)
     ASSERT_TRUE(field);
     EXPECT_EQ(field->role(), QAccessible::EditableText);
     EXPECT_EQ(field->text(QAccessible::Name), QStringLiteral("Email"));
+    // What it holds is read as one run of text (a screen reader splits a line at its attributes'
+    // ranges, and an empty range reads as no text).
+    type("ada");
+    QAccessibleTextInterface* text = field->textInterface();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(0, text->characterCount()), QStringLiteral("ada"));
+    int start = -1;
+    int end = -1;
+    text->attributes(1, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 3);
 }
 
 constexpr const char* kPullPage = R"(

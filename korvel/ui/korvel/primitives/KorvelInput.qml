@@ -7,8 +7,12 @@ import Korvel
 // `keyboardType` takes Qt.inputMethodHints (by default plain text for one line, multi-line
 // otherwise); `textInputAction` the Enter key's kind (Qt.EnterKey…), and Enter in a one-line field
 // emits `accepted` (the go, search or send action). Tab reaches the field, whose border turns to
-// the accent while it has the focus. The text always shows in clear. `textSize` and `textWeight`
-// style the typed text and the hint (the input size, regular, unless a screen asks otherwise).
+// the accent while it has the focus, and Tab and Shift+Tab leave it, a multi-line one too. The text
+// always shows in clear, from the leading edge of the layout (where the caret of an empty field
+// waits, by the hint). A `readOnly` field holds a text to be read and taken by its own copy control:
+// it takes the focus, for a screen reader to read it, but no edit and no selection. `textSize` and
+// `textWeight` style the typed text and the hint (the input size, regular, unless a screen asks
+// otherwise).
 Rectangle {
     id: root
 
@@ -22,6 +26,7 @@ Rectangle {
     property bool autofocus: false
     property Item trailing: null
     property int maxLines: 1
+    property bool readOnly: false
     property real textSize: KorvelSizes.textInput
     property int textWeight: Font.Normal
 
@@ -129,7 +134,11 @@ Rectangle {
             color: root.KorvelTheme.tokens.ink
             selectionColor: root.KorvelTheme.tokens.accent
             selectedTextColor: root.KorvelTheme.tokens.onAccent
-            selectByMouse: true
+            selectByMouse: !root.readOnly
+            readOnly: root.readOnly
+            // The leading edge, which a mirrored layout makes the right: Qt aligns an empty field's
+            // caret by the keyboard's direction, not the layout's.
+            horizontalAlignment: TextInput.AlignLeft
             clip: true
             activeFocusOnTab: true
             inputMethodHints: root.effectiveKeyboardType
@@ -157,9 +166,16 @@ Rectangle {
             color: root.KorvelTheme.tokens.ink
             selectionColor: root.KorvelTheme.tokens.accent
             selectedTextColor: root.KorvelTheme.tokens.onAccent
-            selectByMouse: true
+            selectByMouse: !root.readOnly
+            selectByKeyboard: !root.readOnly
+            readOnly: root.readOnly
+            horizontalAlignment: TextEdit.AlignLeft
             clip: true
             activeFocusOnTab: true
+            // Tab and Shift+Tab go on to the next and the previous control, as from a one-line
+            // field, rather than typing a tab into the text.
+            Keys.onTabPressed: (multiLineInput.nextItemInFocusChain(true) ?? multiLineInput).forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: (multiLineInput.nextItemInFocusChain(false) ?? multiLineInput).forceActiveFocus(Qt.BacktabFocusReason)
             inputMethodHints: root.effectiveKeyboardType
             EnterKey.type: root.textInputAction
             cursorDelegate: Rectangle { visible: multiLineInput.cursorVisible; width: 1.5; color: root.KorvelTheme.tokens.accent }

@@ -79,6 +79,15 @@ public:
         return drawnBox(*shown);
     }
 
+    // No attributes, over the whole text: Qt Quick's own answers an empty range at every offset,
+    // which screen readers, splitting a line by its attributes' ranges, then read as no text.
+    [[nodiscard]] QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
     [[nodiscard]] const QMetaProperty& disabledFlag() const { return m_disabled; }
     [[nodiscard]] const QMetaProperty& expandableFlag() const { return m_expandable; }
     [[nodiscard]] const QMetaProperty& expandedFlag() const { return m_expanded; }
