@@ -8,6 +8,8 @@
 #include "ui/korvel/korvel_tokens.h"
 #include "ui/korvel/primitives/korvel_btn_look.h"
 
+#include "accessible_reading.h"
+#include "screen_reader.h"
 #include "screen_test_support.h"
 #include "service_request.h"
 #include "signed_in_app.h"
@@ -262,9 +264,15 @@ TEST_F(DevicesPageTest, EveryControlIsReachableByTab)
 {
     kit.show("/settings/devices");
     ASSERT_TRUE(loaded());
-    const QStringList order = kit.tabOrder(5);
-    for (const char* name : {"devices.back", "devices.signOut.s2", "devices.signOut.s3", "devices.revokeOthers.action"})
-        EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+    // Each session, this device's too, is an item Tab reaches, and its sign-out follows it.
+    const QStringList order = kit.tabOrder(8);
+    EXPECT_EQ(order.mid(0, 7),
+              (QStringList{"devices.back", "devices.row.s1", "devices.row.s2", "devices.signOut.s2", "devices.row.s3",
+                           "devices.signOut.s3", "devices.revokeOthers.action"}));
+    QAccessibleInterface* thisDevice = testing::accessibleOf(kit.find("devices.row.s1"));
+    EXPECT_EQ(thisDevice->role(), QAccessible::ListItem);
+    EXPECT_TRUE(thisDevice->text(QAccessible::Name).endsWith(l10n::tr().devices.thisDevice()))
+        << thisDevice->text(QAccessible::Name).toStdString();
     kit.press(Qt::Key_Space);
 }
 
@@ -285,8 +293,8 @@ std::vector<Override> devicesOverrides(testing::SignedInApp& app)
     });
 }
 
-// The whole app: a signed-in user opens the devices page, signs another device out, and goes back
-// to the settings it belongs to.
+// The whole app: a signed-in user opens the devices page, signs another device out, hears which,
+// and goes back to the settings it belongs to, whose devices row counts the sessions left.
 TEST(DevicesJourneyTest, ASignedInUserSignsAnotherDeviceOutAndGoesBack)
 {
     testing::SignedInApp app;
@@ -296,19 +304,38 @@ TEST(DevicesJourneyTest, ASignedInUserSignsAnotherDeviceOutAndGoesBack)
     app.signIn();
     testing::JourneyKit kit(devicesOverrides(app));
     ASSERT_TRUE(kit.router().shellVisible());
+    const auto hubRow = [&] { return kit.find("settings.devices")->property("subtitle").toString(); };
+    const auto& texts = l10n::tr().settings;
 
+    kit.open(QStringLiteral("/settings"));
+    ASSERT_TRUE(kit.waitFor([&] { return hubRow().contains(texts.devicesOtherSessionsOther(2, QString())); }))
+        << hubRow().toStdString();
     kit.open(QStringLiteral("/settings/devices"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.visibleTexts().contains(QStringLiteral("Firefox on Linux")); }));
+    EXPECT_EQ(testing::accessibleOf(kit.find("devices.signOut.s2"))->text(QAccessible::Name),
+              l10n::tr().devices.signOutDevice(QStringLiteral("Firefox on Linux")))
+        << "the control names the device it signs out";
     kit.click(kit.find("devices.signOut.s2"));
+    // The back end lists the sessions left from then on.
+    app.backend.server.on("GET", "/api/me/devices", testing::ScriptedReply::json(200, R"({"data":[
+      {"sid":"s1","label":"MacBook Pro","ip":"10.0.0.2","country":"de","last_seen_at":"2026-12-01T11:59:00Z"},
+      {"sid":"s3","label":"iPhone","country":"se","last_seen_at":"2026-11-20T09:00:00Z"}],
+      "active_count":2,"other_count":1})"));
     kit.click(kit.find("devices.revoke.confirm"));
     ASSERT_TRUE(kit.waitFor([&] { return !kit.find("devices.revoke.confirm"); }));
     int deletes = 0;
     for (const auto& request : app.serviceRequests())
         deletes += request.method == "DELETE" && request.path == "/api/me/devices/s2" ? 1 : 0;
     EXPECT_EQ(deletes, 1);
+    EXPECT_TRUE(kit.waitFor([&] {
+        return testing::lastSaid(kit.page()) == l10n::tr().devices.signedOut(QStringLiteral("Firefox on Linux"));
+    })) << "the result is said with the device";
+    EXPECT_TRUE(kit.waitFor([&] { return !kit.visibleTexts().contains(QStringLiteral("Firefox on Linux")); }));
 
     kit.click(kit.find("devices.back"));
     EXPECT_EQ(kit.router().location(), "/settings");
+    EXPECT_TRUE(kit.waitFor([&] { return hubRow().contains(texts.devicesOtherSessionsOne(QString())); }))
+        << "the hub's row counts what is left: " << hubRow().toStdString();
     EXPECT_TRUE(kit.router().shellVisible());
 }
 

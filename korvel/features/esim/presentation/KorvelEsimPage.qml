@@ -48,7 +48,11 @@ KorvelScaffold {
                                         && !root.passing
     property T.Popup notice: null
     // On the next turn: the dialog takes the keyboard, which `passing` reads.
-    onNoticeOpensChanged: Qt.callLater(root.openNotice)
+    onNoticeOpensChanged: root.noticeOpener.restart()
+    readonly property Timer noticeOpener: Timer {
+        interval: 0
+        onTriggered: root.openNotice()
+    }
 
     function openNotice() {
         if (!root.noticeOpens || root.notice)

@@ -31,6 +31,8 @@ KorvelScaffold {
             Layout.leftMargin: KorvelSizes.spaceXl
             Layout.rightMargin: KorvelSizes.spaceXl
             text: Tr.mail.heading
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             size: KorvelSizes.textHeading
             weight: Font.Bold
         }
@@ -294,7 +296,7 @@ KorvelScaffold {
             variant: "ghost"
             size: "sm"
             icon: "copy"
-            Accessible.name: row.address
+            Accessible.name: Tr.mail.alias.copyAddress(row.address)
             onTap: root.viewModel.copyAddress(row.address)
         }
     }
@@ -405,7 +407,7 @@ KorvelScaffold {
                 variant: "danger"
                 label: Tr.mail.alias.delete
                 disabled: sheet.action.busy
-                onTap: root.viewModel.deleteAlias(sheet.action, sheet.aliasId)
+                onTap: root.viewModel.deleteAlias(sheet.action, sheet.aliasId, sheet.address)
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "gen/translations.h"
 #include "router/router.h"
 #include "router/screen_record.h"
+#include "ui/korvel/primitives/announcer.h"
 #include "ui/korvel/primitives/snackbar_queue.h"
 #include "uncaught_errors.h"
 
@@ -159,9 +160,11 @@ void KorvelMailViewModel::saveAlias(ui::ActionState* action, const QString& id, 
     const QString trimmedLabel = label.trimmed();
     const std::optional<QString> forward = nonEmpty(forwardTo.trimmed());
     if (id.isEmpty()) {
-        action->run([actions = m_actions, type, label = nonEmpty(trimmedLabel), forward]() -> QCoro::Task<> {
+        action->run([actions = m_actions, announcer = m_container.read(announcerProvider), type,
+                     label = nonEmpty(trimmedLabel), forward]() -> QCoro::Task<> {
             auto creating = actions->createAlias(type, label, forward);
-            co_await std::move(creating);
+            const MailAlias created = co_await std::move(creating);
+            announcer->say(l10n::tr().mail.alias.created(created.address));
         });
         return;
     }
@@ -171,13 +174,14 @@ void KorvelMailViewModel::saveAlias(ui::ActionState* action, const QString& id, 
     });
 }
 
-void KorvelMailViewModel::deleteAlias(ui::ActionState* action, const QString& id)
+void KorvelMailViewModel::deleteAlias(ui::ActionState* action, const QString& id, const QString& address)
 {
     if (!action)
         return;
-    action->run([actions = m_actions, id]() -> QCoro::Task<> {
+    action->run([actions = m_actions, announcer = m_container.read(announcerProvider), id, address]() -> QCoro::Task<> {
         auto deleting = actions->deleteAlias(id);
         co_await std::move(deleting);
+        announcer->say(l10n::tr().mail.alias.deleted(address));
     });
 }
 

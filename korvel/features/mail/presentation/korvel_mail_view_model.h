@@ -71,10 +71,11 @@ public:
     // The type the new-alias sheet will create, fixed when it opens.
     Q_INVOKABLE QString newAliasType() const;
     // Creates an alias (`id` empty) or saves one; blank fields are trimmed and sent as the sheet's
-    // rules say. `action` (the sheet's) carries busy, error and success.
+    // rules say. `action` (the sheet's) carries busy, error and success. A new alias, and a deleted
+    // one, are said to screen readers with their address.
     Q_INVOKABLE void saveAlias(korvel::ui::ActionState* action, const QString& id, const QString& type,
                                const QString& label, const QString& forwardTo, bool active);
-    Q_INVOKABLE void deleteAlias(korvel::ui::ActionState* action, const QString& id);
+    Q_INVOKABLE void deleteAlias(korvel::ui::ActionState* action, const QString& id, const QString& address);
 
 signals:
     void overviewChanged();

@@ -117,6 +117,8 @@ KorvelScaffold {
     }
 
     // One session: a dot, the label over the meta line, and this device's chip or a sign-out control.
+    // An item of the list that Tab reaches, read whole: the device, its meta line, and whether it is
+    // this one; its sign-out control names the device it signs out.
     component DeviceRow: Item {
         id: row
 
@@ -126,7 +128,12 @@ KorvelScaffold {
         required property bool current
         property bool last: false
 
+        objectName: "devices.row." + row.sid
         implicitHeight: rowLayout.implicitHeight + 2 * KorvelSizes.inset
+        activeFocusOnTab: true
+        Accessible.role: Accessible.ListItem
+        Accessible.name: Spoken.phrase([row.label, row.meta, row.current ? Tr.devices.thisDevice : ""])
+        Accessible.focusable: true
 
         RowLayout {
             id: rowLayout
@@ -174,6 +181,7 @@ KorvelScaffold {
                 objectName: "devices.signOut." + row.sid
                 visible: !row.current
                 label: Tr.common.signOut
+                Accessible.name: Tr.devices.signOutDevice(row.label)
                 variant: "dangerQuiet"
                 size: "sm"
                 tone: "bold"
@@ -189,6 +197,8 @@ KorvelScaffold {
             height: 1
             color: KorvelTheme.tokens.hairline
         }
+
+        KorvelFocusRing {}
     }
 
     // The confirmation of one action: a title, a body, the failure's text and the two buttons.
@@ -263,7 +273,7 @@ KorvelScaffold {
             body: Tr.devices.revokeBody(label)
             confirmLabel: Tr.common.signOut
             confirmName: "devices.revoke.confirm"
-            onConfirmed: root.viewModel.revoke(sheet.action, sheet.sid)
+            onConfirmed: root.viewModel.revoke(sheet.action, sheet.sid, sheet.label)
         }
     }
 

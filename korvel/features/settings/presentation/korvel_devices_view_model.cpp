@@ -7,6 +7,7 @@
 #include "gen/translations.h"
 #include "router/screen_record.h"
 #include "ui/korvel/formatters/relative_time.h"
+#include "ui/korvel/primitives/announcer.h"
 #include "uncaught_errors.h"
 
 #include <algorithm>
@@ -134,14 +135,16 @@ void KorvelDevicesViewModel::refresh()
     });
 }
 
-void KorvelDevicesViewModel::revoke(ui::ActionState* action, const QString& sid)
+void KorvelDevicesViewModel::revoke(ui::ActionState* action, const QString& sid, const QString& label)
 {
     if (!action)
         return;
-    action->run([controller = m_controller, sid]() -> QCoro::Task<> {
-        auto revoking = controller->revoke(sid);
-        co_await std::move(revoking);
-    });
+    action->run(
+        [controller = m_controller, announcer = m_container.read(announcerProvider), sid, label]() -> QCoro::Task<> {
+            auto revoking = controller->revoke(sid);
+            co_await std::move(revoking);
+            announcer->say(l10n::tr().devices.signedOut(label));
+        });
 }
 
 void KorvelDevicesViewModel::revokeOthers(ui::ActionState* action)

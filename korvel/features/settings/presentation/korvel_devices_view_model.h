@@ -60,8 +60,9 @@ public:
     Q_INVOKABLE void retry();
     // Loads the list again; `refreshing` until the new value has settled, failed or not.
     Q_INVOKABLE void refresh();
-    // Signs out one other session; `action` (the sheet's) carries busy, error and success.
-    Q_INVOKABLE void revoke(korvel::ui::ActionState* action, const QString& sid);
+    // Signs out one other session, the device `label`, which is said once it is; `action` (the
+    // sheet's) carries busy, error and success.
+    Q_INVOKABLE void revoke(korvel::ui::ActionState* action, const QString& sid, const QString& label);
     Q_INVOKABLE void revokeOthers(korvel::ui::ActionState* action);
 
 signals:

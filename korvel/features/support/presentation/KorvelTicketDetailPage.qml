@@ -50,6 +50,8 @@ KorvelScaffold {
                         KorvelLabel {
                             Layout.fillWidth: true
                             text: root.viewModel.subject
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
                             size: KorvelSizes.textHeading
                             weight: Font.Bold
                             wrapMode: Text.Wrap
@@ -71,11 +73,18 @@ KorvelScaffold {
                             }
                         }
 
-                        Repeater {
-                            model: root.viewModel.messages
+                        // The thread, read message by message: each a Tab stop of its own.
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: KorvelSizes.spaceMd
+                            Accessible.role: Accessible.List
 
-                            MessageBubble {
-                                Layout.fillWidth: true
+                            Repeater {
+                                model: root.viewModel.messages
+
+                                MessageBubble {
+                                    Layout.fillWidth: true
+                                }
                             }
                         }
                     }
@@ -89,6 +98,7 @@ KorvelScaffold {
     }
 
     // One message: the author and time over the text; the support team's in the positive colour.
+    // An item of the thread that Tab reaches, read whole: author, time and text.
     component MessageBubble: KorvelCard {
         id: bubble
 
@@ -98,6 +108,16 @@ KorvelScaffold {
         required property bool staff
 
         border.color: bubble.staff ? KorvelTheme.tokens.positive : KorvelTheme.tokens.hairline
+        activeFocusOnTab: true
+        Accessible.role: Accessible.ListItem
+        Accessible.name: Spoken.phrase([bubble.author, bubble.time, bubble.body])
+        Accessible.focusable: true
+
+        // Not the card's one child: over it.
+        readonly property Item ring: KorvelFocusRing {
+            parent: bubble
+            z: 1
+        }
 
         ColumnLayout {
             spacing: KorvelSizes.spaceSm

@@ -9,6 +9,7 @@
 #include "router/route_table.h"
 #include "router/router.h"
 #include "router/screen_record.h"
+#include "ui/korvel/primitives/announcer.h"
 #include "ui/korvel/primitives/settled.h"
 #include "uncaught_errors.h"
 
@@ -144,11 +145,12 @@ void KorvelSupportViewModel::send(ui::ActionState* action, const QString& subjec
 {
     if (!action || !canSendTicket(subject, message))
         return;
-    action->run(
-        [controller = m_controller, subject = subject.trimmed(), message = message.trimmed()]() -> QCoro::Task<> {
-            auto creating = controller->create(message, subject);
-            co_await std::move(creating);
-        });
+    action->run([controller = m_controller, announcer = m_container.read(announcerProvider),
+                 subject = subject.trimmed(), message = message.trimmed()]() -> QCoro::Task<> {
+        auto creating = controller->create(message, subject);
+        co_await std::move(creating);
+        announcer->say(l10n::tr().support.sheet.sent());
+    });
 }
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/screen_record.h"
+#include "ui/korvel/primitives/announcer.h"
 #include "ui/korvel/primitives/settled.h"
 
 namespace korvel {
@@ -47,10 +48,30 @@ KorvelTicketDetailViewModel::KorvelTicketDetailViewModel(ProviderContainer& cont
         });
     m_subscription = container.listen(ticketDetailProvider(id),
                                       [this](const AsyncValue<SupportTicketDetail>& value) {
+                                          if (value.hasValue())
+                                              tellReplies(value.value());
                                           m_detail = value;
                                           emit detailChanged();
                                       },
                                       {.fireImmediately = true});
+}
+
+void KorvelTicketDetailViewModel::tellReplies(const SupportTicketDetail& detail)
+{
+    const qsizetype count = detail.messages.size();
+    if (m_seenMessages >= 0) {
+        // The newest of the support team's messages that came since the thread last showed.
+        for (qsizetype i = count - 1; i >= m_seenMessages; --i) {
+            const TicketMessage& message = detail.messages[i];
+            if (!message.isStaff)
+                continue;
+            const auto& texts = l10n::tr().support.ticket;
+            m_container.read(announcerProvider)
+                ->say(texts.replyArrived(message.authorName.value_or(texts.staffFallback())));
+            break;
+        }
+    }
+    m_seenMessages = count;
 }
 
 KorvelTicketDetailViewModel::~KorvelTicketDetailViewModel() = default;

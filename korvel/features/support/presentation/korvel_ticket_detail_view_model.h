@@ -58,6 +58,8 @@ signals:
     void refreshingChanged();
 
 private:
+    // Says a reply of the support team that came since the thread last showed.
+    void tellReplies(const SupportTicketDetail& detail);
     [[nodiscard]] const SupportTicketDetail* detail() const;
 
     ProviderContainer& m_container;
@@ -67,6 +69,8 @@ private:
     AsyncValue<SupportTicketDetail> m_detail;
     ProviderSubscription m_subscription;
     bool m_refreshing = false;
+    // How many messages the thread held when it last showed; -1 before it first did.
+    qsizetype m_seenMessages = -1;
 };
 
 }  // namespace korvel
