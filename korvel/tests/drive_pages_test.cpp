@@ -1155,9 +1155,17 @@ TEST(DriveJourneyTest, ASignedInUserCreatesAVolumeThenUploadsAndDownloadsAFile)
     kit.click(kit.find("files.file.21"));
     ASSERT_TRUE(says(l10n::tr().drive.files.downloaded(QStringLiteral("report.pdf"), 9)));
     EXPECT_EQ(shareSheet->files, QStringList{work.filePath(QStringLiteral("downloads/report.pdf"))});
+    // Its action is taken by keyboard: Tab reaches it as the window's last control, and the message
+    // stays while the keyboard is on it, however long the user takes.
     QQuickItem* showFolder = kit.find("snackbar.action");
     ASSERT_TRUE(showFolder && showFolder->isVisible());
-    kit.click(showFolder);
+    for (int i = 0; i < 16 && kit.focusedItem() != showFolder; ++i)
+        kit.press(Qt::Key_Tab);
+    ASSERT_EQ(kit.focusedItem(), showFolder);
+    clock->advance(std::chrono::seconds(60));
+    kit.settle();
+    EXPECT_TRUE(showFolder->isVisible());
+    kit.press(Qt::Key_Return);
     ASSERT_TRUE(kit.waitFor([&] { return !folders->opened.isEmpty(); }));
     EXPECT_EQ(folders->opened, QStringList{work.filePath(QStringLiteral("downloads"))});
 

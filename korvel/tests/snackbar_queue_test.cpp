@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,27 @@ TEST(SnackbarQueueTest, HidingTheCurrentMessageShowsTheNextForItsFullTime)
     EXPECT_FALSE(queue.showing());
 }
 
+// Held, the shown message stays past its time, and a message that comes meanwhile waits; let go, the
+// shown one has its whole time again.
+TEST(SnackbarQueueTest, AHeldMessageStaysAndHasItsWholeTimeOnceLetGo)
+{
+    testing::FakeClock clock;
+    SnackbarQueue queue(clock);
+    queue.show(QStringLiteral("Downloaded a.txt"), SnackbarAction{QStringLiteral("Show in folder"), [] {}}, 8000);
+    queue.show(QStringLiteral("Saved"), 1000);
+    clock.advance(7000ms);
+    queue.setHeld(true);
+    clock.advance(60s);
+    EXPECT_EQ(queue.current(), QStringLiteral("Downloaded a.txt"));
+    queue.setHeld(false);
+    clock.advance(7999ms);
+    EXPECT_EQ(queue.current(), QStringLiteral("Downloaded a.txt"));
+    clock.advance(1ms);
+    EXPECT_EQ(queue.current(), QStringLiteral("Saved"));
+    clock.advance(1000ms);
+    EXPECT_FALSE(queue.showing());
+}
+
 TEST(SnackbarQueueTest, TheAppsQueueRunsOnTheAppsClock)
 {
     auto clock = std::make_shared<testing::FakeClock>();
@@ -102,6 +124,9 @@ Item {
                       QUrl(QStringLiteral("qrc:/snackbar_host_test.qml")));
     std::unique_ptr<QObject> root(component.create());
     ASSERT_TRUE(root) << component.errorString().toStdString();
+    QQuickWindow window;
+    qobject_cast<QQuickItem*>(root.get())->setParentItem(window.contentItem());
+    window.show();
     auto* bar = root->findChild<QQuickItem*>(QStringLiteral("snackbar"));
     ASSERT_TRUE(bar);
     EXPECT_FALSE(bar->isVisible());
@@ -122,6 +147,11 @@ Item {
     EXPECT_EQ(queue.actionLabel(), QStringLiteral("Show in folder"));
     EXPECT_TRUE(action->isVisible());
     EXPECT_EQ(action->property("label").toString(), QStringLiteral("Show in folder"));
+    // The keyboard on its action holds the message, past its time.
+    action->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(queue.held());
+    clock.advance(60s);
+    EXPECT_EQ(queue.current(), QStringLiteral("Downloaded a.txt"));
     QMetaObject::invokeMethod(action, "tap");
     EXPECT_EQ(taken, 1);
     EXPECT_EQ(queue.current(), QStringLiteral("Saved")) << "taking the action ends its message";

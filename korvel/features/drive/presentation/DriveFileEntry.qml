@@ -55,7 +55,7 @@ KorvelRow {
             variant: "ghost"
             size: "sm"
             icon: "share"
-            Accessible.name: Tr.drive.files.share
+            Accessible.name: Tr.drive.files.shareTitle(row.name)
             onTap: row.viewModel.share(row.fileId, row.name)
         }
 

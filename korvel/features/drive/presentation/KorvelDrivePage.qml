@@ -32,8 +32,11 @@ KorvelScaffold {
             spacing: KorvelSizes.spaceMd
 
             KorvelLabel {
+                objectName: "drive.title"
                 Layout.fillWidth: true
                 text: Tr.drive.heading
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 size: KorvelSizes.textHeading
                 weight: Font.Bold
             }

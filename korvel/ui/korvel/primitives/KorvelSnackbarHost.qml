@@ -3,8 +3,9 @@ import Korvel
 
 // The snackbar of the app root: shows the app's one queue's current message at the bottom of the
 // window, above everything else, as it comes and goes, with its action's control at the trailing
-// end when it has one, and says each message to screen readers as it shows. Screens post with
-// `SnackbarQueue.show`.
+// end when it has one, and says each message to screen readers as it shows, with its action's
+// label. The message stays while the pointer is over it or the keyboard on its action, which Tab
+// reaches as the window's last control. Screens post with `SnackbarQueue.show`.
 Item {
     id: root
 
@@ -18,8 +19,14 @@ Item {
         target: SnackbarQueue
 
         function onCurrentChanged() {
-            Announcer.say(SnackbarQueue.current);
+            Announcer.say(Spoken.phrase([SnackbarQueue.current, SnackbarQueue.actionLabel]));
         }
+    }
+
+    Binding {
+        target: SnackbarQueue
+        property: "held"
+        value: bar.visible && (pointer.hovered || action.activeFocus)
     }
 
     Rectangle {
@@ -36,6 +43,10 @@ Item {
 
         Accessible.role: Accessible.AlertMessage
         Accessible.name: message.text
+
+        HoverHandler {
+            id: pointer
+        }
 
         KorvelLabel {
             id: message

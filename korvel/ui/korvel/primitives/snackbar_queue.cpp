@@ -73,9 +73,24 @@ void SnackbarQueue::showNext()
     m_current = std::move(m_queue.front());
     m_queue.pop_front();
     m_showing = true;
-    m_timer = m_clock.singleShot(m_current.duration, [this] { hideCurrent(); });
+    timeCurrent();
     emit pendingChanged();
     emit currentChanged();
+}
+
+void SnackbarQueue::setHeld(bool held)
+{
+    if (m_held == held)
+        return;
+    m_held = held;
+    emit heldChanged();
+    if (m_showing)
+        timeCurrent();
+}
+
+void SnackbarQueue::timeCurrent()
+{
+    m_timer = m_held ? nullptr : m_clock.singleShot(m_current.duration, [this] { hideCurrent(); });
 }
 
 }  // namespace korvel::ui

@@ -25,7 +25,8 @@ struct SnackbarAction {
 // The one queue of transient messages of the app: view models and pages post to it, and the
 // snackbar host at the app root shows its `current` message (with its action's control, if it
 // has one). Messages show one at a time, oldest first, each for its own time on the clock; the
-// next one follows as the shown one ends.
+// next one follows as the shown one ends. While `held` (the pointer or the keyboard on the message),
+// the shown one stays; let go, it has its whole time again.
 // QML reads the instance that the app root installed in its engine as `SnackbarQueue`.
 class SnackbarQueue final : public QObject {
     Q_OBJECT
@@ -37,6 +38,7 @@ class SnackbarQueue final : public QObject {
     // The label of the shown message's action; empty when it has none.
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY currentChanged)
     Q_PROPERTY(int pending READ pending NOTIFY pendingChanged)
+    Q_PROPERTY(bool held READ held WRITE setHeld NOTIFY heldChanged)
 
 public:
     static constexpr int kDefaultDuration = 4000;
@@ -64,10 +66,13 @@ public:
     [[nodiscard]] bool showing() const { return m_showing; }
     [[nodiscard]] QString actionLabel() const { return m_showing ? m_current.action.label : QString(); }
     [[nodiscard]] int pending() const { return int(m_queue.size()); }
+    [[nodiscard]] bool held() const { return m_held; }
+    void setHeld(bool held);
 
 signals:
     void currentChanged();
     void pendingChanged();
+    void heldChanged();
 
 private:
     struct Message {
@@ -76,11 +81,14 @@ private:
         SnackbarAction action;
     };
     void showNext();
+    // Times the shown message out after its whole time, unless it is held.
+    void timeCurrent();
 
     Clock& m_clock;
     std::deque<Message> m_queue;
     Message m_current;
     bool m_showing = false;
+    bool m_held = false;
     std::unique_ptr<TimerHandle> m_timer;
 };
 
