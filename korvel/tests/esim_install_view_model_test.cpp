@@ -15,6 +15,7 @@
 
 #include "kit/contrast.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -245,6 +246,16 @@ TEST_F(EsimInstallPageTest, AnLpaLinkThatNothingOpensLeadsToTheQrSheet)
     EXPECT_EQ(s.launcher->opened.size(), 1u);
     EXPECT_EQ(testing::unspokenTexts(s.kit, s.kit.page()), QStringList());
     s.kit.gallery("esim", "install", "fallback-qr");
+    // The sheet takes the keyboard on the address, a field that holds it for a screen reader to
+    // read; its copy is the next stop, then Close.
+    QQuickItem* field = s.kit.find("esimInstall.sheetLpa.field");
+    ASSERT_TRUE(field && s.kit.focusedItem() && field->isAncestorOf(s.kit.focusedItem()));
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(s.kit.focusedItem());
+    ASSERT_TRUE(read && read->textInterface());
+    EXPECT_EQ(read->textInterface()->text(0, read->textInterface()->characterCount()),
+              QStringLiteral("LPA:1$smdp.example.com$CODE-1"));
+    EXPECT_TRUE(read->state().readOnly);
+    EXPECT_EQ(s.kit.tabOrder(2), (QStringList{"esimInstall.sheetLpa.copy", "esimInstall.sheetClose"}));
     s.kit.press(Qt::Key_Escape);
 }
 

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Korvel
 
-// The manual ways: the flag and title, the LPA address, and the QR code or the SM-DP+ address
-// with the activation code.
+// The manual ways: the flag and title, the LPA address to copy, and the QR code or the SM-DP+
+// address with the activation code; the keyboard starts on the address, or on Close without one.
 KorvelSheet {
     id: sheet
     title: sheet.viewModel.sheetTitle
@@ -39,38 +39,30 @@ KorvelSheet {
         wrapMode: Text.Wrap
     }
 
-    Rectangle {
+    // The address to take: a field that holds it for a screen reader to read as the sheet opens
+    // (its first control), with its copy control beside it.
+    RowLayout {
         objectName: "esimInstall.sheetLpa"
         Layout.fillWidth: true
         visible: sheet.viewModel.lpa !== ""
-        implicitHeight: sheetLpa.implicitHeight + 24
-        color: KorvelTheme.tokens.surfaceAlt
-        border.width: 1
-        border.color: KorvelTheme.tokens.hairline
+        spacing: KorvelSizes.spaceSm
 
-        ColumnLayout {
-            id: sheetLpa
+        KorvelInput {
+            objectName: "esimInstall.sheetLpa.field"
+            Layout.fillWidth: true
+            label: Tr.esimLive.install.lpaAddress
+            text: sheet.viewModel.lpa
+            readOnly: true
+        }
 
-            x: 12
-            y: 12
-            width: parent.width - 24
-            spacing: 6
-
-            KorvelLabel {
-                text: Tr.esimLive.install.lpaAddress
-                mono: true
-                size: 9
-                color: KorvelTheme.tokens.inkMuted
-            }
-
-            KorvelLabel {
-                Layout.fillWidth: true
-                text: sheet.viewModel.lpa
-                mono: true
-                size: 11
-                color: KorvelTheme.tokens.inkSecondary
-                elide: Text.ElideRight
-            }
+        KorvelCopyButton {
+            objectName: "esimInstall.sheetLpa.copy"
+            value: sheet.viewModel.lpa
+            label: Tr.esimLive.install.copy
+            copiedLabel: Tr.esimLive.install.copy
+            Accessible.name: Tr.esimLive.install.copyLpaSemantics
+            saysCopied: false
+            onCopied: SnackbarQueue.show(Tr.esimLive.install.lpaCopied)
         }
     }
 
@@ -208,5 +200,14 @@ KorvelSheet {
                 wrapMode: Text.Wrap
             }
         }
+    }
+
+    KorvelBtn {
+        objectName: "esimInstall.sheetClose"
+        Layout.fillWidth: true
+        fullWidth: true
+        variant: "ghost"
+        label: Tr.common.close
+        onTap: sheet.close()
     }
 }

@@ -33,7 +33,7 @@ class StatefulItem final : public QAccessibleQuickItem {
 public:
     explicit StatefulItem(QQuickItem& item)
         : QAccessibleQuickItem(&item), m_disabled(flagOf(item, "disabled")), m_expandable(flagOf(item, "expandable")),
-          m_expanded(flagOf(item, "expanded"))
+          m_expanded(flagOf(item, "expanded")), m_readOnly(flagOf(item, "readOnly"))
     {
     }
 
@@ -47,6 +47,11 @@ public:
             state.expandable = true;
             state.expanded = m_expanded.isValid() && m_expanded.read(shown).toBool();
             state.collapsed = !state.expanded;
+        }
+        // A field that holds a text to read and take, not to edit, reads as such.
+        if (role() == QAccessible::EditableText && m_readOnly.isValid() && m_readOnly.read(shown).toBool()) {
+            state.readOnly = true;
+            state.editable = false;
         }
         return state;
     }
@@ -96,6 +101,7 @@ private:
     QMetaProperty m_disabled;
     QMetaProperty m_expandable;
     QMetaProperty m_expanded;
+    QMetaProperty m_readOnly;
 };
 
 // Tells assistive technologies that the sending item's state changed.
