@@ -111,17 +111,23 @@ void JourneyKit::settled()
     QQuickItem* shown = page();
     if (!shown || shown == m_entered)
         return;
-    // The page takes the focus once the hosts have settled, from a queued call.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    const auto placed = [&](const QQuickItem* focused) {
+        const bool inPopup = focused && focused->window()
+            && std::any_of(window().contentItem()->childItems().cbegin(), window().contentItem()->childItems().cend(),
+                           [focused](const QQuickItem* top) {
+                               return top->inherits("QQuickOverlay") && top->isAncestorOf(focused);
+                           });
+        // A window's tab that the arrows moved to keeps the keyboard while the page it picked shows.
+        const bool onTheTabs = focused && focused->property("keepsFocus").toBool();
+        return !focused || focused == shown || shown->isAncestorOf(focused) || inPopup || onTheTabs;
+    };
+    // The page takes the focus once the hosts have settled, from a queued call; and takes it back,
+    // from another, when the control that had it went meanwhile (its list loaded again, from an
+    // answer that itself came in a queued call).
+    for (int turn = 0; turn < 3 && (!focusedItem() || !placed(focusedItem())); ++turn)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     const QQuickItem* focused = focusedItem();
-    const bool inPopup = focused && focused->window()
-        && std::any_of(window().contentItem()->childItems().cbegin(), window().contentItem()->childItems().cend(),
-                       [focused](const QQuickItem* top) {
-                           return top->inherits("QQuickOverlay") && top->isAncestorOf(focused);
-                       });
-    // A window's tab that the arrows moved to keeps the keyboard while the page it picked shows.
-    const bool onTheTabs = focused && focused->property("keepsFocus").toBool();
-    if (focused && focused != shown && !shown->isAncestorOf(focused) && !inPopup && !onTheTabs)
+    if (!placed(focused))
         ADD_FAILURE() << "after going to " << router().location().toStdString()
                       << ", the keyboard focus is outside the page, on " << nameOf(focused);
     else if (!focused)
