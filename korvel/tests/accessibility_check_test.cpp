@@ -169,6 +169,22 @@ TEST_F(AccessibilityCheckTest, NamesEveryTextNoObjectCarriesAndEveryActionThatDo
                    Accessible.name: "LIVE" }
             Item { width: 40; height: 20; activeFocusOnTab: true; enabled: false })",
          {}},
+        {"page tabs and a radio button that set their roles themselves",
+         R"(Item { objectName: "tabs"; width: 80; height: 20; Accessible.role: Accessible.PageTabList
+                   Item { objectName: "day"; width: 40; height: 20; activeFocusOnTab: true
+                          Accessible.role: Accessible.PageTab; Accessible.name: "24H" } }
+            Item { objectName: "theme"; y: 30; width: 40; height: 20; activeFocusOnTab: true
+                   Accessible.role: Accessible.RadioButton; Accessible.name: "Dark"
+                   Accessible.onPressAction: {}
+                   Accessible.onToggleAction: {} })",
+         {R"("tabs" reads as a group of page tabs but is no KorvelChoiceGroup)",
+          R"("day" ("24H") reads as one of a group but is no KorvelChoice)",
+          R"("theme" ("Dark") reads as one of a group but is no KorvelChoice)"}},
+        {"page tabs from the group piece",
+         R"(KorvelChoiceGroup { id: group; width: 80; height: 20; tabs: true; current: 0
+                               Row { KorvelChoice { group: group; index: 0; name: "LIVE"; width: 40; height: 20 }
+                                     KorvelChoice { group: group; index: 1; name: "24H"; width: 40; height: 20 } } })",
+         {}},
         {"a painted graph carries what it draws", R"(KorvelNetworkGraph { width: 300; height: 160 })", {}},
         {"a chart with its readouts and hours",
          R"(KorvelHourlyTrafficChart { width: 300; upHourly: [0, 1000, 0, 0, 0, 0, 0, 5000]

@@ -15,6 +15,7 @@
 #include "kit/app/page_kit.h"
 #include "kit/fake_clock.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -189,15 +190,24 @@ TEST_F(AgentsPageTest, CreatingSendsTheChosenScopesAndShowsTheTokenOnce)
     EXPECT_TRUE(kit.visibleTexts().contains(QStringLiteral("令牌（仅此一次）")));
     EXPECT_EQ(kit.find("agents.token")->property("text").toString(), QStringLiteral("agt_live_1"));
     testing::expectCarriedInOrder(kit.page()->window(), kit.visibleTexts(),
-                                  {{QStringLiteral("令牌（仅此一次）"), QStringLiteral("令牌（仅此一次）")},
-                                   {QStringLiteral("agt_live_1"), QStringLiteral("agt_live_1")}});
+                                  {{QStringLiteral("令牌（仅此一次）"), QStringLiteral("令牌（仅此一次）")}});
+    // The sheet takes the keyboard on the token, a read-only field that a screen reader reads as
+    // it lands there; its copy is the next stop.
+    QQuickItem* token = kit.focusedItem();
+    ASSERT_TRUE(token && kit.find("agents.token")->isAncestorOf(token));
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(token);
+    ASSERT_TRUE(read && read->textInterface());
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("令牌"));
+    EXPECT_EQ(read->textInterface()->text(0, read->textInterface()->characterCount()), QStringLiteral("agt_live_1"));
+    EXPECT_TRUE(read->state().readOnly);
+    EXPECT_EQ(kit.tabOrder(1), QStringList{QStringLiteral("agents.token.copy")});
     EXPECT_TRUE(kit.waitFor([&] { return listings() > before; })) << "the list is loaded again";
     kit.gallery("agents", "agents", "token");
 
-    // A drag across the token selects nothing: a selection would reach the primary selection,
-    // which nothing clears.
-    QQuickItem* token = kit.find("agents.token");
+    // A drag across the token, or Shift with the arrows, selects nothing: a selection would reach
+    // the primary selection, which nothing clears.
     testing::dragAcross(*token);
+    kit.press(Qt::Key_End, Qt::ShiftModifier);
     kit.settle();
     EXPECT_TRUE(token->property("selectedText").toString().isEmpty());
 
@@ -327,6 +337,13 @@ TEST_F(AgentsPageTest, EveryControlIsReachableByTab)
     for (const char* name : {"agents.back", "agents.create", "agents.card.3.switch", "agents.card.3.revoke",
                              "agents.card.4.switch", "agents.card.4.revoke"})
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+    // Each card's revoke says whose.
+    for (const auto& [control, name] : {std::pair{"agents.card.3.revoke", "吊销 Travel bot"},
+                                        std::pair{"agents.card.4.revoke", "吊销 Inbox helper"}}) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(kit.find(QLatin1String(control)));
+        ASSERT_TRUE(read) << control;
+        EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(name));
+    }
 }
 
 // A signed-in user creates an agent by keyboard, keeps its token, then revokes it.

@@ -651,29 +651,58 @@ Column {
     EXPECT_EQ(message->property("text").toString(), QStringLiteral("hi"));
 }
 
-// An empty field's caret waits at the layout's leading edge, where its hint starts: at the right
-// in a mirrored layout, in one-line and multi-line fields alike.
-TEST_F(ScreenKitTest, AnEmptyFieldsCaretWaitsAtTheLeadingEdge)
+// A field's text, and an empty field's caret, start at the layout's leading edge, where its hint
+// starts: at the right in a mirrored layout, in one-line and multi-line fields alike, also when the
+// direction changes while the field is shown (a language switch, a picture of the same screen
+// mirrored).
+TEST_F(ScreenKitTest, AFieldsTextAndCaretStartAtTheLeadingEdge)
 {
-    for (const bool mirrored : {false, true}) {
+    const struct {
+        bool mirroredFirst;
+        bool mirrored;
+    } directions[] = {{false, false}, {true, true}, {false, true}, {true, false}};
+    for (const auto& d : directions) {
         for (const int lines : {1, 3}) {
-            SCOPED_TRACE(std::to_string(lines) + (mirrored ? " lines, mirrored" : " lines"));
-            const QByteArray page = QByteArray("Item { LayoutMirroring.enabled: ") + (mirrored ? "true" : "false")
-                + "; LayoutMirroring.childrenInherit: true\nKorvelInput { objectName: 'field'; width: 300; "
-                  "label: 'Label'; hint: 'Hint'; maxLines: "
-                + QByteArray::number(lines) + " } }";
-            ASSERT_TRUE(load(page.constData()));
-            auto* field = qobject_cast<QQuickItem*>(object("field"));
-            QMetaObject::invokeMethod(field, "focusField");
-            step(2);
-            QQuickItem* input = window->activeFocusItem();
-            ASSERT_TRUE(input && field->isAncestorOf(input));
-            const QRectF caret = input->property("cursorRectangle").toRectF();
-            const QPointF at = input->mapToItem(field, caret.topLeft());
-            if (mirrored) {
-                EXPECT_GT(at.x(), field->width() * 0.8) << at.x();
-            } else {
-                EXPECT_LT(at.x(), field->width() * 0.2) << at.x();
+            for (const char* text : {"", "200"}) {
+                SCOPED_TRACE(std::to_string(lines) + " lines, " + (d.mirroredFirst ? "mirrored" : "not mirrored")
+                             + " then " + (d.mirrored ? "mirrored" : "not") + ", text '" + text + "'");
+                const QByteArray page = QByteArray("Item { property bool mirrored: ")
+                    + (d.mirroredFirst ? "true" : "false")
+                    + "; LayoutMirroring.enabled: mirrored; LayoutMirroring.childrenInherit: true\n"
+                      "KorvelInput { objectName: 'field'; width: 300; label: 'Label'; hint: 'Hint'; text: '"
+                    + text + "'; maxLines: " + QByteArray::number(lines) + " } }";
+                ASSERT_TRUE(load(page.constData()));
+                auto* field = qobject_cast<QQuickItem*>(object("field"));
+                QMetaObject::invokeMethod(field, "focusField");
+                step(2);
+                root->setProperty("mirrored", d.mirrored);
+                step(2);
+                QQuickItem* input = window->activeFocusItem();
+                ASSERT_TRUE(input && field->isAncestorOf(input));
+                // The caret is at the text's end, or where an empty field's text would start.
+                const QRectF caret = input->property("cursorRectangle").toRectF();
+                const QPointF at = input->mapToItem(field, caret.topLeft());
+                // And the text is drawn there: the columns of the input's box that hold ink.
+                const QRectF box = input->mapRectToScene(QRectF(0, 0, input->width(), input->height()));
+                const QImage drawn = window->grabWindow().copy(box.toAlignedRect());
+                int first = drawn.width();
+                int last = -1;
+                for (int x = 0; x < drawn.width(); ++x) {
+                    for (int y = 0; y < drawn.height(); ++y) {
+                        if (drawn.pixelColor(x, y) != drawn.pixelColor(drawn.width() / 2, drawn.height() - 1)) {
+                            first = std::min(first, x);
+                            last = x;
+                            break;
+                        }
+                    }
+                }
+                if (d.mirrored) {
+                    EXPECT_GT(at.x(), field->width() * 0.8) << at.x();
+                    EXPECT_GT(first, drawn.width() * 0.6) << first;
+                } else {
+                    EXPECT_LT(at.x(), field->width() * 0.2) << at.x();
+                    EXPECT_LT(last, drawn.width() * 0.4) << last;
+                }
             }
         }
     }

@@ -31,6 +31,12 @@ ScriptedReply ScriptedReply::json(int status, std::string body)
     return ScriptedReply{status, {{"Content-Type", "application/json"}}, std::move(body)};
 }
 
+ScriptedReply ScriptedReply::then(std::string method, std::string path, ScriptedReply reply) &&
+{
+    changes.push_back({std::move(method), std::move(path), std::move(reply)});
+    return std::move(*this);
+}
+
 std::optional<std::string> ReceivedRequest::header(std::string_view name) const
 {
     for (const auto& [key, value] : headers) {
@@ -73,6 +79,8 @@ LoopbackServer::LoopbackServer() : m_state(std::make_shared<State>()), m_server(
         const ScriptedReply reply = expired ? state->acceptedBearer->second : script->second;
         if (reply.holdHead)
             state->releasedChanged.wait(lock, [&] { return state->released; });
+        for (const ScriptChange& change : reply.changes)
+            state->scripts[{change.method, change.path}] = change.reply;
         response.status = reply.status;
         std::string contentType = "text/plain";
         for (const auto& [name, value] : reply.headers) {

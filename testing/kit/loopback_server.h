@@ -21,6 +21,8 @@ class Server;
 
 namespace korvel::testing {
 
+struct ScriptChange;
+
 // One scripted answer.
 struct ScriptedReply {
     int status = 200;
@@ -28,9 +30,20 @@ struct ScriptedReply {
     std::string body;
     // Hold the whole answer, head included, until LoopbackServer::release().
     bool holdHead = false;
+    // Scripts that take the place of others once this one has answered, as a back end's data
+    // changes with a write: a list without the entry a DELETE removed.
+    std::vector<ScriptChange> changes;
 
     // A JSON answer ("Content-Type: application/json").
     [[nodiscard]] static ScriptedReply json(int status, std::string body);
+    // This answer, followed by `method` requests for `path` being answered with `reply`.
+    [[nodiscard]] ScriptedReply then(std::string method, std::string path, ScriptedReply reply) &&;
+};
+
+struct ScriptChange {
+    std::string method;
+    std::string path;
+    ScriptedReply reply;
 };
 
 // One part of a multipart upload.

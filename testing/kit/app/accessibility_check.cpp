@@ -261,6 +261,33 @@ void checkStates(QAccessibleInterface& face, const QQuickItem& item, QStringList
             QStringLiteral("control %1 (\"%2\") takes no input and reads as available").arg(described(&item), name));
 }
 
+// Whether `item` is of the QML type `type` (or one made from it).
+bool isA(const QQuickItem& item, QLatin1String type)
+{
+    for (const QMetaObject* meta = item.metaObject(); meta; meta = meta->superClass()) {
+        if (QLatin1String(meta->className()).startsWith(type + QLatin1String("_QML")))
+            return true;
+    }
+    return false;
+}
+
+// One of a group (a page tab, a radio button) and the group itself read as such only when made by
+// the group piece, which gives them the keys and states that go with the role: a page that set the
+// role itself would have its members read as one thing and act as another.
+void checkGroupRole(QAccessibleInterface& face, const QQuickItem& item, QStringList& faults)
+{
+    const QAccessible::Role role = face.role();
+    // The server picker's rows are radio buttons of their own: each its own Tab stop, as some
+    // carry a delete control and the list makes only the rows in view.
+    if ((role == QAccessible::PageTab || role == QAccessible::RadioButton) && !isA(item, QLatin1String("KorvelChoice"))
+        && !item.inherits("korvel::PickerLine"))
+        faults.append(QStringLiteral("%1 (\"%2\") reads as one of a group but is no KorvelChoice")
+                          .arg(described(&item), face.text(QAccessible::Name).simplified()));
+    if (role == QAccessible::PageTabList && !isA(item, QLatin1String("KorvelChoiceGroup")))
+        faults.append(
+            QStringLiteral("%1 reads as a group of page tabs but is no KorvelChoiceGroup").arg(described(&item)));
+}
+
 // What the app says to screen readers now, from the engine of the object `face`.
 QString noticeNow(QAccessibleInterface& face)
 {
@@ -331,6 +358,7 @@ QStringList accessibilityFaults(QQuickWindow& window)
             faults.append(
                 QStringLiteral("dialog %1 has no name").arg(described(qobject_cast<QQuickItem*>(face->object()))));
         const auto* item = qobject_cast<QQuickItem*>(face->object());
+        checkGroupRole(*face, *item, faults);
         checkExtents(*face, *item, window, faults);
         checkStates(*face, *item, faults);
         QAccessibleActionInterface* actions = face->actionInterface();
@@ -363,11 +391,23 @@ QStringList accessibilityFaults(QQuickWindow& window)
     return faults;
 }
 
+QStringList pageFaults(QQuickWindow& window)
+{
+    QStringList faults = accessibilityFaults(window);
+    Tree tree;
+    QSet<QAccessibleInterface*> seen;
+    walk(QAccessible::queryAccessibleInterface(&window), tree, seen, 0);
+    if (std::none_of(tree.objects.cbegin(), tree.objects.cend(),
+                     [](QAccessibleInterface* face) { return face->role() == QAccessible::Heading; }))
+        faults.append(QStringLiteral("the page has no heading, for a screen reader to go to its title"));
+    return faults;
+}
+
 void checkAccessibility(QQuickWindow& window, const QString& where)
 {
     if (!accessibilityCheckOn())
         return;
-    for (const QString& fault : accessibilityFaults(window))
+    for (const QString& fault : pageFaults(window))
         ADD_FAILURE() << "accessibility of " << where.toStdString() << ": " << fault.toStdString();
 }
 

@@ -31,7 +31,11 @@ void readyForScreenReader(QQuickWindow& window);
 // notification that still shows once the app has said it.
 [[nodiscard]] QStringList accessibilityFaults(QQuickWindow& window);
 
-// Fails the running test with the faults of `window`, naming `where` (the screen and its state).
+// The faults of `window` showing a page: its accessibility faults, and a page without a heading.
+[[nodiscard]] QStringList pageFaults(QQuickWindow& window);
+
+// Fails the running test with the page faults of `window`, naming `where` (the screen and its
+// state).
 void checkAccessibility(QQuickWindow& window, const QString& where);
 
 }  // namespace korvel::testing

@@ -210,7 +210,8 @@ KorvelScaffold {
                 icon: "x"
                 iconSize: 16
                 color: card.KorvelTheme.tokens.inkMuted
-                label: "吊销"
+                // Each card has one: its name says whose.
+                label: "吊销 " + card.name
                 onTap: card.revokeRequested()
             }
         }
@@ -372,18 +373,16 @@ KorvelScaffold {
             Accessible.name: text
         }
 
-        // Not selectable: a mouse selection would put the token into the primary selection, which
-        // the secret clipboard never clears. The copy button is the way to take it.
-        KorvelLabel {
+        // Read-only, for a screen reader to read it as the sheet opens, and not selectable: a
+        // selection would put the token into the primary selection, which the secret clipboard
+        // never clears. The copy button, next, is the way to take it.
+        KorvelInput {
             objectName: "agents.token"
             Layout.fillWidth: true
+            label: "令牌"
             text: sheet.token
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            mono: true
-            size: KorvelSizes.textBody
-            letter: 0
-            wrapMode: Text.WrapAnywhere
+            readOnly: true
+            maxLines: 3
         }
 
         KorvelBtn {

@@ -59,10 +59,11 @@ KorvelScaffold {
                     label: Tr.common.back
                     onTap: root.viewModel.back()
                 }
+                // The page's title once the slides, whose headline leads, give way to typing.
                 KorvelWordmark {
                     size: 16
                     tone: root.tone
-                    Accessible.role: Accessible.StaticText
+                    Accessible.role: root.typing ? Accessible.Heading : Accessible.StaticText
                     Accessible.name: KorvelThemeProvider.copyOf(root.tone).brand
                 }
                 Item {

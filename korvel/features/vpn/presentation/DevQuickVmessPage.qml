@@ -98,6 +98,10 @@ Rectangle {
             Row {
                 Layout.fillWidth: true
                 Layout.topMargin: 6
+                // The mock-up's title, its runs read as one.
+                Accessible.role: Accessible.Heading
+                Accessible.name: root.viewModel.connected ? Tr.vpn.devVmess.headlineOn + " " + Tr.vpn.devVmess.headlineOnEnd
+                                                          : Tr.vpn.devVmess.headlineOff
 
                 HeadlineRun {
                     text: root.viewModel.connected ? Tr.vpn.devVmess.headlineOn : Tr.vpn.devVmess.headlineOff

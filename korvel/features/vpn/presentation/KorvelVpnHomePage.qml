@@ -177,7 +177,8 @@ KorvelScaffold {
                     objectName: "vpnHome.headline"
                     width: parent.width
                     spans: root.viewModel.headline
-                    Accessible.role: Accessible.StaticText
+                    // The page's title: where it says whether the tunnel is up.
+                    Accessible.role: Accessible.Heading
                     Accessible.name: root.viewModel.headlineText
                     size: 28
                     letter: -0.03

@@ -137,8 +137,11 @@ Rectangle {
             selectByMouse: !root.readOnly
             readOnly: root.readOnly
             // The leading edge, which a mirrored layout makes the right: Qt aligns an empty field's
-            // caret by the keyboard's direction, not the layout's.
-            horizontalAlignment: TextInput.AlignLeft
+            // caret by the keyboard's direction, not the layout's, and lays a one-line field out
+            // again only when its alignment changes, not its layout's direction; so it is aligned
+            // here, by the field's direction, rather than mirrored.
+            LayoutMirroring.enabled: false
+            horizontalAlignment: root.LayoutMirroring.enabled ? TextInput.AlignRight : TextInput.AlignLeft
             clip: true
             activeFocusOnTab: true
             inputMethodHints: root.effectiveKeyboardType
@@ -163,13 +166,18 @@ Rectangle {
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             font: metrics.font
-            color: root.KorvelTheme.tokens.ink
+            // Qt Quick draws a multi-line text's lines again when their text, font or colour
+            // change, not when the direction turns them the other way: the ink differs, by a shade
+            // no one sees, with the direction, so that a turn draws the text where it now stands.
+            color: Qt.alpha(root.KorvelTheme.tokens.ink, root.LayoutMirroring.enabled ? 0.999 : 1)
             selectionColor: root.KorvelTheme.tokens.accent
             selectedTextColor: root.KorvelTheme.tokens.onAccent
             selectByMouse: !root.readOnly
             selectByKeyboard: !root.readOnly
             readOnly: root.readOnly
-            horizontalAlignment: TextEdit.AlignLeft
+            // As the one-line field, by the field's direction.
+            LayoutMirroring.enabled: false
+            horizontalAlignment: root.LayoutMirroring.enabled ? TextEdit.AlignRight : TextEdit.AlignLeft
             clip: true
             activeFocusOnTab: true
             // Tab and Shift+Tab go on to the next and the previous control, as from a one-line
@@ -178,7 +186,27 @@ Rectangle {
             Keys.onBacktabPressed: (multiLineInput.nextItemInFocusChain(false) ?? multiLineInput).forceActiveFocus(Qt.BacktabFocusReason)
             inputMethodHints: root.effectiveKeyboardType
             EnterKey.type: root.textInputAction
-            cursorDelegate: Rectangle { visible: multiLineInput.cursorVisible; width: 1.5; color: root.KorvelTheme.tokens.accent }
+            cursorDelegate: Rectangle {
+                id: caret
+
+                visible: multiLineInput.cursorVisible
+                width: 1.5
+                color: root.KorvelTheme.tokens.accent
+
+                // Qt Quick places the caret as the cursor moves, not when the direction turns the
+                // text: it is placed again once the turned layout stands.
+                Connections {
+                    target: multiLineInput
+                    function onEffectiveHorizontalAlignmentChanged() {
+                        placeAgain.restart();
+                    }
+                }
+                Timer {
+                    id: placeAgain
+                    interval: 0
+                    onTriggered: caret.x = multiLineInput.cursorRectangle.x
+                }
+            }
             Accessible.role: Accessible.EditableText
             Accessible.name: root.spokenName
             Accessible.description: root.label !== "" ? root.hint : ""
