@@ -287,6 +287,51 @@ TEST_F(EsimLiveDetailPageTest, AScreenReaderTellsTheTopupsApartAndTabShowsEachOn
     EXPECT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimTopup") == nullptr; }));
 }
 
+// What Top up shows comes next by Tab, though drawn above the button, and the keys then go on to
+// what followed the button; Shift+Tab retraces the way, and once hidden the order is as before.
+TEST_F(EsimLiveDetailPageTest, WhatTopUpShowsFollowsItByTab)
+{
+    s.app.signIn();
+    answer(kActive);
+    ASSERT_TRUE(showLoaded());
+    QQuickItem* action = s.kit.find("esimLive.action");
+    const auto from = [&](Qt::KeyboardModifiers modifiers) {
+        action->forceActiveFocus(Qt::TabFocusReason);
+        s.kit.press(Qt::Key_Tab, modifiers);
+        return s.kit.focusedItem();
+    };
+    QQuickItem* after = from(Qt::NoModifier);
+    QQuickItem* before = from(Qt::ShiftModifier);
+    ASSERT_TRUE(after && before);
+
+    action->forceActiveFocus(Qt::TabFocusReason);
+    s.kit.press(Qt::Key_Space);
+    ASSERT_TRUE(viewModel()->showTopups());
+    ASSERT_TRUE(s.kit.waitFor([&] { return s.kit.find("esimLive.topup.1.buy") != nullptr; }));
+    QList<QQuickItem*> forward;
+    for (int i = 0; i < 3; ++i) {
+        s.kit.press(Qt::Key_Tab);
+        forward.append(s.kit.focusedItem());
+    }
+    EXPECT_EQ(forward,
+              (QList<QQuickItem*>{s.kit.find("esimLive.topup.0.buy"), s.kit.find("esimLive.topup.1.buy"), after}));
+    QList<QQuickItem*> backward;
+    for (int i = 0; i < 4; ++i) {
+        s.kit.press(Qt::Key_Tab, Qt::ShiftModifier);
+        backward.append(s.kit.focusedItem());
+    }
+    EXPECT_EQ(
+        backward,
+        (QList<QQuickItem*>{s.kit.find("esimLive.topup.1.buy"), s.kit.find("esimLive.topup.0.buy"), action, before}));
+    s.kit.press(Qt::Key_Tab);
+    EXPECT_EQ(s.kit.focusedItem(), action) << "the stops before the button lead to it, past what it shows";
+
+    s.kit.press(Qt::Key_Space);
+    ASSERT_FALSE(viewModel()->showTopups());
+    EXPECT_EQ(from(Qt::NoModifier), after);
+    EXPECT_EQ(from(Qt::ShiftModifier), before);
+}
+
 TEST_F(EsimLiveDetailPageTest, ATopupPurchaseEndsInTheLaunchFailure)
 {
     s.app.signIn();

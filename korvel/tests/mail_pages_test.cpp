@@ -207,6 +207,10 @@ TEST_F(MailPagesTest, ANewAliasIsCreatedFromTheSheetWithTheOverviewsFirstType)
     ASSERT_TRUE(kit.find("mail.alias.save"));
     EXPECT_TRUE(kit.visibleTexts().contains(l10n::tr().mail.alias.newTitle()));
     EXPECT_FALSE(kit.find("mail.alias.delete")->isVisible());
+    kit.settle();
+    const QQuickItem* focused = kit.focusedItem();
+    EXPECT_TRUE(focused && kit.find("mail.alias.label")->isAncestorOf(focused))
+        << "the sheet's first control takes the keyboard, not " << (focused ? focused->objectName().toStdString() : "");
     kit.gallery("mail", "home", "new-alias-sheet");
     type("mail.alias.label", QStringLiteral("  Travel "));
     type("mail.alias.forward", QStringLiteral("   "));

@@ -117,7 +117,10 @@ void serveAccount(testing::LoopbackServer& server, const VaultCrypto& crypto)
         const std::string esim = std::string("/api/me/esim/") + iccid;
         server.on("GET", esim, ScriptedReply::json(200, std::string(R"({"data":)") + owned + "}"));
         server.on("GET", esim + "/usage", ScriptedReply::json(200, R"({"data":{}})"));
-        server.on("GET", esim + "/topups", ScriptedReply::json(200, R"({"data":[]})"));
+        server.on("GET", esim + "/topups",
+                  ScriptedReply::json(200,
+                                      R"({"data":[{"id":"tp-1","plan_code":"TP1","name":"Japan +1 GB",)"
+                                      R"("data_mb":1024,"validity_days":7,"price_display":"$4.50"}]})"));
     }
     server.on("POST", "/api/esim/orders",
               ScriptedReply::json(200, R"({"checkout_url":"https://checkout.example/c/1","publishable_key":"pk_1"})"));

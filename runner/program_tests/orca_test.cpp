@@ -153,6 +153,13 @@ protected:
         return mark;
     }
 
+    // Types `text`, lower-case letters and spaces, into the focused field.
+    static void type(const QString& text)
+    {
+        for (const QChar c : text)
+            EXPECT_TRUE(s_keyboard->press(c == u' ' ? QStringLiteral("space") : QString(c))) << text.toStdString();
+    }
+
     // Moves to the control named `name` and presses Return on it; the mark from before Return.
     static int activate(const QString& name)
     {
@@ -339,7 +346,8 @@ TEST_F(OrcaTest, ASheetSaysItsTitleAndGivesTheFocusBack)
 }
 
 // The owned eSIM's Top up opens its top-ups under the card, and closes them again as Hide top-ups:
-// Orca says its state as the focus lands on it, and its new state as Return or Space toggles it.
+// Orca says its state as the focus lands on it, and its new state as Return or Space toggles it;
+// Tab goes on to the top-ups it showed.
 TEST_F(OrcaTest, TopUpSaysItsTopUpsOpenAndClosed)
 {
     // Lands on the disclosure named `name` with `chord`; whether Orca says it, all it says there
@@ -362,9 +370,9 @@ TEST_F(OrcaTest, TopUpSaysItsTopUpsOpenAndClosed)
         const int toggled = press(key);
         EXPECT_TRUE(saidSince(toggled, state)) << key.toStdString() << "\n" << heard(toggled);
     }
-    // Away and back, it is still open.
+    // What it shows comes next, and back on it, it is still open.
     const int left = press(QStringLiteral("Tab"));
-    ASSERT_TRUE(s_orca->waitFor(left, Kind::Focus, QStringLiteral("["))) << heard(left);
+    ASSERT_TRUE(s_orca->waitFor(left, Kind::Focus, QStringLiteral("[push button | Buy top-up]"))) << heard(left);
     EXPECT_TRUE(landsSaying(QStringLiteral("Hide top-ups"), QStringLiteral("Shift_L+Tab"), QStringLiteral("expanded")))
         << heard(left);
 }
@@ -394,6 +402,104 @@ TEST_F(OrcaTest, APingRunsEndIsReadAgainByFlatReview)
         read = !s_orca->since(next, Kind::Speech).filter(figures).isEmpty();
     }
     EXPECT_TRUE(read) << heard(review);
+}
+
+// A new alias is said with its address as it is made, and again as it is deleted, once each; a
+// field says what it holds as the focus comes back to it, after its label and role.
+TEST_F(OrcaTest, AnAliasMadeAndDeletedIsSaidWithItsAddress)
+{
+    start(true);
+    openTab(QStringLiteral("More tab"));
+    activate(QStringLiteral("Email,"));
+    // The sheet says its title, with the focus on its first field.
+    const int opened = activate(QStringLiteral("New alias"));
+    EXPECT_TRUE(saidSince(opened, QStringLiteral("New alias dialog"))) << heard(opened);
+    ASSERT_TRUE(s_orca->waitFor(opened, Kind::Focus, QStringLiteral("[text | Label (optional)]"))) << heard(opened);
+    type(QStringLiteral("orca test"));
+    const int away = press(QStringLiteral("Tab"));
+    ASSERT_TRUE(s_orca->waitFor(away, Kind::Focus, QStringLiteral("["))) << heard(away);
+    const int back = press(QStringLiteral("Shift_L+Tab"));
+    EXPECT_TRUE(saidSince(back, QStringLiteral("orca test"))) << heard(back);
+    EXPECT_FALSE(s_orca->since(back, Kind::Speech)
+                     .filter(QStringLiteral("Label (optional)"))
+                     .filter(QStringLiteral("text"))
+                     .isEmpty())
+        << heard(back);
+
+    const QString address = QStringLiteral("k7q2@m.io");
+    // The address is set apart as left-to-right text, which the speech passes over.
+    const auto said = [&](int mark, const QString& result) {
+        const QRegularExpression words(QStringLiteral("Alias \\W?") + QRegularExpression::escape(address)
+                                       + QStringLiteral("\\W? ") + result);
+        return until([&] { return !s_orca->since(mark, Kind::Speech).filter(words).isEmpty(); }, 10000);
+    };
+    const int made = activate(QStringLiteral("Create"));
+    ASSERT_TRUE(said(made, QStringLiteral("created"))) << heard(made);
+    const int managed = activate(address);
+    ASSERT_TRUE(s_orca->waitFor(managed, Kind::Focus, QStringLiteral("[text | Label (optional)]"))) << heard(managed);
+    const int deleted = activate(QStringLiteral("Delete alias"));
+    ASSERT_TRUE(said(deleted, QStringLiteral("deleted"))) << heard(deleted);
+    EXPECT_EQ(s_orca->since(made, Kind::Speech).filter(QStringLiteral(" created")).size(), 1) << heard(made);
+}
+
+// A new ticket: Tab leaves its message for Send, which comes next, and the ticket sent is said.
+TEST_F(OrcaTest, ATicketSentIsSaidAndTabLeavesItsMessage)
+{
+    start(true);
+    openTab(QStringLiteral("More tab"));
+    activate(QStringLiteral("Settings, ACCOUNT"));
+    activate(QStringLiteral("Support"));
+    const int opened = activate(QStringLiteral("New ticket"));
+    EXPECT_TRUE(saidSince(opened, QStringLiteral("New support ticket dialog"))) << heard(opened);
+    ASSERT_TRUE(s_orca->waitFor(opened, Kind::Focus, QStringLiteral("[text | Subject]"))) << heard(opened);
+    type(QStringLiteral("help"));
+    ASSERT_TRUE(moveTo(QStringLiteral("Message"), QStringLiteral("Tab"), 1)) << heard(opened);
+    type(QStringLiteral("the vpn drops"));
+    const int left = press(QStringLiteral("Tab"));
+    ASSERT_TRUE(s_orca->waitFor(left, Kind::Focus, QStringLiteral("[push button | Send ticket]"))) << heard(left);
+    const int sent = press(QStringLiteral("Return"));
+    EXPECT_TRUE(saidSince(sent, QStringLiteral("Ticket sent"))) << heard(sent);
+}
+
+// Signing out another device is said with its name, and the settings' row for devices, which Back
+// returns to, counts the sessions left.
+TEST_F(OrcaTest, ADeviceSignedOutIsSaidByNameAndSettingsCountsAgain)
+{
+    start(true);
+    openTab(QStringLiteral("More tab"));
+    activate(QStringLiteral("Settings, ACCOUNT"));
+    const int before = s_orca->mark();
+    ASSERT_TRUE(moveTo(QStringLiteral("Devices,"))) << heard(before);
+    EXPECT_TRUE(s_orca->since(before, Kind::Focus).last().contains(QStringLiteral("1 other session"))) << heard(before);
+    press(QStringLiteral("Return"));
+    const int asked = activate(QStringLiteral("Sign out iPad"));
+    ASSERT_TRUE(saidSince(asked, QStringLiteral("Sign out this device?"))) << heard(asked);
+    ASSERT_TRUE(s_orca->waitFor(asked, Kind::Focus, QStringLiteral("[push button | "))) << heard(asked);
+    const int confirmed = activate(QStringLiteral("Sign out"));
+    ASSERT_TRUE(saidSince(confirmed, QStringLiteral("iPad signed out"))) << heard(confirmed);
+
+    // Back on the row it came from, which now reads that none is left.
+    const int back = activate(QStringLiteral("Back"));
+    EXPECT_TRUE(s_orca->waitFor(back, Kind::Focus, QStringLiteral("Devices, macOS 12 · no other sessions")))
+        << heard(back);
+}
+
+// The manual install: Confirm install on a desktop opens the sheet of manual ways, which says its
+// title with the focus on the address it offers, read as a read-only field holding it.
+TEST_F(OrcaTest, TheManualInstallSheetSaysItsTitleAndTakesTheFocus)
+{
+    start(true);
+    openTab(QStringLiteral("eSIM tab"));
+    // This desktop cannot install an eSIM, which the eSIM tab says first.
+    activate(QStringLiteral("知道了"));
+    activate(QStringLiteral("France,"));
+    activate(QStringLiteral("Install eSIM"));
+    const int opened = activate(QStringLiteral("Confirm install"));
+    EXPECT_TRUE(saidSince(opened, QStringLiteral("Install France eSIM"))) << heard(opened);
+    ASSERT_TRUE(s_orca->waitFor(opened, Kind::Focus, QStringLiteral("LPA ADDRESS"))) << heard(opened);
+    EXPECT_TRUE(saidSince(opened, QStringLiteral("LPA:1$smdp.example$CODE-2"))) << heard(opened);
+    const int next = press(QStringLiteral("Tab"));
+    EXPECT_TRUE(s_orca->waitFor(next, Kind::Focus, QStringLiteral("Copy LPA address"))) << heard(next);
 }
 
 }  // namespace

@@ -149,17 +149,24 @@ KorvelScaffold {
                         visible: root.shown && root.viewModel.kycPending
                     }
 
-                    EsimLiveUsage {
-                        Layout.fillWidth: true
-                        viewModel: root.viewModel
-                        visible: root.shown && root.viewModel.active && root.viewModel.showTopups
-                    }
+                    // What Top up shows: the keyboard meets it right after the button.
+                    ColumnLayout {
+                        id: revealed
 
-                    EsimLiveTopups {
                         Layout.fillWidth: true
-                        viewModel: root.viewModel
-                        onChosen: index => root.openTopup(index)
+                        spacing: 12
                         visible: root.shown && root.viewModel.active && root.viewModel.showTopups
+
+                        EsimLiveUsage {
+                            Layout.fillWidth: true
+                            viewModel: root.viewModel
+                        }
+
+                        EsimLiveTopups {
+                            Layout.fillWidth: true
+                            viewModel: root.viewModel
+                            onChosen: index => root.openTopup(index)
+                        }
                     }
                 }
             }
@@ -200,6 +207,8 @@ KorvelScaffold {
             }
 
             KorvelBtn {
+                id: action
+
                 objectName: "esimLive.action"
                 Layout.fillWidth: true
                 fullWidth: true
@@ -266,6 +275,11 @@ KorvelScaffold {
             height: 1
             color: KorvelTheme.tokens.hairline
         }
+    }
+
+    readonly property RevealedFocus topupsFocus: RevealedFocus {
+        disclosure: action
+        revealed: revealed
     }
 
     function openTopup(index: int) {
