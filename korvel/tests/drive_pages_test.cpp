@@ -291,6 +291,11 @@ TEST_F(DrivePagesTest, VolumesShowTheirUsageAndOpenTheirFilesByName)
     const QStringList order = kit.tabOrder(6);
     for (const char* name : {"drive.back", "drive.create", "drive.volume.4", "drive.delete.4", "drive.volume.9"})
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+    // A volume's delete names its volume, as its own action rather than the question it asks.
+    testing::turnAccessibilityOn();
+    const testing::AccessibleReading reading(kit.find("drive.delete.4"));
+    EXPECT_EQ(reading.misread(kit.find("drive.delete.4"), QAccessible::Button, QStringLiteral("Delete volume Docs")),
+              "");
 
     kit.click(kit.find("drive.volume.9"));
     ASSERT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/drive/volume/9"); }));
@@ -458,6 +463,17 @@ TEST_F(DrivePagesTest, FilesShowTheirDetailsAndShareOnlyWhenOnTheirNode)
     const QStringList order = kit.tabOrder(8);
     for (const char* name : {"files.upload", "files.file.5", "files.share.5", "files.delete.5", "files.file.6"})
         EXPECT_TRUE(order.contains(QLatin1String(name))) << name << " in " << order.join(", ").toStdString();
+    // Each file's controls name the file they act on.
+    testing::turnAccessibilityOn();
+    const testing::AccessibleReading reading(kit.find("files.share.5"));
+    const struct {
+        const char* control;
+        const char* name;
+    } controls[] = {{"files.share.5", "Share notes.txt"},
+                    {"files.delete.5", "Delete notes.txt"},
+                    {"files.delete.6", "Delete big.iso"}};
+    for (const auto& c : controls)
+        EXPECT_EQ(reading.misread(kit.find(c.control), QAccessible::Button, QLatin1String(c.name)), "") << c.control;
 }
 
 TEST_F(DrivePagesTest, AVolumeWithoutANameIsTitledFiles)

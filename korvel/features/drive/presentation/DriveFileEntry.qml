@@ -67,7 +67,7 @@ KorvelRow {
             variant: "ghost"
             size: "sm"
             icon: "x"
-            Accessible.name: Tr.drive.files.deleteFileTitle(row.name)
+            Accessible.name: Tr.drive.files.deleteFile(row.name)
             onTap: row.deleteAsked()
         }
 

@@ -171,7 +171,7 @@ KorvelScaffold {
                 variant: "ghost"
                 size: "sm"
                 icon: "x"
-                Accessible.name: Tr.drive.deleteVolumeTitle(row.name)
+                Accessible.name: Tr.drive.deleteVolume(row.name)
                 onTap: root.deleteDialog.createObject(root, {"volumeId": row.volumeId, "name": row.name}).open()
             }
 
