@@ -10,7 +10,6 @@
 #include "network_http_client.h"
 #include "router/app_router.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace korvel {
@@ -116,8 +115,7 @@ TEST(StartupTest, TheRouterFollowsSignInButNotTokenRefreshes)
         authClientProvider.overrideWithValue(std::make_shared<AuthClient>(QUrl("http://127.0.0.1:9/api"), http)),
     });
     auto router = container.read(appRouterProvider);
-    for (int turn = 0; turn < 200 && router->location() == QLatin1String("/"); ++turn)
-        QCoreApplication::processEvents();
+    testing::waitUntil([&] { return router->location() != QLatin1String("/"); }, 5000);
     router->go("/onboard/welcome");
     ASSERT_EQ(router->location(), "/onboard/welcome");
 

@@ -5,6 +5,7 @@
 #include "gen/locale_settings.h"
 #include "gen/translations.h"
 #include "router/router.h"
+#include "ui/korvel/primitives/announcer.h"
 
 #include "accessible_reading.h"
 #include "screen_test_support.h"
@@ -17,6 +18,7 @@
 #include <QQuickItem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace korvel {
 namespace {
@@ -191,6 +193,36 @@ TEST_F(SupportPageTest, ATicketOpensItsThread)
     kit.find("ticket.back")->forceActiveFocus();
     kit.press(Qt::Key_Space);
     EXPECT_TRUE(kit.waitFor([&] { return kit.router().location() == QStringLiteral("/settings/support"); }));
+}
+
+// A reply from the support team that comes while its thread shows is said once, with who wrote
+// it; the thread's first load, a refresh that brings nothing new and the user's own message say
+// nothing.
+TEST_F(SupportPageTest, AReplyThatComesToTheOpenThreadIsSaid)
+{
+    kit.show("/settings/support/ticket/12");
+    const auto thread = [&] { return qobject_cast<KorvelTicketDetailViewModel*>(kit.viewModel()); };
+    ASSERT_TRUE(kit.waitFor([&] { return thread() && thread()->state().hasData(); }));
+    const auto refreshed = [&](const std::string& body) {
+        app.backend.server.on("GET", "/api/me/tickets/12", testing::ScriptedReply::json(200, body));
+        const int asked = app.requests("GET", "/api/me/tickets/12");
+        kit.press(Qt::Key_F5);
+        EXPECT_TRUE(
+            kit.waitFor([&] { return app.requests("GET", "/api/me/tickets/12") > asked && !thread()->refreshing(); }));
+    };
+    // The view model says it through the app's announcer, which the kit's page does not install.
+    const auto announcer = container.read(announcerProvider);
+    const int before = announcer->serial();
+    refreshed(kSupportThread);
+    std::string grown(kSupportThread);
+    const auto added = [&](const char* message) { grown.insert(grown.rfind("]}}"), std::string(",") + message); };
+    added(R"({"author_type":"user","body":"Thanks.","created_at":"2026-11-29 09:00"})");
+    refreshed(grown);
+    added(R"({"author_type":"staff","author_name":"Ben","body":"Fixed.","created_at":"2026-11-29 10:00"})");
+    refreshed(grown);
+    const QString reply = l10n::tr().support.ticket.replyArrived(QStringLiteral("Ben"));
+    ASSERT_TRUE(kit.waitFor([&] { return announcer->text() == reply; })) << announcer->text().toStdString();
+    EXPECT_EQ(announcer->serial() - before, 1) << "the reply alone was said";
 }
 
 // A ticket row opens its thread however it is pressed: by mouse, by key or by a screen reader.

@@ -7,6 +7,7 @@
 #include "kit/app/memory_preferences_store.h"
 #include "kit/app/memory_secure_store.h"
 #include "kit/app/render_item.h"
+#include "kit/wait.h"
 #include "router/page_host.h"
 #include "router/router.h"
 
@@ -63,8 +64,7 @@ JourneyKit::JourneyKit(std::vector<Override> overrides, QSize size)
     : WindowKit(size), m_app(std::make_unique<KorvelApp>(inMemory(std::move(overrides))))
 {
     // The older device session restores in the background; the splash stays until it has.
-    for (int turn = 0; turn < 500 && router().location() == QLatin1String("/"); ++turn)
-        QCoreApplication::processEvents();
+    waitUntil([this] { return router().location() != QLatin1String("/"); }, 5000);
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     // As the program starts: the root is made while its pages may still be loading.

@@ -13,7 +13,6 @@
 #include "ui/korvel/korvel_theme_provider.h"
 #include "ui/korvel/korvel_tokens.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -80,8 +79,7 @@ PageKit::PageKit(ProviderContainer& container, QSize size)
     m_router = container.read(appRouterProvider);
     m_screens = std::make_unique<ScreenFactory>(container, *m_router);
     // The older device session restores in the background; until it has, every location waits on "/".
-    for (int turn = 0; turn < 500 && m_router->location() == QLatin1String("/"); ++turn)
-        QCoreApplication::processEvents();
+    waitUntil([this] { return m_router->location() != QLatin1String("/"); }, 5000);
 
     QQmlComponent component(&engine());
     component.setData(kFrame, QUrl(QStringLiteral("qrc:/page_kit/frame.qml")));
