@@ -42,6 +42,9 @@ public:
     // when it has one, else by closing it. The mouse's back button over the page does the same.
     Q_INVOKABLE void goBack();
 
+    // Whether `item` lies in a popup (a sheet, a dialog), which keeps the focus while it is open.
+    [[nodiscard]] static bool inPopup(const QQuickItem& item);
+
 signals:
     void screensChanged();
     void branchChanged();
@@ -74,8 +77,6 @@ private:
     void enter();
     // The control a page gave the focus to as it was made (a form's first field), if any.
     [[nodiscard]] static QQuickItem* focusChosenIn(QQuickItem& page);
-    // Whether `item` lies in a popup (a sheet, a dialog), which keeps the focus while it is open.
-    [[nodiscard]] static bool inPopup(const QQuickItem& item);
     [[nodiscard]] QQuickItem* build(const RoutePage& page);
     static void discard(QQuickItem* page);
 

@@ -323,13 +323,20 @@ void readyForScreenReader(QQuickWindow& window)
     ui::carryShownTexts(window);
 }
 
-QStringList accessibilityFaults(QQuickWindow& window)
+namespace {
+
+// The window's accessible tree, read as a screen reader reads it.
+Tree shownTree(QQuickWindow& window)
 {
     readyForScreenReader(window);
     Tree tree;
     QSet<QAccessibleInterface*> seen;
     walk(QAccessible::queryAccessibleInterface(&window), tree, seen, 0);
+    return tree;
+}
 
+QStringList faultsIn(QQuickWindow& window, const Tree& tree)
+{
     QStringList faults;
     QList<Shown> texts;
     QList<const QQuickItem*> tabStops;
@@ -391,12 +398,17 @@ QStringList accessibilityFaults(QQuickWindow& window)
     return faults;
 }
 
+}  // namespace
+
+QStringList accessibilityFaults(QQuickWindow& window)
+{
+    return faultsIn(window, shownTree(window));
+}
+
 QStringList pageFaults(QQuickWindow& window)
 {
-    QStringList faults = accessibilityFaults(window);
-    Tree tree;
-    QSet<QAccessibleInterface*> seen;
-    walk(QAccessible::queryAccessibleInterface(&window), tree, seen, 0);
+    const Tree tree = shownTree(window);
+    QStringList faults = faultsIn(window, tree);
     if (std::none_of(tree.objects.cbegin(), tree.objects.cend(),
                      [](QAccessibleInterface* face) { return face->role() == QAccessible::Heading; }))
         faults.append(QStringLiteral("the page has no heading, for a screen reader to go to its title"));

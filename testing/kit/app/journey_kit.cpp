@@ -18,7 +18,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -112,14 +111,9 @@ void JourneyKit::settled()
     if (!shown || shown == m_entered)
         return;
     const auto placed = [&](const QQuickItem* focused) {
-        const bool inPopup = focused && focused->window()
-            && std::any_of(window().contentItem()->childItems().cbegin(), window().contentItem()->childItems().cend(),
-                           [focused](const QQuickItem* top) {
-                               return top->inherits("QQuickOverlay") && top->isAncestorOf(focused);
-                           });
         // A window's tab that the arrows moved to keeps the keyboard while the page it picked shows.
-        const bool onTheTabs = focused && focused->property("keepsFocus").toBool();
-        return !focused || focused == shown || shown->isAncestorOf(focused) || inPopup || onTheTabs;
+        return !focused || focused == shown || shown->isAncestorOf(focused) || PageHost::inPopup(*focused)
+            || focused->property("keepsFocus").toBool();
     };
     // The page takes the focus once the hosts have settled, from a queued call; and takes it back,
     // from another, when the control that had it went meanwhile (its list loaded again, from an

@@ -73,14 +73,8 @@ Item {
 
     Component.onCompleted: member.group.members = member.group.members.concat([member])
     Component.onDestruction: {
-        if (!member.group)
-            return;
-        const members = [];
-        for (let i = 0; i < member.group.members.length; ++i) {
-            if (member.group.members[i] !== member)
-                members.push(member.group.members[i]);
-        }
-        member.group.members = members;
+        if (member.group)
+            member.group.members = member.group.members.filter(other => other !== member);
     }
 
     MouseArea {
